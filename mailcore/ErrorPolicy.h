@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Mailcore {
+
+// How both programs treat a failing step. Started with "/D", the first failure ends the program
+// with a report; otherwise the step is skipped and its target left unchanged.
+class ErrorPolicy {
+public:
+    using Reporter = std::function<void(const QString& report)>;
+
+    // Reads the switch from the command line without the program name: the whole line,
+    // upper-cased, must be "/D".
+    static void Init(const QStringList& arguments);
+    static bool Debug();
+    static void Debug(bool on);
+
+    // Shows the report before the program ends; the default writes it to standard error.
+    static void SetReporter(Reporter reporter);
+
+    // Returns ok. A failure under "/D" reports `step` and ends the program with exit code 1.
+    static bool Check(bool ok, const QString& step);
+
+    // Runs one step, turning an exception into a failure of that step.
+    template <typename Step> static bool Run(const QString& step, Step&& body) {
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {
+            ok = false;
+        }
+        return Check(ok, step);
+    }
+};
+
+} // namespace Mailcore
