@@ -1,0 +1,83 @@
+#include "tests/support/peers/SmtpServer.h"
+
+#include "tests/support/peers/TestCa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Peers {
+
+namespace {
+
+QString modeName(SmtpMode mode) {
+    switch (mode) {
+    case SmtpMode::StartTls:
+        return "starttls";
+    case SmtpMode::Tls:
+        return "tls";
+    default:
+        return "plain";
+    }
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+SmtpServer::SmtpServer(const SmtpServerOptions& options) {
+    QStringList args{CORVIMO_PEERS_DIR "/smtp_server.py", "--spool", m_spool.path(), "--mode",
+                     modeName(options.mode)};
+    if (options.mode != SmtpMode::Plain) {
+        const bool own = !options.certFile.isEmpty();
+        args << "--cert" << (own ? options.certFile : TestCa::trusted().certFile()) << "--key"
+             << (own ? options.keyFile : TestCa::trusted().keyFile());
+    }
+    for (auto it = options.users.begin(); it != options.users.end(); ++it)
+        args << "--user" << it.key() + ':' + it.value();
+    if (options.authRequired)
+        args << "--auth-required";
+    for (const QString& address : options.refuse)
+        args << "--refuse" << address;
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start("/usr/bin/python3", args);
+    if (!m_process.waitForStarted(10000))
+        return;
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(15000)) {
+    }
+    const QByteArray line = m_process.readLine().trimmed();
+    if (line.startsWith("PORT "))
+        m_port = line.mid(5).toUShort();
+}
+
+SmtpServer::~SmtpServer() {
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+QList<ReceivedMail> SmtpServer::messages() const {
+    QList<ReceivedMail> mails;
+    const QDir dir(m_spool.path());
+    for (const QString& name : dir.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+        const QJsonObject meta = QJsonDocument::fromJson(readAll(dir.filePath(name))).object();
+        ReceivedMail mail;
+        mail.file = dir.filePath(name.chopped(5) + ".eml");
+        mail.data = readAll(mail.file);
+        mail.mailFrom = meta["mail_from"].toString();
+        for (const QJsonValue& to : meta["rcpt_tos"].toArray())
+            mail.rcptTos << to.toString();
+        mail.authUser = meta["auth_user"].toString();
+        mail.tls = meta["tls"].toBool();
+        mails << mail;
+    }
+    return mails;
+}
+
+} // namespace Peers

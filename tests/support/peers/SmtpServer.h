@@ -1,0 +1,63 @@
+#pragma once
+// An SMTP server on 127.0.0.1 for tests: Debian's aiosmtpd run by smtp_server.py.
+//
+//   Peers::SmtpServer server;                                  // plain, AUTH LOGIN offered
+//   Peers::SmtpServer server({.mode = Peers::SmtpMode::StartTls});  // STARTTLS required
+//   Peers::SmtpServer server({.mode = Peers::SmtpMode::Tls, .authRequired = true});
+//   Peers::SmtpServer server({.refuse = {"b@example.org"}});   // 550 for that RCPT
+//   ASSERT_TRUE(server.isRunning());
+//   ... send to 127.0.0.1:server.port(), user "user", password "secret" ...
+//   QList<Peers::ReceivedMail> mails = server.messages();     // in arrival order
+//
+// Every accepted message is saved before the server answers its DATA, so messages() is
+// complete once the client has its reply. TLS set-ups use TestCa::trusted() unless a
+// certificate is given. The destructor kills the server by its pid.
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace Peers {
+
+enum class SmtpMode { Plain, StartTls, Tls };
+
+struct SmtpServerOptions {
+    SmtpMode mode = SmtpMode::Plain;
+    bool authRequired = false;
+    QStringList refuse;                               // RCPT addresses answered with 550
+    QMap<QString, QString> users{{"user", "secret"}}; // AUTH LOGIN accounts; empty: no AUTH
+    QString certFile;                                 // empty: TestCa::trusted()
+    QString keyFile;
+};
+
+struct ReceivedMail {
+    QString file; // the .eml file
+    QByteArray data;
+    QString mailFrom;
+    QStringList rcptTos;
+    QString authUser; // empty when the client did not log on
+    bool tls = false;
+};
+
+class SmtpServer {
+public:
+    explicit SmtpServer(const SmtpServerOptions& options = {});
+    ~SmtpServer();
+    SmtpServer(const SmtpServer&) = delete;
+    SmtpServer& operator=(const SmtpServer&) = delete;
+
+    bool isRunning() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
+    QString spoolDir() const { return m_spool.path(); }
+    QList<ReceivedMail> messages() const;
+
+private:
+    QTemporaryDir m_spool;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace Peers

@@ -1,0 +1,37 @@
+#pragma once
+// A certificate authority made with openssl for one test process, and a server certificate
+// it signed.
+//
+//   const Peers::TestCa& ca = Peers::TestCa::trusted();   // made once, SSL_CERT_FILE set
+//   ca.certFile(), ca.keyFile()                           // for a TLS server on 127.0.0.1
+//
+//   Peers::TestCa stranger;                                // a CA nobody trusts
+//   Peers::TestCa other({"example.org"});                  // a cert for another host name
+//
+// trusted() sets SSL_CERT_FILE to its CA file; call it before the first TLS use. Names that
+// look like IPv4 addresses go into the certificate as IP entries, others as DNS entries.
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace Peers {
+
+class TestCa {
+public:
+    explicit TestCa(const QStringList& hostNames = {"localhost", "127.0.0.1"});
+
+    bool isValid() const { return m_valid; }
+    QString caFile() const { return m_dir.filePath("ca.pem"); }
+    QString certFile() const { return m_dir.filePath("server.pem"); }
+    QString keyFile() const { return m_dir.filePath("server.key"); }
+    void trust() const;
+
+    static const TestCa& trusted();
+
+private:
+    bool openssl(const QStringList& args) const;
+
+    QTemporaryDir m_dir;
+    bool m_valid = false;
+};
+
+} // namespace Peers

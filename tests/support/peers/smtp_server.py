@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+"""SMTP server for tests, on aiosmtpd.
+
+Listens on 127.0.0.1 at a free port, prints "PORT <n>" on stdout once it accepts
+connections, and saves every message to SPOOL as NNNN.eml (the data as received) and
+NNNN.json (envelope: mail_from, rcpt_tos, auth_user, tls). The .json file appears last,
+so a reader that sees it can read both.
+"""
+import argparse
+import asyncio
+import json
+import logging
+import os
+import ssl
+import sys
+import warnings
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+class Spool:
+    def __init__(self, folder, refused):
+        self.folder = folder
+        self.refused = {a.lower() for a in refused}
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.refused:
+            return "550 5.1.1 Recipient refused"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        base = os.path.join(self.folder, "%04d" % self.count)
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content)
+        auth = session.auth_data
+        meta = {
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": envelope.rcpt_tos,
+            "auth_user": auth.login.decode() if isinstance(auth, LoginPassword) else None,
+            "tls": server.transport.get_extra_info("ssl_object") is not None
+            or session.ssl is not None,
+        }
+        with open(base + ".json.tmp", "w") as f:
+            json.dump(meta, f)
+        os.replace(base + ".json.tmp", base + ".json")
+        return "250 Message accepted"
+
+
+def authenticator(users):
+    def check(server, session, envelope, mechanism, auth_data):
+        if not isinstance(auth_data, LoginPassword):
+            return AuthResult(success=False, handled=False)
+        ok = users.get(auth_data.login.decode()) == auth_data.password.decode()
+        return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
+    return check
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--spool", required=True)
+    p.add_argument("--mode", choices=["plain", "starttls", "tls"], default="plain")
+    p.add_argument("--cert")
+    p.add_argument("--key")
+    p.add_argument("--user", action="append", default=[], help="name:password")
+    p.add_argument("--auth-required", action="store_true")
+    p.add_argument("--refuse", action="append", default=[], help="RCPT address to refuse")
+    a = p.parse_args()
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
+    warnings.simplefilter("ignore")
+
+    context = None
+    if a.mode != "plain":
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(a.cert, a.key)
+    users = dict(u.split(":", 1) for u in a.user)
+    spool = Spool(a.spool, a.refuse)
+
+    def factory():
+        return SMTP(
+            spool,
+            hostname="localhost",
+            data_size_limit=256 * 1024 * 1024,
+            tls_context=context if a.mode == "starttls" else None,
+            require_starttls=a.mode == "starttls",
+            auth_required=a.auth_required,
+            auth_require_tls=a.mode == "starttls",
+            authenticator=authenticator(users) if users else None,
+        )
+
+    loop = asyncio.new_event_loop()
+    server = loop.run_until_complete(loop.create_server(
+        factory, "127.0.0.1", 0, ssl=context if a.mode == "tls" else None))
+    print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+    loop.run_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
