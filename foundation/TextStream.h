@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace Fundal {
+
+// An ANSI text file opened for reading.
+class TextStream {
+public:
+    explicit TextStream(QString text);
+
+    // The whole remaining text.
+    QString ReadAll();
+    // The next line without its line end (CR LF or LF).
+    QString ReadLine();
+    bool AtEndOfStream() const;
+    void Close();
+
+private:
+    QString text_;
+    qsizetype pos_ = 0;
+};
+
+} // namespace Fundal

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace Platform {
+
+// Profile (INI) files with the Windows profile-string semantics: sections and keys match
+// without regard to case, values are trimmed and lose one pair of enclosing quotes, a value
+// reads at most MaxValueLength characters. A write rewrites the whole file atomically and keeps
+// every other line where it was.
+class IniFile {
+public:
+    static constexpr int MaxValueLength = 65534;
+
+    // The value, or the empty text for a missing file, section or key.
+    static QString Read(const QString& fileName, const QString& section, const QString& key);
+
+    // Creates the file and the section when missing, replaces an existing value; line breaks in
+    // any argument become blanks. False when the file could not be written.
+    static bool Write(const QString& fileName, const QString& section, const QString& key,
+                      const QString& value);
+};
+
+} // namespace Platform
