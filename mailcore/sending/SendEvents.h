@@ -1,0 +1,24 @@
+#pragma once
+
+#include "mailcore/sending/SendHost.h"
+
+#include <QString>
+
+namespace Mailcore {
+
+// The handlers of the SMTP object's events during a send: errors go to the month's log (the
+// month current when they happen) and, in a manual send, to a critical box; step reports go
+// to the progress window.
+class SendEvents {
+public:
+    SendEvents(SendHost& host, QString logsPath);
+
+    void psmt_Error(const QString& errDesc);
+    void psmt_Progress(const QString& progDesc);
+
+private:
+    SendHost& host_;
+    QString logsPath_;
+};
+
+} // namespace Mailcore

@@ -1,0 +1,12 @@
+#include "mailcore/sending/SendHost.h"
+
+#include <QThread>
+
+namespace Mailcore {
+
+void SendHost::Wait(int milliseconds) {
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+} // namespace Mailcore

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "mailcore/sending/ProgressView.h"
+#include "platform/ui/MessageBoxSeam.h"
+
+#include <QString>
+
+namespace Mailcore {
+
+// Everything the send procedure reaches that differs between the main program and the
+// scheduler: the window's texts and boxes, the progress window, the stop request, the
+// event pump and the sending mode.
+class SendHost {
+public:
+    using Style = Platform::MessageBoxSeam::Style;
+    enum class Field { Sender, ReplyTo, To, CC, BCC };
+    enum class OptionsTab { ProxyServers = 0, SmtpAccounts = 1 };
+
+    virtual ~SendHost() = default;
+
+    // "M" for a manual send, "A" for an automatic one.
+    virtual QString Mode() const = 0;
+
+    // Read at the start and again before each one-by-one message, so an edit made during a
+    // run reaches the later recipients. Content is the plain or the HTML body as chosen.
+    virtual QString Subject() = 0;
+    virtual QString Content() = 0;
+
+    virtual void ShowMessage(Style style, const QString& text) = 0;
+    // The options dialog, modal, after a check refused the proxy or the account.
+    virtual void ShowOptions(OptionsTab tab) = 0;
+    virtual void Focus(Field field) = 0;
+    // The run's recipients are known: add the new ones to the input prompts.
+    virtual void RecipientsUsed() = 0;
+
+    virtual ProgressView& Progress() = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+
+    // Lets waiting window events run once.
+    virtual void ProcessEvents() = 0;
+    virtual bool StopRequested() const = 0;
+    virtual void ClearStop() = 0;
+
+    // The pause before a one-by-one message.
+    virtual void Wait(int milliseconds);
+};
+
+} // namespace Mailcore

@@ -1,0 +1,52 @@
+#include "mailcore/sending/SendLog.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace Mailcore {
+
+SendLog::SendLog(QString path) : path_(std::move(path)) {}
+
+QString SendLog::PathFor(const QString& logsPath, const QDate& date) {
+    return logsPath + u'/' + date.toString(u"yyyyMM") + u".log";
+}
+
+SendLog SendLog::Current(const QString& logsPath) {
+    return SendLog(PathFor(logsPath, QDate::currentDate()));
+}
+
+QString SendLog::Separator() {
+    return QString(75, u'-');
+}
+
+QString SendLog::Stamp(const QDateTime& when) {
+    return QLocale::system().toString(when, u"MMM dd yyyy HH:mm:ss");
+}
+
+QString SendLog::Entry(const QString& dispName, const QString& emailAddr) {
+    return dispName.isEmpty() ? emailAddr : dispName + u" <" + emailAddr + u'>';
+}
+
+QString SendLog::Summary(const SummaryTexts& tips, int sent, int total, const QStringList& sentList,
+                         const QStringList& failedList) {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString sentText = sentList.join(u", ");
+    const QString failedText = failedList.join(u", ");
+    if (sent == 0)
+        return tips.succA + u' ' + QString::number(total) + u' ' + tips.unsuccB + crlf + failedText;
+    if (sent < total)
+        return tips.succA + u' ' + QString::number(sent) + u' ' + tips.succB + u':' + crlf +
+               sentText + crlf + tips.failAddr + crlf + failedText;
+    return tips.succA + u' ' + QString::number(total) + u' ' + tips.succB + u':' + crlf + sentText;
+}
+
+void SendLog::Append(const QString& text) const {
+    if (path_.isEmpty())
+        return;
+    QFile file(path_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write((text + QStringLiteral("\r\n")).toUtf8());
+}
+
+} // namespace Mailcore

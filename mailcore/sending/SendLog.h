@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace Mailcore {
+
+// The month's sending log: one file per calendar month, one CR LF line per append, each
+// append its own open and close so that both programs can write to it at the same time.
+class SendLog {
+public:
+    explicit SendLog(QString path = {});
+
+    // <logs>/YYYYMM.log for the given date.
+    static QString PathFor(const QString& logsPath, const QDate& date);
+    // The log of the month current at this moment.
+    static SendLog Current(const QString& logsPath);
+
+    static QString Separator();
+    // "MMM DD YYYY HH:MM:SS" with the locale's abbreviated month name.
+    static QString Stamp(const QDateTime& when);
+
+    // A recipient as the log and the summary list it: the address alone without a name.
+    static QString Entry(const QString& dispName, const QString& emailAddr);
+
+    struct SummaryTexts {
+        QString succA, succB, unsuccB, failAddr;
+    };
+    // The one-by-one result: two lines when none or all went out, four otherwise.
+    static QString Summary(const SummaryTexts& tips, int sent, int total,
+                           const QStringList& sentList, const QStringList& failedList);
+
+    const QString& Path() const { return path_; }
+    // Appends the text and CR LF; a text holding CR LF pairs becomes several lines. A failed
+    // write is dropped.
+    void Append(const QString& text) const;
+    void Append(const QString& label, const QString& value) const { Append(label + value); }
+
+private:
+    QString path_;
+};
+
+} // namespace Mailcore
