@@ -1,0 +1,66 @@
+#include "app/sending/frmPubProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using Tavrel::frmPubProgress;
+
+TEST(frmPubProgress, LoadsHiddenWithItsTexts) {
+    frmPubProgress window;
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Sending Progress"));
+    EXPECT_EQ(window.lblQty()->text(), QStringLiteral("Sending emails..."));
+    EXPECT_TRUE(window.lblProg()->text().isEmpty());
+    EXPECT_EQ(window.sbtHelp()->text(), QStringLiteral("Help"));
+    EXPECT_EQ(window.sbtCancel()->text(), QStringLiteral("Cancel"));
+}
+
+TEST(frmPubProgress, KeepsItsFittedSize) {
+    frmPubProgress window;
+    window.show();
+    const QSize fitted = window.size();
+    window.resize(fitted * 2);
+    EXPECT_EQ(window.size(), fitted);
+    // The client area ends 90 twips (6 px) right of Cancel and below the step label.
+    EXPECT_EQ(window.width(), window.sbtCancel()->geometry().right() + 1 + 6);
+    EXPECT_EQ(window.height(), window.lblProg()->geometry().bottom() + 1 + 6);
+}
+
+TEST(frmPubProgress, CancelAsksToStopHidesAndResetsButStaysUsable) {
+    frmPubProgress window;
+    QSignalSpy cancelled(&window, &frmPubProgress::Cancelled);
+    window.SetShown(true);
+    window.SetCount(QStringLiteral("Sending 2/3 emails..."));
+    window.SetStep(QStringLiteral("Sending data..."));
+    window.sbtCancel()->click();
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_FALSE(window.IsShown());
+    EXPECT_EQ(window.lblQty()->text(), QStringLiteral("Sending emails..."));
+    EXPECT_TRUE(window.lblProg()->text().isEmpty());
+
+    // The next step report of the running send shows it again.
+    window.SetShown(true);
+    window.SetStep(QStringLiteral("Connecting..."));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.lblProg()->text(), QStringLiteral("Connecting..."));
+}
+
+TEST(frmPubProgress, HelpOpensItsPage) {
+    frmPubProgress window;
+    QSignalSpy help(&window, &frmPubProgress::HelpRequested);
+    window.sbtHelp()->click();
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toString(), QStringLiteral("sending-progress.htm"));
+}
+
+TEST(frmPubProgress, ClosingIsNoStopRequest) {
+    frmPubProgress window;
+    QSignalSpy cancelled(&window, &frmPubProgress::Cancelled);
+    window.show();
+    window.close();
+    EXPECT_EQ(cancelled.count(), 0);
+    EXPECT_FALSE(window.isVisible());
+}
