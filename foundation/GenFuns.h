@@ -5,14 +5,23 @@
 #include <QVariantList>
 
 class QTreeWidget;
+class QWidget;
 
 namespace Fundal {
 
 // Small helpers shared by the windows of both programs and the SMTP component.
 class GenFuns {
 public:
+    // The code pages of the registry's MIME database, each its charset name, " | " and its
+    // caption, joined by " || ".
+    QString GetCharsetList() const;
     // "#RRGGBB" of a colour value that holds red in its lowest byte.
     QString LongToHTMLColor(qint32 Color) const;
+    // Menu captions and tool tips of a window from the language files "menus.dll" and
+    // "tips.dll" (section: the window's objectName; keys: foundation/ControlName.h). A file that
+    // does not exist means the one beside the programs.
+    void SetMenuCaption(QWidget* Target, const QString& MenusFile = QString()) const;
+    void SetTip(QWidget* Target, const QString& TipsFile = QString()) const;
     // True when an element equals Target: numbers by value, texts exactly.
     bool InVar(const QVariant& Target, const QVariantList& VarList) const;
     // Fits every column of a list with items to its content, at least the number in the
