@@ -30,24 +30,25 @@ QByteArray createKey(const QString& path) {
     if (!QDir().mkpath(folder))
         return {};
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QByteArray key(KeySize, '\0');
-    randombytes_buf(key.data(), key.size());
+    QByteArray fresh(KeySize, '\0');
+    randombytes_buf(fresh.data(), fresh.size());
     QTemporaryFile temp(folder + QStringLiteral("/key.XXXXXX"));
-    if (temp.open() && temp.write(key) == key.size() && temp.flush()) {
+    if (temp.open() && temp.write(fresh) == fresh.size() && temp.flush()) {
         temp.setAutoRemove(false);
         if (!temp.rename(path))
             temp.remove();
     }
-    sodium_memzero(key.data(), key.size());
+    sodium_memzero(fresh.data(), fresh.size());
     return readKey(path);
 }
 
-QByteArray key() {
+// Only protecting makes a key; without one nothing can have been protected.
+QByteArray key(bool create) {
     if (sodium_init() < 0)
         return {};
     const QString path = DataProtect::KeyFile();
     const QByteArray existing = readKey(path);
-    return existing.isEmpty() && !QFile::exists(path) ? createKey(path) : existing;
+    return existing.isEmpty() && create && !QFile::exists(path) ? createKey(path) : existing;
 }
 
 } // namespace
@@ -58,7 +59,7 @@ QString DataProtect::KeyFile() {
 }
 
 QByteArray DataProtect::Protect(const QByteArray& clear) {
-    QByteArray k = key();
+    QByteArray k = key(true);
     if (k.isEmpty())
         return {};
     QByteArray sealed(NonceSize + MacSize + clear.size(), '\0');
@@ -73,7 +74,7 @@ QByteArray DataProtect::Protect(const QByteArray& clear) {
 std::optional<QByteArray> DataProtect::Unprotect(const QByteArray& sealed) {
     if (sealed.size() < NonceSize + MacSize)
         return std::nullopt;
-    QByteArray k = key();
+    QByteArray k = key(false);
     if (k.isEmpty())
         return std::nullopt;
     QByteArray clear(sealed.size() - NonceSize - MacSize, '\0');

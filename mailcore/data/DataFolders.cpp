@@ -1,0 +1,138 @@
+#include "mailcore/data/DataFolders.h"
+
+#include "foundation/APIFuns.h"
+#include "mailcore/ErrorPolicy.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace Mailcore {
+
+namespace {
+
+constexpr QFile::Permissions FolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions FileMode = QFile::ReadOwner | QFile::WriteOwner;
+
+DataPaths& current() {
+    static DataPaths paths;
+    return paths;
+}
+
+QString& commonRoot() {
+    static QString root;
+    return root;
+}
+
+bool makeFolder(const QString& path) {
+    return QFileInfo(path).isDir() || QDir().mkdir(path, FolderMode);
+}
+
+bool makeEmptyFile(const QString& path) {
+    if (QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+// A copied file takes the place of the old one in one step, so a reader sees one or the other.
+bool copyOver(const QString& from, const QString& to) {
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(to).absolutePath()) ||
+        !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray content = in.readAll();
+    return out.write(content) == content.size() && out.commit();
+}
+
+bool copyTree(const QString& from, const QString& to) {
+    bool ok = true;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        ok = (it.fileInfo().isDir() ? QDir().mkpath(target) : copyOver(source, target)) && ok;
+    }
+    return ok;
+}
+
+bool makeNormal(const QString& path, QFile::Permissions owner) {
+    return QFile::setPermissions(path, QFile::permissions(path) | owner);
+}
+
+void takeOver(const DataPaths& p) {
+    const QString older = DataPaths::FromRoot(commonRoot()).DataFolder;
+    if (older.isEmpty() || !QFileInfo(older).isDir())
+        return;
+    Fundal::APIFuns api;
+    if (api.ReadIni(p.psOptionsFile, QStringLiteral("Other"), QStringLiteral("AppDataPath")) ==
+        QLatin1String("True"))
+        return;
+    ErrorPolicy::Check(copyTree(older, p.DataFolder), QStringLiteral("copy ") + older);
+    ErrorPolicy::Check(api.WriteIni(p.psOptionsFile, QStringLiteral("Other"),
+                                    QStringLiteral("AppDataPath"), QStringLiteral("True")),
+                       QStringLiteral("write AppDataPath"));
+}
+
+void resetAttributes(const DataPaths& p) {
+    const QString zelo = QFileInfo(p.DataFolder).absolutePath();
+    const QStringList inner{p.DataPath, p.psSignsPath, p.psTemplatesPath, p.psLogsPath,
+                            p.psZipsPath};
+    for (const QString& folder : QStringList{zelo, p.DataFolder} + inner)
+        ErrorPolicy::Check(makeNormal(folder, FolderMode), QStringLiteral("reset ") + folder);
+    ErrorPolicy::Check(makeNormal(p.MarkerFile, FileMode), QStringLiteral("reset ") + p.MarkerFile);
+    for (const QString& folder : inner) {
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& file : files)
+            ErrorPolicy::Check(makeNormal(file.filePath(), FileMode),
+                               QStringLiteral("reset ") + file.filePath());
+    }
+}
+
+} // namespace
+
+QString DataFolders::UserRoot() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString DataFolders::CommonRoot() {
+    return commonRoot();
+}
+
+void DataFolders::CommonRoot(const QString& root) {
+    commonRoot() = root;
+}
+
+bool DataFolders::InitDataFolders() {
+    if (!ResolvePaths())
+        return false;
+    const DataPaths& p = current();
+    const QString zelo = QFileInfo(p.DataFolder).absolutePath();
+    ErrorPolicy::Check(QDir().mkpath(UserRoot()), QStringLiteral("create ") + UserRoot());
+    for (const QString& folder : {zelo, p.DataFolder, p.DataPath, p.psSignsPath, p.psTemplatesPath,
+                                  p.psLogsPath, p.psZipsPath})
+        ErrorPolicy::Check(makeFolder(folder), QStringLiteral("create ") + folder);
+    for (const QString& file :
+         {p.psTemplatesFile, p.psSendersFile, p.psSignsFile, p.QueuesFile, p.psOptionsFile,
+          p.psPromptsFile, p.psMacrosFile, p.psProxyFile, p.psSMTPFile, p.MarkerFile})
+        ErrorPolicy::Check(makeEmptyFile(file), QStringLiteral("create ") + file);
+    takeOver(p);
+    resetAttributes(p);
+    return true;
+}
+
+bool DataFolders::ResolvePaths() {
+    current() = DataPaths::FromRoot(UserRoot());
+    return current().IsValid();
+}
+
+const DataPaths& DataFolders::Paths() {
+    return current();
+}
+
+} // namespace Mailcore

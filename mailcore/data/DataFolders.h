@@ -1,0 +1,31 @@
+#pragma once
+
+#include "mailcore/data/DataPaths.h"
+
+#include <QString>
+
+namespace Mailcore {
+
+// The per-user data folder: where it lies, and the set-up that the main program runs at every
+// start. The paths are process-wide and only read after start-up.
+class DataFolders {
+public:
+    // The per-user root, the generic data location (normally ~/.local/share).
+    static QString UserRoot();
+
+    // Root of an older all-users data folder to take over once; none unless configured.
+    static QString CommonRoot();
+    static void CommonRoot(const QString& root);
+
+    // Creates what is missing of the data folder, takes over the all-users folder once and
+    // makes the folder's files writable again. False, with nothing created, when there is no
+    // usable root.
+    static bool InitDataFolders();
+
+    // Sets the paths from the user root without creating anything (the scheduler).
+    static bool ResolvePaths();
+
+    static const DataPaths& Paths();
+};
+
+} // namespace Mailcore

@@ -1,0 +1,76 @@
+#include "mailcore/data/Options.h"
+
+#include "foundation/APIFuns.h"
+#include "mailcore/ErrorPolicy.h"
+#include "mailcore/data/DataFolders.h"
+
+namespace Mailcore {
+
+namespace {
+
+struct Key {
+    const char* section;
+    const char* name;
+};
+
+constexpr Key OtherKeys[] = {
+    {"Other", "Startup"},  {"Other", "Font Name"},    {"Other", "Font Size"},
+    {"Other", "Encoding"}, {"Other", "Format"},       {"Other", "Interval"},
+    {"Other", "Times"},    {"Other", "OBO Interval"}, {"Other", "Del Folder"}};
+constexpr const char* OtherDefaults[] = {"Last", "Courier New", "10", "utf-8", "Plain",
+                                         "26",   "1",           "0",  "False"};
+constexpr Key PositionKeys[] = {
+    {"Position", "Left"}, {"Position", "Top"}, {"Position", "Width"}, {"Position", "Height"}};
+
+QString read(const Key& key) {
+    return Options::ReadKey(QLatin1String(key.section), QLatin1String(key.name));
+}
+
+void write(const Key& key, const char* value) {
+    ErrorPolicy::Check(Fundal::APIFuns().WriteIni(DataFolders::Paths().psOptionsFile,
+                                                  QLatin1String(key.section),
+                                                  QLatin1String(key.name), QLatin1String(value)),
+                       QStringLiteral("write option ") + QLatin1String(key.name));
+}
+
+} // namespace
+
+Options& Options::Shared() {
+    static Options options;
+    return options;
+}
+
+void Options::WriteDefaultOptions() const {
+    write({"Proxy Server", "Use"}, "False");
+    write({"Signature", "AutoAdd"}, "True");
+    for (size_t i = 0; i < std::size(OtherKeys); ++i)
+        write(OtherKeys[i], OtherDefaults[i]);
+}
+
+void Options::LoadOptions() {
+    psProxyOpt[0] = read({"Proxy Server", "Use"});
+    psProxyOpt[1] = read({"Proxy Server", "Default"});
+    psSMTPOpt[0] = read({"SMTP Account", "Default"});
+    pDefaultSender->DispName(read({"Sender", "Default.DispName"}));
+    pDefaultSender->EmailAddr(read({"Sender", "Default.EmailAddr"}));
+    psSignOpt[0] = read({"Signature", "Default"});
+    psSignOpt[1] = read({"Signature", "AutoAdd"});
+    for (size_t i = 0; i < psOtherOpt.size(); ++i)
+        psOtherOpt[i] = read(OtherKeys[i]);
+    for (size_t i = 0; i < psPosOpt.size(); ++i)
+        psPosOpt[i] = read(PositionKeys[i]);
+}
+
+void Options::LoadAtStartup() {
+    LoadOptions();
+    if (psProxyOpt[0] == QLatin1String("True") || psProxyOpt[0] == QLatin1String("False"))
+        return;
+    WriteDefaultOptions();
+    LoadOptions();
+}
+
+QString Options::ReadKey(const QString& Section, const QString& Key) {
+    return Fundal::APIFuns().ReadIni(DataFolders::Paths().psOptionsFile, Section, Key);
+}
+
+} // namespace Mailcore

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "smtp/Contact.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace Mailcore {
+
+// The settings of the options file as the main program keeps them between loads. A part that
+// changes a key also sets its slot; otherwise the slot keeps its value until the next load.
+class Options {
+public:
+    static Options& Shared();
+
+    std::array<QString, 2> psProxyOpt; // [Proxy Server] Use, Default
+    std::array<QString, 1> psSMTPOpt;  // [SMTP Account] Default
+    std::shared_ptr<Qpx::Contact> pDefaultSender = std::make_shared<Qpx::Contact>();
+    std::array<QString, 2> psSignOpt;  // [Signature] Default, AutoAdd
+    std::array<QString, 9> psOtherOpt; // [Other] Startup ... Del Folder
+    std::array<QString, 4> psPosOpt;   // [Position] Left, Top, Width, Height
+
+    // Writes the preference defaults; no other key changes and the slots stay as they are.
+    void WriteDefaultOptions() const;
+    // Overwrites every slot from the file; a missing key empties its slot.
+    void LoadOptions();
+    // Loads at start-up, repairing a new or damaged file: when [Proxy Server] "Use" is neither
+    // "True" nor "False", writes the defaults and loads again.
+    void LoadAtStartup();
+
+    // One key read afresh from the options file, for the scheduler, which reads at each run.
+    static QString ReadKey(const QString& Section, const QString& Key);
+};
+
+} // namespace Mailcore

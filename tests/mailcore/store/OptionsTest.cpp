@@ -1,0 +1,113 @@
+#include "StoreHome.h"
+
+#include "foundation/APIFuns.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/data/RecordFiles.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using Mailcore::DataFolders;
+using Mailcore::Options;
+
+namespace {
+
+class OptionsTest : public StoreHome {
+protected:
+    void SetUp() override {
+        StoreHome::SetUp();
+        ASSERT_TRUE(DataFolders::InitDataFolders());
+        file = DataFolders::Paths().psOptionsFile;
+    }
+    void Set(const char* section, const char* key, const QString& value) {
+        ASSERT_TRUE(api.WriteIni(file, QLatin1String(section), QLatin1String(key), value));
+    }
+    QString Get(const char* section, const char* key) const {
+        return api.ReadIni(file, QLatin1String(section), QLatin1String(key));
+    }
+
+    Fundal::APIFuns api;
+    QString file;
+    Options options;
+};
+
+const std::array<QString, 9> DefaultOther{"Last", "Courier New", "10", "utf-8", "Plain",
+                                          "26",   "1",           "0",  "False"};
+
+TEST_F(OptionsTest, EmptyFileGetsTheDefaultsAtStartup) {
+    options.psSMTPOpt[0] = QStringLiteral("stale");
+    options.pDefaultSender->EmailAddr(QStringLiteral("stale@x.y"));
+    options.LoadAtStartup();
+    EXPECT_EQ(options.psProxyOpt[0], "False");
+    EXPECT_EQ(options.psProxyOpt[1], "");
+    EXPECT_EQ(options.psSMTPOpt[0], "");
+    EXPECT_EQ(options.psSignOpt[1], "True");
+    EXPECT_EQ(options.psOtherOpt, DefaultOther);
+    EXPECT_EQ(options.pDefaultSender->DispName(), "");
+    EXPECT_EQ(options.pDefaultSender->EmailAddr(), "");
+    EXPECT_EQ(options.psPosOpt, (std::array<QString, 4>{}));
+}
+
+// Only a "Use" that is exactly "True" or "False" counts as a sound file.
+TEST_F(OptionsTest, StartupRepairsTheFileOnlyWhenUseIsNotTrueOrFalse) {
+    const struct {
+        QString use;
+        bool repaired;
+    } cases[] = {{"True", false}, {"False", false}, {"  True  ", false}, {"true", true},
+                 {"FALSE", true}, {"", true},       {"Yes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.use.toStdString());
+        ASSERT_TRUE(QFile::resize(file, 0));
+        Set("Proxy Server", "Use", c.use);
+        Set("Other", "Startup", "Max");
+        Set("Position", "Left", "120");
+        options.LoadAtStartup();
+        EXPECT_EQ(options.psOtherOpt[0], c.repaired ? "Last" : "Max");
+        EXPECT_EQ(options.psOtherOpt[1], c.repaired ? "Courier New" : "");
+        EXPECT_EQ(options.psProxyOpt[0], c.repaired ? "False" : c.use.trimmed());
+        EXPECT_EQ(options.psPosOpt[0], "120");
+    }
+}
+
+TEST_F(OptionsTest, DefaultsLeaveTheDefaultRecordsAndPositionAlone) {
+    Set("Proxy Server", "Default", "Socks5\th\t1080\tN\t\t\t/PSEND");
+    Set("SMTP Account", "Default", "account line");
+    Set("Sender", "Default.DispName", "Ann");
+    Set("Sender", "Default.EmailAddr", "ann@x.y");
+    Set("Signature", "Default", "Signature #0");
+    Set("Position", "Width", "9000");
+    Set("Other", "UpgradedV50", "Yes");
+    options.WriteDefaultOptions();
+    EXPECT_EQ(options.psOtherOpt[0], "") << "the slots wait for LoadOptions";
+    options.LoadOptions();
+    EXPECT_EQ(options.psProxyOpt[1], "Socks5\th\t1080\tN\t\t\t/PSEND");
+    EXPECT_EQ(options.psSMTPOpt[0], "account line");
+    EXPECT_EQ(options.pDefaultSender->DispName(), "Ann");
+    EXPECT_EQ(options.pDefaultSender->EmailAddr(), "ann@x.y");
+    EXPECT_EQ(options.psSignOpt, (std::array<QString, 2>{"Signature #0", "True"}));
+    EXPECT_EQ(options.psPosOpt[2], "9000");
+    EXPECT_EQ(options.psOtherOpt, DefaultOther);
+    EXPECT_EQ(Get("Other", "UpgradedV50"), "Yes");
+}
+
+// The account service names the section "SMTP account"; the loader reads "SMTP Account".
+TEST_F(OptionsTest, AccountSectionWrittenInOtherCaseIsOneSection) {
+    Set("SMTP Account", "Default", "old line");
+    Set("Other", "Startup", "Sys");
+    Mailcore::SMTPAccount account;
+    account.Server = QStringLiteral("mail.example.org");
+    account.EmailAddr = QStringLiteral("me@example.org");
+    const QString line = Mailcore::RecordFiles::SaveSMTPAccount("ED", {}, account, "old line");
+    ASSERT_FALSE(line.isEmpty());
+    options.LoadOptions();
+    EXPECT_EQ(options.psSMTPOpt[0], line);
+    EXPECT_EQ(Options::ReadKey("smtp ACCOUNT", "default"), line);
+    const QString text = QString::fromLatin1(Read(file)).toLower();
+    EXPECT_EQ(text.count(QStringLiteral("[smtp account]")), 1) << text.toStdString();
+    const QRegularExpression defaultKey(QStringLiteral("^default\\s*="),
+                                        QRegularExpression::MultilineOption);
+    EXPECT_EQ(text.count(defaultKey), 1) << text.toStdString();
+}
+
+} // namespace
