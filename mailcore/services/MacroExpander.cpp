@@ -1,0 +1,137 @@
+#include "mailcore/services/MacroExpander.h"
+
+#include "foundation/FileSystemObject.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace Mailcore {
+
+namespace {
+
+bool HasNonSpace(const QString& text) {
+    for (QChar c : text) {
+        if (c != u' ')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+MacroExpander::RecipientValues
+MacroExpander::RecipientValues::From(const std::optional<Recipient>& recipient) {
+    RecipientValues values;
+    if (!recipient)
+        return values;
+    values.EmailAddress = recipient->EmailAddr;
+    if (HasNonSpace(recipient->DispName)) {
+        values.FullName = recipient->DispName;
+    } else {
+        const qsizetype at = recipient->EmailAddr.indexOf(u'@');
+        values.FullName = at < 0 ? QString() : recipient->EmailAddr.left(at);
+    }
+    if (!values.FullName.isEmpty()) {
+        const QStringList pieces = values.FullName.split(u' ');
+        values.FirstName = pieces.first();
+        values.LastName = pieces.last();
+    }
+    return values;
+}
+
+MacroExpander::MacroExpander(QString macrosFile, Clock clock, NamedDateFormats formats)
+    : file_(std::move(macrosFile)), clock_(std::move(clock)), formats_(std::move(formats)) {
+    if (!clock_)
+        clock_ = [] {
+            return QDateTime::currentDateTime();
+        };
+}
+
+std::optional<MacroExpander::Recipient>
+MacroExpander::ChooseRecipient(const QList<Recipient>& to, const QList<Recipient>& cc,
+                               const QList<Recipient>& bcc) {
+    if (to.size() == 1)
+        return to.first();
+    if (!to.isEmpty())
+        return std::nullopt;
+    if (cc.size() == 1)
+        return cc.first();
+    if (cc.isEmpty() && bcc.size() == 1)
+        return bcc.first();
+    return std::nullopt;
+}
+
+bool MacroExpander::IsDateTimeMacro(const QString& name) {
+    static const QStringList names{
+        QStringLiteral("{Long Date}"),          QStringLiteral("{Short Date}"),
+        QStringLiteral("{Long Time}"),          QStringLiteral("{Short Time}"),
+        QStringLiteral("{Long Date and Time}"), QStringLiteral("{Short Date and Time}")};
+    return names.contains(name);
+}
+
+QString MacroExpander::DateTimeValue(const QString& name) const {
+    // Each part reads the clock afresh, as the texts are built one after the other.
+    if (name == u"{Long Date}")
+        return formats_.LongDate(clock_().date());
+    if (name == u"{Short Date}")
+        return formats_.ShortDate(clock_().date());
+    if (name == u"{Long Time}")
+        return formats_.LongTime(clock_().time());
+    if (name == u"{Short Time}")
+        return formats_.ShortTime(clock_().time());
+    if (name == u"{Long Date and Time}") {
+        const QString date = formats_.LongDate(clock_().date());
+        return date + u' ' + formats_.LongTime(clock_().time());
+    }
+    if (name == u"{Short Date and Time}") {
+        const QString date = formats_.ShortDate(clock_().date());
+        return date + u' ' + formats_.ShortTime(clock_().time());
+    }
+    return {};
+}
+
+void MacroExpander::Expand(QString& subject, QString& content, bool html,
+                           const std::optional<Recipient>& recipient) const {
+    const RecipientValues values = RecipientValues::From(recipient);
+    if (html)
+        content.remove(QStringLiteral("\r\n"));
+    auto stream = Fundal::FileSystemObject().OpenTextFile(file_);
+    if (!stream)
+        return;
+    const std::pair<QString, const QString*> recipientMacros[] = {
+        {QStringLiteral("{First Name of The Recipient}"), &values.FirstName},
+        {QStringLiteral("{Last Name of The Recipient}"), &values.LastName},
+        {QStringLiteral("{Full Name of The Recipient}"), &values.FullName},
+        {QStringLiteral("{Email Address of The Recipient}"), &values.EmailAddress},
+    };
+    while (!stream->AtEndOfStream()) {
+        const QString line = stream->ReadLine();
+        const qsizetype tab = line.indexOf(u'\t');
+        const QString name = tab < 0 ? line : line.left(tab);
+        if (name.isEmpty())
+            continue;
+        const auto recipientMacro =
+            std::find_if(std::begin(recipientMacros), std::end(recipientMacros),
+                         [&](const auto& macro) { return macro.first == name; });
+        if (recipientMacro != std::end(recipientMacros)) {
+            if (!recipientMacro->second->isEmpty()) {
+                subject.replace(name, *recipientMacro->second);
+                content.replace(name, *recipientMacro->second);
+            }
+            continue;
+        }
+        if (IsDateTimeMacro(name)) {
+            subject.replace(name, DateTimeValue(name));
+            content.replace(name, DateTimeValue(name));
+            continue;
+        }
+        if (tab < 0)
+            continue;
+        const QString value = line.mid(tab + 1).section(u'\t', 0, 0);
+        subject.replace(name, value);
+        content.replace(name, value);
+    }
+}
+
+} // namespace Mailcore

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "mailcore/services/NamedDateFormats.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace Qpx {
+class Message;
+}
+
+namespace Mailcore {
+
+// Expands the macros of the macros file in a message's subject and content just before it is
+// sent: the recipient macros from the message's one recipient, the date and time macros from
+// the clock, every other macro by its stored value. The file's line order decides.
+class MacroExpander {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    struct Recipient {
+        QString DispName;
+        QString EmailAddr;
+    };
+
+    struct RecipientValues {
+        QString FullName;
+        QString FirstName;
+        QString LastName;
+        QString EmailAddress;
+        // All empty without a recipient.
+        static RecipientValues From(const std::optional<Recipient>& recipient);
+    };
+
+    // An empty clock reads the current local time.
+    explicit MacroExpander(QString macrosFile, Clock clock = {},
+                           NamedDateFormats formats = NamedDateFormats());
+
+    // The one To recipient; without To the one CC recipient; without To and CC the one BCC
+    // recipient; otherwise none.
+    static std::optional<Recipient> ChooseRecipient(const QList<Recipient>& to,
+                                                    const QList<Recipient>& cc,
+                                                    const QList<Recipient>& bcc);
+
+    // Changes only the message's Subject and Content.
+    void ReplaceMacros(Qpx::Message& msg) const;
+
+    // An HTML content first loses every CR LF pair, whatever the file holds.
+    void Expand(QString& subject, QString& content, bool html,
+                const std::optional<Recipient>& recipient) const;
+
+private:
+    static bool IsDateTimeMacro(const QString& name);
+    QString DateTimeValue(const QString& name) const;
+
+    QString file_;
+    Clock clock_;
+    NamedDateFormats formats_;
+};
+
+} // namespace Mailcore

@@ -1,0 +1,57 @@
+#include "mailcore/services/NamedDateFormats.h"
+
+namespace Mailcore {
+
+namespace {
+
+// The pattern without its time-zone fields ("t" outside quotes), which no named format shows.
+QString WithoutTimeZone(const QString& pattern) {
+    QString out;
+    bool quoted = false;
+    for (QChar c : pattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
+} // namespace
+
+NamedDateFormats::NamedDateFormats(QLocale locale) : locale_(std::move(locale)) {}
+
+QString NamedDateFormats::LongDate(const QDate& date) const {
+    return locale_.toString(date, QLocale::LongFormat);
+}
+
+QString NamedDateFormats::ShortDate(const QDate& date) const {
+    return locale_.toString(date, QLocale::ShortFormat);
+}
+
+QString NamedDateFormats::LongTime(const QTime& time) const {
+    return locale_.toString(time, WithoutTimeZone(locale_.timeFormat(QLocale::LongFormat)));
+}
+
+QString NamedDateFormats::ShortTime(const QTime& time) const {
+    return time.toString(QStringLiteral("HH")) + TimeSeparator() +
+           time.toString(QStringLiteral("mm"));
+}
+
+QString NamedDateFormats::TimeSeparator() const {
+    const QString pattern = locale_.timeFormat(QLocale::ShortFormat);
+    qsizetype i = 0;
+    while (i < pattern.size() && pattern[i].toLower() != u'h')
+        ++i;
+    while (i < pattern.size() && pattern[i].toLower() == u'h')
+        ++i;
+    QString separator;
+    for (; i < pattern.size() && pattern[i] != u'm'; ++i) {
+        if (pattern[i] != u'\'')
+            separator += pattern[i];
+    }
+    return separator.isEmpty() ? QStringLiteral(":") : separator;
+}
+
+} // namespace Mailcore

@@ -1,0 +1,59 @@
+#include "mailcore/services/TemplateAddressCheck.h"
+
+#include "foundation/FileSystemObject.h"
+#include "mailcore/data/AddressCheck.h"
+#include "mailcore/services/TemplateReader.h"
+#include "platform/ini/IniFile.h"
+
+#include <utility>
+
+namespace Mailcore {
+
+namespace {
+
+void EndWithComma(QString& list) {
+    if (!list.isEmpty() && !list.trimmed().endsWith(u','))
+        list += QStringLiteral(", ");
+}
+
+} // namespace
+
+TemplateAddressCheck::TemplateAddressCheck(QString templatesPath)
+    : path_(std::move(templatesPath)) {}
+
+QString TemplateAddressCheck::RecipientList(const QString& to, const QString& cc,
+                                            const QString& bcc) {
+    QString list = to.trimmed();
+    EndWithComma(list);
+    list += cc.trimmed();
+    EndWithComma(list);
+    list += bcc.trimmed();
+    if (list.trimmed().endsWith(u','))
+        list = list.trimmed().chopped(1);
+    return list;
+}
+
+bool TemplateAddressCheck::CheckTemplateAddrs(const QString& templateName) const {
+    const QString head = TemplateReader(path_).HeadFile(templateName);
+    if (head.isEmpty() || !Fundal::FileSystemObject().FileExists(head))
+        return false;
+    const auto value = [&](const char* key) {
+        return Platform::IniFile::Read(head, QStringLiteral("Head"), QString::fromLatin1(key))
+            .trimmed();
+    };
+    for (const char* key : {"Sender", "Reply Receiver"}) {
+        const QString entry = value(key);
+        if (!entry.isEmpty() && !AddressCheck::CheckAddr(entry))
+            return false;
+    }
+    const QString list = RecipientList(value("To"), value("CC"), value("BCC"));
+    if (list.isEmpty())
+        return false;
+    for (const QString& part : list.split(u',')) {
+        if (!AddressCheck::CheckAddr(part.trimmed()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Mailcore

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace Mailcore {
+
+// Whether a stored template can be scheduled or sent: its sender and reply receiver, when
+// given, and every recipient entry of To, CC and BCC pass the address check.
+class TemplateAddressCheck {
+public:
+    explicit TemplateAddressCheck(QString templatesPath);
+
+    // False without a head file and when the three recipient keys are all empty.
+    bool CheckTemplateAddrs(const QString& templateName) const;
+
+    // To, CC and BCC trimmed and joined with ", " as the check splits them.
+    static QString RecipientList(const QString& to, const QString& cc, const QString& bcc);
+
+private:
+    QString path_;
+};
+
+} // namespace Mailcore

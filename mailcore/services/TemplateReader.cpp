@@ -1,0 +1,111 @@
+#include "mailcore/services/TemplateReader.h"
+
+#include "foundation/Base64.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/TxtFile.h"
+#include "mailcore/services/SafeName.h"
+#include "platform/ini/IniFile.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+namespace Mailcore {
+
+namespace {
+
+const QString Head = QStringLiteral("Head");
+
+// "YYYYMMDD HH:MM:SS": the date from the first eight characters, the time from the last eight.
+QDate DateOf(const QString& value) {
+    bool okYear = false, okMonth = false, okDay = false;
+    const int year = value.mid(0, 4).toInt(&okYear);
+    const int month = value.mid(4, 2).toInt(&okMonth);
+    const int day = value.mid(6, 2).toInt(&okDay);
+    return okYear && okMonth && okDay ? QDate(year, month, day) : QDate();
+}
+
+QTime TimeOf(const QString& value) {
+    return QTime::fromString(value.right(8), QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+qint64 TemplateAttachment::SizeKB(qint64 bytes) {
+    const qint64 whole = bytes / 1024;
+    const qint64 rest = bytes % 1024;
+    if (rest * 2 > 1024 || (rest * 2 == 1024 && whole % 2 == 1))
+        return whole + 1;
+    return whole;
+}
+
+QString TemplateAttachment::Caption() const {
+    return Name + QStringLiteral(" (") + QString::number(SizeKB(Size)) + QStringLiteral(" KB)");
+}
+
+TemplateReader::TemplateReader(QString templatesPath) : path_(std::move(templatesPath)) {}
+
+QString TemplateReader::HeadFile(const QString& templateName) const {
+    return SafeName::FilePath(path_, QStringLiteral("head_"), templateName, QStringLiteral(".dll"));
+}
+
+QString TemplateReader::ContentFile(const QString& templateName) const {
+    return SafeName::FilePath(path_, QStringLiteral("content_"), templateName,
+                              QStringLiteral(".dll"));
+}
+
+QList<TemplateAttachment> TemplateReader::ExistingAttachments(const QStringList& paths) {
+    const Fundal::FileSystemObject fso;
+    QList<TemplateAttachment> items;
+    for (const QString& path : paths) {
+        if (const auto file = fso.FileExists(path) ? fso.GetFile(path) : std::nullopt) {
+            items << TemplateAttachment{file->Path, QFileInfo(path).fileName(), file->Size, false};
+        } else if (const auto folder = fso.GetFolder(path)) {
+            items << TemplateAttachment{folder->Path, QFileInfo(path).fileName(), folder->Size,
+                                        true};
+        }
+    }
+    return items;
+}
+
+TemplateData TemplateReader::Read(const QString& templateName) const {
+    TemplateData data;
+    const QString head = HeadFile(templateName);
+    if (head.isEmpty() || !Fundal::FileSystemObject().FileExists(head))
+        return data;
+    const auto value = [&](const char* key) {
+        return Platform::IniFile::Read(head, Head, QString::fromLatin1(key));
+    };
+    data.Exists = true;
+    data.Account = value("SMTP Account");
+    data.ActualSender = value("Sender Type") == u"Actual";
+    data.Sender = value("Sender");
+    data.ActualReply = value("Reply Receiver Type") == u"Actual";
+    data.ReplyReceiver = value("Reply Receiver");
+    data.To = value("To");
+    data.CC = value("CC");
+    data.BCC = value("BCC");
+    data.Subject = Fundal::Base64().Decode(value("Subject"), QStringLiteral("utf-8"));
+    const QString attachments = value("Attachments");
+    if (!attachments.isEmpty())
+        data.AttachmentPaths = attachments.split(u'|');
+    data.Attachments = ExistingAttachments(data.AttachmentPaths);
+    const QString when = value("Date & Time");
+    data.ActualDate = when == u"Actual";
+    if (!data.ActualDate) {
+        data.DateValue = DateOf(when);
+        data.TimeValue = TimeOf(when);
+    }
+    data.PlainText = value("Type") == u"Plain";
+    data.Encoding = value("Encoding");
+    const QString priority = value("Priority");
+    data.MsgPriority = priority == u"High"     ? TemplateData::Priority::High
+                       : priority == u"Normal" ? TemplateData::Priority::Normal
+                                               : TemplateData::Priority::Low;
+    data.OneByOne = value("One By One") == u"True";
+    data.Receipt = value("Receipt") == u"True";
+    data.Content = Fundal::TxtFile().AutoRead(ContentFile(templateName));
+    return data;
+}
+
+} // namespace Mailcore

@@ -1,0 +1,126 @@
+#include "mailcore/services/TemplateReader.h"
+
+#include "platform/ini/IniFile.h"
+
+#include "ServicesTestFiles.h"
+
+#include <gtest/gtest.h>
+
+using Mailcore::TemplateAttachment;
+using Mailcore::TemplateData;
+using Mailcore::TemplateReader;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(CORVIMO_TEST_DATA_DIR "/services/templates");
+
+class TemplateReaderTest : public ::testing::Test {
+protected:
+    TemplateReaderTest() {
+        QDir().mkpath(folder);
+        for (const QString& name : QDir(Fixtures).entryList(QDir::Files))
+            QFile::copy(Fixtures + u'/' + name, folder + u'/' + name);
+    }
+    void Set(const QString& key, const QString& value) {
+        Platform::IniFile::Write(reader.HeadFile("Weekly Report"), "Head", key, value);
+    }
+    TemplateData Weekly() const { return reader.Read("Weekly Report"); }
+
+    ServicesTestFiles files;
+    QString folder = files.Path("templates");
+    TemplateReader reader{folder};
+};
+
+TEST_F(TemplateReaderTest, ReadsEveryFieldOfAStoredTemplate) {
+    const TemplateData data = Weekly();
+    ASSERT_TRUE(data.Exists);
+    EXPECT_EQ(data.Account, "reports@example.org");
+    EXPECT_FALSE(data.ActualSender);
+    EXPECT_EQ(data.Sender, "Report Desk <desk@example.org>");
+    EXPECT_TRUE(data.ActualReply);
+    EXPECT_EQ(data.ReplyReceiver, "replies@example.org");
+    EXPECT_EQ(data.To, "ann@example.org, Bob Lee <bob@example.org>");
+    EXPECT_EQ(data.CC, "cc@example.org");
+    EXPECT_EQ(data.BCC, "");
+    EXPECT_EQ(data.Subject, QStringLiteral("Grüße – Wochenbericht {Long Date}"));
+    EXPECT_TRUE(data.AttachmentPaths.isEmpty());
+    EXPECT_FALSE(data.ActualDate);
+    EXPECT_EQ(data.DateValue, QDate(2024, 2, 29));
+    EXPECT_EQ(data.TimeValue, QTime(18, 5, 0));
+    EXPECT_FALSE(data.PlainText);
+    EXPECT_EQ(data.Encoding, "utf-8");
+    EXPECT_EQ(data.MsgPriority, TemplateData::Priority::High);
+    EXPECT_TRUE(data.OneByOne);
+    EXPECT_TRUE(data.Receipt);
+    EXPECT_EQ(data.Content, QStringLiteral("<html><body><p>Hallo {First Name of The "
+                                           "Recipient},</p>\r\n<p>Grüße</p></body></html>"));
+
+    const TemplateData old = reader.Read("Old One");
+    EXPECT_TRUE(old.PlainText);
+    EXPECT_EQ(old.MsgPriority, TemplateData::Priority::Normal);
+    EXPECT_EQ(old.Content, "Plain body\r\nsecond line");
+}
+
+TEST_F(TemplateReaderTest, MissingHeadOrUnsafeNameGivesNoTemplate) {
+    QFile::copy(folder + "/head_Weekly Report.dll", files.Path("head_x.dll"));
+    for (const QString& name : {QString("Nothing here"), QString("../x"), QString("..\\x"),
+                                QString("a\nb"), QString(".."), QString(".")}) {
+        EXPECT_FALSE(reader.Read(name).Exists) << qPrintable(name);
+        EXPECT_TRUE(reader.Read(name).Content.isEmpty());
+    }
+}
+
+TEST_F(TemplateReaderTest, KeywordsCountOnlyInTheirExactForm) {
+    Set("Priority", "high");
+    Set("One By One", "true");
+    Set("Receipt", "yes");
+    Set("Type", "plain");
+    Set("Sender Type", "actual");
+    Set("Date & Time", "Actual");
+    TemplateData data = Weekly();
+    EXPECT_EQ(data.MsgPriority, TemplateData::Priority::Low);
+    EXPECT_FALSE(data.OneByOne);
+    EXPECT_FALSE(data.Receipt);
+    EXPECT_FALSE(data.PlainText);
+    EXPECT_FALSE(data.ActualSender);
+    EXPECT_TRUE(data.ActualDate);
+    EXPECT_FALSE(data.DateValue.isValid());
+
+    Set("Date & Time", "someday");
+    data = Weekly();
+    EXPECT_FALSE(data.ActualDate);
+    EXPECT_FALSE(data.DateValue.isValid());
+    EXPECT_FALSE(data.TimeValue.isValid());
+}
+
+TEST_F(TemplateReaderTest, AttachmentsKeepOnlyExistingFilesAndFoldersWithTheirSizes) {
+    const QString file = files.Path("a.txt");
+    ServicesTestFiles::WriteBytes(file, QByteArray(1536, 'a'));
+    const QString folderPath = files.Path("docs");
+    QDir().mkpath(folderPath + "/sub");
+    ServicesTestFiles::WriteBytes(folderPath + "/one.bin", QByteArray(1000, 'x'));
+    ServicesTestFiles::WriteBytes(folderPath + "/sub/two.bin", QByteArray(3000, 'y'));
+    const QString gone = files.Path("gone.txt");
+    Set("Attachments", QStringList{file, gone, folderPath, file}.join(u'|'));
+
+    const TemplateData data = Weekly();
+    EXPECT_EQ(data.AttachmentPaths.size(), 4);
+    ASSERT_EQ(data.Attachments.size(), 3);
+    EXPECT_EQ(data.Attachments[0].Caption(), "a.txt (2 KB)");
+    EXPECT_EQ(data.Attachments[0].Path, file);
+    EXPECT_EQ(data.Attachments[0].Name, "a.txt");
+    EXPECT_FALSE(data.Attachments[0].Folder);
+    EXPECT_EQ(data.Attachments[1].Caption(), "docs (4 KB)");
+    EXPECT_TRUE(data.Attachments[1].Folder);
+    EXPECT_EQ(data.Attachments[2].Path, file);
+}
+
+TEST(TemplateAttachmentTest, SizeInKbRoundsHalvesToEven) {
+    const std::pair<qint64, qint64> cases[] = {{0, 0},    {100, 0},  {511, 0},  {512, 0},
+                                               {513, 1},  {1536, 2}, {2560, 2}, {3584, 4},
+                                               {1535, 1}, {1024, 1}};
+    for (const auto& [bytes, kb] : cases)
+        EXPECT_EQ(TemplateAttachment::SizeKB(bytes), kb) << bytes;
+}
+
+} // namespace

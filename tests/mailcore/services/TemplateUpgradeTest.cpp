@@ -1,0 +1,112 @@
+#include "mailcore/services/TemplateUpgrade.h"
+#include "mailcore/services/TemplateAddressCheck.h"
+
+#include "platform/ini/IniFile.h"
+
+#include "ServicesTestFiles.h"
+
+#include <gtest/gtest.h>
+
+using Mailcore::TemplateAddressCheck;
+using Mailcore::TemplateUpgrade;
+using Platform::IniFile;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(CORVIMO_TEST_DATA_DIR "/services/templates");
+
+class TemplateUpgradeTest : public ::testing::Test {
+protected:
+    TemplateUpgradeTest() {
+        QDir().mkpath(folder);
+        QFile::copy(Fixtures + "/head_Old One.dll", Head("Old One"));
+    }
+    QString Head(const QString& name) const { return folder + "/head_" + name + ".dll"; }
+    QString Value(const QString& name, const QString& key) const {
+        return IniFile::Read(Head(name), "Head", key);
+    }
+    void Write(const QString& file, const QString& key, const QString& value) const {
+        IniFile::Write(file, "Head", key, value);
+    }
+
+    ServicesTestFiles files;
+    QString folder = files.Path("templates");
+    QString options = files.Path("options.dll");
+};
+
+TEST_F(TemplateUpgradeTest, OlderTemplateIsUpgradedOnceAndOnlyOnce) {
+    const QString upper = folder + "/HEAD_Upper.dll";
+    Write(upper, "Sender", "");
+    Write(upper, "SMTP Account", "up@example.org");
+    Write(Head("Good"), "Sender", "Good Desk <good@example.org>");
+    Write(Head("Good"), "Subject", "");
+    const QString subject = Value("Old One", "Subject");
+
+    TemplateUpgrade(folder, options).UpgradeTemplates();
+    EXPECT_EQ(Value("Old One", "Sender"), "Old Desk <old@example.org>");
+    EXPECT_EQ(IniFile::Read(upper, "Head", "Sender"), "up@example.org");
+    EXPECT_EQ(Value("Good", "Sender"), "Good Desk <good@example.org>");
+    const QString encoded = Value("Old One", "Subject");
+    EXPECT_FALSE(encoded.contains(u'\n'));
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(encoded.toLatin1())), subject);
+    EXPECT_EQ(IniFile::Read(options, "Other", "Upgraded"), "Yes");
+    EXPECT_EQ(IniFile::Read(options, "Other", "UpgradedV50"), "Yes");
+
+    const QByteArray after = ServicesTestFiles::ReadBytes(Head("Old One"));
+    TemplateUpgrade(folder, options).UpgradeTemplates();
+    EXPECT_EQ(ServicesTestFiles::ReadBytes(Head("Old One")), after);
+}
+
+TEST_F(TemplateUpgradeTest, FlagOtherThanExactYesRunsTheConversionAgain) {
+    IniFile::Write(options, "Other", "Upgraded", "Yes");
+    IniFile::Write(options, "Other", "UpgradedV50", "yes");
+    TemplateUpgrade(folder, options).UpgradeTemplates();
+    EXPECT_EQ(Value("Old One", "Sender"), "Old Desk");
+    EXPECT_NE(Value("Old One", "Subject").left(10), "A plain su");
+    EXPECT_EQ(IniFile::Read(options, "Other", "UpgradedV50"), "Yes");
+}
+
+TEST_F(TemplateUpgradeTest, NoConversionWhenTheFlagCannotBeWritten) {
+    // A folder where the options file should be: the flag's write fails even for root.
+    QDir().mkpath(options);
+    const QByteArray before = ServicesTestFiles::ReadBytes(Head("Old One"));
+    TemplateUpgrade(folder, options).UpgradeTemplates();
+    TemplateUpgrade(folder, options).UpgradeTemplates();
+    EXPECT_EQ(ServicesTestFiles::ReadBytes(Head("Old One")), before);
+}
+
+class TemplateAddressCheckTest : public TemplateUpgradeTest {};
+
+TEST_F(TemplateAddressCheckTest, ChecksSenderReplyAndEveryRecipientEntry) {
+    struct Case {
+        const char* name;
+        QString sender, reply, to, cc, bcc;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"only one To", "", "", "a@example.org", "", "", true},
+        {"no recipients", "Desk <d@example.org>", "", "", " ", "", false},
+        {"To ends with comma, CC one", "", "", "a@example.org,", "b@example.org", "", true},
+        {"all three lists", "d@example.org", "r@example.org", "a@example.org, B <b@example.org>",
+         "c@example.org", "e@example.org", true},
+        {"two commas between", "", "", "a@example.org,,b@example.org", "", "", false},
+        {"bad reply receiver", "", "not an address", "a@example.org", "", "", false},
+        {"bad sender", "Desk", "", "a@example.org", "", "", false},
+        {"bad BCC entry", "", "", "a@example.org", "", "x@", false},
+        {"name with comma is split", "", "", "Lee, Bob <b@example.org>", "", "", false},
+    };
+    for (const Case& c : cases) {
+        const QString head = Head("T");
+        QFile::remove(head);
+        Write(head, "Sender", c.sender);
+        Write(head, "Reply Receiver", c.reply);
+        Write(head, "To", c.to);
+        Write(head, "CC", c.cc);
+        Write(head, "BCC", c.bcc);
+        EXPECT_EQ(TemplateAddressCheck(folder).CheckTemplateAddrs("T"), c.expected) << c.name;
+    }
+    EXPECT_FALSE(TemplateAddressCheck(folder).CheckTemplateAddrs("Missing"));
+    EXPECT_FALSE(TemplateAddressCheck(folder).CheckTemplateAddrs("../templates/head_T"));
+}
+
+} // namespace
