@@ -1,0 +1,170 @@
+#include "platform/securesocket/SecureSocket.h"
+
+#include "platform/securesocket/TrustStore.h"
+
+#include <QHostAddress>
+#include <QNetworkProxy>
+
+namespace Platform {
+
+SecureSocket::SecureSocket(QObject* parent) : QObject(parent) {}
+
+void SecureSocket::setState(int state) {
+    if (state == m_state)
+        return;
+    m_state = state;
+    Q_EMIT State();
+}
+
+int SecureSocket::errorNumber() const {
+    using E = QAbstractSocket::SocketError;
+    const bool proxied = viaProxy();
+    switch (m_socket.error()) {
+    case E::ConnectionRefusedError:
+        return proxied ? 12035 : 10061;
+    case E::RemoteHostClosedError:
+        return 10054;
+    case E::HostNotFoundError:
+        return proxied ? 12034 : 11001;
+    case E::SocketAccessError:
+        return proxied ? 12032 : 10013;
+    case E::SocketResourceError:
+        return 10055;
+    case E::SocketTimeoutError:
+    case E::ProxyConnectionTimeoutError:
+        return 10060;
+    case E::NetworkError:
+        return proxied ? 12031 : 10050;
+    case E::AddressInUseError:
+        return 10048;
+    case E::SocketAddressNotAvailableError:
+        return 10049;
+    case E::UnsupportedSocketOperationError:
+        return proxied ? 12037 : 10042;
+    case E::ProxyAuthenticationRequiredError:
+        return 12039;
+    case E::ProxyConnectionRefusedError:
+        return 10061;
+    case E::ProxyConnectionClosedError:
+        return 12031;
+    case E::ProxyNotFoundError:
+        return 11001;
+    case E::ProxyProtocolError:
+        return 11101;
+    case E::SslHandshakeFailedError:
+    case E::SslInvalidUserDataError:
+    case E::SslInternalError:
+        return 12020;
+    case E::OperationError:
+        return 10057;
+    case E::UnfinishedSocketOperationError:
+        return 12011;
+    default:
+        return 11100;
+    }
+}
+
+// Reports the socket's last error; a connection that failed is not reused.
+void SecureSocket::fail() {
+    const int number = errorNumber();
+    const QString description = m_socket.errorString();
+    m_socket.abort();
+    Q_EMIT Error(number, description);
+    setState(Closed);
+}
+
+void SecureSocket::SecurityMode(int mode) {
+    m_mode = mode;
+    if (mode != StartTlsNow || m_state != Connected)
+        return;
+    m_socket.readAll(); // nothing sent in clear before the handshake may pass for TLS data
+    m_socket.setSslConfiguration(TrustStore::ClientConfiguration());
+    m_socket.startClientEncryption();
+    if (!m_socket.waitForEncrypted(m_timeout))
+        fail();
+}
+
+void SecureSocket::Connect(const QString& host, int port, const QString& localHost, int localPort) {
+    m_socket.abort();
+    setState(Connecting);
+    if (viaProxy()) {
+        m_socket.setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, m_proxyHost,
+                                        quint16(m_proxyPort), m_proxyUser, m_proxyPassword));
+    } else {
+        m_socket.setProxy(QNetworkProxy::NoProxy);
+    }
+    if ((!localHost.isEmpty() || localPort != 0) &&
+        !m_socket.bind(localHost.isEmpty() ? QHostAddress(QHostAddress::Any)
+                                           : QHostAddress(localHost),
+                       quint16(localPort))) {
+        fail();
+        return;
+    }
+    bool open = false;
+    if (m_mode == TlsFromStart) {
+        m_socket.setSslConfiguration(TrustStore::ClientConfiguration());
+        m_socket.connectToHostEncrypted(host, quint16(port));
+        open = m_socket.waitForEncrypted(m_timeout);
+    } else {
+        m_socket.connectToHost(host, quint16(port));
+        open = m_socket.waitForConnected(m_timeout);
+    }
+    if (!open) {
+        fail();
+        return;
+    }
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    setState(Connected);
+}
+
+bool SecureSocket::Receive(QByteArray& data) {
+    if (m_state != Connected) {
+        Q_EMIT Error(10057, QStringLiteral("not connected"));
+        return false;
+    }
+    if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(m_timeout)) {
+        fail();
+        return false;
+    }
+    data = m_socket.readAll();
+    return true;
+}
+
+void SecureSocket::Discard() {
+    if (m_state != Connected)
+        return;
+    m_socket.readAll();
+    while (m_socket.waitForReadyRead(0))
+        m_socket.readAll();
+}
+
+bool SecureSocket::Send(const QByteArray& data) {
+    if (m_state != Connected) {
+        Q_EMIT Error(10057, QStringLiteral("not connected"));
+        return false;
+    }
+    if (m_socket.write(data) != data.size()) {
+        fail();
+        return false;
+    }
+    while (m_socket.bytesToWrite() > 0) {
+        if (!m_socket.waitForBytesWritten(m_timeout)) {
+            fail();
+            return false;
+        }
+    }
+    return true;
+}
+
+void SecureSocket::Close() {
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
+        setState(Closing);
+        m_socket.disconnectFromHost();
+        if (m_socket.state() != QAbstractSocket::UnconnectedState)
+            m_socket.waitForDisconnected(1000);
+        m_socket.abort();
+    }
+    setState(Closed);
+}
+
+} // namespace Platform

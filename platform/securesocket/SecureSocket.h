@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSslSocket>
+#include <QString>
+
+namespace Platform {
+
+// Blocking TCP client with TLS and SOCKS5. Every call returns when its work is done, has failed
+// or has waited Timeout milliseconds; failures are reported through Error with the socket error
+// numbers of the SMTP component (10061 refused, 10060 timed out, 12039 proxy logon refused...),
+// and every change of CurrentState through State. Certificates are verified, chain and host
+// name, against the system store plus the certificates in the file named by SSL_CERT_FILE.
+class SecureSocket : public QObject {
+    Q_OBJECT
+public:
+    enum Mode { TlsFromStart = 0, StartTlsNow = 4, NoTls = 5 };
+    enum Kind { NoProxy = 0, Socks5 = 2 };
+    enum Status { Closed = 0, Connecting = 1, Connected = 2, Closing = 3 };
+
+    explicit SecureSocket(QObject* parent = nullptr);
+
+    QString ProxyHost() const { return m_proxyHost; }
+    void ProxyHost(const QString& value) { m_proxyHost = value; }
+    int ProxyPort() const { return m_proxyPort; }
+    void ProxyPort(int value) { m_proxyPort = value; }
+    int ProxyKind() const { return m_proxyKind; }
+    void ProxyKind(int value) { m_proxyKind = value; }
+    QString ProxyUser() const { return m_proxyUser; }
+    void ProxyUser(const QString& value) { m_proxyUser = value; }
+    void ProxyPassword(const QString& value) { m_proxyPassword = value; }
+    int Timeout() const { return m_timeout; }
+    void Timeout(int milliseconds) { m_timeout = milliseconds; }
+    int SecurityMode() const { return m_mode; }
+    // StartTlsNow on an open connection runs the TLS handshake before it returns; a failed
+    // handshake closes the connection.
+    void SecurityMode(int mode);
+
+    void Connect(const QString& host, int port, const QString& localHost = {}, int localPort = 0);
+    // The bytes the server sent since the last call, waiting for at least one; false (data
+    // unchanged) when nothing came.
+    bool Receive(QByteArray& data);
+    // Drops what the server sent and nobody read yet, without waiting.
+    void Discard();
+    // Hands all of data to the network before it returns.
+    bool Send(const QByteArray& data);
+    int CurrentState() const { return m_state; }
+    int RemotePort() const { return m_socket.peerPort(); }
+    bool IsEncrypted() const { return m_socket.isEncrypted(); }
+    void Close();
+
+Q_SIGNALS:
+    void State();
+    void Error(int Number, const QString& Description);
+
+private:
+    void setState(int state);
+    void fail();
+    int errorNumber() const;
+    bool viaProxy() const { return m_proxyKind == Socks5 && !m_proxyHost.isEmpty(); }
+
+    QSslSocket m_socket;
+    QString m_proxyHost;
+    int m_proxyPort = 1080;
+    int m_proxyKind = NoProxy;
+    QString m_proxyUser;
+    QString m_proxyPassword;
+    int m_timeout = 30000;
+    int m_mode = NoTls;
+    int m_state = Closed;
+};
+
+} // namespace Platform

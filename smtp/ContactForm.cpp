@@ -1,0 +1,55 @@
+#include "smtp/ContactForm.h"
+
+#include "smtp/EncodedWord.h"
+
+namespace Qpx {
+
+namespace {
+
+bool plainAscii(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// Longer names than this would fill a header line on their own; they are split into words.
+constexpr qsizetype LongName = 900;
+
+} // namespace
+
+QByteArray ContactForm::HeaderText(const QString& text) {
+    QString clean = text;
+    for (QChar& c : clean) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    return clean.toUtf8();
+}
+
+QList<HeaderLine::Piece> ContactForm::Pieces(const Contact& contact) {
+    const QString address = contact.EmailAddr();
+    if (!address.contains('@'))
+        return {};
+    const QString dispName = contact.DispName();
+    const bool blank = dispName.count(QLatin1Char(' ')) == dispName.size();
+    const QString name = blank ? address.left(address.indexOf('@')) : dispName;
+
+    QList<HeaderLine::Piece> pieces;
+    QByteArray quoted = name.toLatin1();
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    if (plainAscii(name) && quoted.size() < LongName) {
+        pieces.append({"", '"' + quoted + '"'});
+    } else {
+        const QByteArray word = EncodedWord::Encode(name);
+        const QList<QByteArray> words =
+            word.size() < LongName ? QList<QByteArray>{word} : EncodedWord::Split(name);
+        for (const QByteArray& w : words)
+            pieces.append({pieces.isEmpty() ? "" : " ", w});
+    }
+    pieces.append({" ", '<' + HeaderText(address) + '>'});
+    return pieces;
+}
+
+} // namespace Qpx

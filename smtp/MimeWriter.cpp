@@ -1,0 +1,241 @@
+#include "smtp/MimeWriter.h"
+
+#include "foundation/GenFuns.h"
+#include "platform/charset/Charset.h"
+#include "smtp/ContactForm.h"
+#include "smtp/EncodedWord.h"
+#include "smtp/HeaderLine.h"
+#include "smtp/HtmlResources.h"
+
+#include <QFile>
+#include <QUuid>
+
+namespace Qpx {
+
+namespace {
+
+constexpr qsizetype FlushSize = 256 * 1024;
+constexpr qsizetype FileChunk = 57 * 1024; // whole 76-character lines of Base64
+
+bool blank(const QString& text) {
+    return text.count(QLatin1Char(' ')) == text.size();
+}
+
+QByteArray delimiter() {
+    return QByteArray("--") + MimeWriter::Boundary;
+}
+
+// One address line; empty when no contact has an address.
+QByteArray addressLine(const QByteArray& head, Contacts& contacts) {
+    QList<HeaderLine::Piece> pieces;
+    for (qint16 i = 1; i <= contacts.Count(); ++i) {
+        QList<HeaderLine::Piece> contact = ContactForm::Pieces(*contacts.Item(i));
+        if (contact.isEmpty())
+            continue;
+        if (!pieces.isEmpty())
+            contact.first().separator = ", ";
+        pieces += contact;
+    }
+    return pieces.isEmpty() ? QByteArray() : HeaderLine::Build(head, pieces);
+}
+
+QByteArray contactLine(const QByteArray& head, const Contact& contact) {
+    const QList<HeaderLine::Piece> pieces = ContactForm::Pieces(contact);
+    return pieces.isEmpty() ? QByteArray() : HeaderLine::Build(head, pieces);
+}
+
+QByteArray dateText(const QDateTime& now) {
+    const Fundal::GenFuns gen;
+    const QDate date = now.date();
+    const int offset = now.offsetFromUtc() / 60;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? '-' : '+')
+                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1, %2 %3 %4 %5 %6")
+        .arg(gen.GetEnglishWeekday(qint16(date.dayOfWeek() % 7 + 1)))
+        .arg(date.day())
+        .arg(gen.GetEnglishShortMonth(qint16(date.month())))
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(now.time().toString(QStringLiteral("HH:mm:ss")), zone)
+        .toLatin1();
+}
+
+// A header line of encoded words: one word while it fits, else one word per few characters.
+QByteArray encodedLine(const QByteArray& head, const QString& text, const QByteArray& before,
+                       const QByteArray& after) {
+    const QByteArray word = EncodedWord::Encode(text);
+    if (head.size() + before.size() + word.size() + after.size() <= HeaderLine::MaxLength)
+        return head + before + word + after + "\r\n";
+    const QList<QByteArray> words = EncodedWord::Split(text);
+    QList<HeaderLine::Piece> pieces;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        pieces.append({i == 0 ? before : QByteArray(" "),
+                       words[i] + (i + 1 == words.size() ? after : QByteArray())});
+    }
+    return HeaderLine::Build(head, pieces);
+}
+
+} // namespace
+
+MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress)
+    : m_msg(msg), m_sink(std::move(sink)), m_progress(std::move(progress)) {}
+
+QByteArray MimeWriter::Base64Lines(const QByteArray& bytes) {
+    const QByteArray base64 = bytes.toBase64();
+    QByteArray out;
+    out.reserve(base64.size() + base64.size() / 38 + 2);
+    for (qsizetype at = 0; at < base64.size(); at += 76) {
+        out += QByteArrayView(base64).sliced(at, qMin<qsizetype>(76, base64.size() - at));
+        if (at + 76 <= base64.size())
+            out += "\r\n";
+    }
+    return out;
+}
+
+QByteArray MimeWriter::Header(Message& msg, const QDateTime& now) {
+    QByteArray out;
+    out += contactLine("Reply-To: ", *msg.ReplyTo());
+    out += contactLine("From: ", *msg.CustomSender());
+    const QByteArray to = addressLine("To: ", *msg.Receivers());
+    out += to.isEmpty() ? QByteArray("To: <Undisclosed-Recipient>\r\n") : to;
+    out += addressLine("Cc: ", *msg.CC());
+    const QString dateTime = msg.DateTime();
+    out +=
+        "Date: " + (blank(dateTime) ? dateText(now) : ContactForm::HeaderText(dateTime)) + "\r\n";
+    if (!blank(msg.Subject()))
+        out += encodedLine("Subject: ", msg.Subject(), {}, {});
+    out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
+           "@ZeloSMTPComponent>\r\n";
+    out += "MIME-Version: 1.0\r\n";
+    out += QByteArray("Content-Type: multipart/mixed;\r\n\tboundary=\"") + Boundary + "\"\r\n";
+    out += "X-Priority: " + ContactForm::HeaderText(msg.Priority()) + "\r\n";
+    out += "X-Mailer: Zelo SMTP Component\r\n";
+    out += QByteArray("X-CompanyURL: ") + CompanyURL + "\r\n";
+    if (msg.Receipt()) {
+        const auto receiver = msg.ReceiptReceiver();
+        out += contactLine("Disposition-Notification-To: ",
+                           blank(receiver->EmailAddr()) ? *msg.CustomSender() : *receiver);
+    }
+    return out + "\r\n";
+}
+
+QByteArray MimeWriter::BodyBytes(const Message& msg, QString& label) {
+    const QString content = msg.Content();
+    label = msg.CharSet();
+    const std::optional<QByteArray> bytes = Platform::Charset::ToBytes(content, label);
+    if (bytes && Platform::Charset::ToText(*bytes, label) == content)
+        return *bytes;
+    label = QStringLiteral("UTF-8");
+    return content.toUtf8();
+}
+
+bool MimeWriter::flush() {
+    if (m_buffer.isEmpty())
+        return true;
+    const bool sent = m_sink(m_buffer);
+    m_buffer.clear();
+    return sent;
+}
+
+bool MimeWriter::put(const QByteArray& bytes) {
+    m_buffer += bytes;
+    return m_buffer.size() < FlushSize || flush();
+}
+
+bool MimeWriter::step(int id) {
+    if (!flush())
+        return false;
+    m_progress(id);
+    return true;
+}
+
+// The file's Base64 and CR LF. A file that is not required (an inline picture) and cannot be
+// opened gives an empty body; a read that fails part way stops the message.
+bool MimeWriter::putFile(const QString& path, bool required) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return !required && put("\r\n");
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(FileChunk);
+        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
+            return false;
+        if (!put(Base64Lines(chunk))) // a whole chunk ends with a complete line
+            return false;
+    }
+    return file.error() == QFileDevice::NoError && put("\r\n");
+}
+
+bool MimeWriter::putInline(const QString& path, const QByteArray& contentId) {
+    return put("\r\n" + delimiter() +
+               "\r\n"
+               "Content-Type: application/octet-stream; name=\"f\"\r\n"
+               "Content-Transfer-Encoding: base64\r\n"
+               "Content-ID: <" +
+               contentId + ">\r\n\r\n") &&
+           putFile(path, false);
+}
+
+bool MimeWriter::putAttachment(Attach& attach) {
+    const QString name = attach.FileName();
+    return put("\r\n" + delimiter() + "\r\n" +
+               encodedLine("Content-Type: application/octet-stream; ", name, "name=\"", "\"") +
+               "Content-Transfer-Encoding: base64\r\n" +
+               encodedLine("Content-Disposition: attachment; ", name, "filename=\"", "\"") +
+               "\r\n") &&
+           putFile(attach.FullName(), true);
+}
+
+bool MimeWriter::Write() {
+    if (!step(3) || !put(Header(m_msg, QDateTime::currentDateTime())) || !step(4))
+        return false;
+    if (!put("This is a multi-part message in MIME format.\r\n\r\n" + delimiter() + "\r\n"))
+        return false;
+
+    const bool html = m_msg.MsgType() == qpxHTML;
+    QStringList pictures;
+    QString background;
+    QString sound;
+    if (html) {
+        QString content = m_msg.Content();
+        if (!step(5))
+            return false;
+        pictures = HtmlResources::TakePictures(content);
+        if (!step(6))
+            return false;
+        background = HtmlResources::TakeBackground(content);
+        if (!step(7))
+            return false;
+        sound = HtmlResources::TakeSound(content);
+        m_msg.Content(content);
+    }
+    if (!step(8))
+        return false;
+    QString label;
+    const QByteArray body = BodyBytes(m_msg, label);
+    if (!put(QByteArray(html ? "Content-Type: text/html; " : "Content-Type: text/plain; ") +
+             "charset=\"" + ContactForm::HeaderText(label) +
+             "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + Base64Lines(body) + "\r\n"))
+        return false;
+
+    if (!step(9))
+        return false;
+    for (qsizetype n = 0; n < pictures.size(); ++n) {
+        if (!putInline(pictures[n], HtmlResources::PictureId(int(n)).toLatin1()))
+            return false;
+    }
+    if (!step(10) || (!background.isEmpty() && !putInline(background, "QPXBACKGROUNDPICTURE")))
+        return false;
+    if (!step(11) || (!sound.isEmpty() && !putInline(sound, "QPXBACKGROUNDSOUND")))
+        return false;
+    if (!step(12))
+        return false;
+    const auto attachs = m_msg.Attachs();
+    for (qint16 i = 1; i <= attachs->Count(); ++i) {
+        if (!putAttachment(*attachs->Item(i)))
+            return false;
+    }
+    return put("\r\n\r\n" + delimiter() + "--") && step(13);
+}
+
+} // namespace Qpx

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "smtp/Message.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+
+#include <functional>
+
+namespace Qpx {
+
+// Writes a message as multipart/mixed MIME, from its header to the closing delimiter, through a
+// sink (the socket). Output is gathered into large writes; everything written before a progress
+// step has gone to the sink when the step is reported. Files are read and encoded piece by
+// piece, so a large attachment is never held whole.
+class MimeWriter {
+public:
+    using Sink = std::function<bool(const QByteArray&)>;
+    using Progress = std::function<void(int)>;
+
+    static constexpr const char* Boundary = "====000ZeloSMTPCSeparator====";
+    static constexpr const char* CompanyURL = "https://www.zelo.example/";
+
+    MimeWriter(Message& msg, Sink sink, Progress progress);
+
+    // False when the sink refused data or a file could not be read; writing stops there.
+    // For an HTML message Msg.Content holds the rewritten text afterwards.
+    bool Write();
+
+    // The header lines and the blank line that ends them.
+    static QByteArray Header(Message& msg, const QDateTime& now);
+    // The body text in the message's character set and the name to label it with: UTF-8 when
+    // the set is unknown or cannot hold the text.
+    static QByteArray BodyBytes(const Message& msg, QString& label);
+    // Base64 with CR LF after every complete line of 76 characters.
+    static QByteArray Base64Lines(const QByteArray& bytes);
+
+private:
+    bool put(const QByteArray& bytes);
+    bool flush();
+    bool step(int id);
+    bool putFile(const QString& path, bool required);
+    bool putInline(const QString& path, const QByteArray& contentId);
+    bool putAttachment(Attach& attach);
+
+    Message& m_msg;
+    Sink m_sink;
+    Progress m_progress;
+    QByteArray m_buffer;
+};
+
+} // namespace Qpx

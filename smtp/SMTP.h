@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/securesocket/SecureSocket.h"
+#include "smtp/Enums.h"
+#include "smtp/Message.h"
+
+#include <QObject>
+#include <QString>
+
+namespace Qpx {
+
+// One blocking client connection to an SMTP server, direct or through a SOCKS5 proxy, plain,
+// TLS from the first byte or upgraded by STARTTLS. Carries one SendMsg or one TestLogon per
+// connection. Network, proxy and TLS failures come as Error; a refused reply only as a False
+// result.
+class SMTP : public QObject {
+    Q_OBJECT
+public:
+    explicit SMTP(QObject* parent = nullptr);
+
+    enuProxyType ProxyType() const { return qpxSocks5; }
+    QString ProxyHost() const { return m_proxyHost; }
+    void ProxyHost(const QString& value) { m_proxyHost = value; }
+    qint32 ProxyPort() const { return m_proxyPort == 0 ? 1080 : m_proxyPort; }
+    void ProxyPort(qint32 value) { m_proxyPort = value; }
+    QString ProxyUser() const { return m_proxyUser; }
+    void ProxyUser(const QString& value) { m_proxyUser = value; }
+    QString ProxyPasswd() const { return m_proxyPasswd; }
+    void ProxyPasswd(const QString& value) { m_proxyPasswd = value; }
+    QString SMTPServer() const { return m_smtpServer; }
+    void SMTPServer(const QString& value) { m_smtpServer = value; }
+    qint32 SMTPPort() const { return m_mst.RemotePort(); }
+    void LocalHost(const QString& value) { m_localHost = value; }
+    QString LocalHost() const { return m_localHost; }
+    void LocalPort(qint32 value) { m_localPort = value; }
+    qint32 LocalPort() const { return m_localPort; }
+    void SMTPUser(const QString& value) { m_smtpUser = value; }
+    QString SMTPUser() const { return m_smtpUser; }
+    void SMTPPasswd(const QString& value) { m_smtpPasswd = value; }
+    QString SMTPPasswd() const { return m_smtpPasswd; }
+    enuState State() const { return m_state; }
+    enuErrCode ErrCode() const { return m_errCode; }
+    QString ErrDesc() const { return m_errDesc; }
+    enuProtocol Protocol() const { return m_protocol; }
+    void Protocol(enuProtocol value) { m_protocol = value; }
+
+    void Disconnect();
+    bool SendMsg(Message& Msg);
+    void Connect(const QString& SMTPServer, qint32 SMTPPort = 0, const QString& LocalHost = {},
+                 qint32 LocalPort = 0);
+    bool TestLogon();
+
+Q_SIGNALS:
+    void Error(Qpx::enuErrCode ErrCode, QString ErrDesc);
+    void StateChg(Qpx::enuState& NewState);
+    void Progress(int ProgID, QString& ProgDesc);
+
+private:
+    void onSocketState();
+    void onSocketError(int number);
+    void raiseError(enuErrCode code);
+    void progress(int id);
+    bool command(const QByteArray& line);
+    bool reply(const char* allowed);
+    bool receiveReply();
+    bool logon(bool withProgress);
+    bool upgrade();
+    bool transaction(Message& msg);
+    bool envelopeClean(Message& msg) const;
+    bool attachmentsReadable(Message& msg) const;
+
+    Platform::SecureSocket m_mst;
+    QString m_proxyHost;
+    qint32 m_proxyPort = 0;
+    QString m_proxyUser;
+    QString m_proxyPasswd;
+    QString m_localHost;
+    qint32 m_localPort = 0;
+    QString m_smtpUser;
+    QString m_smtpPasswd;
+    enuState m_state = qpxClosed;
+    enuErrCode m_errCode = enuErrCode(0);
+    QString m_errDesc;
+    QString m_smtpServer;
+    enuProtocol m_protocol = qpxNone;
+    QByteArray m_reply;
+    QByteArray m_pending; // received bytes after the last whole reply
+};
+
+} // namespace Qpx
