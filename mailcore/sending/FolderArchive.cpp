@@ -1,5 +1,7 @@
 #include "mailcore/sending/FolderArchive.h"
 
+#include "foundation/TxtFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -56,8 +58,7 @@ bool FolderArchive::MarkIfEmpty(const QString& folder) {
     const QDir dir(folder);
     if (!dir.isEmpty(FileFilter | DirFilter))
         return true;
-    QFile marker(dir.filePath(QString::fromLatin1(EmptyMarker)));
-    return marker.open(QIODevice::WriteOnly | QIODevice::Append) && marker.write("\r\n") == 2;
+    return Fundal::TxtFile().AppendLine(dir.filePath(QString::fromLatin1(EmptyMarker)), QString());
 }
 
 bool FolderArchive::Write(const QString& folder, const QString& archivePath) {

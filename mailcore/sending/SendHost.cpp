@@ -4,6 +4,10 @@
 
 namespace Mailcore {
 
+SendSettings SendHost::Settings() {
+    return SendSettings::FromOptions();
+}
+
 void SendHost::Wait(int milliseconds) {
     if (milliseconds > 0)
         QThread::msleep(static_cast<unsigned long>(milliseconds));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mailcore/sending/ProgressView.h"
+#include "mailcore/sending/SendSettings.h"
 #include "platform/ui/MessageBoxSeam.h"
 
 #include <QString>
@@ -40,6 +41,10 @@ public:
     virtual void ProcessEvents() = 0;
     virtual bool StopRequested() const = 0;
     virtual void ClearStop() = 0;
+
+    // Read at the start and again before each one-by-one message; by default the main
+    // program's loaded options.
+    virtual SendSettings Settings();
 
     // The pause before a one-by-one message.
     virtual void Wait(int milliseconds);

@@ -1,6 +1,7 @@
 #include "mailcore/sending/SendLog.h"
 
-#include <QFile>
+#include "foundation/TxtFile.h"
+
 #include <QLocale>
 
 namespace Mailcore {
@@ -41,12 +42,8 @@ QString SendLog::Summary(const SummaryTexts& tips, int sent, int total, const QS
 }
 
 void SendLog::Append(const QString& text) const {
-    if (path_.isEmpty())
-        return;
-    QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write((text + QStringLiteral("\r\n")).toUtf8());
+    if (!path_.isEmpty())
+        Fundal::TxtFile().AppendLine(path_, text);
 }
 
 } // namespace Mailcore

@@ -1,0 +1,123 @@
+#include "mailcore/sending/MessageAssembly.h"
+
+#include "foundation/GenFuns.h"
+#include "mailcore/sending/SendChecks.h"
+#include "smtp/Message.h"
+
+namespace Mailcore {
+
+namespace {
+
+void FillList(Qpx::Contacts& list, const QString& text) {
+    for (const QString& entry : SendChecks::Entries(text)) {
+        list.Add();
+        MessageAssembly::FillContact(*list.Item(list.Count()), entry);
+    }
+}
+
+QString PriorityValue(MessageFields::Priority priority) {
+    switch (priority) {
+    case MessageFields::Priority::High:
+        return QStringLiteral("2");
+    case MessageFields::Priority::Normal:
+        return QStringLiteral("3");
+    case MessageFields::Priority::Low:
+        break;
+    }
+    return QStringLiteral("4");
+}
+
+QString PriorityName(MessageFields::Priority priority) {
+    switch (priority) {
+    case MessageFields::Priority::High:
+        return QStringLiteral("High");
+    case MessageFields::Priority::Normal:
+        return QStringLiteral("Normal");
+    case MessageFields::Priority::Low:
+        break;
+    }
+    return QStringLiteral("Low");
+}
+
+QString YesNo(bool yes) {
+    return yes ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+} // namespace
+
+void MessageAssembly::FillContact(Qpx::Contact& contact, const QString& text) {
+    const qsizetype open = text.indexOf(u'<');
+    if (open <= 1) {
+        contact.EmailAddr(text);
+        return;
+    }
+    contact.DispName(text.left(open - 1));
+    QString addr = text.mid(open + 1);
+    addr.chop(1);
+    contact.EmailAddr(addr);
+}
+
+QString MessageAssembly::DateText(const QDateTime& when) {
+    const Fundal::GenFuns gen;
+    const QDate date = when.date();
+    return gen.GetEnglishWeekday(qint16(date.dayOfWeek() % 7 + 1)) + u", " +
+           QString::number(date.day()) + u' ' + gen.GetEnglishShortMonth(qint16(date.month())) +
+           u' ' + QString::number(date.year()) + u' ' + when.time().toString(u"HH:mm:ss");
+}
+
+void MessageAssembly::Assemble(Qpx::Message& msg, const MessageFields& fields,
+                               const QString& accountLine, const QString& mode,
+                               const SendLog& log) {
+    msg.SenderAddress(fields.Account.trimmed());
+    log.Append(QStringLiteral("Account: "), msg.SenderAddress());
+    FillContact(*msg.CustomSender(), fields.Sender.trimmed());
+    log.Append(QStringLiteral("Sender: "), fields.Sender.trimmed());
+    FillContact(*msg.ReplyTo(), fields.ReplyTo.trimmed());
+    log.Append(QStringLiteral("ReplyTo: "), fields.ReplyTo.trimmed());
+
+    FillList(*msg.Receivers(), fields.To);
+    FillList(*msg.CC(), fields.CC);
+    FillList(*msg.BCC(), fields.BCC);
+    struct Box {
+        const char* label;
+        const QString& text;
+    };
+    for (const Box& box :
+         {Box{"To: ", fields.To}, Box{"CC: ", fields.CC}, Box{"BCC: ", fields.BCC}}) {
+        if (!box.text.trimmed().isEmpty())
+            log.Append(QLatin1String(box.label), box.text.trimmed());
+    }
+
+    if (fields.ActualDate) {
+        log.Append(QStringLiteral("Date & Time: "), DateText(QDateTime::currentDateTime()));
+    } else {
+        msg.DateTime(DateText(QDateTime(fields.DateValue, fields.TimeValue)));
+        log.Append(QStringLiteral("Date & Time: "), msg.DateTime());
+    }
+
+    msg.MsgType(fields.PlainText ? Qpx::qpxText : Qpx::qpxHTML);
+    log.Append(QStringLiteral("Message Type: "), fields.PlainText
+                                                     ? QStringLiteral("Plain Text")
+                                                     : QStringLiteral("Rich Text (HTML)"));
+    if (!fields.CharSet.isEmpty()) {
+        msg.CharSet(fields.CharSet);
+        log.Append(QStringLiteral("Encoding: "), msg.CharSet());
+    }
+    msg.Priority(PriorityValue(fields.MsgPriority));
+    log.Append(QStringLiteral("Priority: "), PriorityName(fields.MsgPriority));
+
+    msg.Receipt(fields.Receipt);
+    log.Append(QStringLiteral("Request Read Receipt: "), YesNo(fields.Receipt));
+    const QStringList account = accountLine.split(u'\t');
+    if (fields.Receipt && account.size() >= 10) {
+        msg.ReceiptReceiver()->DispName(account.at(8));
+        msg.ReceiptReceiver()->EmailAddr(account.at(9));
+        log.Append(QStringLiteral("Receipt Receiver: "),
+                   SendLog::Entry(account.at(8), account.at(9)));
+    }
+    log.Append(QStringLiteral("One By One: "), YesNo(fields.OneByOne));
+    log.Append(QStringLiteral("Sending Method: "),
+               mode == u"A" ? QStringLiteral("Automatic") : QStringLiteral("Manual"));
+}
+
+} // namespace Mailcore

@@ -1,0 +1,30 @@
+#include "mailcore/sending/SendSettings.h"
+
+#include "mailcore/data/Options.h"
+
+#include <algorithm>
+
+namespace Mailcore {
+
+QString SendSettings::ActiveProxyLine() const {
+    return ProxyUse == u"True" ? ProxyLine : QString();
+}
+
+int SendSettings::PauseSeconds() const {
+    bool ok = false;
+    const int seconds = OboInterval.trimmed().toInt(&ok);
+    return ok ? std::clamp(seconds, 0, MaxPauseSeconds) : 0;
+}
+
+SendSettings SendSettings::FromOptions() {
+    const Options& options = Options::Shared();
+    return {options.psProxyOpt[0], options.psProxyOpt[1], options.psOtherOpt[7]};
+}
+
+SendSettings SendSettings::FromFile() {
+    return {Options::ReadKey(QStringLiteral("Proxy Server"), QStringLiteral("Use")),
+            Options::ReadKey(QStringLiteral("Proxy Server"), QStringLiteral("Default")),
+            Options::ReadKey(QStringLiteral("Other"), QStringLiteral("OBO Interval"))};
+}
+
+} // namespace Mailcore

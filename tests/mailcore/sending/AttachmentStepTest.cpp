@@ -1,0 +1,91 @@
+#include "mailcore/sending/AttachmentStep.h"
+#include "smtp/Message.h"
+#include "tests/mailcore/sending/ZipReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using Mailcore::AttachmentStep;
+using Mailcore::SendLog;
+using Mailcore::ZipsFolder;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QStringList Attached(Qpx::Message& msg) {
+    QStringList out;
+    for (qint16 i = 1; i <= msg.Attachs()->Count(); ++i)
+        out << msg.Attachs()->Item(i)->FileName() + u'|' + msg.Attachs()->Item(i)->FullName();
+    return out;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(AttachmentStep, FilesAsTheyAreFoldersAsNumberedArchives) {
+    QTemporaryDir tmp;
+    const QString zipsPath = tmp.filePath(u"zips"_qs);
+    const ZipsFolder zips(zipsPath);
+    WriteFile(zipsPath + u"/old.zip", "left from the last send");
+    WriteFile(tmp.filePath(u"a/report.pdf"_qs), "%PDF");
+    WriteFile(tmp.filePath(u"b/Docs/one.txt"_qs), "one");
+    WriteFile(tmp.filePath(u"c/Docs/two.txt"_qs), "two");
+    QDir().mkpath(tmp.filePath(u"d/Empty"_qs));
+    const QStringList rows{tmp.filePath(u"a/report.pdf"_qs), tmp.filePath(u"gone.txt"_qs),
+                           tmp.filePath(u"b/Docs"_qs), tmp.filePath(u"c/Docs"_qs),
+                           tmp.filePath(u"d/Empty"_qs)};
+    const SendLog log(tmp.filePath(u"x.log"_qs));
+
+    Qpx::Message msg;
+    EXPECT_FALSE(AttachmentStep::Attach(msg, rows, zips, log));
+    EXPECT_EQ(Attached(msg),
+              (QStringList{u"report.pdf|"_qs + rows[0], u"Docs.zip|"_qs + zipsPath + u"/Docs.zip",
+                           u"0Docs.zip|"_qs + zipsPath + u"/0Docs.zip",
+                           u"Empty.zip|"_qs + zipsPath + u"/Empty.zip"}));
+    EXPECT_FALSE(QFile::exists(zipsPath + u"/old.zip"));
+    EXPECT_EQ(ReadAll(log.Path()), (u"Attachments: "_qs + rows[0] + u"; " + rows[2] + u"; " +
+                                    rows[3] + u"; " + rows[4] + u"\r\n")
+                                       .toUtf8());
+    EXPECT_EQ(MailcoreTest::ReadZip(zipsPath + u"/0Docs.zip")[u"entries"].toObject().keys(),
+              QStringList{u"two.txt"_qs});
+    EXPECT_TRUE(QFile::exists(rows[4] + u"/you-got-an-empty-folder.txt"));
+}
+
+TEST(AttachmentStep, NoRowsStillEmptiesZipsAndLogsNothing) {
+    QTemporaryDir tmp;
+    WriteFile(tmp.filePath(u"zips/Docs.zip"_qs), "z");
+    const SendLog log(tmp.filePath(u"x.log"_qs));
+    Qpx::Message msg;
+    EXPECT_FALSE(AttachmentStep::Attach(msg, {}, ZipsFolder(tmp.filePath(u"zips"_qs)), log));
+    EXPECT_FALSE(QFile::exists(tmp.filePath(u"zips/Docs.zip"_qs)));
+    EXPECT_FALSE(QFile::exists(log.Path()));
+    EXPECT_EQ(msg.Attachs()->Count(), 0);
+}
+
+TEST(AttachmentStep, FolderThatCannotBeArchivedEndsTheStep) {
+    QTemporaryDir tmp;
+    WriteFile(tmp.filePath(u"Docs/a.txt"_qs), "a");
+    // The zips path is a file, so no archive can be written there.
+    WriteFile(tmp.filePath(u"zips"_qs), "not a folder");
+    const SendLog log(tmp.filePath(u"x.log"_qs));
+    Qpx::Message msg;
+    const auto failed = AttachmentStep::Attach(msg, {tmp.filePath(u"Docs"_qs)},
+                                               ZipsFolder(tmp.filePath(u"zips"_qs)), log);
+    EXPECT_EQ(failed, tmp.filePath(u"Docs"_qs));
+    EXPECT_EQ(msg.Attachs()->Count(), 0);
+    EXPECT_FALSE(QFile::exists(log.Path()));
+}
