@@ -19,7 +19,7 @@ public:
 
     // Creates what is missing of the data folder, takes over the all-users folder once and
     // makes the folder's files writable again. False, with nothing created, when there is no
-    // usable root.
+    // usable root; start-up then shows the text of "NO_DATA_FOLDER".
     static bool InitDataFolders();
 
     // Sets the paths from the user root without creating anything (the scheduler).

@@ -28,12 +28,14 @@ void deleteLines(const QString& file, const QString& content, const QString& sep
 }
 
 // Replaces the old line by the new one; a password that cannot be protected stops the edit.
+// An empty old line is no record, and must not turn blank lines into copies of the new one.
 std::optional<QString> editLine(const QString& file, const QString& oldLine,
                                 const std::optional<QString>& newLine) {
     if (!ErrorPolicy::Check(newLine.has_value(), QStringLiteral("protect the password")))
         return std::nullopt;
-    ErrorPolicy::Check(Fundal::TxtFile().ModifyLine(file, oldLine, *newLine),
-                       QStringLiteral("rewrite ") + file);
+    if (!oldLine.isEmpty())
+        ErrorPolicy::Check(Fundal::TxtFile().ModifyLine(file, oldLine, *newLine),
+                           QStringLiteral("rewrite ") + file);
     return newLine;
 }
 
