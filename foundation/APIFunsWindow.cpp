@@ -260,7 +260,8 @@ void APIFuns::SetLVHeaderColor(QWidget* Handle, bool SetUnset, qint32 BgColor,
 }
 
 void APIFuns::DelToRecycled(const QString& FileName) const {
-    if (!FileName.isEmpty())
+    // Qt creates the trash folder but not the data folder it lies in.
+    if (!FileName.isEmpty() && QDir().mkpath(QFileInfo(trashFolder()).absolutePath()))
         QFile::moveToTrash(FileName);
 }
 

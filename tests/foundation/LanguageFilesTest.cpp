@@ -1,0 +1,84 @@
+#include "FixtureMainWindow.h"
+
+#include "foundation/APIFuns.h"
+#include "foundation/GenFuns.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+const QString kMenus = QStringLiteral(CORVIMO_TEST_DATA_DIR "/lang/menus.dll");
+const QString kTips = QStringLiteral(CORVIMO_TEST_DATA_DIR "/lang/tips.dll");
+
+template <typename T> T* control(QWidget* window, const char* name, int index) {
+    for (T* candidate : window->findChildren<T*>(name))
+        if (candidate->property("index").toInt() == index)
+            return candidate;
+    return nullptr;
+}
+
+TEST(LanguageFilesTest, MenuCaptionsComeFromTheFileByNameAndArrayIndex) {
+    auto window = MakeFixtureMainWindow();
+    Fundal::GenFuns().SetMenuCaption(window.get(), kMenus);
+
+    EXPECT_EQ(window->findChild<QAction*>("menfs")->text(), "S&end Now"); // key case ignored
+    EXPECT_EQ(window->findChild<QMenu*>("menoe")->title(), "&Encoding");
+    EXPECT_EQ(control<QAction>(window.get(), "menoesa", 1)->text(), "UTF-8 (from file)");
+    EXPECT_EQ(control<QAction>(window.get(), "menoesa", 3)->text(), "JIS (from file)");
+    // An empty value and a missing key keep the caption; other windows' sections are not read.
+    EXPECT_EQ(window->findChild<QAction*>("menfb")->text(), "One By One");
+    EXPECT_EQ(control<QAction>(window.get(), "menoesa", 2)->text(), "Western European (ISO)");
+    EXPECT_EQ(window->findChild<QAction*>("menfn")->text(), "New");
+}
+
+TEST(LanguageFilesTest, TipsReachControlsToolbarButtonsAndPanels) {
+    auto window = MakeFixtureMainWindow();
+    Fundal::GenFuns().SetTip(window.get(), kTips);
+
+    EXPECT_EQ(control<QWidget>(window.get(), "txt", 0)->toolTip(),
+              "Recipients, separated by commas");
+    // An empty value and a missing key both clear the tip.
+    EXPECT_EQ(control<QWidget>(window.get(), "txt", 1)->toolTip(), "");
+    EXPECT_EQ(control<QWidget>(window.get(), "cbb", 0)->toolTip(), "");
+
+    auto* toolBar = window->findChild<QToolBar*>("tlb");
+    EXPECT_EQ(toolBar->toolTip(), "The toolbar");
+    const QList<QAction*> buttons = toolBar->actions();
+    ASSERT_EQ(buttons.size(), 4);
+    EXPECT_EQ(buttons[0]->toolTip(), "New message");
+    EXPECT_EQ(buttons[3]->toolTip(), "Send the message"); // the separator is button 3
+
+    const QList<QLabel*> panels = window->statusBar()->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 2);
+    EXPECT_EQ(panels[0]->toolTip(), "Status");
+    EXPECT_EQ(panels[1]->toolTip(), "About");
+
+    // Menu items have no tips of their own and keep theirs.
+    window->findChild<QAction*>("menfs")->setToolTip("menu tip");
+    Fundal::GenFuns().SetTip(window.get(), kTips);
+    EXPECT_EQ(window->findChild<QAction*>("menfs")->toolTip(), "menu tip");
+}
+
+TEST(LanguageFilesTest, AFileThatDoesNotExistMeansTheOneBesideThePrograms) {
+    const QString besidePrograms = QStringLiteral(CORVIMO_BIN_DIR "/tips.dll");
+    const QString expected =
+        Fundal::APIFuns().ReadIni(besidePrograms, "frmPubMain", "tlb.Buttons(1)");
+    ASSERT_FALSE(expected.isEmpty()) << "the program's tips.dll lies beside the library";
+
+    auto window = MakeFixtureMainWindow();
+    Fundal::GenFuns().SetTip(window.get(), "/no/such/tips.dll");
+    EXPECT_EQ(window->findChild<QToolBar*>("tlb")->actions().first()->toolTip(), expected);
+
+    auto bare = MakeFixtureMainWindow();
+    Fundal::GenFuns().SetMenuCaption(bare.get(), "");
+    EXPECT_EQ(bare->findChild<QAction*>("menfs")->text(),
+              Fundal::APIFuns().ReadIni(CORVIMO_BIN_DIR "/menus.dll", "frmPubMain", "menfs"));
+}
+
+} // namespace
