@@ -1,31 +1,72 @@
 #include "foundation/APIFuns.h"
 
+#include "platform/folders/SpecialFolders.h"
+#include "platform/ini/IniFile.h"
+#include "platform/process/ProcessKiller.h"
+#include "platform/process/ProcessLauncher.h"
+#include "platform/wait/Waiter.h"
+
+#include <QApplication>
+#include <QSysInfo>
+#include <QWidget>
+
 namespace Fundal {
 
 qint32 APIFuns::GetWindowsVersion() const {
+    return QSysInfo::kernelVersion().section(u'.', 0, 0).toInt();
+}
+
+void APIFuns::ExecFile(const QString& FileName, qint32) const {
+    Platform::ProcessLauncher::Open(FileName);
+}
+
+void APIFuns::ExecCmd(const QString& Command, qint32) const {
+    Platform::ProcessLauncher::Run(Command);
+}
+
+QString APIFuns::ReadIni(const QString& FileName, const QString& Segment,
+                         const QString& KeyName) const {
+    return Platform::IniFile::Read(FileName, Segment, KeyName);
+}
+
+bool APIFuns::WriteIni(const QString& FileName, const QString& Segment, const QString& KeyName,
+                       const QString& KeyValue) const {
+    return Platform::IniFile::Write(FileName, Segment, KeyName, KeyValue);
+}
+
+QString APIFuns::GetSysPath(const QString& Class) const {
+    if (Class == u"W")
+        return Platform::SpecialFolders::WindowsFolder();
+    if (Class == u"P")
+        return Platform::SpecialFolders::ProgramFilesFolder();
+    return {};
+}
+
+quintptr APIFuns::FindWindowTitle(const QString& Title) const {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return 0;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isWindow() && window->windowTitle() == Title)
+            return window->winId();
+    }
     return 0;
 }
-void APIFuns::ExecFile(const QString&, qint32) const {}
-void APIFuns::ExecCmd(const QString&, qint32) const {}
-QString APIFuns::ReadIni(const QString&, const QString&, const QString&) const {
-    return {};
+
+void APIFuns::Wait(qint32 Milliseconds) const {
+    Platform::Waiter::Sleep(Milliseconds);
 }
-bool APIFuns::WriteIni(const QString&, const QString&, const QString&, const QString&) const {
-    return false;
+
+QString APIFuns::GetSpecialFolder(qint16 ID) const {
+    return Platform::SpecialFolders::Path(ID);
 }
-QString APIFuns::GetSysPath(const QString&) const {
-    return {};
-}
-quintptr APIFuns::FindWindowTitle(const QString&) const {
-    return 0;
-}
-void APIFuns::Wait(qint32) const {}
-QString APIFuns::GetSpecialFolder(qint16) const {
-    return {};
-}
+
 QString APIFuns::GetUserTempPath() const {
-    return {};
+    return Platform::SpecialFolders::UserTempPath();
 }
-void APIFuns::KillProcess(const QString&) const {}
+
+void APIFuns::KillProcess(const QString& NameProcess) const {
+    Platform::ProcessKiller::KillByImageName(NameProcess);
+}
 
 } // namespace Fundal

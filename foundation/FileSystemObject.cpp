@@ -1,39 +1,141 @@
 #include "foundation/FileSystemObject.h"
 
-namespace Fundal {
+#include "platform/charset/Ansi.h"
 
-bool FileSystemObject::FileExists(const QString&) const {
-    return false;
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace Fundal {
+namespace {
+
+bool HasWildcard(const QString& name) {
+    return name.contains(u'*') || name.contains(u'?');
 }
-bool FileSystemObject::FolderExists(const QString&) const {
-    return false;
+
+// Windows patterns: "x.*" also matches "x" without an extension, so "*.*" matches every file.
+bool PatternMatches(const QString& pattern, const QString& name) {
+    const auto matches = [&](const QString& p) {
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                                      p, QRegularExpression::DefaultWildcardConversion),
+                                  QRegularExpression::CaseInsensitiveOption)
+            .match(name)
+            .hasMatch();
+    };
+    if (matches(pattern))
+        return true;
+    return pattern.endsWith(QStringLiteral(".*")) && matches(pattern.chopped(2));
 }
-bool FileSystemObject::CreateFolder(const QString&) const {
-    return false;
+
+bool CopyTree(const QDir& source, const QDir& destination) {
+    if (!destination.exists() && !QDir().mkpath(destination.path()))
+        return false;
+    bool ok = true;
+    const QFileInfoList entries =
+        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString target = destination.filePath(entry.fileName());
+        if (entry.isDir() && !entry.isSymLink()) {
+            ok = CopyTree(QDir(entry.filePath()), QDir(target)) && ok;
+            continue;
+        }
+        if (QFileInfo(target).isFile())
+            QFile::remove(target);
+        ok = QFile::copy(entry.filePath(), target) && ok;
+    }
+    return ok;
 }
-bool FileSystemObject::CreateTextFile(const QString&) const {
-    return false;
+
+qint64 TreeSize(const QString& path) {
+    qint64 size = 0;
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        size += it.fileInfo().size();
+    }
+    return size;
 }
-bool FileSystemObject::CopyFolder(const QString&, const QString&) const {
-    return false;
+
+FileItem ItemOf(const QFileInfo& info) {
+    return FileItem{info.fileName(), info.absoluteFilePath(), info.size()};
 }
-bool FileSystemObject::DeleteFile(const QString&) const {
-    return false;
+
+} // namespace
+
+bool FileSystemObject::FileExists(const QString& FileSpec) const {
+    return QFileInfo(FileSpec).isFile();
 }
-bool FileSystemObject::DeleteFolder(const QString&) const {
-    return false;
+
+bool FileSystemObject::FolderExists(const QString& FolderSpec) const {
+    return QFileInfo(FolderSpec).isDir();
 }
-bool FileSystemObject::MoveFile(const QString&, const QString&) const {
-    return false;
+
+bool FileSystemObject::CreateFolder(const QString& Path) const {
+    return !QFileInfo::exists(Path) && QDir().mkdir(Path);
 }
-std::optional<FolderItem> FileSystemObject::GetFolder(const QString&) const {
-    return std::nullopt;
+
+bool FileSystemObject::CreateTextFile(const QString& FileName) const {
+    QSaveFile file(FileName);
+    return file.open(QIODevice::WriteOnly) && file.commit();
 }
-std::optional<FileItem> FileSystemObject::GetFile(const QString&) const {
-    return std::nullopt;
+
+bool FileSystemObject::CopyFolder(const QString& Source, const QString& Destination) const {
+    return QFileInfo(Source).isDir() && CopyTree(QDir(Source), QDir(Destination));
 }
-std::optional<TextStream> FileSystemObject::OpenTextFile(const QString&) const {
-    return std::nullopt;
+
+bool FileSystemObject::DeleteFile(const QString& FileSpec) const {
+    const QFileInfo spec(FileSpec);
+    if (!HasWildcard(spec.fileName()))
+        return spec.isFile() && QFile::remove(FileSpec);
+    bool deleted = false;
+    const QFileInfoList files = spec.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (PatternMatches(spec.fileName(), file.fileName()))
+            deleted = QFile::remove(file.filePath()) || deleted;
+    }
+    return deleted;
+}
+
+bool FileSystemObject::DeleteFolder(const QString& FolderSpec) const {
+    return QFileInfo(FolderSpec).isDir() && QDir(FolderSpec).removeRecursively();
+}
+
+bool FileSystemObject::MoveFile(const QString& Source, const QString& Destination) const {
+    return QFileInfo(Source).isFile() && !QFileInfo::exists(Destination) &&
+           QFile::rename(Source, Destination);
+}
+
+std::optional<FolderItem> FileSystemObject::GetFolder(const QString& FolderSpec) const {
+    const QFileInfo info(FolderSpec);
+    if (!info.isDir())
+        return std::nullopt;
+    const QDir dir(info.absoluteFilePath());
+    FolderItem folder;
+    folder.Path = info.absoluteFilePath();
+    folder.Name = info.fileName();
+    folder.Size = TreeSize(folder.Path);
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        folder.Files.append(ItemOf(file));
+    folder.SubFoldersCount =
+        static_cast<qint32>(dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size());
+    return folder;
+}
+
+std::optional<FileItem> FileSystemObject::GetFile(const QString& FileSpec) const {
+    const QFileInfo info(FileSpec);
+    if (!info.isFile())
+        return std::nullopt;
+    return ItemOf(info);
+}
+
+std::optional<TextStream> FileSystemObject::OpenTextFile(const QString& FileName) const {
+    QFile file(FileName);
+    if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return TextStream(Platform::Ansi::Decode(file.readAll()));
 }
 
 } // namespace Fundal

@@ -1,13 +1,59 @@
 #include "platform/ini/IniFile.h"
 
-namespace Platform {
+#include "platform/charset/Ansi.h"
+#include "platform/ini/IniDocument.h"
 
-QString IniFile::Read(const QString&, const QString&, const QString&) {
-    return {};
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace Platform {
+namespace {
+
+IniDocument Load(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return IniDocument();
+    return IniDocument(Ansi::Decode(file.readAll()));
 }
 
-bool IniFile::Write(const QString&, const QString&, const QString&, const QString&) {
-    return false;
+// Profile values are one line each: a line break inside would start a line of its own.
+QString OneLine(const QString& text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QString line = text;
+    return line.replace(lineBreak, QStringLiteral(" "));
+}
+
+QString Unquoted(const QString& value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+QString IniFile::Read(const QString& fileName, const QString& section, const QString& key) {
+    const auto value = Load(fileName).Value(section, key);
+    if (!value)
+        return {};
+    return Unquoted(*value).left(MaxValueLength).trimmed();
+}
+
+bool IniFile::Write(const QString& fileName, const QString& section, const QString& key,
+                    const QString& value) {
+    if (QFile::exists(fileName) && !QFile(fileName).open(QIODevice::ReadOnly))
+        return false; // an unreadable file is not replaced by one holding only this key
+    IniDocument document = Load(fileName);
+    document.SetValue(OneLine(section), OneLine(key), OneLine(value));
+    QSaveFile file(fileName);
+    // Unbuffered: a buffered QSaveFile commits after a short write as if nothing was lost.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray bytes = Ansi::Encode(document.ToText());
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
 }
 
 } // namespace Platform

@@ -1,13 +1,65 @@
 #include "platform/process/ProcessKiller.h"
 
-namespace Platform {
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
-bool ProcessKiller::ImageNameMatches(const QString&, const QString&) {
-    return false;
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+QString WithoutExe(const QString& name) {
+    return name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) ? name.chopped(4) : name;
 }
 
-int ProcessKiller::KillByImageName(const QString&) {
-    return 0;
+// The executable of a process: its /proc link, else the first word of its command line.
+QString ExecutableOf(const QString& procDir) {
+    char buffer[4096];
+    const QByteArray link = QFile::encodeName(procDir + QStringLiteral("/exe"));
+    const ssize_t n = readlink(link.constData(), buffer, sizeof buffer - 1);
+    if (n > 0) {
+        QString path = QFile::decodeName(QByteArray(buffer, n));
+        const QString deleted = QStringLiteral(" (deleted)");
+        return path.endsWith(deleted) ? path.chopped(deleted.size()) : path;
+    }
+    QFile cmdline(procDir + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    return QFile::decodeName(cmdline.readAll().split('\0').value(0));
+}
+
+} // namespace
+
+bool ProcessKiller::ImageNameMatches(const QString& executable, const QString& name) {
+    if (name.isEmpty() || name.contains(u'/'))
+        return false;
+    const QString base = WithoutExe(QFileInfo(executable).fileName());
+    return !base.isEmpty() && base.compare(WithoutExe(name), Qt::CaseInsensitive) == 0;
+}
+
+int ProcessKiller::KillByImageName(const QString& name) {
+    if (name.isEmpty())
+        return 0;
+    const uid_t user = getuid();
+    const pid_t self = getpid();
+    int killed = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        if (!isPid || pid == self)
+            continue;
+        const QString procDir = QStringLiteral("/proc/") + entry;
+        struct stat info {};
+        if (stat(QFile::encodeName(procDir).constData(), &info) != 0 || info.st_uid != user)
+            continue;
+        if (ImageNameMatches(ExecutableOf(procDir), name) && kill(pid, SIGKILL) == 0)
+            ++killed;
+    }
+    return killed;
 }
 
 } // namespace Platform
