@@ -8,7 +8,7 @@ namespace {
 
 bool plainAscii(const QString& text) {
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+        if (c.unicode() >= 0x7F)
             return false;
     }
     return true;
@@ -19,13 +19,17 @@ constexpr qsizetype LongName = 900;
 
 } // namespace
 
-QByteArray ContactForm::HeaderText(const QString& text) {
+QString ContactForm::Blanked(const QString& text) {
     QString clean = text;
     for (QChar& c : clean) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char(' ');
     }
-    return clean.toUtf8();
+    return clean;
+}
+
+QByteArray ContactForm::HeaderText(const QString& text) {
+    return Blanked(text).toUtf8();
 }
 
 QList<HeaderLine::Piece> ContactForm::Pieces(const Contact& contact) {
@@ -34,7 +38,7 @@ QList<HeaderLine::Piece> ContactForm::Pieces(const Contact& contact) {
         return {};
     const QString dispName = contact.DispName();
     const bool blank = dispName.count(QLatin1Char(' ')) == dispName.size();
-    const QString name = blank ? address.left(address.indexOf('@')) : dispName;
+    const QString name = Blanked(blank ? address.left(address.indexOf('@')) : dispName);
 
     QList<HeaderLine::Piece> pieces;
     QByteArray quoted = name.toLatin1();

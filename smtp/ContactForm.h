@@ -7,13 +7,14 @@ namespace Qpx {
 
 // A contact as it stands in an address header: "name" <address>. The name is the display name,
 // or the address before its "@" when the display name is blank. ASCII names go in quotes with
-// \ and " escaped; other names, and names with control characters, as encoded words.
+// \ and " escaped, other names as encoded words; control characters in a name become blanks.
 class ContactForm {
 public:
     // The pieces of the contact, the first without separator; none when the address holds no
     // "@".
     static QList<HeaderLine::Piece> Pieces(const Contact& contact);
     // Text for a header with every control character turned into a blank.
+    static QString Blanked(const QString& text);
     static QByteArray HeaderText(const QString& text);
 };
 

@@ -81,13 +81,13 @@ QByteArray encodedLine(const QByteArray& head, const QString& text, const QByteA
 MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress)
     : m_msg(msg), m_sink(std::move(sink)), m_progress(std::move(progress)) {}
 
-QByteArray MimeWriter::Base64Lines(const QByteArray& bytes) {
+QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
     const QByteArray base64 = bytes.toBase64();
     QByteArray out;
     out.reserve(base64.size() + base64.size() / 38 + 2);
     for (qsizetype at = 0; at < base64.size(); at += 76) {
         out += QByteArrayView(base64).sliced(at, qMin<qsizetype>(76, base64.size() - at));
-        if (at + 76 <= base64.size())
+        if (at + 76 <= base64.size() && (base64.size() > 76 || partOfLonger))
             out += "\r\n";
     }
     return out;
@@ -160,7 +160,7 @@ bool MimeWriter::putFile(const QString& path, bool required) {
         const QByteArray chunk = file.read(FileChunk);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
             return false;
-        if (!put(Base64Lines(chunk))) // a whole chunk ends with a complete line
+        if (!put(Base64Lines(chunk, file.size() > 57)))
             return false;
     }
     return file.error() == QFileDevice::NoError && put("\r\n");

@@ -27,8 +27,8 @@ SocksProxy::SocksProxy(const QString& user, const QString& password) {
     QStringList args{"-i", "127.0.0.1", "-p", QString::number(port)};
     if (!user.isEmpty())
         args << "-u" << user << "-P" << password;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice()); // it logs every connection
+    m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start("microsocks", args);
     if (port == 0 || !m_process.waitForStarted(5000))
         return;

@@ -56,14 +56,17 @@ def main():
     msg = email.message_from_bytes(data, policy=policy.default)
     defects = []
     headers = {}
-    for name, value in msg.items():
-        headers.setdefault(name.lower(), str(value))
-        defects.extend(type(d).__name__ for d in getattr(value, "defects", ()))
     addresses = {}
-    for key in ADDRESS_HEADERS:
-        if msg[key] is not None:
-            addresses[key] = [{"name": a.display_name, "addr": a.addr_spec}
-                              for a in msg[key].addresses]
+    for name in msg.keys():
+        try:
+            value = msg[name]
+            headers.setdefault(name.lower(), str(value))
+            defects.extend(type(d).__name__ for d in getattr(value, "defects", ()))
+            if name.lower() in ADDRESS_HEADERS:
+                addresses.setdefault(name.lower(), [{"name": a.display_name, "addr": a.addr_spec}
+                                                    for a in value.addresses])
+        except Exception as e:  # a header the parser refuses is a defect of the message
+            defects.append("%s: %s" % (name, e))
     raw = email.message_from_bytes(data, policy=policy.compat32).items()
     body = part_json(msg, defects)
     json.dump({"headers": headers, "raw_headers": [[n, str(v)] for n, v in raw],

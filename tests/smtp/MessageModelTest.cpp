@@ -1,0 +1,109 @@
+#include "smtp/Message.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qpx;
+
+TEST(CheckMailAddr, AcceptsAndRefusesByItsRules) {
+    struct Case {
+        const char* address;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a@b.c", true},
+        {".lead@example.org", true},
+        {"x@mail.example.co.uk", true},
+        {"x@a.b.", true},
+        {"ünï@例え.jp", true},
+        {"", false},
+        {"plain.example.org", false},
+        {"@example.org", false},
+        {"x@localhost", false},
+        {"x@.org", false},
+        {"x@example.", false},
+        {"x..y@example.org", false},
+        {"x@example..org", false},
+        {"x@y@example.org", false},
+        {"x y@example.org", false},
+        {"x,y@example.org", false},
+        {"x;y@example.org", false},
+        {"\"x\"@example.org", false},
+        {"x<y>@example.org", false},
+        {"x@example.org\r\nRCPT TO:<z@evil.org>", false},
+        {"x\t@example.org", false},
+        {"x\x7f@example.org", false},
+    };
+    const Message msg;
+    for (const Case& c : cases)
+        EXPECT_EQ(msg.CheckMailAddr(QString::fromUtf8(c.address)), c.valid) << c.address;
+}
+
+TEST(MessageDefaults, CharSetAndPriorityFallBackWhileBlank) {
+    Message msg;
+    EXPECT_EQ(msg.CharSet(), "UTF-8");
+    EXPECT_EQ(msg.Priority(), "3");
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        msg.CharSet(blank);
+        msg.Priority(blank);
+        EXPECT_EQ(msg.CharSet(), "UTF-8");
+        EXPECT_EQ(msg.Priority(), "3");
+    }
+    msg.CharSet(" iso-8859-1 ");
+    msg.Priority(" 2");
+    EXPECT_EQ(msg.CharSet(), " iso-8859-1 ");
+    EXPECT_EQ(msg.Priority(), " 2");
+    EXPECT_EQ(msg.MsgType(), 0);
+    EXPECT_FALSE(msg.Receipt());
+}
+
+TEST(MessageDefaults, ObjectPropertiesAreMadeOnceAndShared) {
+    Message msg;
+    const auto receivers = msg.Receivers();
+    ASSERT_NE(receivers, nullptr);
+    EXPECT_EQ(receivers->Count(), 0);
+    EXPECT_EQ(msg.Receivers(), receivers);
+
+    auto mine = std::make_shared<Contacts>();
+    msg.CC(mine);
+    mine->Add();
+    EXPECT_EQ(msg.CC()->Count(), 1); // the caller's object itself, not a copy
+}
+
+TEST(Collection, AddItemRemoveClear) {
+    Contacts list;
+    list.Add();
+    EXPECT_EQ(list.Count(), 1);
+    const auto first = list.Item(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->EmailAddr().isEmpty());
+    EXPECT_EQ(list.Item(1), first);
+    EXPECT_EQ(list.Item(0), nullptr);
+    EXPECT_EQ(list.Item(-1), nullptr);
+    EXPECT_EQ(list.Item(2), nullptr);
+
+    auto named = [](const char* address) {
+        auto contact = std::make_shared<Contact>();
+        contact->EmailAddr(address);
+        return contact;
+    };
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    for (const char* address : {"1@x.y", "2@x.y", "3@x.y"})
+        list.Add(named(address));
+    list.Remove(4);
+    EXPECT_EQ(list.Count(), 3);
+    list.Remove(2);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Item(1)->EmailAddr(), "1@x.y");
+    EXPECT_EQ(list.Item(2)->EmailAddr(), "3@x.y");
+    list.Remove(0);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Item(1)->EmailAddr(), "3@x.y");
+}
+
+TEST(Collection, HoldsAtMost32767Items) {
+    Attachs list;
+    for (int i = 0; i < 32770; ++i)
+        list.Add();
+    EXPECT_EQ(list.Count(), 32767);
+}

@@ -1,0 +1,291 @@
+#include "smtp/MimeWriter.h"
+#include "smtp/HtmlResources.h"
+#include "tests/support/peers/MimeReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+using namespace Qpx;
+
+namespace {
+
+std::shared_ptr<Contact> contact(const QString& name, const QString& address) {
+    auto c = std::make_shared<Contact>();
+    c->DispName(name);
+    c->EmailAddr(address);
+    return c;
+}
+
+QList<QByteArray> headerLines(Message& msg) {
+    const QDateTime now(QDate(2026, 12, 13), QTime(9, 5, 7), QTimeZone(3600));
+    return MimeWriter::Header(msg, now).split('\n');
+}
+
+QByteArray lineStarting(const QList<QByteArray>& lines, const QByteArray& head) {
+    for (const QByteArray& line : lines) {
+        if (line.startsWith(head))
+            return line.chopped(1); // without the CR
+    }
+    return {};
+}
+
+// The whole message as the writer sends it.
+QByteArray written(Message& msg, QList<int>* steps = nullptr) {
+    QByteArray out;
+    MimeWriter writer(
+        msg,
+        [&out](const QByteArray& data) {
+            out += data;
+            return true;
+        },
+        [steps](int id) {
+            if (steps)
+                steps->append(id);
+        });
+    EXPECT_TRUE(writer.Write());
+    return out;
+}
+
+} // namespace
+
+TEST(MimeHeader, LinesOfAPlainMessage) {
+    Message msg;
+    msg.CustomSender(contact("Sender", "s@example.org"));
+    msg.Receivers()->Add(contact("   ", "anna@example.org"));
+    msg.BCC()->Add(contact("Hidden", "h@example.org"));
+    msg.Subject("Hi");
+    const QList<QByteArray> lines = headerLines(msg);
+
+    EXPECT_EQ(lineStarting(lines, "From: "), "From: \"Sender\" <s@example.org>");
+    EXPECT_EQ(lineStarting(lines, "To: "), "To: \"anna\" <anna@example.org>");
+    EXPECT_EQ(lineStarting(lines, "Date: "), "Date: Sun, 13 Dec 2026 09:05:07 +0100");
+    EXPECT_EQ(lineStarting(lines, "Subject: "), "Subject: =?UTF-8?B?SGk=?=");
+    EXPECT_EQ(lineStarting(lines, "X-Priority: "), "X-Priority: 3");
+    EXPECT_EQ(lineStarting(lines, "X-Mailer: "), "X-Mailer: Zelo SMTP Component");
+    EXPECT_TRUE(lineStarting(lines, "Cc: ").isEmpty());
+    EXPECT_TRUE(lineStarting(lines, "Reply-To: ").isEmpty());
+    EXPECT_TRUE(lineStarting(lines, "Disposition-Notification-To: ").isEmpty());
+    EXPECT_FALSE(MimeWriter::Header(msg, QDateTime::currentDateTime()).contains("h@example.org"));
+    EXPECT_TRUE(MimeWriter::Header(msg, QDateTime::currentDateTime())
+                    .contains("Content-Type: multipart/mixed;\r\n\tboundary="
+                              "\"====000ZeloSMTPCSeparator====\"\r\n"));
+}
+
+TEST(MimeHeader, OptionalLinesAndFallbacks) {
+    Message msg;
+    msg.CustomSender(contact("", "me@example.org"));
+    msg.Subject("   ");
+    msg.DateTime("whatever the user typed");
+    msg.Receipt(true);
+    const QList<QByteArray> lines = headerLines(msg);
+    EXPECT_EQ(lineStarting(lines, "To: "), "To: <Undisclosed-Recipient>");
+    EXPECT_TRUE(lineStarting(lines, "Subject: ").isEmpty());
+    EXPECT_EQ(lineStarting(lines, "Date: "), "Date: whatever the user typed");
+    EXPECT_EQ(lineStarting(lines, "Disposition-Notification-To: "),
+              "Disposition-Notification-To: \"me\" <me@example.org>");
+}
+
+TEST(MimeHeader, EveryMessageHasItsOwnMessageId) {
+    Message msg;
+    const QByteArray a = lineStarting(headerLines(msg), "Message-ID: ");
+    const QByteArray b = lineStarting(headerLines(msg), "Message-ID: ");
+    EXPECT_TRUE(QRegularExpression("^Message-ID: <[^<>@\\s]+@[^<>@\\s]+>$")
+                    .match(QString::fromLatin1(a))
+                    .hasMatch())
+        << a.constData();
+    EXPECT_NE(a, b);
+}
+
+TEST(MimeHeader, NoRawLineBreakReachesAHeader) {
+    Message msg;
+    msg.CustomSender(contact("Evil\r\nBcc: x@evil.org", "s@example.org\r\nX-Injected: 1"));
+    msg.ReplyTo(contact("R", "r@example.org\nX-Injected: 2"));
+    msg.Receivers()->Add(contact("Line\nbreak", "t@example.org"));
+    msg.DateTime("Mon\r\nX-Injected: 3");
+    msg.Priority("3\r\nX-Injected: 4");
+    msg.Subject("Sub\r\nX-Injected: 5");
+    const QByteArray header = MimeWriter::Header(msg, QDateTime::currentDateTime());
+    for (const QByteArray& line : header.split('\n')) {
+        EXPECT_FALSE(line.startsWith("X-Injected") || line.startsWith("Bcc")) << line.constData();
+        EXPECT_EQ(line.count('\r'), line.isEmpty() ? 0 : 1) << line.constData();
+    }
+    const QJsonObject parsed = Peers::MimeReader::readBytes(written(msg));
+    EXPECT_EQ(parsed["headers"]["subject"].toString(), "Sub\r\nX-Injected: 5");
+    EXPECT_EQ(parsed["addresses"]["to"][0]["name"].toString(), "Line break");
+    EXPECT_EQ(parsed["addresses"]["from"][0]["name"].toString(), "Evil  Bcc: x@evil.org");
+}
+
+TEST(MimeHeader, DisplayNamesReachTheParserIntact) {
+    Message msg;
+    msg.CustomSender(contact("Jörg Müller", "j@example.org"));
+    msg.Receivers()->Add(contact("Anna \"Q\" Smith \\ Co", "anna@example.org"));
+    msg.Receivers()->Add(contact("Doe, John", "john@example.org"));
+    msg.Receivers()->Add(contact("名前 😀", "n@example.org"));
+    msg.Receivers()->Add(contact("", "noat.example.org")); // left out of the line
+    msg.CC()->Add(contact("Café", "cc@example.org"));
+    const QJsonObject parsed = Peers::MimeReader::readBytes(written(msg));
+    ASSERT_FALSE(parsed.isEmpty());
+    EXPECT_TRUE(parsed["defects"].toArray().isEmpty()) << parsed["defects"].toArray().size();
+    EXPECT_EQ(parsed["addresses"]["from"][0]["name"].toString(), "Jörg Müller");
+    const QJsonArray to = parsed["addresses"]["to"].toArray();
+    ASSERT_EQ(to.size(), 3);
+    EXPECT_EQ(to[0]["name"].toString(), "Anna \"Q\" Smith \\ Co");
+    EXPECT_EQ(to[1]["name"].toString(), "Doe, John");
+    EXPECT_EQ(to[1]["addr"].toString(), "john@example.org");
+    EXPECT_EQ(to[2]["name"].toString(), "名前 😀");
+    EXPECT_EQ(parsed["addresses"]["cc"][0]["name"].toString(), "Café");
+}
+
+TEST(MimeHeader, LongLinesAreFoldedAndStillRead) {
+    Message msg;
+    QString subject;
+    for (int i = 0; i < 400; ++i)
+        subject += QStringLiteral("Grüße😀 ");
+    msg.Subject(subject);
+    for (int i = 0; i < 60; ++i)
+        msg.Receivers()->Add(contact(QStringLiteral("Empfänger Nummer %1").arg(i),
+                                     QStringLiteral("r%1@example.org").arg(i)));
+    auto attach = std::make_shared<Attach>();
+    attach->FileName(QString(300, QChar(0x00E4)) + ".txt");
+    attach->FullName(QStringLiteral(CORVIMO_TEST_DATA_DIR "/pixel.gif"));
+    msg.Attachs()->Add(attach);
+
+    const QByteArray data = written(msg);
+    for (const QByteArray& line : data.split('\n'))
+        EXPECT_LE(line.size(), 999) << line.left(60).constData();
+    const QJsonObject parsed = Peers::MimeReader::readBytes(data);
+    EXPECT_EQ(parsed["headers"]["subject"].toString(), subject);
+    EXPECT_EQ(parsed["addresses"]["to"].toArray().size(), 60);
+    EXPECT_EQ(parsed["addresses"]["to"][59]["name"].toString(), "Empfänger Nummer 59");
+    EXPECT_EQ(Peers::MimeReader::parts(parsed).last()["filename"].toString(), attach->FileName());
+}
+
+TEST(MimeHeader, ShortLinesKeepOneEncodedWord) {
+    Message msg;
+    msg.Subject(QString(200, QChar('x'))); // longer than 57 bytes, far from 998
+    const QByteArray line = lineStarting(headerLines(msg), "Subject: ");
+    EXPECT_EQ(line.count("=?UTF-8?B?"), 1);
+}
+
+TEST(MimeBody, PlainMessageLayoutAndSteps) {
+    Message msg;
+    msg.Content("Hello");
+    QList<int> steps;
+    const QByteArray data = written(msg, &steps);
+    EXPECT_EQ(steps, (QList<int>{3, 4, 8, 9, 10, 11, 12, 13}));
+    EXPECT_TRUE(data.contains("\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n"
+                              "--====000ZeloSMTPCSeparator====\r\n"
+                              "Content-Type: text/plain; charset=\"UTF-8\"\r\n"
+                              "Content-Transfer-Encoding: base64\r\n\r\nSGVsbG8=\r\n"));
+    EXPECT_TRUE(data.endsWith("\r\n\r\n\r\n--====000ZeloSMTPCSeparator====--"));
+}
+
+TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
+    struct Case {
+        const char* charset;
+        QString content;
+        const char* label;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"iso-8859-1", QStringLiteral("Grüße"), "iso-8859-1",
+         QByteArray("Gr\xFC\xDF"
+                    "e")},
+        {"", QStringLiteral("Grüße"), "UTF-8",
+         QByteArray("Gr\xC3\xBC\xC3\x9F"
+                    "e")},
+        {"no-such-set", QStringLiteral("ä"), "UTF-8", QByteArray("\xC3\xA4")},
+        {"iso-8859-1", QStringLiteral("€ 5"), "UTF-8", QByteArray("\xE2\x82\xAC 5")},
+        {"windows-1252", QStringLiteral("€ 5"), "windows-1252", QByteArray("\x80 5")},
+    };
+    for (const Case& c : cases) {
+        Message msg;
+        msg.CharSet(c.charset);
+        msg.Content(c.content);
+        QString label;
+        EXPECT_EQ(MimeWriter::BodyBytes(msg, label), c.bytes) << c.charset;
+        EXPECT_EQ(label, c.label) << c.charset;
+    }
+}
+
+TEST(MimeBody, Base64LinesBreakAfterEvery76Characters) {
+    EXPECT_EQ(MimeWriter::Base64Lines(QByteArray(57, 'a')).size(), 76);
+    EXPECT_EQ(MimeWriter::Base64Lines(QByteArray(57, 'a')).count("\r\n"), 0);
+    EXPECT_EQ(MimeWriter::Base64Lines(QByteArray(58, 'a')).indexOf("\r\n"), 76);
+    EXPECT_TRUE(MimeWriter::Base64Lines(QByteArray(114, 'a')).endsWith("\r\n"));
+    EXPECT_EQ(MimeWriter::Base64Lines(QByteArray(114, 'a')).count("\r\n"), 2);
+}
+
+TEST(HtmlResources, PicturesBecomeContentIds) {
+    struct Case {
+        const char* html;
+        const char* rewritten;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {R"(<img src="a.gif"><IMG alt="x" SRC="b.png">)",
+         R"(<img src=cid:DEDODOVAVAVUVAZID00><IMG alt="x" SRC=cid:DEDODOVAVAVUVAZID01>)",
+         {"a.gif", "b.png"}},
+        {R"(<img src="a.gif"><img src="http://h/x.gif"><img src="b.gif">)",
+         R"(<img src=cid:DEDODOVAVAVUVAZID00><img src="http://h/x.gif"><img src=cid:DEDODOVAVAVUVAZID01>)",
+         {"a.gif", "b.gif"}},
+        {R"(<img src="https://h/x"><img src="//h/x"><img src="cid:k"><img src="data:image/gif;base64,R0">)",
+         R"(<img src="https://h/x"><img src="//h/x"><img src="cid:k"><img src="data:image/gif;base64,R0">)",
+         {}},
+        {R"(<img src='c d.gif'><img src=e.gif alt=1>)",
+         R"(<img src=cid:DEDODOVAVAVUVAZID00><img src=cid:DEDODOVAVAVUVAZID01 alt=1>)",
+         {"c d.gif", "e.gif"}},
+        // a tag without a source must not take the next tag's
+        {R"(<img alt="none"><a href="x">src="not.gif"</a>)",
+         R"(<img alt="none"><a href="x">src="not.gif"</a>)",
+         {}},
+        {R"(<img data-src="lazy.gif" src="real.gif">)",
+         R"(<img data-src="lazy.gif" src=cid:DEDODOVAVAVUVAZID00>)",
+         {"real.gif"}},
+    };
+    for (const Case& c : cases) {
+        QString html = QString::fromUtf8(c.html);
+        EXPECT_EQ(HtmlResources::TakePictures(html), c.paths) << c.html;
+        EXPECT_EQ(html, QString::fromUtf8(c.rewritten)) << c.html;
+    }
+}
+
+TEST(HtmlResources, PictureNumbersHaveAtLeastTwoDigits) {
+    QString html;
+    for (int i = 0; i < 101; ++i)
+        html += QStringLiteral("<img src=\"p%1.gif\">").arg(i);
+    EXPECT_EQ(HtmlResources::TakePictures(html).size(), 101);
+    EXPECT_TRUE(html.endsWith("<img src=cid:DEDODOVAVAVUVAZID100>"));
+    EXPECT_TRUE(html.startsWith("<img src=cid:DEDODOVAVAVUVAZID00>"));
+}
+
+TEST(HtmlResources, BackgroundAndSound) {
+    struct Case {
+        const char* html;
+        const char* rewritten;
+        const char* background;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {R"(<body background="bg.jpg"><bgsound src="s.wav">)",
+         R"(<body background=cid:QPXBACKGROUNDPICTURE><bgsound src=cid:QPXBACKGROUNDSOUND>)",
+         "bg.jpg", "s.wav"},
+        {R"(<body background=bg.jpg text=red>)",
+         R"(<body background=cid:QPXBACKGROUNDPICTURE text=red>)", "bg.jpg", ""},
+        {R"(<body background=bg.jpg>)", R"(<body background=cid:QPXBACKGROUNDPICTURE>)", "bg.jpg",
+         ""},
+        {R"(<body background="http://h/bg.jpg"><BGSOUND src="https://h/s.mid">)",
+         R"(<body background="http://h/bg.jpg"><BGSOUND src="https://h/s.mid">)", "", ""},
+        {R"(<bgsound loop=1><p>src="x.wav"</p>)", R"(<bgsound loop=1><p>src="x.wav"</p>)", "", ""},
+        {R"(<p>background="in text"</p>)", R"(<p>background="in text"</p>)", "", ""},
+    };
+    for (const Case& c : cases) {
+        QString html = QString::fromUtf8(c.html);
+        EXPECT_EQ(HtmlResources::TakeBackground(html), c.background) << c.html;
+        EXPECT_EQ(HtmlResources::TakeSound(html), c.sound) << c.html;
+        EXPECT_EQ(html, QString::fromUtf8(c.rewritten)) << c.html;
+    }
+}
