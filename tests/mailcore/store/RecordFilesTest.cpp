@@ -103,6 +103,13 @@ TEST_F(RecordFilesTest, PasswordFieldThatDoesNotUnprotectIsClearText) {
     for (const QString& field : cases)
         EXPECT_EQ(PasswordField::Read(field), field) << field.toStdString();
     EXPECT_EQ(PasswordField::Read(sealed), "secret");
+
+    // The key is the user's alone and lies outside the data folder.
+    const QFileInfo key(Platform::DataProtect::KeyFile());
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_EQ(key.permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(QFileInfo(key.absolutePath()).permissions() & 0x0077, 0);
+    EXPECT_FALSE(key.absoluteFilePath().startsWith(DataHome()));
 }
 
 // The default account's edit puts one and the same line into the file, the options key and the
