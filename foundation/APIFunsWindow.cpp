@@ -81,6 +81,14 @@ QString trashFolder() {
            QStringLiteral("/Trash");
 }
 
+bool ensureTrash() {
+    const QDir trash(trashFolder());
+    if (!trash.mkpath(QStringLiteral("files")) || !trash.mkpath(QStringLiteral("info")))
+        return false;
+    return QFile::setPermissions(trash.path(),
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 QString countText(qint64 number) {
     return number > 2147483647 ? QStringLiteral("Over 2147483647") : QString::number(number);
 }
@@ -260,8 +268,8 @@ void APIFuns::SetLVHeaderColor(QWidget* Handle, bool SetUnset, qint32 BgColor,
 }
 
 void APIFuns::DelToRecycled(const QString& FileName) const {
-    // Qt creates the trash folder but not the data folder it lies in.
-    if (!FileName.isEmpty() && QDir().mkpath(QFileInfo(trashFolder()).absolutePath()))
+    // Without a trash folder Qt would move the file into the current folder instead.
+    if (!FileName.isEmpty() && ensureTrash())
         QFile::moveToTrash(FileName);
 }
 

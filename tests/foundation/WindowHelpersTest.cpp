@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -180,6 +181,25 @@ TEST(TrashTest, DeletedItemsGoToTheUsersTrashAndAreCounted) {
     api.EmptyRecycleBin(0);
     EXPECT_EQ(api.QueryRecycleBin(), "0|0");
     EXPECT_TRUE(QDir(trash + "/info").entryList(QDir::Files).isEmpty());
+}
+
+TEST(TrashTest, AFileStaysWhereItIsWhenNoTrashCanBeMade) {
+    QTemporaryDir dir(qEnvironmentVariable("CORVIMO_TEST_HOME") + "/blockedXXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QFile victim(dir.filePath("keep.txt"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.close();
+
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
+    Fundal::APIFuns().DelToRecycled(victim.fileName());
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    EXPECT_TRUE(victim.exists());
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("files/keep.txt")));
 }
 
 } // namespace
