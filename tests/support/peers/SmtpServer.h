@@ -1,10 +1,13 @@
 #pragma once
 // An SMTP server on 127.0.0.1 for tests: Debian's aiosmtpd run by smtp_server.py.
 //
-//   Peers::SmtpServer server;                                  // plain, AUTH LOGIN offered
-//   Peers::SmtpServer server({.mode = Peers::SmtpMode::StartTls});  // STARTTLS required
-//   Peers::SmtpServer server({.mode = Peers::SmtpMode::Tls, .authRequired = true});
-//   Peers::SmtpServer server({.refuse = {"b@example.org"}});   // 550 for that RCPT
+//   Peers::SmtpServer server;                  // plain, AUTH LOGIN offered (user/secret)
+//
+//   Peers::SmtpServerOptions options;
+//   options.mode = Peers::SmtpMode::StartTls;  // or Tls: TLS from the first byte
+//   options.authRequired = true;
+//   options.refuse = {"b@example.org"};        // 550 for that RCPT, others accepted
+//   Peers::SmtpServer server(options);
 //   ASSERT_TRUE(server.isRunning());
 //   ... send to 127.0.0.1:server.port(), user "user", password "secret" ...
 //   QList<Peers::ReceivedMail> mails = server.messages();     // in arrival order

@@ -18,24 +18,33 @@ QString subjectAltNames(const QStringList& hostNames) {
 } // namespace
 
 TestCa::TestCa(const QStringList& hostNames) {
-    const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    QFile ext(m_dir.filePath("server.ext"));
-    if (!m_dir.isValid() || !ext.open(QIODevice::WriteOnly))
-        return;
+    m_valid =
+        m_dir.isValid() &&
+        openssl(QStringList{"req", "-x509"} + keyOptions() +
+                QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "3", "-subj",
+                            "/CN=Corvimo Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+                            "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+        issue("server", hostNames);
+}
+
+QStringList TestCa::keyOptions() {
+    return {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+}
+
+bool TestCa::issue(const QString& baseName, const QStringList& hostNames) const {
+    QFile ext(m_dir.filePath(baseName + ".ext"));
+    if (!ext.open(QIODevice::WriteOnly))
+        return false;
     ext.write("basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
               "extendedKeyUsage=serverAuth\nsubjectAltName=" +
               subjectAltNames(hostNames).toUtf8() + "\n");
     ext.close();
-    m_valid =
-        openssl(QStringList{"req", "-x509"} + ec +
-                QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "3", "-subj",
-                            "/CN=Corvimo Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
-                            "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
-        openssl(QStringList{"req"} + ec +
-                QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj",
-                            "/CN=" + hostNames.value(0)}) &&
-        openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                 "-CAcreateserial", "-out", "server.pem", "-days", "3", "-extfile", "server.ext"});
+    return openssl(QStringList{"req"} + keyOptions() +
+                   QStringList{"-keyout", baseName + ".key", "-out", baseName + ".csr", "-subj",
+                               "/CN=" + hostNames.value(0)}) &&
+           openssl({"x509", "-req", "-in", baseName + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-out", baseName + ".pem", "-days", "3", "-extfile",
+                    baseName + ".ext"});
 }
 
 bool TestCa::openssl(const QStringList& args) const {

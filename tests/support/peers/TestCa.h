@@ -7,6 +7,7 @@
 //
 //   Peers::TestCa stranger;                                // a CA nobody trusts
 //   Peers::TestCa other({"example.org"});                  // a cert for another host name
+//   ca.issue("mail", {"mail.example.org"});                // mail.pem/mail.key, same CA
 //
 // trusted() sets SSL_CERT_FILE to its CA file; call it before the first TLS use. Names that
 // look like IPv4 addresses go into the certificate as IP entries, others as DNS entries.
@@ -23,12 +24,16 @@ public:
     QString caFile() const { return m_dir.filePath("ca.pem"); }
     QString certFile() const { return m_dir.filePath("server.pem"); }
     QString keyFile() const { return m_dir.filePath("server.key"); }
+    // Another certificate signed by this CA: baseName.pem and baseName.key in dir().
+    bool issue(const QString& baseName, const QStringList& hostNames) const;
+    QString dir() const { return m_dir.path(); }
     void trust() const;
 
     static const TestCa& trusted();
 
 private:
     bool openssl(const QStringList& args) const;
+    static QStringList keyOptions();
 
     QTemporaryDir m_dir;
     bool m_valid = false;
