@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -79,6 +81,23 @@ TEST(LanguageFilesTest, AFileThatDoesNotExistMeansTheOneBesideThePrograms) {
     Fundal::GenFuns().SetMenuCaption(bare.get(), "");
     EXPECT_EQ(bare->findChild<QAction*>("menfs")->text(),
               Fundal::APIFuns().ReadIni(CORVIMO_BIN_DIR "/menus.dll", "frmPubMain", "menfs"));
+}
+
+// Set CORVIMO_FIXTURE_SHOT to a file name to look at the window with the program's own
+// language files (run under a display, e.g. xvfb-run).
+TEST(LanguageFilesTest, ScreenshotOfTheFixtureWindow) {
+    const QString shot = qEnvironmentVariable("CORVIMO_FIXTURE_SHOT");
+    if (shot.isEmpty())
+        GTEST_SKIP() << "CORVIMO_FIXTURE_SHOT not set";
+    auto window = MakeFixtureMainWindow();
+    Fundal::GenFuns().SetMenuCaption(window.get());
+    Fundal::GenFuns().SetTip(window.get());
+    window->show();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(window->grab().save(shot));
 }
 
 } // namespace
