@@ -82,7 +82,11 @@ TEST_F(RegistryTest, DeletesValuesAndWholeSubtrees) {
     reg.WriteRegKey(Registry::REG_SZ, Registry::HKEY_CURRENT_USER, kKey + "\\a\\d", "v", "1");
     reg.WriteRegKey(Registry::REG_SZ, Registry::HKEY_CURRENT_USER, kKey + "\\keep", "v", "1");
 
+    reg.WriteRegKey(Registry::REG_SZ, Registry::HKEY_CURRENT_USER, kKey + "\\keep", "", "d");
     EXPECT_TRUE(reg.DeleteRegKeyValue(Registry::HKEY_CURRENT_USER, kKey + "\\keep", "V"));
+    EXPECT_EQ(reg.GetRegKeyItems(Registry::HKEY_CURRENT_USER, kKey + "\\keep"), 1);
+    // An empty name is the key's default value.
+    EXPECT_TRUE(reg.DeleteRegKeyValue(Registry::HKEY_CURRENT_USER, kKey + "\\keep"));
     EXPECT_EQ(reg.GetRegKeyItems(Registry::HKEY_CURRENT_USER, kKey + "\\keep"), 0);
 
     reg.DeleteRegKey(Registry::HKEY_CURRENT_USER, kKey + "\\a");

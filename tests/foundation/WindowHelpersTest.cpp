@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
@@ -134,6 +135,23 @@ TEST(DropTest, FirstLocalFileOfADrop) {
     QMimeData text;
     text.setText("no files");
     EXPECT_EQ(Fundal::APIFuns().DropFiles(&text), "");
+}
+
+TEST(FileIconTest, SmallAndLargeIconsArePaintedAtTheCorner) {
+    const auto painted = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    };
+    QImage small(16, 16, QImage::Format_ARGB32), large(32, 32, QImage::Format_ARGB32);
+    small.fill(Qt::transparent);
+    large.fill(Qt::transparent);
+    Fundal::APIFuns().GetFileIcon(QStringLiteral(CORVIMO_TEST_DATA_DIR "/lang/tips.dll"), &small,
+                                  &large);
+    EXPECT_TRUE(painted(small));
+    EXPECT_TRUE(painted(large));
 }
 
 TEST(ListColourTest, HeaderColourMovesToTheNextListAndBack) {
