@@ -1,6 +1,7 @@
 #include "mailcore/services/MacroExpander.h"
 
 #include "foundation/FileSystemObject.h"
+#include "smtp/Message.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,6 +17,15 @@ bool HasNonSpace(const QString& text) {
             return true;
     }
     return false;
+}
+
+QList<MacroExpander::Recipient> RecipientsOf(const std::shared_ptr<Qpx::Contacts>& contacts) {
+    QList<MacroExpander::Recipient> recipients;
+    for (qint16 i = 1; i <= contacts->Count(); ++i) {
+        const auto contact = contacts->Item(i);
+        recipients << MacroExpander::Recipient{contact->DispName(), contact->EmailAddr()};
+    }
+    return recipients;
 }
 
 } // namespace
@@ -60,6 +70,16 @@ MacroExpander::ChooseRecipient(const QList<Recipient>& to, const QList<Recipient
     if (cc.isEmpty() && bcc.size() == 1)
         return bcc.first();
     return std::nullopt;
+}
+
+void MacroExpander::ReplaceMacros(Qpx::Message& msg) const {
+    QString subject = msg.Subject();
+    QString content = msg.Content();
+    Expand(subject, content, msg.MsgType() == Qpx::qpxHTML,
+           ChooseRecipient(RecipientsOf(msg.Receivers()), RecipientsOf(msg.CC()),
+                           RecipientsOf(msg.BCC())));
+    msg.Subject(subject);
+    msg.Content(content);
 }
 
 bool MacroExpander::IsDateTimeMacro(const QString& name) {

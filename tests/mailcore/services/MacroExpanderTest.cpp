@@ -1,5 +1,6 @@
 #include "mailcore/services/MacroExpander.h"
 #include "mailcore/services/MacroStore.h"
+#include "smtp/Message.h"
 
 #include "ServicesTestFiles.h"
 
@@ -135,6 +136,24 @@ TEST_F(MacroExpanderTest, ContentIsExpandedLikeTheSubjectAndValuesAreNotEscaped)
     Expander().Expand(subject, content, true, Recipient{"Ann", "a@x.org"});
     EXPECT_EQ(subject, "<b>&</b>");
     EXPECT_EQ(content, "x <b>&</b><b>&</b> {First Name of The Recipient}");
+}
+
+TEST_F(MacroExpanderTest, ReplaceMacrosTakesTheRecipientFromTheMessage) {
+    Qpx::Message msg;
+    for (auto [list, name, addr] : {std::tuple{msg.CC(), "Cy Dee", "cy@example.org"},
+                                    std::tuple{msg.BCC(), "Ed", "ed@example.org"}}) {
+        auto contact = std::make_shared<Qpx::Contact>();
+        contact->DispName(name);
+        contact->EmailAddr(addr);
+        list->Add(contact);
+    }
+    msg.MsgType(Qpx::qpxHTML);
+    msg.Subject("Hi {First Name of The Recipient}");
+    msg.Content("<p>{Full Name of The Recipient}</p>\r\n<p>{Short Time}</p>");
+    Expander().ReplaceMacros(msg);
+    EXPECT_EQ(msg.Subject(), "Hi Cy");
+    EXPECT_EQ(msg.Content(), "<p>Cy Dee</p><p>18:05</p>");
+    EXPECT_EQ(msg.CC()->Count(), 1);
 }
 
 } // namespace
