@@ -94,8 +94,10 @@ QString countText(qint64 number) {
 }
 
 qint64 sizeOf(const QFileInfo& entry) {
-    if (!entry.isDir() || entry.isSymLink())
-        return entry.isSymLink() ? 0 : entry.size();
+    if (entry.isSymLink())
+        return 0;
+    if (!entry.isDir())
+        return entry.size();
     qint64 size = 0;
     QDirIterator it(entry.filePath(), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
@@ -286,8 +288,7 @@ QString APIFuns::GetClipboardText() const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasText())
         return QString();
-    const QString text = data->text();
-    return text.left(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
+    return data->text().section(QChar(0), 0, 0);
 }
 
 } // namespace Fundal

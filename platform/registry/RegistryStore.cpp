@@ -29,10 +29,6 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QByteArray textData(const QString& text) {
-    return text.toUtf8();
-}
-
 } // namespace
 
 struct RegistryStore::Node {
@@ -128,8 +124,8 @@ RegistryStore::RegistryStore() : m_top(std::make_unique<Node>()) {
     for (const Codepage& page : CodepageTable()) {
         Node* key = codepages->addChild(QString::number(page.Number));
         key->builtIn = true;
-        key->setValue({"BodyCharset", Sz, textData(page.BodyCharset)});
-        key->setValue({"Description", Sz, textData(page.Description)});
+        key->setValue({"BodyCharset", Sz, page.BodyCharset.toUtf8()});
+        key->setValue({"Description", Sz, page.Description.toUtf8()});
     }
 }
 
