@@ -1,5 +1,7 @@
 #include "mailcore/sending/MessageFields.h"
 
+#include "mailcore/services/TemplateData.h"
+
 namespace Mailcore {
 
 QString MessageFields::CharSetFor(const QString& caption, const QStringList& entries) {
@@ -9,6 +11,39 @@ QString MessageFields::CharSetFor(const QString& caption, const QStringList& ent
             return entry.left(bar);
     }
     return {};
+}
+
+MessageFields MessageFields::FromTemplate(const TemplateData& data) {
+    MessageFields f;
+    f.Account = data.Account;
+    f.Sender = data.Sender;
+    f.ReplyTo = data.ReplyReceiver;
+    f.To = data.To;
+    f.CC = data.CC;
+    f.BCC = data.BCC;
+    f.ActualDate = data.ActualDate;
+    f.DateValue = data.DateValue;
+    f.TimeValue = data.TimeValue;
+    f.PlainText = data.PlainText;
+    f.CharSet = data.Encoding;
+    switch (data.MsgPriority) {
+    case TemplateData::Priority::High:
+        f.MsgPriority = Priority::High;
+        break;
+    case TemplateData::Priority::Normal:
+        f.MsgPriority = Priority::Normal;
+        break;
+    case TemplateData::Priority::Low:
+        f.MsgPriority = Priority::Low;
+        break;
+    }
+    f.Receipt = data.Receipt;
+    f.OneByOne = data.OneByOne;
+    for (const TemplateAttachment& attachment : data.Attachments)
+        f.Attachments << attachment.Path;
+    f.Subject = data.Subject;
+    f.Content = data.Content;
+    return f;
 }
 
 } // namespace Mailcore

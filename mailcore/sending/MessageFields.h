@@ -7,6 +7,8 @@
 
 namespace Mailcore {
 
+struct TemplateData;
+
 // The fields of one message as the user or a template gives them, the send procedure's input.
 struct MessageFields {
     enum class Priority { High, Normal, Low };
@@ -32,6 +34,9 @@ struct MessageFields {
     // The charset name of the entry ("name | caption") whose caption equals the shown one;
     // empty when none does.
     static QString CharSetFor(const QString& caption, const QStringList& entries);
+
+    // A stored template's fields, as a send without a window takes them.
+    static MessageFields FromTemplate(const TemplateData& data);
 };
 
 } // namespace Mailcore

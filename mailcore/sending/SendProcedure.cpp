@@ -1,0 +1,254 @@
+#include "mailcore/sending/SendProcedure.h"
+
+#include "foundation/TxtFile.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/PasswordField.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/sending/AttachmentStep.h"
+#include "mailcore/sending/MessageAssembly.h"
+#include "mailcore/sending/SendChecks.h"
+#include "mailcore/sending/SendSettings.h"
+#include "mailcore/sending/ZipsFolder.h"
+#include "mailcore/services/MacroExpander.h"
+#include "smtp/Message.h"
+#include "smtp/SMTP.h"
+
+#include <QDateTime>
+
+namespace Mailcore {
+
+namespace {
+
+QString FieldOf(const QString& line, int index) {
+    const QStringList fields = line.split(u'\t');
+    return index < fields.size() ? fields.at(index) : QString();
+}
+
+// The account's line in smtp.dll: the first whose address field is the address, ignoring case,
+// else the first that holds it between two tabs anywhere.
+QString GetSMTPAccount(const QString& emailAddr) {
+    const QStringList lines = Fundal::TxtFile()
+                                  .AutoRead(DataFolders::Paths().psSMTPFile)
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (FieldOf(line, 7).compare(emailAddr, Qt::CaseInsensitive) == 0)
+            return line;
+    }
+    const QString pattern = u'\t' + emailAddr.toLower() + u'\t';
+    for (const QString& line : lines) {
+        if (line.toLower().contains(pattern))
+            return line;
+    }
+    return {};
+}
+
+// Gives the SMTP object the account's security, the proxy and the logon, and connects it.
+bool ConnectSMTP(Qpx::SMTP& smtp, const QString& accountLine, const QString& proxyLine) {
+    const QString letter = FieldOf(accountLine, 2);
+    if (letter == u"S" || letter == u"Y")
+        smtp.Protocol(Qpx::qpxSSL);
+    else if (letter == u"T")
+        smtp.Protocol(Qpx::qpxTLS);
+    if (!proxyLine.isEmpty()) {
+        smtp.ProxyHost(FieldOf(proxyLine, 1));
+        bool ok = false;
+        if (const int port = FieldOf(proxyLine, 2).toInt(&ok); ok)
+            smtp.ProxyPort(port);
+        if (FieldOf(proxyLine, 3) == u"Y") {
+            smtp.ProxyUser(FieldOf(proxyLine, 4));
+            smtp.ProxyPasswd(PasswordField::Read(FieldOf(proxyLine, 5)));
+        }
+    }
+    if (FieldOf(accountLine, 3) == u"Y") {
+        smtp.SMTPUser(FieldOf(accountLine, 4));
+        smtp.SMTPPasswd(PasswordField::Read(FieldOf(accountLine, 5)));
+    }
+    bool ok = false;
+    const int port = FieldOf(accountLine, 1).toInt(&ok);
+    if (!ok || FieldOf(accountLine, 0).isEmpty())
+        return false;
+    smtp.Connect(FieldOf(accountLine, 0), port);
+    return smtp.State() == Qpx::qpxConnected;
+}
+
+QString Quoted(const QString& value, const QString& text) {
+    return u'\'' + value + u"' " + text;
+}
+
+} // namespace
+
+struct SendProcedure::RunState {
+    const MessageFields& fields;
+    SendLog log;
+    QString accountLine;
+    Qpx::Message msg;
+};
+
+SendProcedure::SendProcedure(SendHost& host)
+    : host_(host), logsPath_(DataFolders::Paths().psLogsPath),
+      zipsPath_(DataFolders::Paths().psZipsPath) {}
+
+SendProcedure::~SendProcedure() = default;
+
+void SendProcedure::Paths(const QString& logsPath, const QString& zipsPath) {
+    logsPath_ = logsPath;
+    zipsPath_ = zipsPath;
+}
+
+SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
+    if (running_) {
+        host_.ShowMessage(SendHost::Style::Information, Tips::GetTip(QStringLiteral("OTHER_RUN")));
+        return {Outcome::OtherRun};
+    }
+    running_ = true;
+    events_ = std::make_unique<SendEvents>(host_, logsPath_);
+    const SendSettings settings = host_.Settings();
+    if (const auto failure = SendChecks::Check(fields, settings)) {
+        host_.ShowMessage(failure->Style, failure->Text());
+        if (failure->Options)
+            host_.ShowOptions(*failure->Options);
+        if (failure->Focus)
+            host_.Focus(*failure->Focus);
+        Release();
+        return {Outcome::Refused};
+    }
+
+    RunState run{fields, SendLog(SendLog::PathFor(logsPath_, QDate::currentDate())), {}, {}};
+    run.log.Append(SendLog::Separator());
+    run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(QDateTime::currentDateTime()));
+    host_.SetStatusText(QString::fromLatin1(SendingStatus));
+    run.accountLine = GetSMTPAccount(fields.Account.trimmed());
+    const Result result =
+        Connect(run, settings.ActiveProxyLine()) ? Deliver(run) : ConnectionFailed(run);
+    Closing(run);
+    Release();
+    return result;
+}
+
+bool SendProcedure::Connect(const RunState& run, const QString& proxyLine) {
+    psmt_ = std::make_unique<Qpx::SMTP>();
+    QObject::connect(psmt_.get(), &Qpx::SMTP::Error,
+                     [this](Qpx::enuErrCode, const QString& desc) { events_->psmt_Error(desc); });
+    QObject::connect(psmt_.get(), &Qpx::SMTP::Progress,
+                     [this](int, const QString& desc) { events_->psmt_Progress(desc); });
+    return ConnectSMTP(*psmt_, run.accountLine, proxyLine);
+}
+
+SendProcedure::Result SendProcedure::ConnectionFailed(const RunState& run) {
+    const QString text = Tips::GetTip(QStringLiteral("CONN_FAILED")) + u' ' +
+                         FieldOf(run.accountLine, 0) + u':' + FieldOf(run.accountLine, 1);
+    run.log.Append(QStringLiteral("Error: "), text);
+    host_.ShowMessage(SendHost::Style::Exclamation, text);
+    return {Outcome::ConnectFailed};
+}
+
+SendProcedure::Result SendProcedure::Deliver(RunState& run) {
+    Qpx::Message& msg = run.msg;
+    MessageAssembly::Assemble(msg, run.fields, run.accountLine, host_.Mode(), run.log);
+    host_.RecipientsUsed();
+    const ZipsFolder zips = ZipsFolder::ForMode(zipsPath_, host_.Mode());
+    if (const auto folder = AttachmentStep::Attach(msg, run.fields.Attachments, zips, run.log)) {
+        const QString text = Quoted(*folder, Tips::GetTip(QStringLiteral("ZIP_FAILED")));
+        run.log.Append(QStringLiteral("Error: "), text);
+        host_.ShowMessage(SendHost::Style::Exclamation, text);
+        psmt_->Disconnect();
+        return {Outcome::ArchiveFailed};
+    }
+    TakeSubjectAndContent(run);
+    if (!msg.Subject().isEmpty())
+        run.log.Append(QStringLiteral("Subject: "), msg.Subject());
+    run.log.Append(QStringLiteral("Content: \r\n") + msg.Content());
+    return run.fields.OneByOne ? OneByOne(run) : Bulk(run);
+}
+
+void SendProcedure::TakeSubjectAndContent(RunState& run) {
+    run.msg.Subject(host_.Subject().trimmed());
+    run.msg.Content(host_.Content());
+}
+
+SendProcedure::Result SendProcedure::Bulk(RunState& run) {
+    ProgressView& progress = host_.Progress();
+    if (!progress.IsShown())
+        progress.SetShown(true);
+    progress.SetCount(QStringLiteral("Sending 1/1 email..."));
+    MacroExpander(DataFolders::Paths().psMacrosFile).ReplaceMacros(run.msg);
+    const bool sent = psmt_->SendMsg(run.msg);
+    progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
+    progress.SetStep(QString());
+    const QString text =
+        Tips::GetTip(sent ? QStringLiteral("SENT_SUCC") : QStringLiteral("SENT_UNSUCC"));
+    run.log.Append(text);
+    host_.ShowMessage(sent ? SendHost::Style::Information : SendHost::Style::Exclamation, text);
+    psmt_->Disconnect();
+    return {sent ? Outcome::Sent : Outcome::NotSent, sent ? 1 : 0, 1};
+}
+
+SendProcedure::Result SendProcedure::OneByOne(RunState& run) {
+    Qpx::Message& msg = run.msg;
+    Qpx::Contacts list;
+    for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()}) {
+        for (qint16 i = 1; i <= box->Count(); ++i) {
+            list.Add(std::make_shared<Qpx::Contact>(*box->Item(i)));
+        }
+    }
+    const int total = list.Count();
+    ProgressView& progress = host_.Progress();
+    if (!progress.IsShown())
+        progress.SetShown(true);
+    const MacroExpander macros(DataFolders::Paths().psMacrosFile);
+    QStringList sentList;
+    QStringList failedList;
+    for (qint16 i = 1; i <= total; ++i) {
+        if (host_.StopRequested())
+            return {Outcome::Stopped, int(sentList.size()), total};
+        progress.SetCount(QStringLiteral("Sending %1/%2 emails...").arg(i).arg(total));
+        msg.Receivers()->Clear();
+        msg.CC()->Clear();
+        msg.BCC()->Clear();
+        msg.Receivers()->Add(std::make_shared<Qpx::Contact>(*list.Item(i)));
+        TakeSubjectAndContent(run);
+        host_.ProcessEvents();
+        macros.ReplaceMacros(msg);
+        psmt_->Disconnect();
+        const SendSettings settings = host_.Settings();
+        if (const int pause = settings.PauseSeconds()) {
+            progress.SetStep(
+                QStringLiteral("Making OBO sending interval: %1 seconds...").arg(pause));
+            host_.ProcessEvents();
+            host_.Wait(pause * 1000);
+        }
+        Connect(run, settings.ActiveProxyLine());
+        const Qpx::Contact& to = *msg.Receivers()->Item(1);
+        (psmt_->SendMsg(msg) ? sentList : failedList)
+            << SendLog::Entry(to.DispName(), to.EmailAddr());
+    }
+    progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
+    progress.SetStep(QString());
+    const SendLog::SummaryTexts tips{
+        Tips::GetTip(QStringLiteral("SENT_SUCCA")), Tips::GetTip(QStringLiteral("SENT_SUCCB")),
+        Tips::GetTip(QStringLiteral("SENT_UNSUCCB")), Tips::GetTip(QStringLiteral("FAIL_ADDR"))};
+    const int sent = int(sentList.size());
+    run.log.Append(SendLog::Summary(tips, sent, total, sentList, failedList));
+    host_.ShowMessage(SendHost::Style::Information,
+                      tips.succA + u' ' + QString::number(sent) + u' ' + tips.succB + u'!');
+    psmt_->Disconnect();
+    return {sent == total ? Outcome::Sent : Outcome::NotSent, sent, total};
+}
+
+void SendProcedure::Closing(const RunState& run) {
+    run.log.Append(QStringLiteral("End: "), SendLog::Stamp(QDateTime::currentDateTime()));
+    host_.ClearStop();
+    ProgressView& progress = host_.Progress();
+    progress.SetShown(false);
+    progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
+    host_.SetStatusText(QString::fromLatin1(ReadyStatus));
+    psmt_.reset();
+}
+
+void SendProcedure::Release() {
+    running_ = false;
+    host_.Progress().SetShown(false);
+    events_.reset();
+}
+
+} // namespace Mailcore

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "mailcore/sending/MessageFields.h"
+#include "mailcore/sending/SendEvents.h"
+#include "mailcore/sending/SendHost.h"
+#include "mailcore/sending/SendLog.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Qpx {
+class Message;
+class SMTP;
+} // namespace Qpx
+
+namespace Mailcore {
+
+// The send: checks, the run's log block, the connection, message assembly, attachments and
+// folder archives, bulk or one-by-one delivery with macro expansion and the pause, summary
+// and end. Both programs run the same steps through their own host. One object serves one
+// program; it refuses a second run while one is going (a Send chosen while waiting events
+// run inside a send).
+class SendProcedure {
+public:
+    enum class Outcome { OtherRun, Refused, ConnectFailed, ArchiveFailed, Sent, NotSent, Stopped };
+    struct Result {
+        Outcome outcome = Outcome::Refused;
+        int sent = 0;  // messages the server accepted
+        int total = 0; // messages the run meant to send
+    };
+
+    static constexpr auto SendingStatus =
+        " Sending email, please click here to display the progress...";
+    static constexpr auto ReadyStatus = " Ready.";
+
+    explicit SendProcedure(SendHost& host);
+    ~SendProcedure();
+    SendProcedure(const SendProcedure&) = delete;
+    SendProcedure& operator=(const SendProcedure&) = delete;
+
+    // Paths default to the data folder's logs and zips.
+    void Paths(const QString& logsPath, const QString& zipsPath);
+
+    bool SendRunning() const { return running_; }
+    // The SMTP object of the running send; nothing between runs.
+    Qpx::SMTP* psmt() const { return psmt_.get(); }
+
+    Result Run(const MessageFields& fields);
+
+private:
+    struct RunState;
+
+    bool Connect(const RunState& run, const QString& proxyLine);
+    Result ConnectionFailed(const RunState& run);
+    Result Deliver(RunState& run);
+    Result Bulk(RunState& run);
+    Result OneByOne(RunState& run);
+    void TakeSubjectAndContent(RunState& run);
+    void Closing(const RunState& run);
+    void Release();
+
+    SendHost& host_;
+    QString logsPath_;
+    QString zipsPath_;
+    bool running_ = false;
+    std::unique_ptr<Qpx::SMTP> psmt_;
+    std::unique_ptr<SendEvents> events_;
+};
+
+} // namespace Mailcore
