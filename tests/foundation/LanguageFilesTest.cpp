@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -93,11 +95,17 @@ TEST(LanguageFilesTest, ScreenshotOfTheFixtureWindow) {
     Fundal::GenFuns().SetMenuCaption(window.get());
     Fundal::GenFuns().SetTip(window.get());
     window->show();
+    // The Encoding menu open beside the window, its second character set marked.
+    const Fundal::APIFuns api;
+    QMenu* encoding =
+        api.GetSubMenuHandle(api.GetSubMenuHandle(api.GetMenuHandle(window->winId()), 4), 7);
+    api.SetRadioMenu(encoding, 1);
+    encoding->popup(window->geometry().topLeft() + QPoint(300, 40));
     QElapsedTimer shown;
     shown.start();
     while (shown.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(window->grab().save(shot));
+    EXPECT_TRUE(window->screen()->grabWindow(0).save(shot));
 }
 
 } // namespace
