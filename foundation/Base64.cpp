@@ -1,6 +1,7 @@
 #include "foundation/Base64.h"
 
 #include "platform/charset/Charset.h"
+#include "platform/charset/LargeBuffer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,7 +106,7 @@ QString Base64::EncodeFile(const QString& astrFile) const {
     const qint64 size = file.size();
     // Whole lines per block, so the line layout runs on across blocks.
     constexpr qint64 BlockBytes = LineBytes * 16384;
-    QString text(EncodedLength(size), Qt::Uninitialized);
+    QString text = Platform::LargeBuffer::Text(EncodedLength(size));
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     char16_t* const end = out + text.size();
     QByteArray block(BlockBytes, Qt::Uninitialized);
@@ -163,7 +164,7 @@ QString Base64::BytesToStr(const QByteArray& bytes, const QString& charSet) {
 
 QString Base64::EncodeBytes(const QByteArray& bytes) {
     const qsizetype length = EncodedLength(bytes.size());
-    QString text(length, Qt::Uninitialized);
+    QString text = Platform::LargeBuffer::Text(length);
     qsizetype column = 0;
     EncodeInto(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(),
                reinterpret_cast<char16_t*>(text.data()), column, length > LineLength);
@@ -172,10 +173,12 @@ QString Base64::EncodeBytes(const QByteArray& bytes) {
 
 QByteArray Base64::DecodeToBytes(const QString& text) {
     // Every CR LF pair and every "=" go; any other character counts by its low 8 bits.
-    QByteArray values(text.size(), Qt::Uninitialized);
-    qsizetype count = 0;
+    QByteArray bytes = Platform::LargeBuffer::Bytes(text.size() / 4 * 3 + 3);
+    char* out = bytes.data();
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
+    quint32 group = 0;
+    int count = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = in[i];
         if (c == u'=')
@@ -184,22 +187,24 @@ QByteArray Base64::DecodeToBytes(const QString& text) {
             ++i;
             continue;
         }
-        values[count++] = static_cast<char>(DecodeTable[c & 0xFF]);
+        group = (group << 6) | DecodeTable[c & 0xFF];
+        if (++count == 4) {
+            out[0] = static_cast<char>(group >> 16);
+            out[1] = static_cast<char>(group >> 8);
+            out[2] = static_cast<char>(group);
+            out += 3;
+            group = 0;
+            count = 0;
+        }
     }
-    const auto* v = reinterpret_cast<const uchar*>(values.constData());
-    const qsizetype groups = count / 4;
-    const qsizetype rest = count % 4;
-    QByteArray bytes(groups * 3 + (rest > 1 ? rest - 1 : 0), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (qsizetype g = 0; g < groups; ++g, v += 4) {
-        *out++ = static_cast<char>((v[0] << 2) | (v[1] >> 4));
-        *out++ = static_cast<char>(((v[1] & 15) << 4) | (v[2] >> 2));
-        *out++ = static_cast<char>(((v[2] & 3) << 6) | v[3]);
+    // Two values left give one byte, three give two; one gives nothing.
+    if (count == 2) {
+        *out++ = static_cast<char>(group >> 4);
+    } else if (count == 3) {
+        *out++ = static_cast<char>(group >> 10);
+        *out++ = static_cast<char>(group >> 2);
     }
-    if (rest >= 2)
-        *out++ = static_cast<char>((v[0] << 2) | (v[1] >> 4));
-    if (rest == 3)
-        *out++ = static_cast<char>(((v[1] & 15) << 4) | (v[2] >> 2));
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

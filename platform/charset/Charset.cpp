@@ -1,5 +1,10 @@
 #include "platform/charset/Charset.h"
 
+#include "platform/charset/LargeBuffer.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <unicode/ucnv.h>
 
 #include <memory>
@@ -33,6 +38,12 @@ Converter Open(const QString& charset) {
     return converter;
 }
 
+bool IsNamed(UConverter* converter, const char* canonical) {
+    UErrorCode error = U_ZERO_ERROR;
+    const char* name = ucnv_getName(converter, &error);
+    return U_SUCCESS(error) && ucnv_compareNames(name, canonical) == 0;
+}
+
 QByteArray BomOf(UConverter* converter) {
     UErrorCode error = U_ZERO_ERROR;
     const char* name = ucnv_getName(converter, &error);
@@ -47,6 +58,23 @@ QByteArray BomOf(UConverter* converter) {
     return {};
 }
 
+QByteArray Utf8Bytes(const QString& text, const QByteArray& bom) {
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes = LargeBuffer::Bytes(bom.size() + encoder.requiredSpace(text.size()));
+    std::copy(bom.begin(), bom.end(), bytes.begin());
+    const char* end = encoder.appendToBuffer(bytes.data() + bom.size(), text);
+    bytes.truncate(end - bytes.constData());
+    return bytes;
+}
+
+QString Utf8Text(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = LargeBuffer::Text(decoder.requiredSpace(bytes.size()));
+    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(end - text.constData());
+    return text;
+}
+
 } // namespace
 
 std::optional<QByteArray> Charset::ToBytes(const QString& text, const QString& charset,
@@ -55,6 +83,8 @@ std::optional<QByteArray> Charset::ToBytes(const QString& text, const QString& c
     if (!converter)
         return std::nullopt;
     const QByteArray bom = withBom ? BomOf(converter.get()) : QByteArray();
+    if (IsNamed(converter.get(), "UTF-8")) // Qt's own UTF-8 is several times faster
+        return Utf8Bytes(text, bom);
     const auto capacity = static_cast<int32_t>(
         UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(converter.get())));
     QByteArray bytes(capacity, Qt::Uninitialized);
@@ -76,6 +106,8 @@ std::optional<QString> Charset::ToText(const QByteArray& bytes, const QString& c
     const QByteArrayView body = !bom.isEmpty() && bytes.startsWith(bom)
                                     ? QByteArrayView(bytes).sliced(bom.size())
                                     : QByteArrayView(bytes);
+    if (IsNamed(converter.get(), "UTF-8"))
+        return Utf8Text(body);
     // A byte gives at most two UTF-16 units (a surrogate pair or a substitution).
     const auto capacity = static_cast<int32_t>(2 * body.size() + 2);
     QString text(capacity, Qt::Uninitialized);
