@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace E2e {
+
+// A user's data folder with one account, the default macros and one template, and a run of
+// the test driver on it.
+class SendRun {
+public:
+    struct Template {
+        QString to, cc, bcc;
+        QString subject;
+        QString content;
+        QStringList attachments;
+        bool oneByOne = false;
+        QString priority = QStringLiteral("Normal");
+    };
+
+    SendRun();
+
+    bool IsValid() const { return home_.isValid(); }
+    QString Home() const { return home_.path(); }
+    // The account me@example.org on 127.0.0.1:port with STARTTLS and AUTH LOGIN.
+    void Account(quint16 port);
+    void Save(const QString& name, const Template& t);
+
+    // Runs the driver; its output lines, the last one "RESULT ...".
+    QStringList Send(const QString& name, const QStringList& extra = {});
+    // The month's log with its times, dates and this home masked, "\n" between lines; empty
+    // when a line lacks its CR LF.
+    QString MaskedLog() const;
+
+    static QString Golden(const QString& name);
+
+private:
+    QString DataPath(const QString& relative) const;
+    void Write(const QString& relative, const QString& text) const;
+
+    QTemporaryDir home_;
+};
+
+} // namespace E2e
