@@ -68,7 +68,9 @@ QByteArray Utf8Bytes(const QString& text, const QByteArray& bom) {
 }
 
 QString Utf8Text(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The caller has dropped one mark; a second one is text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = LargeBuffer::Text(decoder.requiredSpace(bytes.size()));
     const QChar* end = decoder.appendToBuffer(text.data(), bytes);
     text.truncate(end - text.constData());

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+#include <QWidget>
 
 using Fundal::APIFuns;
 
@@ -66,4 +67,13 @@ TEST(APIFunsTest, KillProcessEndsEveryCopyOfThatProgramOnly) {
     EXPECT_EQ(spared.state(), QProcess::Running);
     spared.kill();
     spared.waitForFinished();
+}
+
+TEST(APIFunsTest, FindWindowTitleFindsOnlyTheExactTitle) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Corvimo - Sending"));
+    APIFuns api;
+    EXPECT_EQ(api.FindWindowTitle(QStringLiteral("Corvimo - Sending")), window.winId());
+    EXPECT_EQ(api.FindWindowTitle(QStringLiteral("Corvimo - sending")), 0u);
+    EXPECT_EQ(api.FindWindowTitle(QStringLiteral("Corvimo")), 0u);
 }

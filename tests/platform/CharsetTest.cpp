@@ -43,6 +43,10 @@ TEST(CharsetTest, OnlyTheSetsOwnMarkIsDropped) {
                               "abc",
                               QStringLiteral("windows-1252")),
               QStringLiteral("ï»¿abc"));
+    EXPECT_EQ(Charset::ToText("\xEF\xBB\xBF\xEF\xBB\xBF"
+                              "a",
+                              QStringLiteral("utf-8")),
+              QStringLiteral("\uFEFFa"));
     // A UTF-16 mark is no UTF-8 mark: it stays, as two substitutes.
     EXPECT_EQ(Charset::ToText("\xFF\xFE"
                               "A",
