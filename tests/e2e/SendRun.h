@@ -1,15 +1,10 @@
 #pragma once
 
+#include "tests/mailcore/sending/QtPrinters.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <ostream>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace E2e {
 

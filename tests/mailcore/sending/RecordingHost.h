@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mailcore/sending/SendHost.h"
+#include "tests/mailcore/sending/QtPrinters.h"
 
 #include <QStringList>
 

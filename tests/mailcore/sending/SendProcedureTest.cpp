@@ -1,0 +1,209 @@
+#include "mailcore/sending/SendProcedure.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Tips.h"
+#include "tests/mailcore/sending/RecordingHost.h"
+#include "tests/support/peers/MimeReader.h"
+#include "tests/support/peers/SmtpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using Mailcore::MessageFields;
+using Mailcore::SendProcedure;
+using Mailcore::SendSettings;
+using MailcoreTest::RecordingHost;
+
+namespace {
+
+// A host whose settings the test chooses.
+class Host : public RecordingHost {
+public:
+    SendSettings Settings() override { return settings; }
+    SendSettings settings{QStringLiteral("False"), {}, QStringLiteral("0")};
+};
+
+class SendProcedureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
+        Mailcore::Tips::Folder(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang"));
+        ASSERT_TRUE(server.isRunning());
+        QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+        ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+        smtp.write(QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND\r\n")
+                       .arg(server.port())
+                       .toUtf8());
+        fields.Account = fields.Sender = fields.ReplyTo = QStringLiteral("me@example.org");
+        fields.To = QStringLiteral("a@example.org, b@example.org");
+        fields.PlainText = true;
+        host.subject = QStringLiteral("Hi");
+        host.content = QStringLiteral("Text");
+    }
+
+    std::unique_ptr<SendProcedure> Procedure() {
+        auto procedure = std::make_unique<SendProcedure>(host);
+        procedure->Paths(tmp.filePath(u"logs"_qs), tmp.filePath(u"zips"_qs));
+        QDir().mkpath(tmp.filePath(u"logs"_qs));
+        return procedure;
+    }
+
+    QStringList Log() const {
+        QFile file(Mailcore::SendLog::PathFor(tmp.filePath(u"logs"_qs), QDate::currentDate()));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    }
+
+    QStringList Subjects() const {
+        QStringList out;
+        for (const Peers::ReceivedMail& mail : server.messages())
+            out << Peers::MimeReader::read(mail.file)[u"headers"][u"subject"].toString();
+        return out;
+    }
+
+    Peers::SmtpServer server;
+    QTemporaryDir tmp;
+    Host host;
+    MessageFields fields;
+};
+
+} // namespace
+
+TEST_F(SendProcedureTest, RefusedCheckLeavesNoTrace) {
+    fields.ReplyTo.clear();
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Refused);
+    EXPECT_EQ(host.boxes, QStringList{u"0:Please enter the reply receiver's e-mail address."_qs});
+    EXPECT_EQ(host.focus, QList<int>{int(Mailcore::SendHost::Field::ReplyTo)});
+    EXPECT_TRUE(host.status.isEmpty());
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_FALSE(procedure->SendRunning());
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST_F(SendProcedureTest, SecondSendDuringRunIsRefusedAndFirstGoesOn) {
+    fields.OneByOne = true;
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    std::optional<SendProcedure::Result> inner;
+    host.onPump = [&](int pump) {
+        if (pump == 1) {
+            inner = procedure->Run(fields);
+            // An edit made during the run reaches the later recipients.
+            host.subject = QStringLiteral("Changed");
+        }
+    };
+    const SendProcedure::Result result = procedure->Run(fields);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->outcome, SendProcedure::Outcome::OtherRun);
+    EXPECT_EQ(result.outcome, SendProcedure::Outcome::Sent);
+    EXPECT_EQ(result.sent, 2);
+    EXPECT_EQ(host.boxes.first(),
+              u"0:Another sending is in progress. Please wait until it has finished."_qs);
+    EXPECT_EQ(Log().filter(u"Begin: "_qs).size(), 1);
+    EXPECT_EQ(Subjects(), (QStringList{u"Hi"_qs, u"Changed"_qs}));
+    EXPECT_FALSE(procedure->SendRunning());
+    EXPECT_EQ(procedure->psmt(), nullptr);
+}
+
+TEST_F(SendProcedureTest, PauseIsBoundedAndComesBeforeEveryMessage) {
+    fields.OneByOne = true;
+    struct Case {
+        QString option;
+        QList<int> waits;
+        QString step;
+    } cases[] = {
+        {"0", {}, {}},
+        {"5", {5000, 5000}, "Making OBO sending interval: 5 seconds..."},
+        {"900", {300000, 300000}, "Making OBO sending interval: 300 seconds..."},
+        {"-3", {}, {}},
+        {"ten", {}, {}},
+    };
+    for (const Case& c : cases) {
+        host.waits.clear();
+        host.progress.events.clear();
+        host.settings.OboInterval = c.option;
+        std::unique_ptr<SendProcedure> procedure = Procedure();
+        EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
+        EXPECT_EQ(host.waits, c.waits) << c.option.toStdString();
+        const QStringList pauses = c.step.isEmpty()
+                                       ? QStringList()
+                                       : QStringList{u"step:"_qs + c.step, u"step:"_qs + c.step};
+        EXPECT_EQ(host.progress.events.filter(u"step:Making"_qs), pauses);
+    }
+}
+
+TEST_F(SendProcedureTest, StopEndsRunWithoutSummaryAndIsCleared) {
+    fields.OneByOne = true;
+    fields.To = QStringLiteral("a@example.org, b@example.org, c@example.org");
+    host.onPump = [&](int pump) {
+        host.stop = host.stop || pump == 1;
+    };
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    const SendProcedure::Result result = procedure->Run(fields);
+    EXPECT_EQ(result.outcome, SendProcedure::Outcome::Stopped);
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_FALSE(host.stop);
+    EXPECT_TRUE(host.boxes.isEmpty());
+    EXPECT_TRUE(Log().last().startsWith(u"End: "_qs));
+    EXPECT_TRUE(Log().filter(u"Total of"_qs).isEmpty());
+    EXPECT_FALSE(host.progress.shown);
+    EXPECT_EQ(host.progress.count, QStringLiteral("Sending emails..."));
+    EXPECT_EQ(host.status.last(), QStringLiteral(" Ready."));
+}
+
+TEST_F(SendProcedureTest, BulkIgnoresStopRequest) {
+    host.onBox = [&] {
+        host.stop = true;
+    };
+    host.stop = true;
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_FALSE(host.stop);
+}
+
+TEST_F(SendProcedureTest, OnlyACommaSendsNothingAndSaysSo) {
+    fields.OneByOne = true;
+    fields.To = QStringLiteral(",");
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    const SendProcedure::Result result = procedure->Run(fields);
+    EXPECT_EQ(result.total, 0);
+    EXPECT_EQ(host.boxes, QStringList{u"0:Total of 0 message(s) sent successfully!"_qs});
+    const QStringList log = Log();
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("Total of 0 message(s) could not be sent"));
+}
+
+TEST_F(SendProcedureTest, FolderThatCannotBeArchivedEndsRunBeforeDelivery) {
+    QDir().mkpath(tmp.filePath(u"Docs"_qs));
+    QFile(tmp.filePath(u"Docs/a.txt"_qs)).open(QIODevice::WriteOnly);
+    fields.Attachments = {tmp.filePath(u"Docs"_qs)};
+    auto procedure = std::make_unique<SendProcedure>(host);
+    // A file where the zips folder should be: no archive can be written.
+    QFile(tmp.filePath(u"zips"_qs)).open(QIODevice::WriteOnly);
+    QDir().mkpath(tmp.filePath(u"logs"_qs));
+    procedure->Paths(tmp.filePath(u"logs"_qs), tmp.filePath(u"zips"_qs));
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::ArchiveFailed);
+    EXPECT_TRUE(server.messages().isEmpty());
+    const QString text = u"'"_qs + tmp.filePath(u"Docs"_qs) +
+                         u"' could not be packed into a ZIP archive; nothing was sent."_qs;
+    EXPECT_EQ(host.boxes, QStringList{u"1:"_qs + text});
+    const QStringList log = Log();
+    EXPECT_EQ(log.at(log.size() - 2), u"Error: "_qs + text);
+    EXPECT_TRUE(log.last().startsWith(u"End: "_qs));
+}
+
+TEST_F(SendProcedureTest, AutomaticRunKeepsItsArchivesApart) {
+    host.mode = QStringLiteral("A");
+    QDir().mkpath(tmp.filePath(u"Docs"_qs));
+    fields.Attachments = {tmp.filePath(u"Docs"_qs)};
+    QDir().mkpath(tmp.filePath(u"zips"_qs));
+    QFile(tmp.filePath(u"zips/Manual.zip"_qs)).open(QIODevice::WriteOnly);
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
+    EXPECT_TRUE(QFile::exists(tmp.filePath(u"zips/Manual.zip"_qs)));
+    EXPECT_TRUE(QFile::exists(tmp.filePath(u"zips/scheduler/Docs.zip"_qs)));
+    EXPECT_TRUE(Log().contains(u"Sending Method: Automatic"_qs));
+}
