@@ -1,0 +1,149 @@
+// links: mailcore corvimo_test_peers
+// A one-by-one merge to 1,000 recipients with no pause, against aiosmtpd on loopback, side by
+// side with Python's smtplib sending the same 1,000 messages over a fresh connection each.
+//
+//   build/bench/send_bench --benchmark_counters_tabular=true
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/sending/SendProcedure.h"
+#include "mailcore/services/MacroStore.h"
+#include "tests/support/peers/SmtpServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int Recipients = 1000;
+
+class SilentProgress : public Mailcore::ProgressView {
+public:
+    bool IsShown() const override { return shown_; }
+    void SetShown(bool shown) override { shown_ = shown; }
+    void SetCount(const QString&) override {}
+    void SetStep(const QString&) override {}
+
+private:
+    bool shown_ = false;
+};
+
+class SilentHost : public Mailcore::SendHost {
+public:
+    QString Mode() const override { return QStringLiteral("M"); }
+    QString Subject() override { return QStringLiteral("Hello {Full Name of The Recipient}"); }
+    QString Content() override {
+        return QStringLiteral("Dear {First Name of The Recipient},\r\nthe monthly news.\r\n");
+    }
+    void ShowMessage(Style, const QString&) override {}
+    void ShowOptions(OptionsTab) override {}
+    void Focus(Field) override {}
+    void RecipientsUsed() override {}
+    Mailcore::ProgressView& Progress() override { return progress_; }
+    void SetStatusText(const QString&) override {}
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+    bool StopRequested() const override { return false; }
+    void ClearStop() override {}
+    Mailcore::SendSettings Settings() override { return {"False", {}, "0"}; }
+
+private:
+    SilentProgress progress_;
+};
+
+void WriteFile(const QString& path, const QString& text) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toUtf8());
+}
+
+QString RecipientList() {
+    QStringList to;
+    for (int i = 0; i < Recipients; ++i)
+        to << QStringLiteral("Reader %1 <reader%1@example.org>").arg(i);
+    return to.join(QStringLiteral(", "));
+}
+
+void BM_OneByOneMerge(benchmark::State& state) {
+    Peers::SmtpServer server;
+    if (!server.isRunning() || !Mailcore::DataFolders::InitDataFolders()) {
+        state.SkipWithError("no server or data folder");
+        return;
+    }
+    const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
+    WriteFile(
+        paths.psSMTPFile,
+        QStringLiteral("127.0.0.1\t%1\tN\tY\tuser\tsecret\tMe\tme@example.org\t\t\t/SAEND\r\n")
+            .arg(server.port()));
+    WriteFile(paths.psMacrosFile,
+              Mailcore::MacroStore::DefaultLines().join(QStringLiteral("\r\n")) + u"\r\n");
+    Mailcore::MessageFields fields;
+    fields.Account = fields.Sender = fields.ReplyTo = QStringLiteral("me@example.org");
+    fields.To = RecipientList();
+    fields.PlainText = true;
+    fields.OneByOne = true;
+    SilentHost host;
+    for (auto _ : state) {
+        Mailcore::SendProcedure procedure(host);
+        const auto result = procedure.Run(fields);
+        if (result.sent != Recipients)
+            state.SkipWithError("not every message was accepted");
+    }
+    state.counters["per_message"] =
+        benchmark::Counter(double(Recipients) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+constexpr auto PythonSender = R"(
+import smtplib, sys
+from email.message import EmailMessage
+port, count = int(sys.argv[1]), int(sys.argv[2])
+for i in range(count):
+    msg = EmailMessage()
+    msg["From"] = "Me <me@example.org>"
+    msg["To"] = "Reader %d <reader%d@example.org>" % (i, i)
+    msg["Subject"] = "Hello Reader %d" % i
+    msg["X-Priority"] = "3"
+    msg.set_content("Dear Reader,\r\nthe monthly news.\r\n")
+    with smtplib.SMTP("127.0.0.1", port) as smtp:
+        smtp.login("user", "secret")
+        smtp.send_message(msg)
+)";
+
+void BM_PythonSmtplib(benchmark::State& state) {
+    Peers::SmtpServer server;
+    if (!server.isRunning()) {
+        state.SkipWithError("no server");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QString::fromLatin1(PythonSender),
+                      QString::number(server.port()), QString::number(Recipients)});
+        if (!python.waitForFinished(600000) || python.exitCode() != 0)
+            state.SkipWithError("smtplib run failed");
+    }
+    state.counters["per_message"] =
+        benchmark::Counter(double(Recipients) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_OneByOneMerge)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PythonSmtplib)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config").toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    Mailcore::Tips::Folder(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
