@@ -104,9 +104,10 @@ QString Base64::EncodeFile(const QString& astrFile) const {
     if (!QFileInfo(astrFile).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const qint64 size = file.size();
-    // Whole lines per block, so the line layout runs on across blocks.
+    // Blocks of whole groups of three, so padding can only come at the file's end.
     constexpr qint64 BlockBytes = LineBytes * 16384;
-    QString text = Platform::LargeBuffer::Text(EncodedLength(size));
+    const qsizetype length = EncodedLength(size);
+    QString text = Platform::LargeBuffer::Text(length);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     char16_t* const end = out + text.size();
     QByteArray block(BlockBytes, Qt::Uninitialized);
@@ -122,7 +123,7 @@ QString Base64::EncodeFile(const QString& astrFile) const {
         if (total > size) // the file grew while we read it
             return {};
         out = EncodeInto(reinterpret_cast<const uchar*>(block.constData()), n, out, column,
-                         EncodedLength(size) > LineLength);
+                         length > LineLength);
     }
     if (out != end)
         return {};
@@ -136,6 +137,7 @@ QString Base64::Decode(const QString& sInput, const QString& CharSet) const {
 }
 
 ErrorInfo Base64::DecodeToFile(const QString& sInput, const QString& sFileName) const {
+    // Besides its own number, the run-time's: 75 path/file access error, 57 device I/O error.
     const QString source = QStringLiteral("Base64.DecodeToFile");
     if (QFileInfo(sFileName).isFile())
         return {FileExistsError, source, QStringLiteral("File already exists.")};
