@@ -7,8 +7,10 @@
 
 // Everything an SMTP object reports, in order.
 struct SmtpEvents {
+    using Errors = QList<QPair<int, QString>>;
+
     QList<int> progress;
-    QList<QPair<int, QString>> errors;
+    Errors errors;
     QList<int> states;
 
     explicit SmtpEvents(Qpx::SMTP& smtp) {

@@ -1,0 +1,187 @@
+// The dialogue against a server that misbehaves on cue (fixtures/scripted_smtp.py).
+#include "smtp/SMTP.h"
+#include "tests/smtp/SmtpEvents.h"
+#include "tests/support/peers/TestCa.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Qpx;
+
+namespace {
+
+// One connection served from a list of replies; received() is every byte the client sent.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(const QJsonArray& steps) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start("/usr/bin/python3",
+                        {CORVIMO_TEST_DATA_DIR "/scripted_smtp.py",
+                         QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact)),
+                         m_dir.filePath("received.log")});
+        if (m_process.waitForStarted() && m_process.waitForReadyRead(10000))
+            m_port = m_process.readLine().trimmed().mid(5).toUShort();
+    }
+    ~ScriptedServer() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    quint16 port() const { return m_port; }
+    QByteArray received() {
+        m_process.waitForFinished(5000);
+        QFile log(m_dir.filePath("received.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+QJsonObject reply(const QStringList& chunks, const QString& then = {}) {
+    QJsonObject step{{"reply", QJsonArray::fromStringList(chunks)}};
+    if (!then.isEmpty())
+        step["then"] = then;
+    return step;
+}
+
+QJsonObject reply(const QString& text) {
+    return reply(QStringList{text});
+}
+
+std::shared_ptr<Contact> to(const QString& address) {
+    auto c = std::make_shared<Contact>();
+    c->EmailAddr(address);
+    return c;
+}
+
+struct Outcome {
+    bool sent;
+    QByteArray received;
+    SmtpEvents::Errors errors;
+};
+
+Outcome send(const QJsonArray& steps, Message& msg, enuProtocol protocol = qpxNone,
+             const QString& user = {}) {
+    ScriptedServer server(steps);
+    EXPECT_NE(server.port(), 0);
+    SMTP smtp;
+    SmtpEvents events(smtp);
+    smtp.Protocol(protocol);
+    smtp.SMTPUser(user);
+    smtp.SMTPPasswd("pa55word");
+    smtp.Connect("127.0.0.1", server.port());
+    const bool sent = smtp.SendMsg(msg);
+    smtp.Disconnect();
+    return {sent, server.received(), events.errors};
+}
+
+Message threeRecipients() {
+    Message msg;
+    msg.SenderAddress("s@example.org");
+    for (const char* address : {"r1@example.org", "r2@example.org", "r3@example.org"})
+        msg.Receivers()->Add(to(address));
+    msg.CC()->Add(to("cc@example.org"));
+    msg.Content("Hello");
+    return msg;
+}
+
+} // namespace
+
+TEST(ScriptedDialogue, SecondOfThreeRecipientsRefused) {
+    Message msg = threeRecipients();
+    const Outcome outcome = send({reply("220 hi\r\n"), reply("250 hello\r\n"), reply("250 ok\r\n"),
+                                  reply("250 ok\r\n"), reply("550 no such user\r\n")},
+                                 msg);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_EQ(outcome.received, "HELO 127.0.0.1\r\n"
+                                "MAIL FROM: <s@example.org>\r\n"
+                                "RCPT TO: <r1@example.org>\r\n"
+                                "RCPT TO: <r2@example.org>\r\n");
+}
+
+TEST(ScriptedDialogue, RepliesSplitOverSeveralSegments) {
+    Message msg = threeRecipients();
+    const Outcome outcome =
+        send({reply({"220-mail.example.org ESMTP\r\n22", "0-second line\r\n", "220 ready\r\n"}),
+              reply({"250-mail.example.org\r\n250-SIZE 1000\r\n", "250-8BITMIME\r\n",
+                     "250 AUTH LOGIN\r\n"}),
+              reply({"3", "34 VXNlcm5hbWU6\r\n"}), reply("334 UGFzc3dvcmQ6\r\n"),
+              reply({"235 2.7.0 ", "Authentication successful\r\n"}), reply({"250 ", "ok\r\n"}),
+              reply("250 ok\r\n"), reply("250 ok\r\n"), reply("250 ok\r\n"), reply("250 ok\r\n"),
+              reply({"354 go", " ahead\r\n"}), reply({"250-queued\r\n", "250 as 12\r\n"})},
+             msg, qpxNone, "user");
+    EXPECT_TRUE(outcome.sent);
+    EXPECT_TRUE(outcome.received.startsWith("EHLO 127.0.0.1\r\nAUTH LOGIN\r\ndXNlcg==\r\n"
+                                            "cGE1NXdvcmQ=\r\nMAIL FROM: <s@example.org>\r\n"));
+    EXPECT_TRUE(outcome.received.contains("RCPT TO: <cc@example.org>\r\nDATA\r\n"));
+    EXPECT_TRUE(outcome.received.endsWith("\r\n.\r\nQUIT\r\n"));
+}
+
+TEST(ScriptedDialogue, UnaskedLinesAreNotTakenForTheNextReply) {
+    Message msg = threeRecipients();
+    // a 554 sent along with the greeting must not count as the reply to HELO
+    const Outcome outcome =
+        send({reply("220 hi\r\n554 unasked\r\n"), reply("250 hello\r\n"), reply("250 ok\r\n"),
+              reply("250 ok\r\n"), reply("250 ok\r\n"), reply("250 ok\r\n"), reply("250 ok\r\n"),
+              reply("354 go\r\n"), reply("250 queued\r\n")},
+             msg);
+    EXPECT_TRUE(outcome.sent);
+}
+
+TEST(ScriptedDialogue, EndOfDataAnsweredWith354) {
+    Message msg = threeRecipients();
+    const Outcome outcome = send({reply("220 hi\r\n"), reply("250 hello\r\n"), reply("250 ok\r\n"),
+                                  reply("250 ok\r\n"), reply("250 ok\r\n"), reply("250 ok\r\n"),
+                                  reply("250 ok\r\n"), reply("354 go\r\n"), reply("354 more?\r\n")},
+                                 msg);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_TRUE(outcome.received.endsWith("\r\n.\r\n"));
+    EXPECT_FALSE(outcome.received.contains("QUIT"));
+}
+
+TEST(ScriptedDialogue, BrokenStartTlsNeverSeesCredentials) {
+    ASSERT_TRUE(Peers::TestCa::trusted().isValid());
+    for (const QString& user : {QStringLiteral("user"), QString()}) {
+        Message msg = threeRecipients();
+        const Outcome outcome = send({reply("220 hi\r\n"), reply("250-hello\r\n250 STARTTLS\r\n"),
+                                      reply({"220 go ahead\r\n"}, "garbage")},
+                                     msg, qpxTLS, user);
+        EXPECT_FALSE(outcome.sent);
+        // after STARTTLS only the TLS hello went out
+        EXPECT_TRUE(outcome.received.startsWith("EHLO 127.0.0.1\r\nSTARTTLS\r\n\x16\x03"));
+        for (const char* secret :
+             {"AUTH", "dXNlcg==", "cGE1NXdvcmQ=", "pa55word", "MAIL", "EHLO 1"})
+            EXPECT_EQ(outcome.received.count(secret), secret == QLatin1String("EHLO 1") ? 1 : 0)
+                << secret;
+        ASSERT_EQ(outcome.errors.size(), 1);
+        EXPECT_EQ(outcome.errors.first().first, qpxNoCertificate);
+    }
+}
+
+TEST(ScriptedDialogue, RefusedGreetingAndRefusedData) {
+    struct Case {
+        const char* what;
+        QJsonArray steps;
+        QByteArray received;
+    };
+    const Case cases[] = {
+        {"greeting 554", {reply("554 go away\r\n")}, ""},
+        {"greeting 3xx", {reply("354 odd\r\n")}, ""},
+        {"EHLO 3xx", {reply("220 hi\r\n"), reply("354 odd\r\n")}, "EHLO 127.0.0.1\r\n"},
+    };
+    for (const Case& c : cases) {
+        Message msg = threeRecipients();
+        const Outcome outcome = send(c.steps, msg, qpxNone, "user");
+        EXPECT_FALSE(outcome.sent) << c.what;
+        EXPECT_EQ(outcome.received, c.received) << c.what;
+    }
+}
