@@ -1,4 +1,4 @@
-#!/ usr / bin / python3
+#!/usr/bin/python3
 """Reads a MIME message with Python's email package and prints it as JSON.
 
 usage: mime_read.py FILE

@@ -1,25 +1,27 @@
-#!/ usr / bin / python3
-""
-    "SMTP server for tests, on aiosmtpd.
+#!/usr/bin/python3
+"""SMTP server for tests, on aiosmtpd.
 
-    Listens on 127.0.0.1 at a free port,
-    prints "PORT <n>" on stdout once it accepts connections,
-    and saves every message to SPOOL as NNNN.eml(the data as received) and
-        NNNN.json(envelope
-                  : mail_from, rcpt_tos, auth_user, tls)
-            .The.json file appears last,
-    so a reader that sees it can read both
-        .""
-         "
-    import argparse import asyncio import json import logging import os import ssl import sys import
-    warnings
+Listens on 127.0.0.1 at a free port, prints "PORT <n>" on stdout once it accepts
+connections, and saves every message to SPOOL as NNNN.eml (the data as received) and
+NNNN.json (envelope: mail_from, rcpt_tos, auth_user, tls). The .json file appears last,
+so a reader that sees it can read both.
+"""
+import argparse
+import asyncio
+import json
+import logging
+import os
+import ssl
+import sys
+import warnings
 
-    from aiosmtpd.smtp import SMTP,
-    AuthResult,
-    LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
-    class Spool : def __init__(self, folder, refused)
-    : self.folder = folder self.refused = {a.lower() for a in refused}
+
+class Spool:
+    def __init__(self, folder, refused):
+        self.folder = folder
+        self.refused = {a.lower() for a in refused}
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
