@@ -77,8 +77,10 @@ QString Quoted(const QString& value, const QString& text) {
 
 } // namespace
 
+// A run keeps its own copy of the fields: events let run during the send may change the
+// caller's.
 struct SendProcedure::RunState {
-    const MessageFields& fields;
+    const MessageFields fields;
     SendLog log;
     QString accountLine;
     Qpx::Message msg;
