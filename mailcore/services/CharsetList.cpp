@@ -6,14 +6,14 @@ namespace Mailcore {
 
 namespace {
 
-const QString Separator = QStringLiteral(" | ");
+constexpr QLatin1StringView Separator(" | ");
 
 } // namespace
 
 CharsetList::CharsetList(const QString& listText) {
     if (listText.isEmpty())
         return;
-    for (const QString& entry : listText.split(QStringLiteral(" || "))) {
+    for (const QString& entry : listText.split(QLatin1StringView(" || "))) {
         const qsizetype at = entry.indexOf(Separator);
         if (entry.startsWith(u'_') || at < 0)
             continue;

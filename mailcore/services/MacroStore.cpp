@@ -11,8 +11,8 @@ namespace Mailcore {
 
 namespace {
 
-const QString Tab = QStringLiteral("\t");
-const QString MyInformation = QStringLiteral("My Information");
+constexpr QLatin1StringView Tab("\t");
+constexpr QLatin1StringView MyInformation("My Information");
 
 struct DefaultMacro {
     const char* name;

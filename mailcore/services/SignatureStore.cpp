@@ -13,8 +13,8 @@ namespace Mailcore {
 
 namespace {
 
-const QString Tab = QStringLiteral("\t");
-const QString Utf8 = QStringLiteral("utf-8");
+constexpr QLatin1StringView Tab("\t");
+constexpr QLatin1StringView Utf8("utf-8");
 
 } // namespace
 

@@ -14,7 +14,7 @@ namespace Mailcore {
 
 namespace {
 
-const QString Head = QStringLiteral("Head");
+constexpr QLatin1StringView Head("Head");
 
 // "YYYYMMDD HH:MM:SS": the date from the first eight characters, the time from the last eight.
 QDate DateOf(const QString& value) {

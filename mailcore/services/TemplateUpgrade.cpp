@@ -12,9 +12,9 @@ namespace Mailcore {
 
 namespace {
 
-const QString Head = QStringLiteral("Head");
-const QString Other = QStringLiteral("Other");
-const QString Done = QStringLiteral("Yes");
+constexpr QLatin1StringView Head("Head");
+constexpr QLatin1StringView Other("Other");
+constexpr QLatin1StringView Done("Yes");
 
 QStringList HeadFiles(const QString& folder) {
     QStringList files;

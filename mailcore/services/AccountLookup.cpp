@@ -1,0 +1,38 @@
+#include "mailcore/services/AccountLookup.h"
+
+#include "mailcore/services/RecordLists.h"
+#include "smtp/Message.h"
+
+namespace Mailcore {
+
+bool AccountLookup::CheckDefaultSMTPAccount(const QString& defaultAccount) {
+    if (defaultAccount.trimmed().isEmpty())
+        return false;
+    const QStringList fields = defaultAccount.split(u'\t');
+    const auto field = [&](int index) {
+        return fields.value(index);
+    };
+    const Qpx::Message msg;
+    return !field(0).isEmpty() && !field(1).isEmpty() &&
+           (field(3) != u"Y" || !field(4).isEmpty()) && !field(7).isEmpty() &&
+           msg.CheckMailAddr(field(7)) && (field(9).isEmpty() || msg.CheckMailAddr(field(9)));
+}
+
+QString AccountLookup::GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr) {
+    if (EmailAddr.isEmpty())
+        return {};
+    const QList<QStringList> records = RecordLists::Records(smtpFile);
+    for (const QStringList& fields : records) {
+        if (fields.value(7).compare(EmailAddr, Qt::CaseInsensitive) == 0)
+            return fields.join(u'\t');
+    }
+    const QString pattern = u'\t' + EmailAddr.toLower() + u'\t';
+    for (const QStringList& fields : records) {
+        const QString line = fields.join(u'\t');
+        if (line.toLower().contains(pattern))
+            return line;
+    }
+    return {};
+}
+
+} // namespace Mailcore

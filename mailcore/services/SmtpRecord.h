@@ -1,0 +1,21 @@
+#pragma once
+
+#include "smtp/Enums.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace Mailcore {
+
+// Reading the fields of account and proxy lines as the connection set-up takes them.
+class SmtpRecord {
+public:
+    // "N" plain, "S" and the older "Y" TLS from the first byte, "T" STARTTLS, compared with
+    // case; nothing for any other letter.
+    static std::optional<Qpx::enuProtocol> ProtocolOf(const QString& letter);
+    // A 32-bit decimal number; nothing for any other text.
+    static std::optional<qint32> Number(const QString& text);
+};
+
+} // namespace Mailcore

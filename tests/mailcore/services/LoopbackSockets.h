@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+#include <QThread>
+
+#include <functional>
+
+// This machine's IPv4 TCP sockets as /proc/net/tcp lists them, to see from outside whether a
+// peer on a loopback port was reached and whether its connection was closed.
+class LoopbackSockets {
+public:
+    enum State { Established = 0x01, TimeWait = 0x06, Listen = 0x0A };
+
+    struct Socket {
+        quint16 LocalPort = 0;
+        quint16 RemotePort = 0;
+        int State = 0;
+    };
+
+    static QList<Socket> All() {
+        QList<Socket> sockets;
+        QFile file(QStringLiteral("/proc/net/tcp"));
+        if (!file.open(QIODevice::ReadOnly))
+            return sockets;
+        file.readLine();
+        while (!file.atEnd()) {
+            const QList<QByteArray> parts = file.readLine().simplified().split(' ');
+            if (parts.size() < 4)
+                continue;
+            sockets << Socket{Port(parts[1]), Port(parts[2]), parts[3].toInt(nullptr, 16)};
+        }
+        return sockets;
+    }
+
+    // Some socket of this machine connected to the port, in any state: a connection was made.
+    static bool Reached(quint16 port) {
+        const QList<Socket> sockets = All();
+        return std::any_of(sockets.begin(), sockets.end(),
+                           [&](const Socket& s) { return s.RemotePort == port; });
+    }
+
+    // The peer on the port holds no open connection any more, waiting up to two seconds for it
+    // to take the close in.
+    static bool PeerHoldsNoConnection(quint16 port) {
+        for (int i = 0; i < 40; ++i) {
+            const QList<Socket> sockets = All();
+            if (std::none_of(sockets.begin(), sockets.end(), [&](const Socket& s) {
+                    return s.LocalPort == port && s.State == Established;
+                }))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+private:
+    static quint16 Port(const QByteArray& address) {
+        return quint16(address.mid(address.indexOf(':') + 1).toUInt(nullptr, 16));
+    }
+};
