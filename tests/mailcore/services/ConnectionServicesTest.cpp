@@ -103,6 +103,8 @@ TEST_F(ConnectionServicesTest, MalformedLinesConnectNothing) {
     Peers::SmtpServer server;
     Peers::SocksProxy proxy("puser", "ppass");
     ASSERT_TRUE(server.isRunning() && proxy.isRunning());
+    // The proxy peer's own readiness probe may show; only new connections count.
+    const QSet<quint16> before = LoopbackSockets::ClientPorts(proxy.port());
     const QString good = Account(server.port(), "N");
     const QString cases[][2] = {
         {good.section(u'\t', 0, 9), {}},
@@ -115,7 +117,7 @@ TEST_F(ConnectionServicesTest, MalformedLinesConnectNothing) {
     EXPECT_FALSE(Connector("False").ConnectSMTP(QString(), {}));
     EXPECT_FALSE(Connector("False").ConnectSMTP(good.section(u'\t', 1), {}));
     EXPECT_FALSE(LoopbackSockets::Reached(server.port()));
-    EXPECT_FALSE(LoopbackSockets::Reached(proxy.port()));
+    EXPECT_TRUE(before.contains(LoopbackSockets::ClientPorts(proxy.port())));
 }
 
 TEST_F(ConnectionServicesTest, ProxyIsUsedOnlyWhenItsSwitchIsExactlyTrue) {

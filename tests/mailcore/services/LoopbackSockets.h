@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <QThread>
 
 #include <functional>
@@ -33,12 +34,17 @@ public:
         return sockets;
     }
 
-    // Some socket of this machine connected to the port, in any state: a connection was made.
-    static bool Reached(quint16 port) {
-        const QList<Socket> sockets = All();
-        return std::any_of(sockets.begin(), sockets.end(),
-                           [&](const Socket& s) { return s.RemotePort == port; });
+    // The local ends of this machine's connections to the port, in any state: a connection
+    // made and closed still shows for a while.
+    static QSet<quint16> ClientPorts(quint16 port) {
+        QSet<quint16> ports;
+        for (const Socket& s : All()) {
+            if (s.RemotePort == port)
+                ports.insert(s.LocalPort);
+        }
+        return ports;
     }
+    static bool Reached(quint16 port) { return !ClientPorts(port).isEmpty(); }
 
     // The peer on the port holds no open connection any more, waiting up to two seconds for it
     // to take the close in.
