@@ -1,5 +1,7 @@
 #include "mailcore/services/AccountLookup.h"
 
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/services/RecordLists.h"
 #include "smtp/Message.h"
 
@@ -16,6 +18,14 @@ bool AccountLookup::CheckDefaultSMTPAccount(const QString& defaultAccount) {
     return !field(0).isEmpty() && !field(1).isEmpty() &&
            (field(3) != u"Y" || !field(4).isEmpty()) && !field(7).isEmpty() &&
            msg.CheckMailAddr(field(7)) && (field(9).isEmpty() || msg.CheckMailAddr(field(9)));
+}
+
+bool AccountLookup::CheckDefaultSMTPAccount() {
+    return CheckDefaultSMTPAccount(Options::Shared().psSMTPOpt[0]);
+}
+
+QString AccountLookup::GetSMTPAccount(const QString& EmailAddr) {
+    return GetSMTPAccount(DataFolders::Paths().psSMTPFile, EmailAddr);
 }
 
 QString AccountLookup::GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr) {

@@ -10,11 +10,15 @@ public:
     // True when the default account line has a server, a port, a user when it logs on, a valid
     // address and, when given, a valid read-receipt address.
     static bool CheckDefaultSMTPAccount(const QString& defaultAccount);
+    // The check of the loaded default account psSMTPOpt(0).
+    static bool CheckDefaultSMTPAccount();
 
     // The line of the account file whose address field is EmailAddr, ignoring case; failing
     // that, the first line that holds EmailAddr, ignoring case, between two Tabs. Empty when
     // none does or the address is empty.
     static QString GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr);
+    // The lookup in the data folder's smtp.dll.
+    static QString GetSMTPAccount(const QString& EmailAddr);
 };
 
 } // namespace Mailcore

@@ -1,3 +1,5 @@
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/services/AccountLookup.h"
 #include "mailcore/services/ConnectionTests.h"
@@ -207,6 +209,20 @@ TEST(AccountLookupTest, GetSMTPAccountPrefersTheAddressField) {
     EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "nobody@example.org"), "");
     EXPECT_EQ(AccountLookup::GetSMTPAccount(file, ""), "");
     EXPECT_EQ(AccountLookup::GetSMTPAccount(files.Path("missing.dll"), "ann@example.org"), "");
+}
+
+TEST(AccountLookupTest, DataFolderAndLoadedDefaultAreUsedWithoutArguments) {
+    ASSERT_TRUE(DataFolders::ResolvePaths());
+    const QString file = DataFolders::Paths().psSMTPFile;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    const QString line = "s\t25\tN\tN\t\t\tAnn\tann@example.org\t\t\t/SAEND";
+    ServicesTestFiles::WriteLines(file, {line});
+    EXPECT_EQ(AccountLookup::GetSMTPAccount("ann@example.org"), line);
+
+    Options::Shared().psSMTPOpt[0] = line;
+    EXPECT_TRUE(AccountLookup::CheckDefaultSMTPAccount());
+    Options::Shared().psSMTPOpt[0].clear();
+    EXPECT_FALSE(AccountLookup::CheckDefaultSMTPAccount());
 }
 
 } // namespace

@@ -136,4 +136,17 @@ TEST_F(MacroStoreTest, UpdateMyMacrosAddsMissingLinesAndDropsDuplicates) {
                                          "{My Email Address}"}));
 }
 
+TEST_F(MacroStoreTest, UpdateMyMacrosReadsTheFirstLineThatMentionsTheName) {
+    const QString mention = QStringLiteral("{Greeting}\tHi {My First Name}!\tX\tU");
+    QStringList lines = MacroStore::DefaultLines();
+    lines.prepend(mention);
+    ServicesTestFiles::WriteLines(file, lines);
+    store.UpdateMyMacros(Account("Ann Bee", "ann@example.org"));
+    const QStringList after = ServicesTestFiles::ReadLines(file);
+    EXPECT_EQ(after.first(), mention);
+    EXPECT_EQ(after[11], lines[11]); // "{My First Name}" kept: the mention's value is not blank
+    EXPECT_EQ(Names(after.mid(18)),
+              (QStringList{"{My Last Name}", "{My Full Name}", "{My Email Address}"}));
+}
+
 } // namespace
