@@ -1,15 +1,15 @@
 #include "mailcore/sending/SendProcedure.h"
 
-#include "foundation/TxtFile.h"
 #include "mailcore/data/DataFolders.h"
-#include "mailcore/data/PasswordField.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/SendChecks.h"
 #include "mailcore/sending/SendSettings.h"
 #include "mailcore/sending/ZipsFolder.h"
+#include "mailcore/services/AccountLookup.h"
 #include "mailcore/services/MacroExpander.h"
+#include "mailcore/services/SmtpConnector.h"
 #include "smtp/Message.h"
 #include "smtp/SMTP.h"
 
@@ -22,53 +22,6 @@ namespace {
 QString FieldOf(const QString& line, int index) {
     const QStringList fields = line.split(u'\t');
     return index < fields.size() ? fields.at(index) : QString();
-}
-
-// The account's line in smtp.dll: the first whose address field is the address, ignoring case,
-// else the first that holds it between two tabs anywhere.
-QString GetSMTPAccount(const QString& emailAddr) {
-    const QStringList lines = Fundal::TxtFile()
-                                  .AutoRead(DataFolders::Paths().psSMTPFile)
-                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        if (FieldOf(line, 7).compare(emailAddr, Qt::CaseInsensitive) == 0)
-            return line;
-    }
-    const QString pattern = u'\t' + emailAddr.toLower() + u'\t';
-    for (const QString& line : lines) {
-        if (line.toLower().contains(pattern))
-            return line;
-    }
-    return {};
-}
-
-// Gives the SMTP object the account's security, the proxy and the logon, and connects it.
-bool ConnectSMTP(Qpx::SMTP& smtp, const QString& accountLine, const QString& proxyLine) {
-    const QString letter = FieldOf(accountLine, 2);
-    if (letter == u"S" || letter == u"Y")
-        smtp.Protocol(Qpx::qpxSSL);
-    else if (letter == u"T")
-        smtp.Protocol(Qpx::qpxTLS);
-    if (!proxyLine.isEmpty()) {
-        smtp.ProxyHost(FieldOf(proxyLine, 1));
-        bool ok = false;
-        if (const int port = FieldOf(proxyLine, 2).toInt(&ok); ok)
-            smtp.ProxyPort(port);
-        if (FieldOf(proxyLine, 3) == u"Y") {
-            smtp.ProxyUser(FieldOf(proxyLine, 4));
-            smtp.ProxyPasswd(PasswordField::Read(FieldOf(proxyLine, 5)));
-        }
-    }
-    if (FieldOf(accountLine, 3) == u"Y") {
-        smtp.SMTPUser(FieldOf(accountLine, 4));
-        smtp.SMTPPasswd(PasswordField::Read(FieldOf(accountLine, 5)));
-    }
-    bool ok = false;
-    const int port = FieldOf(accountLine, 1).toInt(&ok);
-    if (!ok || FieldOf(accountLine, 0).isEmpty())
-        return false;
-    smtp.Connect(FieldOf(accountLine, 0), port);
-    return smtp.State() == Qpx::qpxConnected;
 }
 
 QString Quoted(const QString& value, const QString& text) {
@@ -119,21 +72,22 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(QDateTime::currentDateTime()));
     host_.SetStatusText(QString::fromLatin1(SendingStatus));
-    run.accountLine = GetSMTPAccount(fields.Account.trimmed());
-    const Result result =
-        Connect(run, settings.ActiveProxyLine()) ? Deliver(run) : ConnectionFailed(run);
+    run.accountLine =
+        AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile, fields.Account.trimmed());
+    const Result result = Connect(run, settings) ? Deliver(run) : ConnectionFailed(run);
     Closing(run);
     Release();
     return result;
 }
 
-bool SendProcedure::Connect(const RunState& run, const QString& proxyLine) {
+bool SendProcedure::Connect(const RunState& run, const SendSettings& settings) {
     psmt_ = std::make_unique<Qpx::SMTP>();
     QObject::connect(psmt_.get(), &Qpx::SMTP::Error,
                      [this](Qpx::enuErrCode, const QString& desc) { events_->psmt_Error(desc); });
     QObject::connect(psmt_.get(), &Qpx::SMTP::Progress,
                      [this](int, const QString& desc) { events_->psmt_Progress(desc); });
-    return ConnectSMTP(*psmt_, run.accountLine, proxyLine);
+    return SmtpConnector::Connect(*psmt_, run.accountLine, settings.ActiveProxyLine(),
+                                  settings.ProxyUse == u"True");
 }
 
 SendProcedure::Result SendProcedure::ConnectionFailed(const RunState& run) {
@@ -219,7 +173,7 @@ SendProcedure::Result SendProcedure::OneByOne(RunState& run) {
             host_.ProcessEvents();
             host_.Wait(pause * 1000);
         }
-        Connect(run, settings.ActiveProxyLine());
+        Connect(run, settings);
         const Qpx::Contact& to = *msg.Receivers()->Item(1);
         (psmt_->SendMsg(msg) ? sentList : failedList)
             << SendLog::Entry(to.DispName(), to.EmailAddr());

@@ -4,6 +4,7 @@
 #include "mailcore/sending/SendEvents.h"
 #include "mailcore/sending/SendHost.h"
 #include "mailcore/sending/SendLog.h"
+#include "mailcore/sending/SendSettings.h"
 
 #include <QString>
 
@@ -51,7 +52,7 @@ public:
 private:
     struct RunState;
 
-    bool Connect(const RunState& run, const QString& proxyLine);
+    bool Connect(const RunState& run, const SendSettings& settings);
     Result ConnectionFailed(const RunState& run);
     Result Deliver(RunState& run);
     Result Bulk(RunState& run);
