@@ -143,13 +143,6 @@ bool MimeWriter::put(const QByteArray& bytes) {
     return m_buffer.size() < FlushSize || flush();
 }
 
-bool MimeWriter::step(int id) {
-    if (!flush())
-        return false;
-    m_progress(id);
-    return true;
-}
-
 // The file's Base64 and CR LF. A file that is not required (an inline picture) and cannot be
 // opened gives an empty body; a read that fails part way stops the message.
 bool MimeWriter::putFile(const QString& path, bool required) {
@@ -187,8 +180,10 @@ bool MimeWriter::putAttachment(Attach& attach) {
 }
 
 bool MimeWriter::Write() {
-    if (!step(3) || !put(Header(m_msg, QDateTime::currentDateTime())) || !step(4))
+    m_progress(3);
+    if (!put(Header(m_msg, QDateTime::currentDateTime())))
         return false;
+    m_progress(4);
     if (!put("This is a multi-part message in MIME format.\r\n\r\n" + delimiter() + "\r\n"))
         return false;
 
@@ -198,19 +193,15 @@ bool MimeWriter::Write() {
     QString sound;
     if (html) {
         QString content = m_msg.Content();
-        if (!step(5))
-            return false;
+        m_progress(5);
         pictures = HtmlResources::TakePictures(content);
-        if (!step(6))
-            return false;
+        m_progress(6);
         background = HtmlResources::TakeBackground(content);
-        if (!step(7))
-            return false;
+        m_progress(7);
         sound = HtmlResources::TakeSound(content);
         m_msg.Content(content);
     }
-    if (!step(8))
-        return false;
+    m_progress(8);
     QString label;
     const QByteArray body = BodyBytes(m_msg, label);
     if (!put(QByteArray(html ? "Content-Type: text/html; " : "Content-Type: text/plain; ") +
@@ -218,24 +209,27 @@ bool MimeWriter::Write() {
              "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + Base64Lines(body) + "\r\n"))
         return false;
 
-    if (!step(9))
-        return false;
+    m_progress(9);
     for (qsizetype n = 0; n < pictures.size(); ++n) {
         if (!putInline(pictures[n], HtmlResources::PictureId(int(n)).toLatin1()))
             return false;
     }
-    if (!step(10) || (!background.isEmpty() && !putInline(background, "QPXBACKGROUNDPICTURE")))
+    m_progress(10);
+    if (!background.isEmpty() && !putInline(background, "QPXBACKGROUNDPICTURE"))
         return false;
-    if (!step(11) || (!sound.isEmpty() && !putInline(sound, "QPXBACKGROUNDSOUND")))
+    m_progress(11);
+    if (!sound.isEmpty() && !putInline(sound, "QPXBACKGROUNDSOUND"))
         return false;
-    if (!step(12))
-        return false;
+    m_progress(12);
     const auto attachs = m_msg.Attachs();
     for (qint16 i = 1; i <= attachs->Count(); ++i) {
         if (!putAttachment(*attachs->Item(i)))
             return false;
     }
-    return put("\r\n\r\n" + delimiter() + "--") && step(13);
+    if (!put("\r\n\r\n" + delimiter() + "--"))
+        return false;
+    m_progress(13);
+    return flush();
 }
 
 } // namespace Qpx

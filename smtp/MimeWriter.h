@@ -11,9 +11,9 @@
 namespace Qpx {
 
 // Writes a message as multipart/mixed MIME, from its header to the closing delimiter, through a
-// sink (the socket). Output is gathered into large writes; everything written before a progress
-// step has gone to the sink when the step is reported. Files are read and encoded piece by
-// piece, so a large attachment is never held whole.
+// sink (the socket). Output is gathered into writes of up to 256 KB, so a small message goes
+// out in one write; progress steps are reported in order as the writer reaches them. Files are
+// read and encoded piece by piece, so a large attachment is never held whole.
 class MimeWriter {
 public:
     using Sink = std::function<bool(const QByteArray&)>;
@@ -40,7 +40,6 @@ public:
 private:
     bool put(const QByteArray& bytes);
     bool flush();
-    bool step(int id);
     bool putFile(const QString& path, bool required);
     bool putInline(const QString& path, const QByteArray& contentId);
     bool putAttachment(Attach& attach);

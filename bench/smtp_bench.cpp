@@ -1,0 +1,185 @@
+// links: qpx corvimo_test_peers
+// 500 messages, each over its own connection, to a local aiosmtpd server, plain and
+// STARTTLS+AUTH LOGIN, beside Python's smtplib doing the same in the same run (counter
+// ms_per_msg). Also the peak memory of sending a message with a 20 MB attachment, above the
+// resident size before the send (counter peak_MB and peak_x, the multiple of the attachment).
+#include "smtp/SMTP.h"
+#include "tests/support/peers/SmtpServer.h"
+#include "tests/support/peers/TestCa.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Messages = 500;
+
+Peers::SmtpServer& server(bool startTls) {
+    static std::map<bool, std::unique_ptr<Peers::SmtpServer>> servers;
+    auto& slot = servers[startTls];
+    if (!slot) {
+        Peers::SmtpServerOptions options;
+        options.mode = startTls ? Peers::SmtpMode::StartTls : Peers::SmtpMode::Plain;
+        options.authRequired = startTls;
+        slot = std::make_unique<Peers::SmtpServer>(options);
+    }
+    return *slot;
+}
+
+bool sendOne(quint16 port, bool startTls, Qpx::Message& msg) {
+    Qpx::SMTP smtp;
+    if (startTls) {
+        smtp.Protocol(Qpx::qpxTLS);
+        smtp.SMTPUser("user");
+        smtp.SMTPPasswd("secret");
+    }
+    smtp.Connect("127.0.0.1", port);
+    const bool sent = smtp.SendMsg(msg);
+    smtp.Disconnect();
+    return sent;
+}
+
+void smallMessage(Qpx::Message& msg) {
+    auto to = std::make_shared<Qpx::Contact>();
+    to->DispName("Anna");
+    to->EmailAddr("anna@example.org");
+    msg.Receivers()->Add(to);
+    msg.SenderAddress("sender@example.org");
+    msg.Subject("Benchmark");
+    msg.Content(QString("A short plain message.\r\n").repeated(20));
+}
+
+void BM_Qpx(benchmark::State& state, bool startTls) {
+    const quint16 port = server(startTls).port();
+    Qpx::Message msg;
+    smallMessage(msg);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        int sent = 0;
+        for (int i = 0; i < Messages; ++i)
+            sent += sendOne(port, startTls, msg);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.counters["ms_per_msg"] = timer.nsecsElapsed() / 1e6 / Messages;
+        if (sent != Messages)
+            state.SkipWithError("a message was not accepted");
+    }
+}
+
+// The same loop in Python; the time is taken inside Python, so its start-up does not count.
+const char* smtplibLoop = R"(
+import os, smtplib, ssl, sys, time
+port, tls, count = int(sys.argv[1]), sys.argv[2] == "1", int(sys.argv[3])
+ctx = ssl.create_default_context(cafile=os.environ["SSL_CERT_FILE"])
+body = b"From: <sender@example.org>\r\nTo: \"Anna\" <anna@example.org>\r\nSubject: Benchmark\r\n" \
+       b"MIME-Version: 1.0\r\n\r\n" + b"A short plain message.\r\n" * 20
+start = time.perf_counter()
+for _ in range(count):
+    s = smtplib.SMTP("127.0.0.1", port)
+    if tls:
+        s.starttls(context=ctx)
+        s.login("user", "secret")
+    s.sendmail("sender@example.org", ["anna@example.org"], body)
+    s.putcmd("quit")
+    s.close()
+print(time.perf_counter() - start)
+)";
+
+void BM_Smtplib(benchmark::State& state, bool startTls) {
+    const quint16 port = server(startTls).port();
+    for (auto _ : state) {
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c", smtplibLoop, QString::number(port),
+                                          startTls ? "1" : "0", QString::number(Messages)});
+        if (!python.waitForFinished(600000) || python.exitCode() != 0) {
+            state.SkipWithError("smtplib loop failed");
+            return;
+        }
+        const double seconds = python.readAllStandardOutput().trimmed().toDouble();
+        state.SetIterationTime(seconds);
+        state.counters["ms_per_msg"] = seconds * 1e3 / Messages;
+    }
+}
+
+qint64 statusBytes(const char* key) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+void BM_PeakMemory20MBAttachment(benchmark::State& state) {
+    constexpr qint64 Size = 20 * 1024 * 1024;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.bin");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QByteArray block(1024 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < Size / block.size(); ++i) {
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()),
+                                                  block.size() / 4);
+            file.write(block);
+        }
+    }
+    const quint16 port = server(false).port();
+    for (auto _ : state) {
+        Qpx::Message msg;
+        smallMessage(msg);
+        auto attach = std::make_shared<Qpx::Attach>();
+        attach->FileName("big.bin");
+        attach->FullName(path);
+        msg.Attachs()->Add(attach);
+        std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
+        const qint64 before = statusBytes("VmRSS:");
+        if (!sendOne(port, false, msg))
+            state.SkipWithError("the message was not accepted");
+        const double peak = double(statusBytes("VmHWM:") - before);
+        state.counters["peak_MB"] = peak / (1024 * 1024);
+        state.counters["peak_x"] = peak / Size;
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Qpx, Plain, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Smtplib, Plain, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Qpx, StartTlsAuth, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Smtplib, StartTlsAuth, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(BM_PeakMemory20MBAttachment)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Peers::TestCa::trusted(); // sets SSL_CERT_FILE for both clients
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
