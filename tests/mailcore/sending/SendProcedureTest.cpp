@@ -4,6 +4,7 @@
 #include "tests/mailcore/sending/RecordingHost.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
+#include "tests/support/peers/SocksProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,27 @@ TEST_F(SendProcedureTest, AutomaticRunKeepsItsArchivesApart) {
     EXPECT_TRUE(QFile::exists(tmp.filePath(u"zips/Manual.zip"_qs)));
     EXPECT_TRUE(QFile::exists(tmp.filePath(u"zips/scheduler/Docs.zip"_qs)));
     EXPECT_TRUE(Log().contains(u"Sending Method: Automatic"_qs));
+}
+
+// Each one-by-one turn reads the proxy option again: a proxy switched on while the first turn
+// lets events run carries that turn's connection, and switched off again it carries none.
+TEST_F(SendProcedureTest, ProxyIsReadAgainAtEachTurn) {
+    Peers::SocksProxy proxy(QStringLiteral("puser"), QStringLiteral("ppass"));
+    ASSERT_TRUE(proxy.isRunning());
+    fields.OneByOne = true;
+    const QString wrongPassword =
+        QStringLiteral("Socks5\t127.0.0.1\t%1\tY\tpuser\twrong\t/PSEND").arg(proxy.port());
+    host.onPump = [&](int pump) {
+        host.settings.ProxyUse = pump == 1 ? QStringLiteral("True") : QStringLiteral("False");
+        host.settings.ProxyLine = wrongPassword;
+    };
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    const SendProcedure::Result result = procedure->Run(fields);
+    EXPECT_EQ(result.sent, 1);
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages()[0].rcptTos, QStringList{u"b@example.org"_qs});
+    const QStringList log = Log();
+    EXPECT_EQ(log.filter(u"Error: "_qs).size(), 1);
+    EXPECT_EQ(log.at(log.size() - 5), QStringLiteral("Total of 1 message(s) sent successfully:"));
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("a@example.org"));
 }
