@@ -127,3 +127,10 @@ TEST(MessageAssembly, DefaultsLeaveOptionalLinesOut) {
                                          u"Request Read Receipt: No"_qs, u"One By One: No"_qs,
                                          u"Sending Method: Automatic"_qs}));
 }
+
+TEST(MessageAssembly, CharsetFromShownCaption) {
+    const QStringList entries{u"utf-8 | Unicode (UTF-8)"_qs, u"iso-8859-1 | Western European"_qs};
+    EXPECT_EQ(MessageFields::CharSetFor(u"Western European"_qs, entries), u"iso-8859-1"_qs);
+    EXPECT_TRUE(MessageFields::CharSetFor(u"western european"_qs, entries).isEmpty());
+    EXPECT_TRUE(MessageFields::CharSetFor(u"Cyrillic"_qs, entries).isEmpty());
+}
