@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QSet>
 #include <QSslCertificate>
 
 namespace Platform {
@@ -16,9 +17,12 @@ QSslConfiguration TrustStore::ClientConfiguration() {
     if (file != loadedFile) {
         loadedFile = file;
         configuration = QSslConfiguration::defaultConfiguration();
-        if (!file.isEmpty())
-            configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() +
-                                            QSslCertificate::fromPath(file, QSsl::Pem));
+        if (!file.isEmpty()) {
+            // The system store lists many certificates twice; each one costs every handshake.
+            const QList<QSslCertificate> all = QSslConfiguration::systemCaCertificates() +
+                                               QSslCertificate::fromPath(file, QSsl::Pem);
+            configuration.setCaCertificates(QSet<QSslCertificate>(all.begin(), all.end()).values());
+        }
     }
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
     return configuration;
