@@ -102,6 +102,18 @@ TEST(SmtpObject, ProgressAndStatesInOrder) {
     EXPECT_EQ(server.messages().size(), 2);
 }
 
+TEST(SmtpObject, PortOutsideItsRangeMeans25) {
+    QTcpServer port25;
+    if (!port25.listen(QHostAddress::LocalHost, 25))
+        GTEST_SKIP() << "port 25 is taken or not ours to open";
+    for (int port : {0, -1, 65536}) {
+        SMTP smtp;
+        smtp.Connect("127.0.0.1", port);
+        EXPECT_EQ(smtp.State(), qpxConnected) << port;
+        EXPECT_EQ(smtp.SMTPPort(), 25) << port;
+    }
+}
+
 TEST(SmtpObject, StateHandlerHasTheLastWord) {
     Peers::SmtpServer server;
     SMTP smtp;

@@ -183,6 +183,20 @@ TEST(MimeBody, PlainMessageLayoutAndSteps) {
     EXPECT_TRUE(data.endsWith("\r\n\r\n\r\n--====000ZeloSMTPCSeparator====--"));
 }
 
+TEST(MimeBody, MissingPictureGoesOutAsAnEmptyPart) {
+    Message msg;
+    msg.MsgType(qpxHTML);
+    msg.Content("<img src=\"/no/such/picture.gif\">");
+    QList<int> steps;
+    const QJsonObject parsed = Peers::MimeReader::readBytes(written(msg, &steps));
+    EXPECT_EQ(steps, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    const QList<QJsonObject> parts = Peers::MimeReader::parts(parsed);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[1]["text"].toString(), "<img src=cid:DEDODOVAVAVUVAZID00>");
+    EXPECT_EQ(parts[2]["content_id"].toString(), "<DEDODOVAVAVUVAZID00>");
+    EXPECT_EQ(parts[2]["size"].toInt(), 0);
+}
+
 TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
     struct Case {
         const char* charset;

@@ -167,6 +167,19 @@ TEST(ScriptedDialogue, BrokenStartTlsNeverSeesCredentials) {
     }
 }
 
+TEST(ScriptedDialogue, LongUserGoesOutOnOneLine) {
+    const QString user(64, QChar('u'));
+    Message msg = threeRecipients();
+    const Outcome outcome = send({reply("220 hi\r\n"), reply("250 hello\r\n"), reply("334 u\r\n"),
+                                  reply("334 p\r\n"), reply("535 5.7.8 bad credentials\r\n")},
+                                 msg, qpxNone, user);
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_TRUE(
+        outcome.received.contains(QByteArray("\r\n" + user.toLatin1().toBase64() + "\r\n")));
+    EXPECT_TRUE(outcome.received.endsWith("cGE1NXdvcmQ=\r\n")); // nothing after the refusal
+}
+
 TEST(ScriptedDialogue, RefusedGreetingAndRefusedData) {
     struct Case {
         const char* what;
