@@ -7,14 +7,12 @@
 #include "platform/wait/Waiter.h"
 
 #include <QApplication>
-#include <QSysInfo>
 #include <QWidget>
 
 namespace Fundal {
 
-qint32 APIFuns::GetWindowsVersion() const {
-    return QSysInfo::kernelVersion().section(u'.', 0, 0).toInt();
-}
+// Callers branch on versions before 6 for workarounds this platform never needs.
+qint32 APIFuns::GetWindowsVersion() const { return 6; }
 
 void APIFuns::ExecFile(const QString& FileName, qint32) const {
     Platform::ProcessLauncher::Open(FileName);
