@@ -77,7 +77,8 @@ void BM_Qpx(benchmark::State& state, bool startTls) {
     }
 }
 
-// The same loop in Python; the time is taken inside Python, so its start-up does not count.
+// The same loop and dialogue in Python; the time is taken inside Python, so its start-up does
+// not count.
 const char* smtplibLoop = R"(
 import os, smtplib, ssl, sys, time
 port, tls, count = int(sys.argv[1]), sys.argv[2] == "1", int(sys.argv[3])
@@ -89,7 +90,9 @@ for _ in range(count):
     s = smtplib.SMTP("127.0.0.1", port)
     if tls:
         s.starttls(context=ctx)
-        s.login("user", "secret")
+        s.ehlo()
+        s.user, s.password = "user", "secret"  # AUTH LOGIN, three steps, as the component does
+        s.auth("LOGIN", s.auth_login, initial_response_ok=False)
     s.sendmail("sender@example.org", ["anna@example.org"], body)
     s.putcmd("quit")
     s.close()
