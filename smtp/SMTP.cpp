@@ -8,8 +8,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cstring>
+#include <string_view>
 
 namespace Qpx {
 
@@ -55,7 +54,8 @@ qsizetype replyEnd(const QByteArray& data) {
     for (qsizetype end; (end = data.indexOf('\n', start)) >= 0; start = end + 1) {
         const QByteArray line = data.mid(start, end - start);
         const bool continued = line.size() > 3 && line.at(3) == '-' &&
-                               std::all_of(line.begin(), line.begin() + 3, ::isdigit);
+                               std::all_of(line.begin(), line.begin() + 3,
+                                           [](char c) { return c >= '0' && c <= '9'; });
         if (!continued)
             return end + 1;
     }
@@ -144,7 +144,8 @@ bool SMTP::receiveReply() {
 
 bool SMTP::reply(const char* allowed) {
     m_reply.clear();
-    return receiveReply() && !m_reply.isEmpty() && std::strchr(allowed, m_reply.at(0)) != nullptr;
+    return receiveReply() && !m_reply.isEmpty() &&
+           std::string_view(allowed).find(m_reply.at(0)) != std::string_view::npos;
 }
 
 // STARTTLS on the open connection; a failed handshake ends the connection.
