@@ -114,6 +114,17 @@ TEST(SmtpObject, PortOutsideItsRangeMeans25) {
     }
 }
 
+TEST(SmtpObject, ConnectsFromTheGivenLocalPort) {
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    const quint16 local = closedPort();
+    SMTP smtp;
+    smtp.Connect("127.0.0.1", listener.serverPort(), "127.0.0.1", local);
+    ASSERT_EQ(smtp.State(), qpxConnected);
+    ASSERT_TRUE(listener.waitForNewConnection(5000));
+    EXPECT_EQ(listener.nextPendingConnection()->peerPort(), local);
+}
+
 TEST(SmtpObject, StateHandlerHasTheLastWord) {
     Peers::SmtpServer server;
     SMTP smtp;
