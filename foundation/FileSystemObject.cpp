@@ -1,13 +1,13 @@
 #include "foundation/FileSystemObject.h"
 
 #include "platform/charset/Ansi.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace Fundal {
 namespace {
@@ -78,8 +78,7 @@ bool FileSystemObject::CreateFolder(const QString& Path) const {
 }
 
 bool FileSystemObject::CreateTextFile(const QString& FileName) const {
-    QSaveFile file(FileName);
-    return file.open(QIODevice::WriteOnly) && file.commit();
+    return Platform::AtomicFile::Replace(FileName, QByteArray());
 }
 
 bool FileSystemObject::CopyFolder(const QString& Source, const QString& Destination) const {

@@ -2,9 +2,9 @@
 
 #include "platform/charset/Ansi.h"
 #include "platform/charset/Charset.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <functional>
@@ -40,18 +40,6 @@ QStringList Lines(QString text) {
     return text.split(u'\n');
 }
 
-// The whole content in one step: a new file beside the target replaces it, or nothing changes.
-// Unbuffered, because a buffered QSaveFile commits after a short write (a full disk) as if
-// every byte had been written.
-bool ReplaceFile(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
-
 // Field fieldNo of a line split at separator; none for an empty line or too few fields.
 std::optional<QStringList> Fields(const QString& line, const QString& separator, qint16 fieldNo) {
     if (line.isEmpty() || fieldNo < 0)
@@ -80,7 +68,7 @@ bool Rewrite(const QString& fileName,
         if (const auto kept = edit(line))
             result += *kept + CrLf;
     }
-    return ReplaceFile(fileName, Platform::Ansi::Encode(result));
+    return Platform::AtomicFile::Replace(fileName, Platform::Ansi::Encode(result));
 }
 
 // Index of the first line that contains findString; an empty text is found in any line that
@@ -203,7 +191,7 @@ QString TxtFile::GetLineStrByFind(const QString& FileName, const QString& FindSt
 bool TxtFile::WriteByCharset(const QString& FileName, const QString& Content,
                              const QString& CharSet) const {
     const auto bytes = Platform::Charset::ToBytes(Content, CharSet, true);
-    return bytes && ReplaceFile(FileName, *bytes);
+    return bytes && Platform::AtomicFile::Replace(FileName, *bytes);
 }
 
 QString TxtFile::ReadByCharset(const QString& FileName, const QString& CharSet) const {

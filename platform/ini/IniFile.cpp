@@ -1,11 +1,11 @@
 #include "platform/ini/IniFile.h"
 
 #include "platform/charset/Ansi.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/ini/IniDocument.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace Platform {
 namespace {
@@ -46,14 +46,7 @@ bool IniFile::Write(const QString& fileName, const QString& section, const QStri
         return false; // an unreadable file is not replaced by one holding only this key
     IniDocument document = Load(fileName);
     document.SetValue(OneLine(section), OneLine(key), OneLine(value));
-    QSaveFile file(fileName);
-    // Unbuffered: a buffered QSaveFile commits after a short write as if nothing was lost.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = Ansi::Encode(document.ToText());
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return AtomicFile::Replace(fileName, Ansi::Encode(document.ToText()));
 }
 
 } // namespace Platform

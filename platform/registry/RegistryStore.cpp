@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/files/AtomicFile.h"
 #include "platform/registry/CodepageTable.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -222,9 +222,7 @@ bool RegistryStore::SaveKey(const QString& path, const QString& fileName) const 
     if (!node)
         return false;
     const QJsonObject doc{{"format", kKeyFileFormat}, {"version", 1}, {"key", node->toJson(true)}};
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(doc).toJson()) >= 0 &&
-           file.commit();
+    return AtomicFile::Replace(fileName, QJsonDocument(doc).toJson());
 }
 
 bool RegistryStore::RestoreKey(const QString& path, const QString& fileName) {
@@ -243,9 +241,7 @@ bool RegistryStore::save() const {
     const QString path = FilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(QJsonDocument(m_top->toJson(false)).toJson()) >= 0 && file.commit();
+    return AtomicFile::Replace(path, QJsonDocument(m_top->toJson(false)).toJson());
 }
 
 } // namespace Platform

@@ -1,6 +1,8 @@
 #include "foundation/Registry.h"
 #include "platform/registry/RegistryStore.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -107,6 +109,31 @@ TEST_F(RegistryTest, PersistsInTheConfigFolderAndNeverOverwritesAnUnreadableStor
     EXPECT_FALSE(reg.WriteRegKey(Registry::REG_SZ, Registry::HKEY_LOCAL_MACHINE, kKey, "v", "2"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "{ not a store");
+}
+
+TEST_F(RegistryTest, FailedWritesLeaveTheStoreAndTheExportAsTheyWere) {
+    QTemporaryDir dir;
+    const QString exported = dir.filePath("key.reg");
+    ASSERT_TRUE(reg.WriteRegKey(Registry::REG_SZ, Registry::HKEY_CURRENT_USER, kKey, "v", "old"));
+    ASSERT_TRUE(reg.ExportRegKey(Registry::HKEY_CURRENT_USER, kKey, exported));
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray store = bytes(Platform::RegistryStore::FilePath());
+    const QByteArray key = bytes(exported);
+    const QString large(20000, u'x');
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(
+            reg.WriteRegKey(Registry::REG_SZ, Registry::HKEY_CURRENT_USER, kKey, "v", large));
+        EXPECT_FALSE(
+            reg.WriteRegKey(Registry::REG_SZ, Registry::HKEY_CURRENT_USER, kKey, "w", "new"));
+        EXPECT_FALSE(reg.ExportRegKey(Registry::HKEY_CURRENT_USER, kKey, exported));
+    }
+    EXPECT_EQ(bytes(Platform::RegistryStore::FilePath()), store);
+    EXPECT_EQ(bytes(exported), key);
+    EXPECT_EQ(reg.ReadRegKey(Registry::HKEY_CURRENT_USER, kKey, "v"), "old");
 }
 
 TEST_F(RegistryTest, CodePagesAreBuiltInAndReadOnly) {
