@@ -49,6 +49,9 @@ bool TemplateAddressCheck::CheckTemplateAddrs(const QString& templateName) const
     const QString list = RecipientList(value("To"), value("CC"), value("BCC"));
     if (list.isEmpty())
         return false;
+    // A single entry is checked as it stands, so a space left before a dropped comma fails.
+    if (!list.contains(u','))
+        return AddressCheck::CheckAddr(list);
     for (const QString& part : list.split(u',')) {
         if (!AddressCheck::CheckAddr(part.trimmed()))
             return false;

@@ -87,6 +87,7 @@ TEST_F(TemplateAddressCheckTest, ChecksSenderReplyAndEveryRecipientEntry) {
         {"only one To", "", "", "a@example.org", "", "", true},
         {"no recipients", "Desk <d@example.org>", "", "", " ", "", false},
         {"To ends with comma, CC one", "", "", "a@example.org,", "b@example.org", "", true},
+        {"one To with a space before its comma", "", "", "a@example.org ,", "", "", false},
         {"all three lists", "d@example.org", "r@example.org", "a@example.org, B <b@example.org>",
          "c@example.org", "e@example.org", true},
         {"two commas between", "", "", "a@example.org,,b@example.org", "", "", false},
