@@ -65,6 +65,10 @@ TEST_F(FileSystemObjectTest, CopyFolderMergesAndOverwrites) {
     EXPECT_EQ(Content("dst/sub/b.txt"), QByteArray("b"));
     EXPECT_EQ(Content("dst/only.txt"), QByteArray("stays"));
     EXPECT_FALSE(fso_.CopyFolder(Path("missing"), Path("dst")));
+    // Into itself or below itself: refused, nothing made.
+    EXPECT_FALSE(fso_.CopyFolder(Path("src"), Path("src")));
+    EXPECT_FALSE(fso_.CopyFolder(Path("src"), Path("src/sub/copy")));
+    EXPECT_FALSE(QFileInfo::exists(Path("src/sub/copy")));
 }
 
 TEST_F(FileSystemObjectTest, DeleteFileByNameOrPattern) {
