@@ -13,7 +13,8 @@ namespace Mailcore {
 
 namespace {
 
-constexpr QDir::Filters FileFilter = QDir::Files | QDir::Hidden | QDir::System;
+// Regular files and links to them; pipes, sockets, devices and dangling links cannot be packed.
+constexpr QDir::Filters FileFilter = QDir::Files | QDir::Hidden;
 constexpr QDir::Filters DirFilter =
     QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks;
 

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using Mailcore::FolderArchive;
 using Mailcore::ZipsFolder;
 using MailcoreTest::ReadZip;
@@ -65,6 +67,23 @@ TEST(FolderArchive, PacksTreeNineLevelsDeepWithEmptyFolders) {
     EXPECT_FALSE(entries.contains(u"d1/d2/d3/d4/d5/d6/d7/d8/d9/"));
     for (const QString& name : entries.keys())
         EXPECT_FALSE(name.contains(u"tooDeep")) << name.toStdString();
+}
+
+// A pipe would block the packing for good and a dangling link would fail the whole send;
+// only what can be read as a file travels.
+TEST(FolderArchive, PacksReadableFilesOnly) {
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(QStringLiteral("Docs"));
+    WriteFile(root + u"/a.txt", "a");
+    ASSERT_EQ(mkfifo(QFile::encodeName(root + u"/pipe").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(root + u"/missing.txt", root + u"/dangling.txt"));
+    ASSERT_TRUE(QFile::link(root + u"/a.txt", root + u"/link.txt"));
+
+    const QString archive = tmp.filePath(QStringLiteral("Docs.zip"));
+    ASSERT_TRUE(FolderArchive::Write(root, archive));
+    const QJsonObject zip = ReadZip(archive);
+    EXPECT_EQ(Names(zip), (QStringList{u"a.txt"_qs, u"link.txt"_qs}));
+    EXPECT_EQ(zip[u"entries"][u"link.txt"][u"sha256"].toString(), Sha256("a"));
 }
 
 TEST(FolderArchive, EmptyFolderGetsMarker) {
