@@ -1,6 +1,7 @@
 #include "mailcore/services/MacroExpander.h"
 
 #include "foundation/FileSystemObject.h"
+#include "mailcore/services/MacroStore.h"
 #include "smtp/Message.h"
 
 #include <algorithm>
@@ -10,14 +11,6 @@
 namespace Mailcore {
 
 namespace {
-
-bool HasNonSpace(const QString& text) {
-    for (QChar c : text) {
-        if (c != u' ')
-            return true;
-    }
-    return false;
-}
 
 QList<MacroExpander::Recipient> RecipientsOf(const std::shared_ptr<Qpx::Contacts>& contacts) {
     QList<MacroExpander::Recipient> recipients;
@@ -36,7 +29,7 @@ MacroExpander::RecipientValues::From(const std::optional<Recipient>& recipient) 
     if (!recipient)
         return values;
     values.EmailAddress = recipient->EmailAddr;
-    if (HasNonSpace(recipient->DispName)) {
+    if (!MacroStore::IsBlank(recipient->DispName)) {
         values.FullName = recipient->DispName;
     } else {
         const qsizetype at = recipient->EmailAddr.indexOf(u'@');
