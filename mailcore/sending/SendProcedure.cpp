@@ -143,9 +143,9 @@ SendProcedure::Result SendProcedure::OneByOne(RunState& run) {
     Qpx::Message& msg = run.msg;
     Qpx::Contacts list;
     for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        for (qint16 i = 1; i <= box->Count(); ++i) {
-            list.Add(std::make_shared<Qpx::Contact>(*box->Item(i)));
-        }
+        // int counters: a 16-bit one never passes a full list's 32,767 and would loop on.
+        for (int i = 1; i <= box->Count(); ++i)
+            list.Add(std::make_shared<Qpx::Contact>(*box->Item(qint16(i))));
     }
     const int total = list.Count();
     ProgressView& progress = host_.Progress();
@@ -154,14 +154,14 @@ SendProcedure::Result SendProcedure::OneByOne(RunState& run) {
     const MacroExpander macros(DataFolders::Paths().psMacrosFile);
     QStringList sentList;
     QStringList failedList;
-    for (qint16 i = 1; i <= total; ++i) {
+    for (int i = 1; i <= total; ++i) {
         if (host_.StopRequested())
             return {Outcome::Stopped, int(sentList.size()), total};
         progress.SetCount(QStringLiteral("Sending %1/%2 emails...").arg(i).arg(total));
         msg.Receivers()->Clear();
         msg.CC()->Clear();
         msg.BCC()->Clear();
-        msg.Receivers()->Add(std::make_shared<Qpx::Contact>(*list.Item(i)));
+        msg.Receivers()->Add(std::make_shared<Qpx::Contact>(*list.Item(qint16(i))));
         TakeSubjectAndContent(run);
         host_.ProcessEvents();
         macros.ReplaceMacros(msg);
