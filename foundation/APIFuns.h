@@ -19,7 +19,7 @@ namespace Fundal {
 // the members for windows, dialogs and the clipboard do nothing and give their empty result.
 class APIFuns {
 public:
-    // The major version of the running kernel.
+    // Always 6, so callers never take the branches meant for older systems.
     qint32 GetWindowsVersion() const;
     void AcceptDragFiles(QWidget* CtrHandle, qint32 Accept) const;
     // Network drives have no dialogs here: these do nothing.
