@@ -6,6 +6,7 @@
 #include "mailcore/services/SafeName.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <utility>
 
@@ -15,6 +16,13 @@ namespace {
 
 constexpr QLatin1StringView Tab("\t");
 constexpr QLatin1StringView Utf8("utf-8");
+
+// By its exact name, never as a pattern: a signature called "*" must not take every other
+// signature's text with it.
+void removeContentFile(const QString& path) {
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
 
 } // namespace
 
@@ -61,15 +69,13 @@ bool SignatureStore::Save(const QString& name, const QString& content,
     if (linkedFile.isEmpty())
         txt.WriteByCharset(ContentFile(name), content, Utf8);
     else
-        Fundal::FileSystemObject().DeleteFile(ContentFile(name));
+        removeContentFile(ContentFile(name));
     return true;
 }
 
 bool SignatureStore::Delete(const QString& name) const {
     Fundal::TxtFile().DeleteLine(file_, name, Tab, 0);
-    const QString content = ContentFile(name);
-    if (!content.isEmpty())
-        Fundal::FileSystemObject().DeleteFile(content);
+    removeContentFile(ContentFile(name));
     return true;
 }
 

@@ -72,6 +72,18 @@ TEST_F(SignatureStoreTest, DeleteRemovesEveryLineOfTheName) {
     EXPECT_FALSE(QFile::exists(store.ContentFile("Dup")));
 }
 
+// "*" and "?" are ordinary characters of a name here, not a pattern over the signs folder.
+TEST_F(SignatureStoreTest, WildcardNamesDeleteOnlyTheirOwnText) {
+    for (const char* name : {"Keep", "*", "K??p"})
+        Save("A", {}, name, QStringLiteral("text of %1").arg(name));
+    Save("D", "*");
+    const QString linked = files.Path("linked.txt");
+    ServicesTestFiles::WriteBytes(linked, "linked");
+    Save("M", "K??p", {}, {}, linked);
+    EXPECT_EQ(FilesInSigns(), (QStringList{"sign_Keep.dll", "signs.dll"}));
+    EXPECT_EQ(store.Text("Keep"), "text of Keep");
+}
+
 TEST_F(SignatureStoreTest, ListMarksTheDefaultByItsExactName) {
     for (const char* name : {"Home", "Work", "work"})
         Save("A", {}, name);
