@@ -2,6 +2,8 @@
 
 #include "mailcore/services/TemplateData.h"
 
+#include <QDateTime>
+
 namespace Mailcore {
 
 QString MessageFields::CharSetFor(const QString& caption, const QStringList& entries) {
@@ -22,8 +24,10 @@ MessageFields MessageFields::FromTemplate(const TemplateData& data) {
     f.CC = data.CC;
     f.BCC = data.BCC;
     f.ActualDate = data.ActualDate;
-    f.DateValue = data.DateValue;
-    f.TimeValue = data.TimeValue;
+    // A picker whose stored value cannot be read keeps its own, the current date or time.
+    const QDateTime now = QDateTime::currentDateTime();
+    f.DateValue = data.DateValue.isValid() ? data.DateValue : now.date();
+    f.TimeValue = data.TimeValue.isValid() ? data.TimeValue : now.time();
     f.PlainText = data.PlainText;
     f.CharSet = data.Encoding;
     switch (data.MsgPriority) {

@@ -1,9 +1,11 @@
 #include "mailcore/sending/MessageAssembly.h"
+#include "mailcore/services/TemplateData.h"
 #include "smtp/Message.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using Mailcore::MessageAssembly;
@@ -133,4 +135,32 @@ TEST(MessageAssembly, CharsetFromShownCaption) {
     EXPECT_EQ(MessageFields::CharSetFor(u"Western European"_qs, entries), u"iso-8859-1"_qs);
     EXPECT_TRUE(MessageFields::CharSetFor(u"western european"_qs, entries).isEmpty());
     EXPECT_TRUE(MessageFields::CharSetFor(u"Cyrillic"_qs, entries).isEmpty());
+}
+
+// A template's custom date or time that cannot be read leaves the current one, never a
+// broken Date header.
+TEST(MessageAssembly, TemplateDateThatCannotBeReadIsTheCurrentOne) {
+    struct Case {
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {QDate(2010, 3, 7), QTime(14, 3, 9)},
+        {QDate(), QTime(14, 3, 9)},
+        {QDate(2010, 3, 7), QTime()},
+        {QDate(), QTime()},
+    };
+    const QRegularExpression form(
+        QStringLiteral("^\\w{3}, \\d{1,2} \\w{3} \\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    for (const Case& c : cases) {
+        Mailcore::TemplateData data;
+        data.ActualDate = false;
+        data.DateValue = c.date;
+        data.TimeValue = c.time;
+        const MessageFields f = MessageFields::FromTemplate(data);
+        EXPECT_EQ(f.DateValue, c.date.isValid() ? c.date : QDate::currentDate());
+        EXPECT_TRUE(f.TimeValue.isValid());
+        Qpx::Message msg;
+        MessageAssembly::Assemble(msg, f, QString(), QStringLiteral("M"), SendLog());
+        EXPECT_TRUE(form.match(msg.DateTime()).hasMatch()) << msg.DateTime().toStdString();
+    }
 }
