@@ -28,6 +28,9 @@ std::optional<QString> AttachmentStep::Attach(Qpx::Message& msg, const QStringLi
         if (info.isFile()) {
             AddAttach(msg, FolderArchive::ItemName(path), path);
         } else if (info.isDir()) {
+            // Without a real zips folder the archive would land in the root or the current folder.
+            if (!zips.IsReal())
+                return path;
             QDir().mkpath(zips.Path());
             const QString archive = zips.FreeArchivePath(FolderArchive::ItemName(path));
             if (!FolderArchive::MarkIfEmpty(path) || !FolderArchive::Write(path, archive))

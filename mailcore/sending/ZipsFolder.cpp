@@ -8,13 +8,17 @@ namespace Mailcore {
 ZipsFolder::ZipsFolder(QString path) : path_(std::move(path)) {}
 
 ZipsFolder ZipsFolder::ForMode(const QString& zipsPath, const QString& mode) {
-    if (mode == u"A")
+    if (mode == u"A" && !zipsPath.isEmpty())
         return ZipsFolder(zipsPath + u'/' + QString::fromLatin1(SchedulerSubFolder));
     return ZipsFolder(zipsPath);
 }
 
+bool ZipsFolder::IsReal() const {
+    return !path_.isEmpty() && QDir::isAbsolutePath(path_);
+}
+
 void ZipsFolder::Clean() const {
-    if (path_.isEmpty() || !QDir::isAbsolutePath(path_))
+    if (!IsReal())
         return;
     const QDir dir(path_);
     // Unlinking needs no write permission on the file itself, so read-only files go too.

@@ -17,9 +17,10 @@ public:
     static ZipsFolder ForMode(const QString& zipsPath, const QString& mode);
 
     const QString& Path() const { return path_; }
+    // Only a non-empty absolute path is cleaned or written to.
+    bool IsReal() const;
 
-    // Deletes every file of the folder (read-only ones too), never its sub-folders; only a
-    // non-empty absolute path is cleaned.
+    // Deletes every file of the folder (read-only ones too), never its sub-folders.
     void Clean() const;
 
     // <folder>/<name>.zip, or the first free <k><name>.zip for k = 0..9999; the first name

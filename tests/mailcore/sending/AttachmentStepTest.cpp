@@ -81,11 +81,18 @@ TEST(AttachmentStep, FolderThatCannotBeArchivedEndsTheStep) {
     WriteFile(tmp.filePath(u"Docs/a.txt"_qs), "a");
     // The zips path is a file, so no archive can be written there.
     WriteFile(tmp.filePath(u"zips"_qs), "not a folder");
-    const SendLog log(tmp.filePath(u"x.log"_qs));
-    Qpx::Message msg;
-    const auto failed = AttachmentStep::Attach(msg, {tmp.filePath(u"Docs"_qs)},
-                                               ZipsFolder(tmp.filePath(u"zips"_qs)), log);
-    EXPECT_EQ(failed, tmp.filePath(u"Docs"_qs));
-    EXPECT_EQ(msg.Attachs()->Count(), 0);
-    EXPECT_FALSE(QFile::exists(log.Path()));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(tmp.path());
+    // A zips path that is no real folder path: nothing is written into the current folder.
+    for (const QString& zipsPath : {tmp.filePath(u"zips"_qs), u"rel"_qs, QString()}) {
+        const SendLog log(tmp.filePath(u"x.log"_qs));
+        Qpx::Message msg;
+        const auto failed =
+            AttachmentStep::Attach(msg, {tmp.filePath(u"Docs"_qs)}, ZipsFolder(zipsPath), log);
+        EXPECT_EQ(failed, tmp.filePath(u"Docs"_qs)) << zipsPath.toStdString();
+        EXPECT_EQ(msg.Attachs()->Count(), 0);
+        EXPECT_FALSE(QFile::exists(log.Path()));
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(QFile::exists(tmp.filePath(u"rel"_qs)));
 }

@@ -167,6 +167,8 @@ TEST(ZipsFolder, CleanNeedsAbsolutePath) {
     QDir::setCurrent(tmp.path());
     ZipsFolder(QString()).Clean();
     ZipsFolder(u"."_qs).Clean();
+    ZipsFolder::ForMode(QString(), u"A"_qs).Clean();
     QDir::setCurrent(before);
     EXPECT_TRUE(QFile::exists(tmp.filePath(u"keep.zip"_qs)));
+    EXPECT_FALSE(ZipsFolder::ForMode(QString(), u"A"_qs).IsReal());
 }
