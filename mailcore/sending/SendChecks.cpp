@@ -11,11 +11,6 @@ using Field = SendHost::Field;
 using Style = SendHost::Style;
 using Tab = SendHost::OptionsTab;
 
-QString FieldOf(const QString& line, int index) {
-    const QStringList fields = line.split(u'\t');
-    return index < fields.size() ? fields.at(index) : QString();
-}
-
 // The text trimmed, one trailing comma removed; not trimmed again after that.
 QString WithoutTrailingComma(const QString& text) {
     QString s = text.trimmed();
@@ -38,12 +33,13 @@ QString SendChecks::Failure::Text() const {
 std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields,
                                                      const SendSettings& settings) {
     if (settings.ProxyUse == u"True") {
-        if (FieldOf(settings.ProxyLine, 1).isEmpty()) {
+        const QStringList proxy = settings.ProxyLine.split(u'\t');
+        if (proxy.value(1).isEmpty()) {
             Failure f = Plain("PROXY_ADDRESS", Style::Information);
             f.Options = Tab::ProxyServers;
             return f;
         }
-        if (FieldOf(settings.ProxyLine, 3) == u"Y" && FieldOf(settings.ProxyLine, 4).isEmpty()) {
+        if (proxy.value(3) == u"Y" && proxy.value(4).isEmpty()) {
             Failure f = Plain("PROXY_USER", Style::Information);
             f.Options = Tab::ProxyServers;
             return f;

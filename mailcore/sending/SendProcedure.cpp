@@ -19,11 +19,6 @@ namespace Mailcore {
 
 namespace {
 
-QString FieldOf(const QString& line, int index) {
-    const QStringList fields = line.split(u'\t');
-    return index < fields.size() ? fields.at(index) : QString();
-}
-
 QString Quoted(const QString& value, const QString& text) {
     return u'\'' + value + u"' " + text;
 }
@@ -91,8 +86,9 @@ bool SendProcedure::Connect(const RunState& run, const SendSettings& settings) {
 }
 
 SendProcedure::Result SendProcedure::ConnectionFailed(const RunState& run) {
-    const QString text = Tips::GetTip(QStringLiteral("CONN_FAILED")) + u' ' +
-                         FieldOf(run.accountLine, 0) + u':' + FieldOf(run.accountLine, 1);
+    const QStringList account = run.accountLine.split(u'\t');
+    const QString text = Tips::GetTip(QStringLiteral("CONN_FAILED")) + u' ' + account.value(0) +
+                         u':' + account.value(1);
     run.log.Append(QStringLiteral("Error: "), text);
     host_.ShowMessage(SendHost::Style::Exclamation, text);
     return {Outcome::ConnectFailed};
