@@ -123,13 +123,4 @@ std::optional<QString> Charset::ToText(const QByteArray& bytes, const QString& c
     return text;
 }
 
-QByteArray Charset::Bom(const QString& charset) {
-    Converter converter = Open(charset);
-    return converter ? BomOf(converter.get()) : QByteArray();
-}
-
-bool Charset::IsKnown(const QString& charset) {
-    return Open(charset) != nullptr;
-}
-
 } // namespace Platform

@@ -18,11 +18,6 @@ public:
 
     // The text of bytes in the set; a byte-order mark of that set at the start is dropped.
     static std::optional<QString> ToText(const QByteArray& bytes, const QString& charset);
-
-    // The mark that the set writes in front of a text (UTF-8, UTF-16); empty for other sets.
-    static QByteArray Bom(const QString& charset);
-
-    static bool IsKnown(const QString& charset);
 };
 
 } // namespace Platform

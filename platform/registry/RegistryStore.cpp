@@ -163,10 +163,6 @@ bool RegistryStore::writableAt(const QString& path) const {
     return true;
 }
 
-bool RegistryStore::KeyExists(const QString& path) const {
-    return find(path) != nullptr;
-}
-
 std::optional<QStringList> RegistryStore::SubKeys(const QString& path) const {
     const Node* node = find(path);
     if (!node)

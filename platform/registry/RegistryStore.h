@@ -35,7 +35,6 @@ public:
 
     static QString FilePath();
 
-    bool KeyExists(const QString& path) const;
     std::optional<QStringList> SubKeys(const QString& path) const;
     std::optional<QList<RegistryValue>> Values(const QString& path) const;
 

@@ -32,7 +32,6 @@ TEST(CharsetTest, BytesOfEachSetAndItsMark) {
         const QByteArray bom = QByteArray::fromHex(c.bom);
         EXPECT_EQ(Charset::ToBytes(c.text, charset), bytes) << c.charset;
         EXPECT_EQ(Charset::ToBytes(c.text, charset, true), bom + bytes) << c.charset;
-        EXPECT_EQ(Charset::Bom(charset), bom) << c.charset;
         EXPECT_EQ(Charset::ToText(bytes, charset), c.text) << c.charset;
         EXPECT_EQ(Charset::ToText(bom + bytes, charset), c.text) << c.charset;
     }
@@ -58,7 +57,6 @@ TEST(CharsetTest, UnknownOrEmptyNameGivesNoResult) {
     for (const char* name : {"no-such-charset", "", "  "}) {
         EXPECT_FALSE(Charset::ToBytes(QStringLiteral("abc"), QString::fromLatin1(name))) << name;
         EXPECT_FALSE(Charset::ToText("abc", QString::fromLatin1(name))) << name;
-        EXPECT_FALSE(Charset::IsKnown(QString::fromLatin1(name))) << name;
     }
 }
 
