@@ -5,8 +5,8 @@
 
 namespace Platform {
 
-// The system's "ANSI" code page: UTF-8, so nothing is lost on write. Bytes that are not valid
-// UTF-8 (a file from a Windows installation) are read as Windows-1252.
+// The system's "ANSI" code page: UTF-8, so nothing is lost on write. A line that is not valid
+// UTF-8 (from a file of a Windows installation) is read as Windows-1252.
 class Ansi {
 public:
     static QByteArray Encode(const QString& text);

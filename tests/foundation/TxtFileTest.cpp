@@ -150,9 +150,13 @@ TEST_F(TxtFileTest, AnsiFilesFromWindowsReadAsWindows1252) {
     EXPECT_TRUE(txt_.FindLine(Path(), QStringLiteral("café")));
     EXPECT_EQ(txt_.ReadLastLine(Path()), QStringLiteral("€ 5"));
     EXPECT_EQ(txt_.AutoRead(Path()), QStringLiteral("café\r\n€ 5\r\n"));
-    // A rewrite stores the text in the system's code page, UTF-8.
+    // A line appended by this system is found as written, and a rewrite stores every line in
+    // the system's code page, UTF-8.
+    EXPECT_TRUE(txt_.AppendLine(Path(), QStringLiteral("Grüße")));
+    EXPECT_TRUE(txt_.FindLine(Path(), QStringLiteral("Grüße")));
     EXPECT_TRUE(txt_.DeleteLine(Path(), QStringLiteral("€ 5")));
-    EXPECT_EQ(Read(), QByteArray("caf\xC3\xA9\r\n"));
+    EXPECT_EQ(Read(), QByteArray("caf\xC3\xA9\r\nGr\xC3\xBC\xC3\x9F"
+                                 "e\r\n"));
 }
 
 TEST_F(TxtFileTest, EncodingDetection) {

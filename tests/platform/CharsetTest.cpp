@@ -70,4 +70,8 @@ TEST(CharsetTest, AnsiIsUtf8WithAWindows1252Fallback) {
                            "e \x80"),
               QStringLiteral("Grüße €"));
     EXPECT_EQ(Ansi::Decode(QByteArray()), QString());
+    // Lines appended in UTF-8 to a Windows file keep their own code page.
+    EXPECT_EQ(Ansi::Decode("caf\xE9\r\nGr\xC3\xBC\xC3\x9F"
+                           "e\r\n\x80"),
+              QStringLiteral("café\r\nGrüße\r\n€"));
 }
