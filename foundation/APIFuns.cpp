@@ -12,7 +12,9 @@
 namespace Fundal {
 
 // Callers branch on versions before 6 for workarounds this platform never needs.
-qint32 APIFuns::GetWindowsVersion() const { return 6; }
+qint32 APIFuns::GetWindowsVersion() const {
+    return 6;
+}
 
 void APIFuns::ExecFile(const QString& FileName, qint32) const {
     Platform::ProcessLauncher::Open(FileName);
