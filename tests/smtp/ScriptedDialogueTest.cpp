@@ -198,3 +198,31 @@ TEST(ScriptedDialogue, RefusedGreetingAndRefusedData) {
         EXPECT_EQ(outcome.received, c.received) << c.what;
     }
 }
+
+TEST(ScriptedDialogue, EnvelopeWithoutRecipientsAndARefusedData) {
+    struct Case {
+        const char* what;
+        QStringList addresses;
+        QByteArray envelope;
+    };
+    const Case cases[] = {
+        {"no recipients", {}, "MAIL FROM: <s@example.org>\r\nDATA\r\n"},
+        {"empty address", {""}, "MAIL FROM: <s@example.org>\r\nRCPT TO: <>\r\nDATA\r\n"},
+    };
+    for (const Case& c : cases) {
+        Message msg;
+        msg.SenderAddress("s@example.org");
+        for (const QString& address : c.addresses)
+            msg.Receivers()->Add(to(address));
+        msg.MsgType(qpxHTML);
+        msg.Content("<img src=\"a.gif\">");
+        QJsonArray steps{reply("220 hi\r\n"), reply("250 hello\r\n"), reply("250 ok\r\n")};
+        if (!c.addresses.isEmpty())
+            steps.append(reply("250 ok\r\n"));
+        steps.append(reply("554 no valid recipients\r\n"));
+        const Outcome outcome = send(steps, msg);
+        EXPECT_FALSE(outcome.sent) << c.what;
+        EXPECT_EQ(outcome.received, "HELO 127.0.0.1\r\n" + c.envelope) << c.what;
+        EXPECT_EQ(msg.Content(), "<img src=\"a.gif\">") << c.what;
+    }
+}
