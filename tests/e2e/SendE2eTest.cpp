@@ -52,12 +52,23 @@ void WriteFile(const QString& path, const QByteArray& data) {
     file.write(data);
 }
 
-// Every mail went over STARTTLS with the account's logon and came from the account.
-void ExpectSecureLogon(const QList<Peers::ReceivedMail>& mails) {
+// Every mail went over STARTTLS with the account's logon, came from the account, and reads as
+// a clean message whose To header names its one envelope recipient in a one-by-one run.
+void ExpectSecureLogon(const QList<Peers::ReceivedMail>& mails, bool oneByOne = false) {
     for (const Peers::ReceivedMail& mail : mails) {
         EXPECT_TRUE(mail.tls);
         EXPECT_EQ(mail.authUser, QStringLiteral("user"));
         EXPECT_EQ(mail.mailFrom, QStringLiteral("me@example.org"));
+        const QJsonObject m = MimeReader::read(mail.file);
+        ASSERT_FALSE(m.isEmpty());
+        EXPECT_TRUE(m[u"defects"].toArray().isEmpty());
+        if (oneByOne) {
+            ASSERT_EQ(mail.rcptTos.size(), 1);
+            const QJsonArray to = m[u"addresses"][u"to"].toArray();
+            ASSERT_EQ(to.size(), 1);
+            EXPECT_EQ(to[0][u"addr"].toString(), mail.rcptTos[0]);
+            EXPECT_FALSE(m[u"headers"].toObject().contains(u"cc"));
+        }
     }
 }
 
@@ -90,7 +101,7 @@ TEST(SendE2e, OneByOneMailMergeWithFolderArchive) {
 
     const QList<Peers::ReceivedMail> mails = server.messages();
     ASSERT_EQ(mails.size(), 3);
-    ExpectSecureLogon(mails);
+    ExpectSecureLogon(mails, true);
     struct Expected {
         QString rcpt, to, subject, greeting;
     } expected[] = {
@@ -165,8 +176,10 @@ TEST(SendE2e, ServerRefusesTwoOfFive) {
     const QStringList out = run.Send(QStringLiteral("five"));
     EXPECT_EQ(out.value(out.size() - 1), QStringLiteral("RESULT NotSent 3/5"));
     EXPECT_TRUE(out.contains(u"BOX 0 Total of 3 message(s) sent successfully!"_qs));
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ExpectSecureLogon(mails, true);
     QStringList received;
-    for (const Peers::ReceivedMail& mail : server.messages())
+    for (const Peers::ReceivedMail& mail : mails)
         received << mail.rcptTos;
     EXPECT_EQ(received,
               (QStringList{u"ann@example.org"_qs, u"cy@example.org"_qs, u"eve@example.org"_qs}));
@@ -191,7 +204,11 @@ TEST(SendE2e, CancelAfterSecondOfThree) {
     EXPECT_EQ(out.value(out.size() - 1), QStringLiteral("RESULT Stopped 2/3"));
     EXPECT_FALSE(out.filter(u"BOX"_qs).size()) << out.join(u'\n').toStdString();
     EXPECT_FALSE(out.contains(u"COUNT Sending 3/3 emails..."_qs));
-    EXPECT_EQ(server.messages().size(), 2);
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 2);
+    ExpectSecureLogon(mails, true);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{u"ann@example.org"_qs});
+    EXPECT_EQ(mails[1].rcptTos, QStringList{u"bob@example.org"_qs});
     EXPECT_EQ(run.MaskedLog().toStdString(), SendRun::Golden(u"cancel.log"_qs).toStdString());
 }
 
