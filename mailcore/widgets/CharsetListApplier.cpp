@@ -1,5 +1,6 @@
 #include "mailcore/widgets/CharsetListApplier.h"
 
+#include "mailcore/data/Options.h"
 #include "mailcore/widgets/BoxApplier.h"
 #include "mailcore/widgets/MenuApplier.h"
 
@@ -33,6 +34,12 @@ QList<QAction*> CharsetListApplier::Apply(QComboBox* visible, QComboBox* hidden,
     if (visible)
         BoxApplier::Refill(visible, list.Captions(), found.Caption);
     return items;
+}
+
+QList<QAction*> CharsetListApplier::LoadCharsetList(QComboBox* visible, QComboBox* hidden,
+                                                    QMenu* encodingMenu, QAction* placeholder) {
+    return Apply(visible, hidden, encodingMenu, placeholder, CharsetList::FromPlatform(),
+                 Options::Shared().psOtherOpt[3]);
 }
 
 } // namespace Mailcore

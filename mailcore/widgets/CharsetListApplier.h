@@ -19,6 +19,9 @@ public:
     static QList<QAction*> Apply(QComboBox* visible, QComboBox* hidden, QMenu* encodingMenu,
                                  QAction* placeholder, const CharsetList& list,
                                  const QString& encodingOption);
+    // The same with the platform's list and the loaded encoding option.
+    static QList<QAction*> LoadCharsetList(QComboBox* visible, QComboBox* hidden,
+                                           QMenu* encodingMenu, QAction* placeholder);
 };
 
 } // namespace Mailcore

@@ -1,5 +1,7 @@
 #include "mailcore/widgets/SignatureListApplier.h"
 
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/widgets/ListApplier.h"
 #include "mailcore/widgets/MenuApplier.h"
 
@@ -22,6 +24,15 @@ QList<QAction*> SignatureListApplier::Apply(QTreeWidget* list, QMenu* menu, QAct
             showFirst(list->topLevelItem(0));
     }
     return MenuApplier::Apply(menu, placeholder, data.MenuCaptions);
+}
+
+QList<QAction*> SignatureListApplier::LoadSignatureList(QTreeWidget* list, QMenu* menu,
+                                                        QAction* placeholder,
+                                                        const ShowSignature& showFirst) {
+    const DataPaths& paths = DataFolders::Paths();
+    const SignatureStore store(paths.psSignsPath, paths.psSignsFile);
+    return Apply(list, menu, placeholder, store.LoadSignatureList(Options::Shared().psSignOpt[0]),
+                 showFirst);
 }
 
 QString SignatureListApplier::NameOf(const QAction* entry) {

@@ -22,6 +22,9 @@ public:
     // when there is one, so the dialog shows that signature. Returns the new menu entries.
     static QList<QAction*> Apply(QTreeWidget* list, QMenu* menu, QAction* placeholder,
                                  const SignatureListData& data, const ShowSignature& showFirst);
+    // The same with the data folder's signatures and the loaded default signature.
+    static QList<QAction*> LoadSignatureList(QTreeWidget* list, QMenu* menu, QAction* placeholder,
+                                             const ShowSignature& showFirst);
     // The signature a menu entry inserts: its caption without " (default)".
     static QString NameOf(const QAction* entry);
 };
