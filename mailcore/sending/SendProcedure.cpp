@@ -19,6 +19,17 @@ namespace Mailcore {
 
 namespace {
 
+// The recipients of a one-by-one run: To, then CC, then BCC, duplicates kept.
+Qpx::Contacts OneByOneList(Qpx::Message& msg) {
+    Qpx::Contacts list;
+    for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()}) {
+        // int counters: a 16-bit one never passes a full list's 32,767 and would loop on.
+        for (int i = 1; i <= box->Count(); ++i)
+            list.Add(std::make_shared<Qpx::Contact>(*box->Item(qint16(i))));
+    }
+    return list;
+}
+
 QString Quoted(const QString& value, const QString& text) {
     return u'\'' + value + u"' " + text;
 }
@@ -137,12 +148,7 @@ SendProcedure::Result SendProcedure::Bulk(RunState& run) {
 
 SendProcedure::Result SendProcedure::OneByOne(RunState& run) {
     Qpx::Message& msg = run.msg;
-    Qpx::Contacts list;
-    for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        // int counters: a 16-bit one never passes a full list's 32,767 and would loop on.
-        for (int i = 1; i <= box->Count(); ++i)
-            list.Add(std::make_shared<Qpx::Contact>(*box->Item(qint16(i))));
-    }
+    Qpx::Contacts list = OneByOneList(msg);
     const int total = list.Count();
     ProgressView& progress = host_.Progress();
     if (!progress.IsShown())
@@ -176,6 +182,12 @@ SendProcedure::Result SendProcedure::OneByOne(RunState& run) {
     }
     progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
     progress.SetStep(QString());
+    return Summary(run, total, sentList, failedList);
+}
+
+SendProcedure::Result SendProcedure::Summary(const RunState& run, int total,
+                                             const QStringList& sentList,
+                                             const QStringList& failedList) {
     const SendLog::SummaryTexts tips{
         Tips::GetTip(QStringLiteral("SENT_SUCCA")), Tips::GetTip(QStringLiteral("SENT_SUCCB")),
         Tips::GetTip(QStringLiteral("SENT_UNSUCCB")), Tips::GetTip(QStringLiteral("FAIL_ADDR"))};

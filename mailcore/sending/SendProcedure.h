@@ -7,6 +7,7 @@
 #include "mailcore/sending/SendSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -57,6 +58,8 @@ private:
     Result Deliver(RunState& run);
     Result Bulk(RunState& run);
     Result OneByOne(RunState& run);
+    Result Summary(const RunState& run, int total, const QStringList& sentList,
+                   const QStringList& failedList);
     void TakeSubjectAndContent(RunState& run);
     void Closing(const RunState& run);
     void Release();
