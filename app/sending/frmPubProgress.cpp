@@ -27,10 +27,12 @@ frmPubProgress::frmPubProgress(QWidget* parent)
     lblQty_->setFont(tahoma);
     lblProg_->setFont(tahoma);
     const QRect cancel = FromTwips(5850, 90, 885, 360);
-    lblQty_->setGeometry(FromTwips(90, 90, 1230, 195));
-    sbtHelp_->setGeometry(FromTwips(4905, 90, 855, 360));
+    const QRect help = FromTwips(4905, 90, 855, 360);
+    sbtHelp_->setGeometry(help);
     sbtCancel_->setGeometry(cancel);
-    // The step label grows with its text up to the window's edge.
+    // The labels grow with their texts: the count up to Help, the step up to the window's edge.
+    const QRect qty = FromTwips(90, 90, 1230, 195);
+    lblQty_->setGeometry(qty.left(), qty.top(), help.left() - qty.left(), qty.height());
     const QRect prog = FromTwips(90, 375, 45, 195);
     lblProg_->setGeometry(prog.left(), prog.top(), cancel.right() - prog.left(), prog.height());
     // The window is fitted to its controls; a size the user drags is undone.

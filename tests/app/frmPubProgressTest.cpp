@@ -29,6 +29,16 @@ TEST(frmPubProgress, KeepsItsFittedSize) {
     EXPECT_EQ(window.height(), window.lblProg()->geometry().bottom() + 1 + 6);
 }
 
+// The longest count and a long step report are shown whole.
+TEST(frmPubProgress, LabelsHoldTheirLongestTexts) {
+    frmPubProgress window;
+    window.SetCount(QStringLiteral("Sending 32767/32767 emails..."));
+    window.SetStep(QStringLiteral("Making OBO sending interval: 300 seconds..."));
+    for (const QLabel* label : {window.lblQty(), window.lblProg()})
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+    EXPECT_LE(window.lblQty()->geometry().right(), window.sbtHelp()->geometry().left());
+}
+
 TEST(frmPubProgress, CancelAsksToStopHidesAndResetsButStaysUsable) {
     frmPubProgress window;
     QSignalSpy cancelled(&window, &frmPubProgress::Cancelled);
