@@ -12,8 +12,9 @@ QString SendSettings::ActiveProxyLine() const {
 
 int SendSettings::PauseSeconds() const {
     bool ok = false;
-    const int seconds = OboInterval.trimmed().toInt(&ok);
-    return ok ? std::clamp(seconds, 0, MaxPauseSeconds) : 0;
+    // Read wide, so a number past the int range still means the longest pause.
+    const qlonglong seconds = OboInterval.trimmed().toLongLong(&ok);
+    return ok ? int(std::clamp<qlonglong>(seconds, 0, MaxPauseSeconds)) : 0;
 }
 
 SendSettings SendSettings::FromOptions() {

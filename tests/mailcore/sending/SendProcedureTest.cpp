@@ -119,6 +119,7 @@ TEST_F(SendProcedureTest, PauseIsBoundedAndComesBeforeEveryMessage) {
         {"0", {}, {}},
         {"5", {5000, 5000}, "Making OBO sending interval: 5 seconds..."},
         {"900", {300000, 300000}, "Making OBO sending interval: 300 seconds..."},
+        {"99999999999", {300000, 300000}, "Making OBO sending interval: 300 seconds..."},
         {"-3", {}, {}},
         {"ten", {}, {}},
     };
