@@ -32,16 +32,21 @@ protected:
         ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
         Mailcore::Tips::Folder(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang"));
         ASSERT_TRUE(server.isRunning());
-        QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
-        ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
-        smtp.write(QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND\r\n")
-                       .arg(server.port())
-                       .toUtf8());
+        UseServer(server);
         fields.Account = fields.Sender = fields.ReplyTo = QStringLiteral("me@example.org");
         fields.To = QStringLiteral("a@example.org, b@example.org");
         fields.PlainText = true;
         host.subject = QStringLiteral("Hi");
         host.content = QStringLiteral("Text");
+    }
+
+    // The account me@example.org on that server, plain and without logon.
+    static void UseServer(const Peers::SmtpServer& peer) {
+        QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+        ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+        smtp.write(QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND\r\n")
+                       .arg(peer.port())
+                       .toUtf8());
     }
 
     std::unique_ptr<SendProcedure> Procedure() {
@@ -165,6 +170,25 @@ TEST_F(SendProcedureTest, BulkIgnoresStopRequest) {
     EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
     EXPECT_EQ(server.messages().size(), 1);
     EXPECT_FALSE(host.stop);
+}
+
+TEST_F(SendProcedureTest, BulkNotAcceptedIsLoggedAndShown) {
+    Peers::SmtpServerOptions options;
+    options.refuse = QStringList{u"a@example.org"_qs, u"b@example.org"_qs};
+    Peers::SmtpServer refusing(options);
+    ASSERT_TRUE(refusing.isRunning());
+    UseServer(refusing);
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::NotSent);
+    EXPECT_TRUE(refusing.messages().isEmpty());
+    EXPECT_EQ(host.boxes, QStringList{u"1:The message could not be sent."_qs});
+    const QStringList log = Log();
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("The message could not be sent."));
+    EXPECT_TRUE(log.last().startsWith(u"End: "_qs));
+    EXPECT_EQ(host.progress.events.filter(u"count:"_qs),
+              (QStringList{u"count:Sending 1/1 email..."_qs, u"count:Sending emails..."_qs,
+                           u"count:Sending emails..."_qs}));
+    EXPECT_EQ(procedure->psmt(), nullptr);
 }
 
 TEST_F(SendProcedureTest, OnlyACommaSendsNothingAndSaysSo) {
