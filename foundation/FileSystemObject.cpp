@@ -125,7 +125,8 @@ bool FileSystemObject::MoveFile(const QString& Source, const QString& Destinatio
 }
 
 std::optional<FolderItem> FileSystemObject::GetFolder(const QString& FolderSpec) const {
-    const QFileInfo info(FolderSpec);
+    // Cleaned, so a path given with a trailing separator still has its folder's name.
+    const QFileInfo info(QDir::cleanPath(FolderSpec));
     if (!info.isDir())
         return std::nullopt;
     const QDir dir(info.absoluteFilePath());

@@ -114,6 +114,10 @@ TEST_F(FileSystemObjectTest, FolderAndFileObjects) {
     EXPECT_EQ(folder->Size, 18);
     EXPECT_EQ(folder->Files.size(), 2);
     EXPECT_EQ(folder->SubFoldersCount, 2);
+    const auto slashed = fso_.GetFolder(Path("box/"));
+    ASSERT_TRUE(slashed);
+    EXPECT_EQ(slashed->Name, QStringLiteral("box"));
+    EXPECT_EQ(slashed->Path, Path("box"));
     const auto file = fso_.GetFile(Path("box/one.txt"));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Name, QStringLiteral("one.txt"));
