@@ -2,12 +2,12 @@
 
 #include "foundation/APIFuns.h"
 #include "mailcore/ErrorPolicy.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace Mailcore {
@@ -41,12 +41,9 @@ bool makeEmptyFile(const QString& path) {
 // A copied file takes the place of the old one in one step, so a reader sees one or the other.
 bool copyOver(const QString& from, const QString& to) {
     QFile in(from);
-    QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(to).absolutePath()) ||
-        !out.open(QIODevice::WriteOnly))
+    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(to).absolutePath()))
         return false;
-    const QByteArray content = in.readAll();
-    return out.write(content) == content.size() && out.commit();
+    return Platform::AtomicFile::Replace(to, in.readAll());
 }
 
 bool copyTree(const QString& from, const QString& to) {
