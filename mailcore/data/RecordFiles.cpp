@@ -39,40 +39,48 @@ std::optional<QString> editLine(const QString& file, const QString& oldLine,
     return newLine;
 }
 
-} // namespace
+// A record file whose default is a whole line, kept under "Default" of its options section
+// and in one slot of the loaded options.
+struct DefaultedFile {
+    const QString& file;
+    QString section;
+    QString& slot;
+};
 
-QString RecordFiles::SaveSMTPAccount(const QString& Mode, const QString& Record,
-                                     const SMTPAccount& Dialog, const QString& OldLine) {
-    const QString& file = DataFolders::Paths().psSMTPFile;
-    if (Mode == QLatin1String("D")) {
-        deleteLines(file, Record);
+// The new line is made only for an edit: making it protects the password.
+template <typename MakeLine>
+QString saveWithDefault(const DefaultedFile& target, const QString& mode, const QString& record,
+                        MakeLine makeLine, const QString& oldLine) {
+    if (mode == QLatin1String("D")) {
+        deleteLines(target.file, record);
         return {};
     }
-    const std::optional<QString> line = editLine(file, OldLine, Dialog.ToLine());
+    const std::optional<QString> line = editLine(target.file, oldLine, makeLine());
     if (!line)
         return {};
-    if (Mode == QLatin1String("ED")) {
-        writeOption(QStringLiteral("SMTP account"), QStringLiteral("Default"), *line);
-        Options::Shared().psSMTPOpt[0] = *line;
+    if (mode == QLatin1String("ED")) {
+        writeOption(target.section, QStringLiteral("Default"), *line);
+        target.slot = *line;
     }
     return *line;
 }
 
+} // namespace
+
+QString RecordFiles::SaveSMTPAccount(const QString& Mode, const QString& Record,
+                                     const SMTPAccount& Dialog, const QString& OldLine) {
+    return saveWithDefault(
+        {DataFolders::Paths().psSMTPFile, QStringLiteral("SMTP account"),
+         Options::Shared().psSMTPOpt[0]},
+        Mode, Record, [&] { return Dialog.ToLine(); }, OldLine);
+}
+
 QString RecordFiles::SaveProxy(const QString& Mode, const QString& Record,
                                const ProxyServer& Dialog, const QString& OldLine) {
-    const QString& file = DataFolders::Paths().psProxyFile;
-    if (Mode == QLatin1String("D")) {
-        deleteLines(file, Record);
-        return {};
-    }
-    const std::optional<QString> line = editLine(file, OldLine, Dialog.ToLine());
-    if (!line)
-        return {};
-    if (Mode == QLatin1String("ED")) {
-        writeOption(QStringLiteral("Proxy Server"), QStringLiteral("Default"), *line);
-        Options::Shared().psProxyOpt[1] = *line;
-    }
-    return *line;
+    return saveWithDefault(
+        {DataFolders::Paths().psProxyFile, QStringLiteral("Proxy Server"),
+         Options::Shared().psProxyOpt[1]},
+        Mode, Record, [&] { return Dialog.ToLine(); }, OldLine);
 }
 
 QString RecordFiles::SaveSender(const QString& Mode, const QString& Key, const CustomSender& Dialog,
