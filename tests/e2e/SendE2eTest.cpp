@@ -1,4 +1,5 @@
 #include "tests/e2e/SendRun.h"
+#include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
@@ -14,6 +15,8 @@
 using E2e::SendRun;
 using Peers::MimeReader;
 using Peers::SmtpServer;
+
+using MailcoreTest::WriteFile;
 
 namespace {
 
@@ -43,13 +46,6 @@ QStringList Addresses(const QJsonObject& message, const QString& header) {
         out << (name.isEmpty() || addr.startsWith(name + u'@') ? addr : name + u" <" + addr + u'>');
     }
     return out;
-}
-
-void WriteFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 // Every mail went over STARTTLS with the account's logon, came from the account, and reads as

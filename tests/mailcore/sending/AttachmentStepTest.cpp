@@ -1,5 +1,6 @@
 #include "mailcore/sending/AttachmentStep.h"
 #include "smtp/Message.h"
+#include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,9 @@ using Mailcore::AttachmentStep;
 using Mailcore::SendLog;
 using Mailcore::ZipsFolder;
 
-namespace {
+using MailcoreTest::WriteFile;
 
-void WriteFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
+namespace {
 
 QStringList Attached(Qpx::Message& msg) {
     QStringList out;

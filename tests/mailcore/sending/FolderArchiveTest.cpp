@@ -1,5 +1,6 @@
 #include "mailcore/sending/FolderArchive.h"
 #include "mailcore/sending/ZipsFolder.h"
+#include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,9 @@ using Mailcore::ZipsFolder;
 using MailcoreTest::ReadZip;
 using MailcoreTest::Sha256;
 
-namespace {
+using MailcoreTest::WriteFile;
 
-void WriteFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
+namespace {
 
 QStringList Names(const QJsonObject& zip) {
     return zip[u"entries"].toObject().keys();
