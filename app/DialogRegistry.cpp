@@ -1,0 +1,15 @@
+#include "app/DialogRegistry.h"
+
+namespace Tavrel {
+
+void DialogRegistry::Show(Dialog dialog, int page) {
+    const auto found = showers_.find(dialog);
+    if (found != showers_.end())
+        found->second(main_, page);
+}
+
+void RegisterDialogs(DialogRegistry& registry) {
+    (void)registry;
+}
+
+} // namespace Tavrel

@@ -1,0 +1,38 @@
+#include "mailcore/data/UserSettings.h"
+
+#include "platform/ini/IniFile.h"
+
+#include <QStandardPaths>
+
+#include <utility>
+
+namespace Mailcore {
+
+namespace {
+
+// Keys and their built-in defaults; add a row for each new setting.
+constexpr std::pair<const char*, const char*> Defaults[] = {
+    {"CompanyURL", "https://www.zelo.example/"},
+    {"HelpBase", "https://www.zelo.example/help/"},
+};
+
+} // namespace
+
+QString UserSettings::Default(const QString& key) {
+    for (const auto& [name, value] : Defaults)
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(value);
+    return {};
+}
+
+QString UserSettings::Value(const QString& key) {
+    const QString set = Platform::IniFile::Read(FilePath(), QString::fromLatin1(Section), key);
+    return set.isEmpty() ? Default(key) : set;
+}
+
+QString UserSettings::FilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Zelo/Korb/settings.ini");
+}
+
+} // namespace Mailcore
