@@ -1,5 +1,6 @@
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
+#include "tests/foundation/FileSizeLimit.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using Platform::SheetRow;
 using Platform::WorkbookReader;
@@ -145,17 +143,9 @@ TEST_F(WorkbookTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
     const QString path = Path("out.xlsx");
     WriteAll(path, "old content");
     {
-        // A full disk: every write past a few bytes fails. CI runs as root, so no permissions.
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool written = WorkbookWriter::Write(path, {{"Ann", "ann@example.com"}});
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, SIG_DFL);
-        EXPECT_FALSE(written);
+        // A full disk: CI runs as root, so permissions would not stop the write.
+        FileSizeLimit full(64);
+        EXPECT_FALSE(WorkbookWriter::Write(path, {{"Ann", "ann@example.com"}}));
     }
     EXPECT_EQ(ReadAll(path), "old content");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
