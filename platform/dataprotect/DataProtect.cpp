@@ -65,8 +65,8 @@ void createKey(const QString& path) {
             ::write(fd, fresh.constData(), fresh.size()) == fresh.size() && ::fsync(fd) == 0;
         ::close(fd);
         // link() never replaces a key that is already there.
-        if (written) [[maybe_unused]]
-            int ignored = ::link(temp.constData(), QFile::encodeName(path));
+        if (written && ::link(temp.constData(), QFile::encodeName(path)) != 0 && errno != EEXIST)
+            qWarning("could not store a new password key");
         ::unlink(temp.constData());
     }
     sodium_memzero(fresh.data(), fresh.size());
