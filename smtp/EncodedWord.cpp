@@ -9,6 +9,11 @@ QByteArray EncodedWord::Encode(const QString& text) {
     return "=?UTF-8?B?" + base64.toLatin1().replace("\r\n", "") + "?=";
 }
 
+QList<QByteArray> EncodedWord::Words(const QString& text) {
+    const QByteArray word = Encode(text);
+    return word.size() <= MaxLength ? QList<QByteArray>{word} : Split(text);
+}
+
 QList<QByteArray> EncodedWord::Split(const QString& text, int maxBytes) {
     QList<QByteArray> words;
     QString chunk;

@@ -214,13 +214,15 @@ TEST(SmtpErrors, CertificateThatDoesNotVerify) {
         QString cert;
         QString key;
         Peers::SmtpMode mode;
+        QString reason;
     };
     const Case cases[] = {
-        {"unknown CA, TLS", stranger.certFile(), stranger.keyFile(), Peers::SmtpMode::Tls},
-        {"unknown CA, STARTTLS", stranger.certFile(), stranger.keyFile(),
-         Peers::SmtpMode::StartTls},
+        {"unknown CA, TLS", stranger.certFile(), stranger.keyFile(), Peers::SmtpMode::Tls,
+         "certificate not trusted"},
+        {"unknown CA, STARTTLS", stranger.certFile(), stranger.keyFile(), Peers::SmtpMode::StartTls,
+         "certificate not trusted"},
         {"other host name", trusted.dir() + "/othername.pem", trusted.dir() + "/othername.key",
-         Peers::SmtpMode::Tls},
+         Peers::SmtpMode::Tls, "host name mismatch"},
     };
     for (const Case& c : cases) {
         Peers::SmtpServerOptions options;
@@ -239,7 +241,8 @@ TEST(SmtpErrors, CertificateThatDoesNotVerify) {
         address(msg);
         EXPECT_FALSE(smtp.SendMsg(msg)) << c.what;
         EXPECT_EQ(events.errors,
-                  (Errors{{qpxNoCertificate, "There was an error in creating credentials."}}))
+                  (Errors{{qpxNoCertificate,
+                           "There was an error in creating credentials. (" + c.reason + ")"}}))
             << c.what;
         EXPECT_EQ(smtp.State(), qpxClosed) << c.what;
         EXPECT_TRUE(server.messages().isEmpty());

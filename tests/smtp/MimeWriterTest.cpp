@@ -81,7 +81,7 @@ TEST(MimeHeader, OptionalLinesAndFallbacks) {
     msg.DateTime("whatever the user typed");
     msg.Receipt(true);
     const QList<QByteArray> lines = headerLines(msg);
-    EXPECT_EQ(lineStarting(lines, "To: "), "To: <Undisclosed-Recipient>");
+    EXPECT_EQ(lineStarting(lines, "To: "), "To: undisclosed-recipients:;");
     EXPECT_TRUE(lineStarting(lines, "Subject: ").isEmpty());
     EXPECT_EQ(lineStarting(lines, "Date: "), "Date: whatever the user typed");
     EXPECT_EQ(lineStarting(lines, "Disposition-Notification-To: "),
@@ -115,7 +115,8 @@ TEST(MimeHeader, NoRawLineBreakReachesAHeader) {
     const QJsonObject parsed = Peers::MimeReader::readBytes(written(msg));
     EXPECT_EQ(parsed["headers"]["subject"].toString(), "Sub\r\nX-Injected: 5");
     EXPECT_EQ(parsed["addresses"]["to"][0]["name"].toString(), "Line break");
-    EXPECT_EQ(parsed["addresses"]["from"][0]["name"].toString(), "Evil  Bcc: x@evil.org");
+    // a broken address leaves its contact out; its name alone cannot make a header
+    EXPECT_FALSE(parsed["headers"].toObject().contains("from"));
 }
 
 TEST(MimeHeader, DisplayNamesReachTheParserIntact) {
@@ -163,9 +164,9 @@ TEST(MimeHeader, LongLinesAreFoldedAndStillRead) {
     EXPECT_EQ(Peers::MimeReader::parts(parsed).last()["filename"].toString(), attach->FileName());
 }
 
-TEST(MimeHeader, ShortLinesKeepOneEncodedWord) {
+TEST(MimeHeader, ShortTextKeepsOneEncodedWord) {
     Message msg;
-    msg.Subject(QString(200, QChar('x'))); // longer than 57 bytes, far from 998
+    msg.Subject(QString(40, QChar('x')));
     const QByteArray line = lineStarting(headerLines(msg), "Subject: ");
     EXPECT_EQ(line.count("=?UTF-8?B?"), 1);
 }

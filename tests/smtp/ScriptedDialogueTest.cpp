@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +45,13 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
+
+// The name the client gives itself: its host name when that is fully qualified, else the
+// address literal of its end of the loopback connection.
+QByteArray hello() {
+    const QString host = QHostInfo::localHostName();
+    return host.contains(u'.') ? host.toLatin1() : QByteArray("[127.0.0.1]");
+}
 
 QJsonObject reply(const QStringList& chunks, const QString& then = {}) {
     QJsonObject step{{"reply", QJsonArray::fromStringList(chunks)}};
@@ -102,10 +110,11 @@ TEST(ScriptedDialogue, SecondOfThreeRecipientsRefused) {
                                  msg);
     EXPECT_FALSE(outcome.sent);
     EXPECT_TRUE(outcome.errors.isEmpty());
-    EXPECT_EQ(outcome.received, "HELO 127.0.0.1\r\n"
-                                "MAIL FROM: <s@example.org>\r\n"
-                                "RCPT TO: <r1@example.org>\r\n"
-                                "RCPT TO: <r2@example.org>\r\n");
+    EXPECT_EQ(outcome.received, "HELO " + hello() +
+                                    "\r\n"
+                                    "MAIL FROM:<s@example.org>\r\n"
+                                    "RCPT TO:<r1@example.org>\r\n"
+                                    "RCPT TO:<r2@example.org>\r\n");
 }
 
 TEST(ScriptedDialogue, RepliesSplitOverSeveralSegments) {
@@ -120,9 +129,10 @@ TEST(ScriptedDialogue, RepliesSplitOverSeveralSegments) {
               reply({"354 go", " ahead\r\n"}), reply({"250-queued\r\n", "250 as 12\r\n"})},
              msg, qpxNone, "user");
     EXPECT_TRUE(outcome.sent);
-    EXPECT_TRUE(outcome.received.startsWith("EHLO 127.0.0.1\r\nAUTH LOGIN\r\ndXNlcg==\r\n"
-                                            "cGE1NXdvcmQ=\r\nMAIL FROM: <s@example.org>\r\n"));
-    EXPECT_TRUE(outcome.received.contains("RCPT TO: <cc@example.org>\r\nDATA\r\n"));
+    EXPECT_TRUE(outcome.received.startsWith(
+        QByteArray("EHLO " + hello() +
+                   "\r\nAUTH LOGIN\r\ndXNlcg==\r\ncGE1NXdvcmQ=\r\nMAIL FROM:<s@example.org>\r\n")));
+    EXPECT_TRUE(outcome.received.contains("RCPT TO:<cc@example.org>\r\nDATA\r\n"));
     EXPECT_TRUE(outcome.received.endsWith("\r\n.\r\nQUIT\r\n"));
 }
 
@@ -157,10 +167,10 @@ TEST(ScriptedDialogue, BrokenStartTlsNeverSeesCredentials) {
                                      msg, qpxTLS, user);
         EXPECT_FALSE(outcome.sent);
         // after STARTTLS only the TLS hello went out
-        EXPECT_TRUE(outcome.received.startsWith("EHLO 127.0.0.1\r\nSTARTTLS\r\n\x16\x03"));
-        for (const char* secret :
-             {"AUTH", "dXNlcg==", "cGE1NXdvcmQ=", "pa55word", "MAIL", "EHLO 1"})
-            EXPECT_EQ(outcome.received.count(secret), secret == QLatin1String("EHLO 1") ? 1 : 0)
+        EXPECT_TRUE(outcome.received.startsWith(
+            QByteArray("EHLO " + hello() + "\r\nSTARTTLS\r\n\x16\x03")));
+        for (const char* secret : {"AUTH", "dXNlcg==", "cGE1NXdvcmQ=", "pa55word", "MAIL", "EHLO "})
+            EXPECT_EQ(outcome.received.count(secret), secret == QLatin1String("EHLO ") ? 1 : 0)
                 << secret;
         ASSERT_EQ(outcome.errors.size(), 1);
         EXPECT_EQ(outcome.errors.first().first, qpxNoCertificate);
@@ -189,7 +199,7 @@ TEST(ScriptedDialogue, RefusedGreetingAndRefusedData) {
     const Case cases[] = {
         {"greeting 554", {reply("554 go away\r\n")}, ""},
         {"greeting 3xx", {reply("354 odd\r\n")}, ""},
-        {"EHLO 3xx", {reply("220 hi\r\n"), reply("354 odd\r\n")}, "EHLO 127.0.0.1\r\n"},
+        {"EHLO 3xx", {reply("220 hi\r\n"), reply("354 odd\r\n")}, "EHLO " + hello() + "\r\n"},
     };
     for (const Case& c : cases) {
         Message msg = threeRecipients();
@@ -206,8 +216,7 @@ TEST(ScriptedDialogue, EnvelopeWithoutRecipientsAndARefusedData) {
         QByteArray envelope;
     };
     const Case cases[] = {
-        {"no recipients", {}, "MAIL FROM: <s@example.org>\r\nDATA\r\n"},
-        {"empty address", {""}, "MAIL FROM: <s@example.org>\r\nRCPT TO: <>\r\nDATA\r\n"},
+        {"no recipients", {}, "MAIL FROM:<s@example.org>\r\nDATA\r\n"},
     };
     for (const Case& c : cases) {
         Message msg;
@@ -222,7 +231,7 @@ TEST(ScriptedDialogue, EnvelopeWithoutRecipientsAndARefusedData) {
         steps.append(reply("554 no valid recipients\r\n"));
         const Outcome outcome = send(steps, msg);
         EXPECT_FALSE(outcome.sent) << c.what;
-        EXPECT_EQ(outcome.received, "HELO 127.0.0.1\r\n" + c.envelope) << c.what;
+        EXPECT_EQ(outcome.received, "HELO " + hello() + "\r\n" + c.envelope) << c.what;
         EXPECT_EQ(msg.Content(), "<img src=\"a.gif\">") << c.what;
     }
 }

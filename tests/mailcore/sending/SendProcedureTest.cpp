@@ -123,8 +123,9 @@ TEST_F(SendProcedureTest, PauseIsBoundedAndComesBeforeEveryMessage) {
     } cases[] = {
         {"0", {}, {}},
         {"5", {5000, 5000}, "Making OBO sending interval: 5 seconds..."},
-        {"900", {300000, 300000}, "Making OBO sending interval: 300 seconds..."},
-        {"99999999999", {300000, 300000}, "Making OBO sending interval: 300 seconds..."},
+        // the wait is bounded; the text shows the option as stored
+        {"900", {300000, 300000}, "Making OBO sending interval: 900 seconds..."},
+        {"99999999999", {300000, 300000}, "Making OBO sending interval: 99999999999 seconds..."},
         {"-3", {}, {}},
         {"ten", {}, {}},
     };
@@ -154,8 +155,13 @@ TEST_F(SendProcedureTest, StopEndsRunWithoutSummaryAndIsCleared) {
     EXPECT_EQ(server.messages().size(), 1);
     EXPECT_FALSE(host.stop);
     EXPECT_TRUE(host.boxes.isEmpty());
-    EXPECT_TRUE(Log().last().startsWith(u"End: "_qs));
-    EXPECT_TRUE(Log().filter(u"Total of"_qs).isEmpty());
+    const QStringList log = Log();
+    EXPECT_TRUE(log.last().startsWith(u"End: "_qs));
+    EXPECT_TRUE(log.filter(u"Total of"_qs).isEmpty());
+    // the block says who received the mail and who did not, just before its end
+    EXPECT_EQ(log.mid(log.size() - 4, 3),
+              (QStringList{u"Stopped: 1 of 3 message(s) sent."_qs, u"Sent to: a@example.org"_qs,
+                           u"Not reached: b@example.org, c@example.org"_qs}));
     EXPECT_FALSE(host.progress.shown);
     EXPECT_EQ(host.progress.count, QStringLiteral("Sending emails..."));
     EXPECT_EQ(host.status.last(), QStringLiteral(" Ready."));
@@ -181,8 +187,11 @@ TEST_F(SendProcedureTest, BulkNotAcceptedIsLoggedAndShown) {
     std::unique_ptr<SendProcedure> procedure = Procedure();
     EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::NotSent);
     EXPECT_TRUE(refusing.messages().isEmpty());
-    EXPECT_EQ(host.boxes, QStringList{u"1:The message could not be sent."_qs});
+    // the refused recipient and the server's reply are named
+    const QString refusal = u"The server refused a@example.org: 550 5.1.1 Recipient refused"_qs;
+    EXPECT_EQ(host.boxes, QStringList{u"1:The message could not be sent.\n"_qs + refusal});
     const QStringList log = Log();
+    EXPECT_EQ(log.at(log.size() - 3), u"Error: "_qs + refusal);
     EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("The message could not be sent."));
     EXPECT_TRUE(log.last().startsWith(u"End: "_qs));
     EXPECT_EQ(host.progress.events.filter(u"count:"_qs),
