@@ -1,10 +1,12 @@
 // The dialogue against a server that misbehaves on cue (fixtures/scripted_smtp.py).
 #include "smtp/SMTP.h"
 #include "tests/smtp/SmtpEvents.h"
+#include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/TestCa.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostInfo>
 #include <QJsonArray>
@@ -21,6 +23,8 @@ namespace {
 class ScriptedServer {
 public:
     explicit ScriptedServer(const QJsonArray& steps) {
+        Peers::ClientTimeout::Apply();
+        Peers::EndWithTest(m_process);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start("/usr/bin/python3",
                         {CORVIMO_TEST_DATA_DIR "/scripted_smtp.py",
@@ -234,4 +238,82 @@ TEST(ScriptedDialogue, EnvelopeWithoutRecipientsAndARefusedData) {
         EXPECT_EQ(outcome.received, "HELO " + hello() + "\r\n" + c.envelope) << c.what;
         EXPECT_EQ(msg.Content(), "<img src=\"a.gif\">") << c.what;
     }
+}
+
+namespace {
+
+// The most memory the process has held so far, in KB.
+qint64 peakKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(ScriptedDialogue, HostileServersEndWithAnErrorInBoundedTimeAndMemory) {
+    const int shipped = SMTP::SocketTimeout();
+    SMTP::SocketTimeout(1500);
+    const QJsonObject hi = reply("220 hi\r\n");
+    const QJsonObject ok = reply("250 ok\r\n");
+    const QJsonArray dialogue{hi, ok, ok, ok, ok, ok, ok, reply("354 go\r\n")};
+    struct Case {
+        const char* what;
+        QJsonArray steps;
+        int error; // 0: refused without an error event
+    };
+    const Case cases[] = {
+        {"endless continuation lines", {hi, reply({"250-hello\r\n"}, "continue")}, qpxProtErr},
+        {"bytes without a line end", {hi, reply({"250"}, "noend")}, qpxProtErr},
+        {"one line of 1 MB", {hi, reply(QStringList{}, "longline")}, qpxProtErr},
+        {"greeting trickled byte by byte", {reply({"2"}, "trickle")}, qpxTimeout},
+        {"silence after DATA", dialogue, qpxTimeout},
+        {"drop after the final dot", QJsonArray(dialogue) << reply(QStringList{}, "drop"),
+         qpxConnReset},
+        {"421 at greeting", {reply("421 busy, try later\r\n")}, 0},
+    };
+    const qint64 before = peakKb();
+    for (const Case& c : cases) {
+        Message msg = threeRecipients();
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = send(c.steps, msg);
+        EXPECT_LT(clock.elapsed(), 10000) << c.what;
+        EXPECT_FALSE(outcome.sent) << c.what;
+        if (c.error == 0) {
+            EXPECT_TRUE(outcome.errors.isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(outcome.errors.size(), 1) << c.what;
+            EXPECT_EQ(outcome.errors.first().first, c.error) << c.what;
+        }
+    }
+    EXPECT_LT(peakKb() - before, 64 * 1024);
+    SMTP::SocketTimeout(shipped);
+}
+
+TEST(ScriptedDialogue, ReplyIsJudgedByItsFinalLine) {
+    Message msg = threeRecipients();
+    const Outcome outcome =
+        send({reply("220 hi\r\n"), reply("250-hello\r\n250-SIZE 1000\r\n554 go away\r\n")}, msg,
+             qpxNone, "user");
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.received, "EHLO " + hello() + "\r\n"); // no AUTH after the 554
+}
+
+TEST(ScriptedDialogue, RefusedStartTlsSaysSoAndSendsNothingInClear) {
+    Message msg = threeRecipients();
+    const Outcome outcome = send({reply("220 hi\r\n"), reply("250-hello\r\n250 STARTTLS\r\n"),
+                                  reply("502 5.5.1 not here\r\n")},
+                                 msg, qpxTLS, "user");
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.received, "EHLO " + hello() + "\r\nSTARTTLS\r\n");
+    EXPECT_EQ(outcome.errors,
+              (SmtpEvents::Errors{{qpxNoSecure, "The secure communications is not available on "
+                                                "this machine. (STARTTLS refused: 502 5.5.1 not "
+                                                "here)"}}));
 }
