@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -303,4 +304,67 @@ TEST(HtmlResources, BackgroundAndSound) {
         EXPECT_EQ(HtmlResources::TakeSound(html), c.sound) << c.html;
         EXPECT_EQ(html, QString::fromUtf8(c.rewritten)) << c.html;
     }
+}
+
+namespace {
+
+// What every message must satisfy on the wire, whatever its texts.
+void expectWellFormed(const QByteArray& data) {
+    static const QRegularExpression word(QStringLiteral(R"(=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=)"));
+    for (const QByteArray& line : data.split('\n')) {
+        EXPECT_LE(line.size(), 999) << line.left(60).constData(); // 998 and the CR
+        EXPECT_LE(line.count('\r'), 1) << line.left(60).constData();
+        EXPECT_TRUE(line.isEmpty() || line.endsWith('\r') || line.endsWith("--"))
+            << line.left(60).constData();
+        for (auto it = word.globalMatch(QString::fromLatin1(line)); it.hasNext();)
+            EXPECT_LE(it.next().capturedLength(), 75) << line.left(60).constData();
+    }
+}
+
+} // namespace
+
+TEST(MimeHeader, NonAsciiTextsReachThePythonParserWithinTheLimits) {
+    const QString cyrillic =
+        QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю!!");
+    Message msg;
+    msg.CustomSender(contact(cyrillic, "s@example.org"));
+    msg.BCC()->Add(contact("", "hidden@example.org")); // Bcc only: no To recipient
+    msg.Subject(cyrillic.left(56));
+    msg.DateTime("Sun, 7 Mar 2010 14:03:09 +0100");
+    auto attach = std::make_shared<Attach>();
+    attach->FileName(QString(296, QChar(0x0436)) + ".txt");
+    attach->FullName(QStringLiteral(CORVIMO_TEST_DATA_DIR "/pixel.gif"));
+    msg.Attachs()->Add(attach);
+    auto plain = std::make_shared<Attach>();
+    plain->FileName(QStringLiteral("report \"final\".pdf"));
+    plain->FullName(attach->FullName());
+    msg.Attachs()->Add(plain);
+
+    const QByteArray data = written(msg);
+    expectWellFormed(data);
+    EXPECT_TRUE(data.contains("\r\nTo: undisclosed-recipients:;\r\n"));
+    EXPECT_TRUE(data.contains("filename*0*=utf-8''%D0%B6"));
+    const QJsonObject parsed = Peers::MimeReader::readBytes(data);
+    EXPECT_TRUE(parsed["defects"].toArray().isEmpty()) << QJsonDocument(parsed).toJson().constData();
+    EXPECT_EQ(parsed["headers"]["subject"].toString(), cyrillic.left(56));
+    // Python keeps a blank between the encoded words of a name; the words split between words
+    EXPECT_EQ(parsed["addresses"]["from"][0]["name"].toString().simplified(), cyrillic);
+    EXPECT_TRUE(parsed["addresses"]["to"].toArray().isEmpty());
+    EXPECT_EQ(parsed["headers"]["date"].toString(), "Sun, 07 Mar 2010 14:03:09 +0100");
+    const QList<QJsonObject> parts = Peers::MimeReader::parts(parsed);
+    EXPECT_EQ(parts.at(parts.size() - 2)["filename"].toString(), attach->FileName());
+    EXPECT_EQ(parts.last()["filename"].toString(), plain->FileName());
+}
+
+TEST(MimeHeader, NonAsciiDomainGoesOutInItsAsciiForm) {
+    Message msg;
+    msg.CustomSender(contact("Ich", "ich@bücher.example"));
+    msg.Receivers()->Add(contact("", "kunde@пример.рф"));
+    const QByteArray data = written(msg);
+    expectWellFormed(data);
+    EXPECT_TRUE(data.contains("<ich@xn--bcher-kva.example>"));
+    EXPECT_TRUE(data.contains("<kunde@xn--e1afmkfd.xn--p1ai>"));
+    EXPECT_TRUE(data.isValidUtf8());
+    for (const char c : data)
+        EXPECT_LT(uchar(c), 0x80);
 }
