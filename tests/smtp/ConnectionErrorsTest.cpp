@@ -292,15 +292,51 @@ TEST(SmtpErrors, EnvelopeAndAttachmentsAreCheckedBeforeMailFrom) {
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
-TEST(SmtpErrors, RecipientControlCharacterStopsBeforeMailFrom) {
+TEST(SmtpErrors, RecipientThatCouldChangeACommandStopsBeforeMailFrom) {
+    Peers::SmtpServer server;
+    for (const QString& recipient :
+         {u"b@example.org\nDATA"_qs, u"you@example.org> <evil@example.net"_qs,
+          u"a@example.org,b@example.org"_qs, u"a b@example.org"_qs, u"a@example.org\t"_qs,
+          u"<a@example.org"_qs, u"отправитель@пример.рф"_qs, QString()}) {
+        SMTP smtp;
+        SmtpEvents events(smtp);
+        Message msg;
+        address(msg);
+        msg.BCC()->Add(to(recipient));
+        smtp.Connect("127.0.0.1", server.port());
+        EXPECT_FALSE(smtp.SendMsg(msg)) << recipient.toStdString();
+        EXPECT_EQ(smtp.ErrCode(), qpxInvalidMailAddress) << recipient.toStdString();
+        EXPECT_FALSE(events.progress.contains(2)) << recipient.toStdString();
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST(SmtpErrors, EnvelopeFollowsTheGrammarWithAsciiDomains) {
     Peers::SmtpServer server;
     SMTP smtp;
     Message msg;
+    msg.SenderAddress("me@bücher.example");
+    msg.Receivers()->Add(to("kunde@пример.рф"));
+    smtp.Connect("127.0.0.1", server.port());
+    ASSERT_TRUE(smtp.SendMsg(msg));
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].mailFrom, "me@xn--bcher-kva.example");
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"kunde@xn--e1afmkfd.xn--p1ai"});
+}
+
+TEST(SmtpErrors, RefusedRecipientIsNamedWithTheReply) {
+    Peers::SmtpServerOptions options;
+    options.refuse = QStringList{"r2@example.org"};
+    Peers::SmtpServer server(options);
+    SMTP smtp;
+    Message msg;
     address(msg);
-    msg.BCC()->Add(to("b@example.org\nDATA"));
+    msg.Receivers()->Add(to("r2@example.org"));
     smtp.Connect("127.0.0.1", server.port());
     EXPECT_FALSE(smtp.SendMsg(msg));
-    EXPECT_EQ(smtp.ErrCode(), qpxInvalidMailAddress);
+    EXPECT_EQ(smtp.RefusedRecipient(), "r2@example.org");
+    EXPECT_EQ(smtp.LastReply(), "550 5.1.1 Recipient refused");
 }
 
 TEST(SmtpErrors, RefusedRecipientFailsTheMessage) {
