@@ -345,7 +345,8 @@ TEST(MimeHeader, NonAsciiTextsReachThePythonParserWithinTheLimits) {
     EXPECT_TRUE(data.contains("\r\nTo: undisclosed-recipients:;\r\n"));
     EXPECT_TRUE(data.contains("filename*0*=utf-8''%D0%B6"));
     const QJsonObject parsed = Peers::MimeReader::readBytes(data);
-    EXPECT_TRUE(parsed["defects"].toArray().isEmpty()) << QJsonDocument(parsed).toJson().constData();
+    EXPECT_TRUE(parsed["defects"].toArray().isEmpty())
+        << QJsonDocument(parsed).toJson().constData();
     EXPECT_EQ(parsed["headers"]["subject"].toString(), cyrillic.left(56));
     // Python keeps a blank between the encoded words of a name; the words split between words
     EXPECT_EQ(parsed["addresses"]["from"][0]["name"].toString().simplified(), cyrillic);
