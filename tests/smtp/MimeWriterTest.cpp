@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <sys/stat.h>
 
 using namespace Qpx;
 
@@ -197,6 +201,21 @@ TEST(MimeBody, MissingPictureGoesOutAsAnEmptyPart) {
     EXPECT_EQ(parts[1]["text"].toString(), "<img src=cid:DEDODOVAVAVUVAZID00>");
     EXPECT_EQ(parts[2]["content_id"].toString(), "<DEDODOVAVAVUVAZID00>");
     EXPECT_EQ(parts[2]["size"].toInt(), 0);
+}
+
+TEST(MimeBody, PipesAndDevicesAreNeverOpened) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.gif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Message msg;
+    msg.MsgType(qpxHTML);
+    msg.Content("<body background=\"" + pipe + "\"><img src=\"" + pipe +
+                "\"><img src=\"/dev/zero\"><bgsound src=\"/dev/urandom\">");
+    const QList<QJsonObject> parts =
+        Peers::MimeReader::parts(Peers::MimeReader::readBytes(written(msg)));
+    ASSERT_EQ(parts.size(), 6);
+    for (qsizetype i = 2; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i]["size"].toInt(), 0) << parts[i]["content_id"].toString().toStdString();
 }
 
 TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
