@@ -207,6 +207,7 @@ TEST(SmtpErrors, ProxyFailuresNeverGoDirect) {
 TEST(SmtpErrors, CertificateThatDoesNotVerify) {
     const Peers::TestCa& trusted = Peers::TestCa::trusted();
     ASSERT_TRUE(trusted.issue("othername", {"mail.example.org"}));
+    ASSERT_TRUE(trusted.issue("expired", {"localhost", "127.0.0.1"}, -1));
     const Peers::TestCa stranger;
     ASSERT_TRUE(stranger.isValid());
     struct Case {
@@ -223,6 +224,8 @@ TEST(SmtpErrors, CertificateThatDoesNotVerify) {
          "certificate not trusted"},
         {"other host name", trusted.dir() + "/othername.pem", trusted.dir() + "/othername.key",
          Peers::SmtpMode::Tls, "host name mismatch"},
+        {"expired", trusted.dir() + "/expired.pem", trusted.dir() + "/expired.key",
+         Peers::SmtpMode::StartTls, "certificate expired"},
     };
     for (const Case& c : cases) {
         Peers::SmtpServerOptions options;
@@ -353,4 +356,15 @@ TEST(SmtpErrors, RefusedRecipientFailsTheMessage) {
     EXPECT_FALSE(smtp.SendMsg(msg));
     EXPECT_TRUE(events.errors.isEmpty());
     EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST(SmtpErrors, ProxyThatDoesNotResolveIsNamed) {
+    SMTP smtp;
+    SmtpEvents events(smtp);
+    smtp.ProxyHost("no-such-proxy.invalid");
+    smtp.Connect("127.0.0.1", 25);
+    EXPECT_NE(smtp.State(), qpxConnected);
+    EXPECT_EQ(events.errors,
+              (Errors{{qpxS5ServerErr, "The SOCKS5 server reported a general failure. (proxy "
+                                       "server no-such-proxy.invalid not found)"}}));
 }
