@@ -14,6 +14,8 @@ namespace {
 constexpr std::pair<const char*, const char*> Defaults[] = {
     {"CompanyURL", "https://www.zelo.example/"},
     {"HelpBase", "https://www.zelo.example/help/"},
+    {"ProxyTestHost", "www.example.com"},
+    {"ProxyTestPort", "80"},
 };
 
 } // namespace
