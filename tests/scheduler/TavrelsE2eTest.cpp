@@ -226,4 +226,14 @@ TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
     EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
 }
 
+TEST_F(TavrelsE2eTest, LinksNeitherQtGuiNorWidgets) {
+    QProcess ldd;
+    ldd.start("ldd", {Tavrels});
+    ASSERT_TRUE(ldd.waitForFinished(10000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    EXPECT_TRUE(libraries.contains("libQt6Core"));
+    EXPECT_FALSE(libraries.contains("libQt6Gui")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("libQt6Widgets"));
+}
+
 } // namespace
