@@ -4,9 +4,11 @@
 
 #include "SchedulerFixture.h"
 
+#include "mailcore/data/UserSettings.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
+#include "tests/support/peers/SocksProxy.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -247,6 +249,32 @@ TEST_F(QueueSenderTest, ProxySwitchedOnWithoutAWorkingProxyLogsOnceAndKeepsTheQu
     Run();
     EXPECT_EQ(Log(), QStringList{"Error: NEED_PROXY_S"});
     EXPECT_EQ(Queue(), QStringList{"One"});
+}
+
+TEST_F(QueueSenderTest, SendsThroughAWorkingProxyAndNothingWithAWrongProxyPassword) {
+    Peers::SocksProxy proxy("puser", "ppass");
+    ASSERT_TRUE(proxy.isRunning());
+    // The proxy test reaches the local server, never a host outside.
+    QDir().mkpath(QFileInfo(Mailcore::UserSettings::FilePath()).path());
+    Platform::IniFile::Write(Mailcore::UserSettings::FilePath(), "Settings", "ProxyTestHost",
+                             "127.0.0.1");
+    Platform::IniFile::Write(Mailcore::UserSettings::FilePath(), "Settings", "ProxyTestPort",
+                             QString::number(server.port()));
+    Option("Proxy Server", "Use", "True");
+    Template("One", {{"To", "a@example.org"}});
+    for (const char* password : {"wrong", "ppass"}) {
+        Option("Proxy Server", "Default",
+               QStringList{"Socks5", "127.0.0.1", QString::number(proxy.port()), "Y", "puser",
+                           QString::fromLatin1(password), "/PSEND"}
+                   .join(u'\t'));
+        WriteLines(paths.QueuesFile, {"One"});
+        Run();
+    }
+    EXPECT_EQ(server.messages().size(), 1) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Log().first(), "Error: NEED_PROXY_S");
+    EXPECT_TRUE(Log().contains("SENT_SUCC"));
+    EXPECT_TRUE(Queue().isEmpty());
+    QFile::remove(Mailcore::UserSettings::FilePath());
 }
 
 TEST_F(QueueSenderTest, EmptyQueueWritesNothing) {
