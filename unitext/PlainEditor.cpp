@@ -58,6 +58,8 @@ PlainEditor::PlainEditor(const EditorStyle& style, QWidget* parent)
     m_Edit->setVerticalScrollBar(new ScrollBar(Qt::Vertical, *this));
     m_Edit->setTabChangesFocus(true);
     m_Edit->setReadOnly(style.Locked);
+    if (style.Locked) // a locked box still moves its caret by keys
+        m_Edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_Edit->setLayoutDirection(style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     m_Edit->viewport()->setMouseTracking(true);
 
