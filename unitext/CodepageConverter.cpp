@@ -2,7 +2,10 @@
 
 #include "platform/charset/Charset.h"
 
+#include <unicode/ucnv.h>
+
 #include <map>
+#include <memory>
 
 namespace Lumitext {
 namespace {
@@ -45,11 +48,29 @@ QString CodepageConverter::Decode(const QByteArray& bytes, int codepage) {
     return Platform::Charset::ToText(bytes, QString::fromLatin1(name)).value_or(QString());
 }
 
+// A character the page lacks becomes "?", as text files written on Windows show it; ICU's own
+// substitute for many pages is a control character.
 QByteArray CodepageConverter::Encode(const QString& text, int codepage) {
     const QByteArray name = ConverterName(codepage);
     if (text.isEmpty() || name.isEmpty())
         return {};
-    return Platform::Charset::ToBytes(text, QString::fromLatin1(name)).value_or(QByteArray());
+    UErrorCode error = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> converter(
+        ucnv_open(name.constData(), &error), ucnv_close);
+    if (U_FAILURE(error))
+        return {};
+    ucnv_setSubstChars(converter.get(), "?", 1, &error);
+    error = U_ZERO_ERROR;
+    const auto capacity = static_cast<int32_t>(
+        UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(converter.get())));
+    QByteArray bytes(capacity, Qt::Uninitialized);
+    const int32_t length = ucnv_fromUChars(converter.get(), bytes.data(), capacity,
+                                           reinterpret_cast<const UChar*>(text.utf16()),
+                                           static_cast<int32_t>(text.size()), &error);
+    if (U_FAILURE(error))
+        return {};
+    bytes.truncate(length);
+    return bytes;
 }
 
 } // namespace Lumitext
