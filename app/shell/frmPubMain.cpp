@@ -61,8 +61,6 @@ frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
     setObjectName(QStringLiteral("frmPubMain"));
     setWindowTitle(QStringLiteral("Corvimo - New Message"));
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
-    if (!tray_->parent())
-        tray_->setParent(this);
     setCentralWidget(client_);
     toolBar_ = std::make_unique<MainToolBar>(client_);
     controls_ = std::make_unique<MainControls>(client_);
