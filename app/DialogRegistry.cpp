@@ -1,5 +1,7 @@
 #include "app/DialogRegistry.h"
 
+#include "app/settings/frmPubOptions.h"
+
 namespace Tavrel {
 
 void DialogRegistry::Show(Dialog dialog, int page) {
@@ -9,7 +11,7 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 }
 
 void RegisterDialogs(DialogRegistry& registry) {
-    (void)registry;
+    registry.Register(Dialog::Options, &frmPubOptions::ShowModal);
 }
 
 } // namespace Tavrel
