@@ -1,5 +1,7 @@
 #include "app/DialogRegistry.h"
 
+#include "app/recipients/RecipientDialogs.h"
+
 namespace Tavrel {
 
 void DialogRegistry::Show(Dialog dialog, int page) {
@@ -9,7 +11,8 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 }
 
 void RegisterDialogs(DialogRegistry& registry) {
-    (void)registry;
+    registry.Register(Dialog::SaveRecipients, ShowSaveRecipients);
+    registry.Register(Dialog::PromptManager, ShowPromptManager);
 }
 
 } // namespace Tavrel
