@@ -1,5 +1,6 @@
 #include "app/DialogRegistry.h"
 
+#include "app/macros/MacroDialogs.h"
 #include "app/recipients/RecipientDialogs.h"
 
 namespace Tavrel {
@@ -13,6 +14,7 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 void RegisterDialogs(DialogRegistry& registry) {
     registry.Register(Dialog::SaveRecipients, ShowSaveRecipients);
     registry.Register(Dialog::PromptManager, ShowPromptManager);
+    registry.Register(Dialog::Macros, ShowMacros);
 }
 
 } // namespace Tavrel
