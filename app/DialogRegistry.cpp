@@ -12,6 +12,7 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 }
 
 void RegisterDialogs(DialogRegistry& registry) {
+    registry.Register(Dialog::SelectRecipients, ShowSelectRecipients);
     registry.Register(Dialog::SaveRecipients, ShowSaveRecipients);
     registry.Register(Dialog::PromptManager, ShowPromptManager);
     registry.Register(Dialog::Macros, ShowMacros);

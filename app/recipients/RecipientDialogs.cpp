@@ -3,12 +3,19 @@
 #include "app/MainWindowServices.h"
 #include "app/recipients/frmPubPrompt.h"
 #include "app/recipients/frmPubSaveRecips.h"
+#include "app/recipients/frmPubSelCts.h"
+#include "foundation/APIFuns.h"
 #include "mailcore/data/DataFolders.h"
 
 namespace Tavrel {
 
 void ShowSelectRecipients(MainWindowServices& main, int) {
-    (void)main;
+    frmPubSelCts dialog(main);
+    OpenHelpInBrowser(dialog);
+    // With no program for workbooks the desktop says so; the chooser still works from the names.
+    QObject::connect(&dialog, &frmPubSelCts::WorkbookOpenRequested, &dialog,
+                     [](const QString& path) { Fundal::APIFuns().ExecFile(path, 3); });
+    dialog.exec();
 }
 
 void ShowSaveRecipients(MainWindowServices& main, int) {
