@@ -1,5 +1,7 @@
 #include "app/DialogRegistry.h"
 
+#include "app/macros/MacroDialogs.h"
+#include "app/recipients/RecipientDialogs.h"
 #include "app/settings/frmPubOptions.h"
 
 namespace Tavrel {
@@ -12,6 +14,10 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 
 void RegisterDialogs(DialogRegistry& registry) {
     registry.Register(Dialog::Options, &frmPubOptions::ShowModal);
+    registry.Register(Dialog::SelectRecipients, ShowSelectRecipients);
+    registry.Register(Dialog::SaveRecipients, ShowSaveRecipients);
+    registry.Register(Dialog::PromptManager, ShowPromptManager);
+    registry.Register(Dialog::Macros, ShowMacros);
 }
 
 } // namespace Tavrel
