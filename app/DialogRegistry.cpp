@@ -1,5 +1,7 @@
 #include "app/DialogRegistry.h"
 
+#include "app/transfer/TransferDialogs.h"
+
 namespace Tavrel {
 
 void DialogRegistry::Show(Dialog dialog, int page) {
@@ -9,7 +11,8 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 }
 
 void RegisterDialogs(DialogRegistry& registry) {
-    (void)registry;
+    registry.Register(Dialog::Export, [](MainWindowServices& main, int) { ShowExport(main); });
+    registry.Register(Dialog::Import, [](MainWindowServices& main, int) { ShowImport(main); });
 }
 
 } // namespace Tavrel
