@@ -17,7 +17,6 @@ namespace {
 constexpr int Margin = 6;
 constexpr int Left = 8;
 constexpr int ListWidth = 396;
-constexpr int ListHeight = 180;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
 constexpr int ButtonGap = 6;
@@ -55,8 +54,10 @@ TransferDialog::TransferDialog(const QString& name, const QString& title, const 
 }
 
 void TransferDialog::Finish(int top) {
-    lst_->setGeometry(Left, top, ListWidth, ListHeight);
-    const int buttons = top + ListHeight + 8;
+    // Every row shows without scrolling.
+    const int listHeight = lst_->sizeHintForRow(0) * lst_->count() + 2 * lst_->frameWidth() + 4;
+    lst_->setGeometry(Left, top, ListWidth, listHeight);
+    const int buttons = top + listHeight + 8;
     const int right = Left + ListWidth;
     sbtHelp_->setGeometry(Left, buttons, ButtonWidth, ButtonHeight);
     sbtCancel_->setGeometry(right - ButtonWidth, buttons, ButtonWidth, ButtonHeight);
