@@ -1,7 +1,7 @@
 #include "app/transfer/TransferDialog.h"
 
 #include "app/transfer/DataSetList.h"
-#include "app/transfer/ReleaseKeys.h"
+#include "app/transfer/DialogKeys.h"
 #include "foundation/APIFuns.h"
 #include "foundation/GenFuns.h"
 #include "mailcore/data/Tips.h"
@@ -37,7 +37,7 @@ QPushButton* flatButton(const QString& name, const QString& caption, QWidget* pa
 
 TransferDialog::TransferDialog(const QString& name, const QString& title, const char* helpPage,
                                QWidget* parent)
-    : QDialog(parent), keys_(new ReleaseKeys(this)), helpPage_(helpPage),
+    : QDialog(parent), keys_(new DialogKeys(this)), helpPage_(helpPage),
       lst_(new DataSetList(this)),
       sbtHelp_(flatButton(QStringLiteral("sbtHelp"), QStringLiteral("Help"), this)),
       sbtOK_(flatButton(QStringLiteral("sbtOK"), QStringLiteral("OK"), this)),

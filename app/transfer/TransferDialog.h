@@ -11,7 +11,7 @@ class QPushButton;
 namespace Tavrel {
 
 class DataSetList;
-class ReleaseKeys;
+class DialogKeys;
 
 // What the export and import dialogs share: the data-set list, the bottom row of Help, OK and
 // Cancel fitted to Cancel, the keys F1 and Enter on release, the path boxes and the boxes.
@@ -51,7 +51,7 @@ protected:
 
     virtual void sbtOK_Click() = 0;
 
-    ReleaseKeys* keys_;
+    DialogKeys* keys_;
 
 private:
     void sbtHelp_Click();

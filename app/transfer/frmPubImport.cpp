@@ -1,7 +1,7 @@
 #include "app/transfer/frmPubImport.h"
 
 #include "app/transfer/DataSetList.h"
-#include "app/transfer/ReleaseKeys.h"
+#include "app/transfer/DialogKeys.h"
 #include "foundation/ControlName.h"
 #include "mailcore/transfer/DataImport.h"
 #include "mailcore/transfer/FolderLookup.h"

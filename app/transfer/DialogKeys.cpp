@@ -1,4 +1,4 @@
-#include "app/transfer/ReleaseKeys.h"
+#include "app/transfer/DialogKeys.h"
 
 #include <QKeyEvent>
 #include <QShortcutEvent>
@@ -16,20 +16,20 @@ int normalKey(int key) {
 
 } // namespace
 
-ReleaseKeys::ReleaseKeys(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+DialogKeys::DialogKeys(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
     dialog_->installEventFilter(this);
 }
 
-void ReleaseKeys::Add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> command) {
+void DialogKeys::Add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> command) {
     commands_[{normalKey(key), int(modifiers & Counted)}] = std::move(command);
 }
 
-void ReleaseKeys::Quiet(QWidget* control) {
+void DialogKeys::Quiet(QWidget* control) {
     quiet_.insert(control);
     control->installEventFilter(this);
 }
 
-void ReleaseKeys::attach() {
+void DialogKeys::attach() {
     // Every key event of the dialog passes its window first, once, whatever control gets it.
     if (attached_ || !dialog_->windowHandle())
         return;
@@ -37,7 +37,7 @@ void ReleaseKeys::attach() {
     attached_ = true;
 }
 
-bool ReleaseKeys::eventFilter(QObject* watched, QEvent* event) {
+bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
     if (watched == dialog_) {
         if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
             attach();

@@ -14,10 +14,10 @@ namespace Tavrel {
 // A dialog's own keys, run when the key is released, whichever control has the focus. Only a
 // key pressed in this dialog counts, so the release of the Enter that closed a message box
 // does not run the dialog's OK again; a held key runs its command once.
-class ReleaseKeys : public QObject {
+class DialogKeys : public QObject {
     Q_OBJECT
 public:
-    explicit ReleaseKeys(QWidget* dialog);
+    explicit DialogKeys(QWidget* dialog);
 
     void Add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> command);
 
