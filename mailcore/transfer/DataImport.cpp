@@ -7,6 +7,7 @@
 #include "mailcore/transfer/TreeCopier.h"
 
 #include "platform/charset/Ansi.h"
+#include "platform/files/FolderLock.h"
 
 #include <QFileInfo>
 
@@ -87,6 +88,8 @@ void DataImport::appendConverted(TreeCopier& copier, const QString& optionsFile,
     if (converted.outcome != OlderOptions::Outcome::Line)
         return;
     const QString target = account ? data_.psSMTPFile : data_.psProxyFile;
+    // No other writer may slip in between reading the lines and writing them back.
+    const Platform::FolderLock lock(QFileInfo(target).absolutePath(), false);
     QByteArray bytes;
     if (!copier.ReadFile(target, bytes))
         return;

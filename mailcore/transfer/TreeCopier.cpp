@@ -1,5 +1,8 @@
 #include "mailcore/transfer/TreeCopier.h"
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FolderLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +10,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +18,13 @@ namespace Mailcore {
 namespace {
 
 constexpr qint64 Chunk = 1 << 20;
+
+// The lock file and the temporary files of the data store's writers belong to the folder they
+// are in, not to its data: a copied lock file renamed over a live one would let two writers in.
+bool isWorkingFile(const QString& name) {
+    return name == QLatin1String(Platform::FolderLock::FileName) ||
+           name.startsWith(QLatin1String(Platform::AtomicFile::TempPrefix));
+}
 
 bool isLink(const QString& path) {
     return QFileInfo(path).isSymLink();
@@ -39,20 +50,38 @@ bool openRegular(const QString& path, QFile& file) {
     return true;
 }
 
-// Writes through `fill` into a new file beside target and renames it over target. A link at
-// target is replaced itself, never written through.
+void syncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes through `fill` into a new file beside target and renames it over target, holding the
+// folder's lock as every writer of the data store does. A link at target is replaced itself,
+// never written through.
 template <typename Fill> bool replaceFile(const QString& target, Fill&& fill) {
     if (QFileInfo(target).isDir() && !isLink(target))
         return false;
     const QFileInfo info(target);
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+    const Platform::FolderLock lock(info.absolutePath(), false);
+    if (!lock.IsHeld())
+        return false;
+    QTemporaryFile temp(info.absolutePath() + u'/' +
+                        QLatin1String(Platform::AtomicFile::TempPrefix) + info.fileName() +
                         QStringLiteral(".XXXXXX"));
-    if (!temp.open() || !fill(temp) || !temp.flush() || ::fsync(temp.handle()) != 0)
+    if (!temp.open())
+        return false;
+    ::flock(temp.handle(), LOCK_EX); // still being written: not stale
+    if (!fill(temp) || !temp.flush() || ::fsync(temp.handle()) != 0)
         return false;
     if (::rename(QFile::encodeName(temp.fileName()).constData(),
                  QFile::encodeName(target).constData()) != 0)
         return false;
     temp.setAutoRemove(false);
+    syncFolder(info.absolutePath());
     return true;
 }
 
@@ -89,7 +118,7 @@ bool TreeCopier::MergeFolder(const QString& source, const QString& target,
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString from = entry.filePath();
-        if (skip.contains(from))
+        if (skip.contains(from) || isWorkingFile(entry.fileName()))
             continue;
         const QString to = target + u'/' + entry.fileName();
         ok = (isRealFolder(from) ? MergeFolder(from, to, skip) : CopyFile(from, to)) && ok;

@@ -17,7 +17,8 @@ public:
     bool CopyFile(const QString& source, const QString& target);
 
     // Merges the folder source into target, at every depth: source's files replace files of the
-    // same name, files only target holds stay. The source paths in skip are left out.
+    // same name, files only target holds stay. The source paths in skip, and the lock and
+    // temporary files of the data store's writers, are left out.
     bool MergeFolder(const QString& source, const QString& target, const QSet<QString>& skip = {});
 
     // Deletes a file, or a folder with everything in it; a link is deleted itself. A path that

@@ -38,6 +38,9 @@ protected:
         QMap<QString, QByteArray> tree = Tree(data.DataFolder);
         tree.remove(QFileInfo(data.MarkerFile).fileName());
         tree.remove("data/queues.dll");
+        tree.removeIf([](const auto& file) {
+            return QFileInfo(file.key()).fileName().startsWith(".corvimo");
+        });
         return tree;
     }
 
@@ -46,6 +49,9 @@ protected:
 };
 
 TEST_F(DataExportTest, EveryRowTickedCopiesTheDataFolderLessMarkerAndQueue) {
+    // Working files of the data store's writers stay where they are.
+    WriteFile(data.DataPath + "/.corvimo.lock", "");
+    WriteFile(data.psTemplatesPath + "/.corvimo-tmp-templates.dll.a1b2c3", "half");
     const QMap<QString, QByteArray> before = Tree(data.DataFolder);
     const TransferResult result = Export(AllRows());
     EXPECT_EQ(result.MessageKey, "EXPORT_SUCC");
