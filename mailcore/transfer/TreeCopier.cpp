@@ -1,5 +1,6 @@
 #include "mailcore/transfer/TreeCopier.h"
 
+#include "mailcore/ErrorPolicy.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FolderLock.h"
 
@@ -88,8 +89,14 @@ template <typename Fill> bool replaceFile(const QString& target, Fill&& fill) {
 } // namespace
 
 bool TreeCopier::failed(const QString& path) {
-    failures_ << path;
+    Fail(path);
     return false;
+}
+
+void TreeCopier::Fail(const QString& path) {
+    failures_ << path;
+    // Started with "/D", the first failure ends the program with its report.
+    ErrorPolicy::Check(false, QStringLiteral("copy or delete ") + path);
 }
 
 bool TreeCopier::CopyFile(const QString& source, const QString& target) {

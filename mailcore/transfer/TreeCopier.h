@@ -34,8 +34,8 @@ public:
     // Makes target a folder, its parent must exist; an existing folder stays.
     bool MakeFolder(const QString& target);
 
-    // Records a failure of some other step.
-    void Fail(const QString& path) { failures_ << path; }
+    // Records a failure of some other step. Every failure goes through the error policy.
+    void Fail(const QString& path);
 
     // The paths that failed, in the order met.
     const QStringList& Failures() const { return failures_; }
