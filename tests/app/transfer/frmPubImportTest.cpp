@@ -6,13 +6,19 @@
 
 #include "TransferWindowTest.h"
 
+#include "mailcore/data/UserSettings.h"
+#include "platform/ini/IniFile.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 using Platform::MessageBoxSeam;
@@ -142,12 +148,38 @@ TEST_F(frmPubImportTest, AltKeysSelectTheSourceOnRelease) {
     EXPECT_EQ(TakeBoxes(), QStringList{"SELECT_PATH"});
 }
 
-TEST(TransferDialogs, AreRegisteredForTheFileMenu) {
+// Opened from the File menu, each dialog's Help hands its page under the user's help base
+// address to the desktop's opener.
+TEST_F(TransferWindowTest, FileMenuOpensBothDialogsWithTheirHelpPages) {
+    const QString bin = NewFolder("bin");
+    const QString opened = home.path() + "/opened.txt";
+    WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened.toUtf8() + "'\n");
+    QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    QDir().mkpath(QFileInfo(Mailcore::UserSettings::FilePath()).path());
+    ASSERT_TRUE(Platform::IniFile::Write(Mailcore::UserSettings::FilePath(), "Settings", "HelpBase",
+                                         "https://help.example/korb/"));
+
     Testing::FakeMainWindow main;
     Tavrel::DialogRegistry registry(main);
     Tavrel::RegisterDialogs(registry);
-    EXPECT_TRUE(registry.Available(Tavrel::Dialog::Export));
-    EXPECT_TRUE(registry.Available(Tavrel::Dialog::Import));
+    for (const auto dialog : {Tavrel::Dialog::Export, Tavrel::Dialog::Import}) {
+        QTimer::singleShot(0, [] {
+            auto* shown = qobject_cast<Tavrel::TransferDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            shown->sbtHelp()->click();
+            shown->sbtCancel()->click();
+        });
+        registry.Show(dialog);
+    }
+    qputenv("PATH", path);
+    QElapsedTimer waited;
+    waited.start();
+    while (Read(opened).count('\n') < 2 && waited.elapsed() < 10000)
+        QTest::qWait(50);
+    EXPECT_EQ(Read(opened), "https://help.example/korb/export-data.htm\n"
+                            "https://help.example/korb/import-data.htm\n");
 }
 
 } // namespace
