@@ -3,6 +3,7 @@
 #include "app/macros/MacroDialogs.h"
 #include "app/recipients/RecipientDialogs.h"
 #include "app/settings/frmPubOptions.h"
+#include "app/transfer/TransferDialogs.h"
 
 namespace Tavrel {
 
@@ -18,6 +19,8 @@ void RegisterDialogs(DialogRegistry& registry) {
     registry.Register(Dialog::SaveRecipients, ShowSaveRecipients);
     registry.Register(Dialog::PromptManager, ShowPromptManager);
     registry.Register(Dialog::Macros, ShowMacros);
+    registry.Register(Dialog::Export, [](MainWindowServices& main, int) { ShowExport(main); });
+    registry.Register(Dialog::Import, [](MainWindowServices& main, int) { ShowImport(main); });
 }
 
 } // namespace Tavrel
