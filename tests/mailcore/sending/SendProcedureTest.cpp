@@ -270,6 +270,14 @@ TEST_F(SendProcedureTest, ProxyIsReadAgainAtEachTurn) {
     EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("a@example.org"));
 }
 
+// A sanitizer build takes minutes for each round trip of a large envelope: there it sends to
+// the first count past the old limit only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int LargeCounts[] = {32768};
+#else
+constexpr int LargeCounts[] = {32768, 100000};
+#endif
+
 TEST_F(SendProcedureTest, BulkPastTheOld16BitLimitServesEveryRecipient) {
     Peers::CountingServer counting;
     ASSERT_NE(counting.port(), 0);
@@ -280,7 +288,7 @@ TEST_F(SendProcedureTest, BulkPastTheOld16BitLimitServesEveryRecipient) {
                    .toUtf8());
     smtp.close();
     int expected = 0;
-    for (const int n : {32768, 100000}) {
+    for (const int n : LargeCounts) {
         QStringList to;
         for (int i = 1; i <= n; ++i)
             to << QStringLiteral("r%1@example.org").arg(i);
