@@ -22,7 +22,7 @@ QList<QByteArray> EncodedWord::Split(const QString& text, int maxBytes) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
         const int bytes = int(character.toUtf8().size());
-        if (chunkBytes + bytes > maxBytes && !chunk.isEmpty()) {
+        while (chunkBytes + bytes > maxBytes && !chunk.isEmpty()) {
             // Split after a blank where there is one: a decoder that keeps the space between
             // two words then adds it between two words of the text, not inside one.
             const qsizetype blank = chunk.lastIndexOf(u' ');

@@ -1,5 +1,6 @@
 #include "platform/securesocket/SecureSocket.h"
 
+#include "platform/securesocket/TlsSessions.h"
 #include "platform/securesocket/TrustStore.h"
 
 #include <QNetworkProxy>
@@ -129,14 +130,24 @@ void SecureSocket::SecurityMode(int mode) {
     if (mode != StartTlsNow || m_state != Connected)
         return;
     m_socket.readAll(); // nothing sent in clear before the handshake may pass for TLS data
-    m_socket.setSslConfiguration(TrustStore::ClientConfiguration());
+    m_socket.setSslConfiguration(tlsConfiguration());
     m_socket.startClientEncryption();
     if (!m_socket.waitForEncrypted(m_timeout))
         fail();
 }
 
+// The trust configuration and the session this process last had with the same server, so a
+// later connection resumes it instead of a full handshake.
+QSslConfiguration SecureSocket::tlsConfiguration() const {
+    QSslConfiguration configuration = TrustStore::ClientConfiguration();
+    configuration.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+    configuration.setSessionTicket(TlsSessions::Take(m_peer));
+    return configuration;
+}
+
 void SecureSocket::Connect(const QString& host, int port, const QString& localHost, int localPort) {
     m_socket.abort();
+    m_peer = host + u':' + QString::number(port);
     setState(Connecting);
     if (viaProxy()) {
         m_socket.setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, m_proxyHost,
@@ -153,7 +164,8 @@ void SecureSocket::Connect(const QString& host, int port, const QString& localHo
     }
     bool open = false;
     if (m_mode == TlsFromStart) {
-        m_socket.setSslConfiguration(TrustStore::ClientConfiguration());
+        m_peer = host + u':' + QString::number(port);
+        m_socket.setSslConfiguration(tlsConfiguration());
         m_socket.connectToHostEncrypted(host, quint16(port));
         open = m_socket.waitForEncrypted(m_timeout);
     } else {
@@ -219,6 +231,8 @@ bool SecureSocket::Send(const QByteArray& data) {
 }
 
 void SecureSocket::Close() {
+    if (m_socket.isEncrypted())
+        TlsSessions::Keep(m_peer, m_socket.sslConfiguration().sessionTicket());
     if (m_socket.state() != QAbstractSocket::UnconnectedState) {
         setState(Closing);
         m_socket.disconnectFromHost();

@@ -70,9 +70,11 @@ private:
     void fail(int number);
     int errorNumber() const;
     QString reason() const;
+    QSslConfiguration tlsConfiguration() const;
     bool viaProxy() const { return m_proxyKind == Socks5 && !m_proxyHost.isEmpty(); }
 
     QSslSocket m_socket;
+    QString m_peer; // host:port of the server, the key of its TLS session
     QString m_proxyHost;
     int m_proxyPort = 1080;
     int m_proxyKind = NoProxy;

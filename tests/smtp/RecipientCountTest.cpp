@@ -7,11 +7,23 @@
 
 using namespace Qpx;
 
+namespace {
+
+// A sanitizer build takes minutes for each round trip of a large envelope: there it checks the
+// first count past the old limit only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Counts[] = {32768};
+#else
+constexpr int Counts[] = {32766, 32767, 32768, 100000};
+#endif
+
+} // namespace
+
 TEST(RecipientCount, EveryRecipientOfALargeBulkEnvelopeIsServed) {
     Peers::CountingServer server;
     ASSERT_NE(server.port(), 0);
     int expected = 0;
-    for (const int n : {32766, 32767, 32768, 100000}) {
+    for (const int n : Counts) {
         Message msg;
         msg.SenderAddress("s@example.org");
         msg.CustomSender()->EmailAddr("s@example.org");

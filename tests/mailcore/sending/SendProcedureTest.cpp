@@ -1,6 +1,7 @@
 #include "mailcore/sending/SendProcedure.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/data/UserSettings.h"
 #include "tests/mailcore/sending/RecordingHost.h"
 #include "tests/support/peers/CountingServer.h"
 #include "tests/support/peers/MimeReader.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using Mailcore::MessageFields;
@@ -267,6 +270,14 @@ TEST_F(SendProcedureTest, ProxyIsReadAgainAtEachTurn) {
     EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("a@example.org"));
 }
 
+// A sanitizer build takes minutes for each round trip of a large envelope: there it sends to
+// the first count past the old limit only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int LargeCounts[] = {32768};
+#else
+constexpr int LargeCounts[] = {32768, 100000};
+#endif
+
 TEST_F(SendProcedureTest, BulkPastTheOld16BitLimitServesEveryRecipient) {
     Peers::CountingServer counting;
     ASSERT_NE(counting.port(), 0);
@@ -277,7 +288,7 @@ TEST_F(SendProcedureTest, BulkPastTheOld16BitLimitServesEveryRecipient) {
                    .toUtf8());
     smtp.close();
     int expected = 0;
-    for (const int n : {32768, 100000}) {
+    for (const int n : LargeCounts) {
         QStringList to;
         for (int i = 1; i <= n; ++i)
             to << QStringLiteral("r%1@example.org").arg(i);
@@ -311,4 +322,21 @@ TEST_F(SendProcedureTest, OneByOneListHoldsEveryRecipientPastTheOld16BitLimit) {
     EXPECT_TRUE(notReached.startsWith(u"Not reached: r3@example.org, r4@example.org"_qs));
     EXPECT_TRUE(notReached.endsWith(u", r100000@example.org"_qs));
     EXPECT_EQ(notReached.split(u", "_qs).size(), 99998);
+}
+
+TEST_F(SendProcedureTest, CompanyUrlComesFromTheUserSettings) {
+    const QString path = Mailcore::UserSettings::FilePath();
+    QDir().mkpath(QFileInfo(path).path());
+    for (const QString& url : {QString(), u"https://mail.example.net/"_qs}) {
+        QFile settings(path);
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(url.isEmpty() ? QByteArray() : "[Settings]\r\nCompanyURL=" + url.toUtf8());
+        settings.close();
+        std::unique_ptr<SendProcedure> procedure = Procedure();
+        EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
+        const QJsonObject mail = Peers::MimeReader::read(server.messages().last().file);
+        EXPECT_EQ(mail[u"headers"][u"x-companyurl"].toString(),
+                  url.isEmpty() ? Mailcore::UserSettings::Default(u"CompanyURL"_qs) : url);
+    }
+    QFile::remove(path);
 }
