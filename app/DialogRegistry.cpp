@@ -1,6 +1,28 @@
 #include "app/DialogRegistry.h"
 
+#include "app/templates/frmPubTemplates.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/UserSettings.h"
+#include "platform/process/ProcessLauncher.h"
+
 namespace Tavrel {
+
+namespace {
+
+// A dialog's Help request opens the page after the help base address.
+void OpenHelp(const QString& page) {
+    Platform::ProcessLauncher::Open(Mailcore::UserSettings::Value(QStringLiteral("HelpBase")) +
+                                    page);
+}
+
+void ShowTemplates(MainWindowServices& main, int) {
+    const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
+    frmPubTemplates dialog(main, paths.psTemplatesPath, paths.psTemplatesFile);
+    QObject::connect(&dialog, &frmPubTemplates::HelpRequested, &OpenHelp);
+    dialog.exec();
+}
+
+} // namespace
 
 void DialogRegistry::Show(Dialog dialog, int page) {
     const auto found = showers_.find(dialog);
@@ -9,7 +31,7 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 }
 
 void RegisterDialogs(DialogRegistry& registry) {
-    (void)registry;
+    registry.Register(Dialog::Templates, &ShowTemplates);
 }
 
 } // namespace Tavrel
