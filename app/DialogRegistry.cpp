@@ -1,5 +1,6 @@
 #include "app/DialogRegistry.h"
 
+#include "app/templates/frmPubSchedule.h"
 #include "app/templates/frmPubTemplates.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/UserSettings.h"
@@ -22,6 +23,14 @@ void ShowTemplates(MainWindowServices& main, int) {
     dialog.exec();
 }
 
+void ShowSchedule(DialogRegistry& registry, MainWindowServices& main) {
+    const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
+    frmPubSchedule dialog(main, paths.psTemplatesPath, paths.psTemplatesFile,
+                          [&registry] { registry.Show(Dialog::Options, 4); });
+    QObject::connect(&dialog, &frmPubSchedule::HelpRequested, &OpenHelp);
+    dialog.exec();
+}
+
 } // namespace
 
 void DialogRegistry::Show(Dialog dialog, int page) {
@@ -32,6 +41,8 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 
 void RegisterDialogs(DialogRegistry& registry) {
     registry.Register(Dialog::Templates, &ShowTemplates);
+    registry.Register(Dialog::Schedule,
+                      [&registry](MainWindowServices& main, int) { ShowSchedule(registry, main); });
 }
 
 } // namespace Tavrel
