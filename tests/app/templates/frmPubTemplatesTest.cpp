@@ -197,6 +197,24 @@ TEST_F(frmPubTemplatesTest, TheRememberedTemplateFollowsRenameAndDeleteAndTheClo
     EXPECT_EQ(main.title, "Corvimo - New Message");
 }
 
+TEST_F(frmPubTemplatesTest, CraftedListReachesNoFileOutsideTheFolder) {
+    Write(root.filePath("x.dll"), "outside");
+    Write(root.filePath("head_x.dll"), "outside");
+    Write(list, "../x\r\na/b\r\na\tb\r\n");
+    auto dialog = Open(true);
+    for (int row = 0; row < 3; ++row) {
+        dialog->lst(1)->setCurrentRow(0);
+        typed = "Safe";
+        dialog->sbtRename()->click();
+        dialog->lst(1)->clearSelection();
+        dialog->lst(1)->item(0)->setSelected(true);
+        dialog->sbtDel()->click();
+    }
+    EXPECT_TRUE(QFile::exists(root.filePath("x.dll")));
+    EXPECT_TRUE(QFile::exists(root.filePath("head_x.dll")));
+    EXPECT_EQ(List(), "");
+}
+
 // Pictures of both modes over a stand-in main window, to be looked at: run under xvfb-run with
 // CORVIMO_TEMPLATES_SHOT set to a file name prefix.
 TEST_F(frmPubTemplatesTest, ScreenshotsOfBothModes) {
