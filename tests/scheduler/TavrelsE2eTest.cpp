@@ -180,9 +180,16 @@ TEST_F(TavrelsE2eTest, SendsADueOneByOneTemplateAndLogsItsBlock) {
     ScheduleTemplate();
 
     QProcess& tavrels = Start();
-    ASSERT_TRUE(
-        WaitFor([&] { return server.messages().size() == 3 && Log().contains("End: *"); }, 40))
-        << Log().join(u'\n').toStdString();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return server.messages().size() == 3 && Log().contains("End: *") &&
+                   ReadBytes(paths.QueuesFile).isEmpty();
+        },
+        40))
+        << Log().join(u'\n').toStdString()
+        << "\nqueue: " << ReadBytes(paths.QueuesFile).toStdString()
+        << "\nschedule: " << ReadBytes(paths.psTemplatesPath + "/sche_Weekly.dll").toStdString()
+        << "\nnow: " << QTime::currentTime().toString().toStdString();
     const QList<Peers::ReceivedMail> mails = server.messages();
     QStringList recipients;
     for (const auto& mail : mails) {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/MainWindowServices.h"
+#include "app/templates/PreviewMemory.h"
+#include "app/templates/TemplateFiles.h"
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+
+namespace Tavrel {
+
+// The templates dialog: in open mode ("Open Template") the user picks a template for the main
+// window; in manage mode ("Templates Manager", mentm's Tag "M") templates are deleted and
+// renamed with all their files. Every chosen row is previewed in the main window; Close, and
+// the title bar's close box, put back what the main window held.
+class frmPubTemplates : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr auto HelpPage = "templates-manager.htm";
+
+    frmPubTemplates(MainWindowServices& main, const QString& templatesPath, const QString& listFile,
+                    QWidget* parent = nullptr);
+
+    bool ManageMode() const { return manage_; }
+    QListWidget* lst(int index) const { return index == 0 ? lst0_ : lst1_; }
+    QPushButton* sbtOK() const { return sbtOK_; }
+    QPushButton* sbtDel() const { return sbtDel_; }
+    QPushButton* sbtRename() const { return sbtRename_; }
+    QPushButton* sbtClose() const { return sbtClose_; }
+    QPushButton* sbtHelp() const { return sbtHelp_; }
+
+    void sbtOK_Click();
+    void sbtDel_Click();
+    void sbtRename_Click();
+    void sbtHelp_Click();
+    // Close and the close box restore the main window.
+    void reject() override;
+
+Q_SIGNALS:
+    void HelpRequested(const QString& page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Fill(const QStringList& names);
+    QStringList Names() const;
+    bool HasTemplates() const;
+    void PreviewFirst();
+    QPushButton* Button(const char* name, const QString& caption);
+
+    MainWindowServices& main_;
+    TemplateFiles files_;
+    PreviewMemory memory_;
+    bool manage_;
+    QListWidget* lst0_;
+    QListWidget* lst1_;
+    QPushButton* sbtOK_;
+    QPushButton* sbtDel_;
+    QPushButton* sbtRename_;
+    QPushButton* sbtClose_;
+    QPushButton* sbtHelp_;
+};
+
+} // namespace Tavrel

@@ -1,0 +1,275 @@
+#include "app/templates/frmPubSchedule.h"
+
+#include "mailcore/data/Options.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/schedule/ScheduleEntry.h"
+#include "mailcore/schedule/SendQueue.h"
+#include "platform/ui/MessageBoxSeam.h"
+#include "scheduler/ScheduleScanner.h"
+#include "tests/app/support/FakeMainWindow.h"
+#include "tests/support/tips/KeyTipsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Mailcore::ScheduleEntry;
+using Platform::MessageBoxSeam;
+using Tavrel::frmPubSchedule;
+
+class AtMinute : public Tavrels::Clock {
+public:
+    explicit AtMinute(const QDateTime& local) : utc_(local.toUTC()) {}
+    QDateTime NowUtc() const override { return utc_; }
+
+private:
+    QDateTime utc_;
+};
+
+class frmPubScheduleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        folder = root.filePath("templates");
+        QDir().mkpath(folder);
+        QDir().mkpath(root.filePath("program"));
+        list = folder + "/templates.dll";
+        Mailcore::Tips::Folder(Testing::WriteKeyTipsFile(root.filePath("program")));
+        MessageBoxSeam::SetHandler(
+            [this](MessageBoxSeam::Style, const QString&, const QString& text) {
+                boxes << text;
+                return answer;
+            });
+        auto& options = Mailcore::Options::Shared();
+        options.psSMTPOpt[0] = QStringList{"127.0.0.1",        "25", "N", "N",     "", "", "Desk",
+                                           "desk@example.org", "",   "",  "/SAEND"}
+                                   .join(u'\t');
+        options.psOtherOpt[5] = "26";
+        options.psOtherOpt[6] = "1";
+        Templates({"Offer", "Invoice"});
+    }
+    void TearDown() override { MessageBoxSeam::SetHandler({}); }
+
+    void Templates(const QStringList& names) {
+        QByteArray text;
+        for (const QString& name : names) {
+            text += name.toUtf8() + "\r\n";
+            Write(folder + "/head_" + name + ".dll", "[Head]\r\nTo=a@example.org\r\n");
+        }
+        Write(list, text);
+    }
+    static void Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray Schedule(const QString& name) const {
+        QFile file(folder + "/sche_" + name + ".dll");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::unique_ptr<frmPubSchedule> Open() {
+        return std::make_unique<frmPubSchedule>(main, folder, list, [this] { ++optionsShown; });
+    }
+    static void Type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->setText(text);
+    }
+    // Moves the focus away from a box, which runs its check.
+    static void Leave(QLineEdit* box) {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &out);
+    }
+
+    QTemporaryDir root;
+    QString folder, list;
+    Testing::FakeMainWindow main;
+    QStringList boxes;
+    MessageBoxSeam::Answer answer = MessageBoxSeam::Answer::Yes;
+    int optionsShown = 0;
+};
+
+TEST_F(frmPubScheduleTest, OpeningSelectsTheEditedTemplateOrPreviewsTheFirst) {
+    main.title = "Corvimo - Edit \"Invoice\"";
+    auto editing = Open();
+    EXPECT_EQ(editing->lstTemp()->currentItem()->text(), "Invoice");
+    EXPECT_EQ(main.title, "Corvimo - Preview \"Invoice\"");
+    editing->sbt(3)->click();
+    EXPECT_EQ(main.title, "Corvimo - Edit \"Invoice\"");
+
+    Testing::FakeMainWindow fresh;
+    frmPubSchedule dialog(fresh, folder, list, {});
+    EXPECT_EQ(fresh.loaded, QStringList{"Offer"});
+    dialog.sbt(3)->click();
+    EXPECT_EQ(fresh.newMessages, 1);
+}
+
+TEST_F(frmPubScheduleTest, LinesAreTheWritersBytesUnderAnyLocaleAndTheScannerQueuesThem) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (int kind = 0; kind < 6; ++kind) {
+            for (const bool repeat : {false, true}) {
+                QFile::remove(folder + "/sche_Offer.dll");
+                QFile::remove(root.filePath("queues.dll"));
+                auto dialog = Open();
+                const QDateTime when(QDate::currentDate().addDays(3), QTime(9, 40));
+                for (int i = 0; i < 9; ++i)
+                    dialog->dtp(i)->setDateTime(when);
+                dialog->cbb(0)->setCurrentIndex(5); // Last
+                dialog->cbb(1)->setCurrentIndex(0); // Last Day
+                dialog->opt(kind)->click();
+                if (repeat) {
+                    dialog->cbx()->click();
+                    Type(dialog->txtInterval(), "010");
+                    Type(dialog->txtTimes(), "2");
+                }
+                dialog->sbt(0)->click();
+                std::optional<ScheduleEntry::Repeat> rep;
+                if (repeat)
+                    rep = ScheduleEntry::Repeat{"010", "2"};
+                const QTime time(9, 40);
+                const int weekday = when.date().dayOfWeek();
+                const QString expected[] = {
+                    ScheduleEntry::Yearly(when.date(), time, rep),
+                    ScheduleEntry::MonthlyByDay(0, time, rep),
+                    ScheduleEntry::Weekly(weekday, time, rep),
+                    ScheduleEntry::Daily(time, rep),
+                    ScheduleEntry::Specific(when.date(), time, rep),
+                    ScheduleEntry::MonthlyByWeekday("Last", weekday, time, rep)};
+                const QByteArray line = Schedule("Offer");
+                EXPECT_EQ(line, expected[kind].toLatin1() + "\r\n")
+                    << kind << ' ' << boxes.join(u',').toStdString();
+                EXPECT_EQ(dialog->lstSche()->item(0)->text(), expected[kind]);
+
+                // The scanner, its clock at the entry's minute, queues the template: on
+                // Last Day and on the last weekday of the month for those two kinds.
+                QDate date = when.date();
+                if (kind == frmPubSchedule::MonthlyByDay)
+                    date = QDate(date.year(), date.month(), date.daysInMonth());
+                if (kind == frmPubSchedule::MonthlyByWeekday) {
+                    date = QDate(date.year(), date.month(), date.daysInMonth());
+                    while (date.dayOfWeek() != when.date().dayOfWeek())
+                        date = date.addDays(-1);
+                }
+                const AtMinute clock(QDateTime(date, QTime(9, 40)));
+                Tavrels::ScheduleScanner scanner(folder, root.filePath("queues.dll"), clock);
+                scanner.SearchSchedules();
+                EXPECT_EQ(Mailcore::SendQueue(root.filePath("queues.dll")).Names(),
+                          QStringList{"Offer"})
+                    << line.toStdString();
+            }
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(frmPubScheduleTest, RepeatBoxesAndAddChecks) {
+    auto dialog = Open();
+    dialog->opt(frmPubSchedule::Daily)->click();
+    dialog->dtp(6)->setTime(QTime(0, 0));
+    dialog->txtTimes()->setText("7");
+    dialog->cbx()->click();
+    EXPECT_EQ(dialog->txtInterval()->text(), "26");
+    EXPECT_EQ(dialog->txtTimes()->text(), "7");
+
+    // Passed checks, then the interval raised: Add checks again and writes nothing.
+    Type(dialog->txtInterval(), "6");
+    Leave(dialog->txtInterval());
+    Type(dialog->txtTimes(), "240");
+    Leave(dialog->txtTimes());
+    EXPECT_TRUE(boxes.isEmpty());
+    Type(dialog->txtInterval(), "999");
+    Leave(dialog->txtInterval());
+    dialog->sbt(0)->click();
+    EXPECT_EQ(boxes, QStringList{"TIMES_LIMIT"});
+    EXPECT_TRUE(Schedule("Offer").isEmpty());
+
+    // The same line twice is refused; another repeat part is not.
+    boxes.clear();
+    Type(dialog->txtInterval(), "6");
+    Leave(dialog->txtInterval());
+    dialog->sbt(0)->click();
+    dialog->sbt(0)->click();
+    Type(dialog->txtTimes(), "239");
+    Leave(dialog->txtTimes());
+    dialog->sbt(0)->click();
+    EXPECT_EQ(boxes, QStringList{"ITEM_EXIST"});
+    EXPECT_EQ(Schedule("Offer"),
+              "Daily     00:00 (R: I 6 T 240)\r\nDaily     00:00 (R: I 6 T 239)\r\n");
+
+    // A Specific entry for the present minute has passed already.
+    boxes.clear();
+    dialog->cbx()->click();
+    dialog->opt(frmPubSchedule::Specific)->click();
+    const QDateTime now = QDateTime::currentDateTime();
+    dialog->dtp(7)->setDateTime(
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
+    if (now.time().second() > 0)
+        dialog->sbt(0)->click();
+    EXPECT_EQ(boxes.size(), now.time().second() > 0 ? 1 : 0);
+}
+
+TEST_F(frmPubScheduleTest, WithoutADefaultAccountAddIsDeadAndPlaceholdersAskNothing) {
+    Mailcore::Options::Shared().psSMTPOpt[0].clear();
+    auto dialog = Open();
+    EXPECT_EQ(boxes, QStringList{"NEED_SMTP_SET"});
+    EXPECT_FALSE(dialog->sbt(0)->isEnabled());
+    QTest::keyClick(dialog->lstSche(), Qt::Key_A, Qt::AltModifier);
+    dialog->Add();
+    QTest::keyClick(dialog->lstSche(), Qt::Key_Delete);
+    dialog->sbt(2)->click();
+    EXPECT_EQ(boxes, QStringList{"NEED_SMTP_SET"});
+    EXPECT_TRUE(Schedule("Offer").isEmpty());
+    EXPECT_EQ(dialog->lstSche()->item(0)->text(), "NO_SCHE");
+}
+
+TEST_F(frmPubScheduleTest, DeleteAndClearRemoveLinesAndTheFile) {
+    const QString line = ScheduleEntry::Daily(QTime(8, 0));
+    Write(folder + "/sche_Offer.dll",
+          (line + "\r\n" + line + "\r\nDaily     09:00\r\n").toLatin1());
+    auto dialog = Open();
+    dialog->lstSche()->clearSelection();
+    dialog->lstSche()->item(0)->setSelected(true);
+    QTest::keyClick(dialog->lstSche(), Qt::Key_Delete);
+    EXPECT_EQ(boxes, QStringList{"DEL_SCHE_PROMPT"});
+    EXPECT_EQ(Schedule("Offer"), "Daily     09:00\r\n");
+    dialog->sbt(2)->click();
+    EXPECT_FALSE(QFile::exists(folder + "/sche_Offer.dll"));
+    EXPECT_EQ(dialog->lstSche()->item(0)->text(), "NO_SCHE");
+}
+
+// A picture over a stand-in main window, to be looked at: run under xvfb-run with
+// CORVIMO_SCHEDULE_SHOT set to a file name.
+TEST_F(frmPubScheduleTest, Screenshot) {
+    const QString shot = qEnvironmentVariable("CORVIMO_SCHEDULE_SHOT");
+    if (shot.isEmpty())
+        GTEST_SKIP() << "CORVIMO_SCHEDULE_SHOT not set";
+    Write(folder + "/sche_Offer.dll",
+          (ScheduleEntry::Daily(QTime(8, 0), ScheduleEntry::Repeat{"30", "3"}) + "\r\n" +
+           ScheduleEntry::MonthlyByWeekday("Second", 2, QTime(9, 0)) + "\r\n")
+              .toLatin1());
+    main.window.resize(640, 480);
+    main.window.show();
+    auto dialog = Open();
+    dialog->show();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(dialog->grab().save(shot));
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "app/templates/frmPubTemplates.h"
+
+#include "mailcore/data/Tips.h"
+#include "platform/ui/InputBoxSeam.h"
+#include "platform/ui/MessageBoxSeam.h"
+#include "tests/app/support/FakeMainWindow.h"
+#include "tests/support/tips/KeyTipsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Platform::MessageBoxSeam;
+using Tavrel::frmPubTemplates;
+
+class frmPubTemplatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        folder = root.filePath("templates");
+        QDir().mkpath(folder);
+        QDir().mkpath(root.filePath("program"));
+        list = folder + "/templates.dll";
+        Mailcore::Tips::Folder(Testing::WriteKeyTipsFile(root.filePath("program")));
+        MessageBoxSeam::SetHandler(
+            [this](MessageBoxSeam::Style, const QString&, const QString& text) {
+                boxes << text;
+                return answer;
+            });
+        Platform::InputBoxSeam::SetHandler(
+            [this](const QString& prompt, const QString&, const QString& proposed) {
+                prompts << prompt + u'|' + proposed;
+                return typed;
+            });
+    }
+    void TearDown() override {
+        MessageBoxSeam::SetHandler({});
+        Platform::InputBoxSeam::SetHandler({});
+    }
+
+    void Templates(const QStringList& names) {
+        QByteArray text;
+        for (const QString& name : names) {
+            text += name.toUtf8() + "\r\n";
+            for (const char* prefix : {"head_", "content_", "sche_"})
+                Write(folder + u'/' + QLatin1String(prefix) + name + ".dll", "x");
+        }
+        Write(list, text);
+    }
+    static void Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray List() const {
+        QFile file(list);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    static QStringList Rows(const QListWidget* list) {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->item(i)->text();
+        return rows;
+    }
+    std::unique_ptr<frmPubTemplates> Open(bool manage) {
+        main.macrosTag = manage ? "M" : "";
+        return std::make_unique<frmPubTemplates>(main, folder, list);
+    }
+
+    QTemporaryDir root;
+    QString folder, list;
+    Testing::FakeMainWindow main;
+    QStringList boxes, prompts;
+    MessageBoxSeam::Answer answer = MessageBoxSeam::Answer::Yes;
+    QString typed;
+};
+
+TEST_F(frmPubTemplatesTest, OpenModePreviewsAndHandsOverTheCurrentRow) {
+    Templates({"Alpha", "Beta", "Gamma"});
+    main.title = "Corvimo - New Message";
+    auto dialog = Open(false);
+    EXPECT_EQ(dialog->windowTitle(), "Open Template");
+    EXPECT_TRUE(dialog->sbtDel()->isHidden());
+    EXPECT_EQ(main.loaded, QStringList{"Alpha"});
+    EXPECT_EQ(main.title, "Corvimo - Preview \"Alpha\"");
+
+    for (int row : {2, 1}) {
+        dialog->lst(0)->setCurrentRow(row);
+        Q_EMIT dialog->lst(0)->itemClicked(dialog->lst(0)->item(row));
+    }
+    QTest::keyClick(dialog->lst(0), Qt::Key_Return);
+    EXPECT_EQ(main.tempName, "Beta");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(main.loaded, (QStringList{"Alpha", "Gamma", "Beta"}));
+    EXPECT_EQ(main.newMessages, 0);
+}
+
+TEST_F(frmPubTemplatesTest, WithoutTemplatesKeysDoNothingAndCloseLeavesTheMainWindow) {
+    Templates({});
+    main.title = "Corvimo - Edit \"Gone\"";
+    auto dialog = Open(true);
+    EXPECT_EQ(Rows(dialog->lst(1)), QStringList{"NO_TEMP"});
+    EXPECT_FALSE(dialog->lst(1)->isEnabled());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_F2})
+        QTest::keyClick(dialog.get(), key);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(prompts.isEmpty());
+    dialog->sbtClose()->click();
+    EXPECT_TRUE(main.loaded.isEmpty());
+    EXPECT_EQ(main.title, "Corvimo - Edit \"Gone\"");
+}
+
+TEST_F(frmPubTemplatesTest, DeleteRemovesEverySelectedTemplateWithItsFiles) {
+    Templates({"A", "B", "C", "D"});
+    auto dialog = Open(true);
+    dialog->lst(1)->clearSelection();
+    QTest::keyClick(dialog->lst(1), Qt::Key_Delete);
+    EXPECT_EQ(boxes, QStringList{"SELE_TEMP"});
+
+    for (int row : {0, 1, 3})
+        dialog->lst(1)->item(row)->setSelected(true);
+    answer = MessageBoxSeam::Answer::No;
+    dialog->sbtDel()->click();
+    EXPECT_EQ(Rows(dialog->lst(1)).size(), 4);
+
+    answer = MessageBoxSeam::Answer::Yes;
+    dialog->sbtDel()->click();
+    EXPECT_EQ(Rows(dialog->lst(1)), QStringList{"C"});
+    EXPECT_EQ(List(), "C\r\n");
+    EXPECT_EQ(Files(), (QStringList{"content_C.dll", "head_C.dll", "sche_C.dll", "templates.dll"}));
+    EXPECT_EQ(main.loaded.last(), "C");
+}
+
+TEST_F(frmPubTemplatesTest, RenameCases) {
+    Templates({"Offer", "Invoice"});
+    Write(folder + "/head_Taken.dll", "orphan");
+    const struct {
+        const char* typed;
+        const char* box; // nothing for none
+        const char* list;
+    } cases[] = {
+        {"Offer", "TEMP_NOT_CHANGE", "Offer\r\nInvoice\r\n"},
+        {"", nullptr, "Offer\r\nInvoice\r\n"},
+        {" invoice ", "'invoice' SENDER_EXISTS", "Offer\r\nInvoice\r\n"},
+        {"Taken", "'Offer' RENAME_FAILED", "Offer\r\nInvoice\r\n"},
+        {"offer", nullptr, "Invoice\r\noffer\r\n"},
+    };
+    auto dialog = Open(true);
+    for (const auto& c : cases) {
+        boxes.clear();
+        const int row = Rows(dialog->lst(1)).indexOf(QRegularExpression("(?i)offer"));
+        dialog->lst(1)->setCurrentRow(row);
+        typed = c.typed;
+        QTest::keyClick(dialog->lst(1), Qt::Key_F2);
+        EXPECT_EQ(boxes, c.box ? QStringList{c.box} : QStringList()) << c.typed;
+        EXPECT_EQ(List(), c.list) << c.typed;
+    }
+    EXPECT_EQ(prompts.first(), "INPUT_NEW_NAME 'Offer':|Offer");
+
+    dialog->lst(1)->setCurrentRow(1);
+    typed = "Best: Offer?";
+    dialog->sbtRename()->click();
+    EXPECT_EQ(Rows(dialog->lst(1)), (QStringList{"Invoice", "Best Offer"}));
+    EXPECT_EQ(Files(), (QStringList{"content_Best Offer.dll", "content_Invoice.dll",
+                                    "head_Best Offer.dll", "head_Invoice.dll", "head_Taken.dll",
+                                    "sche_Best Offer.dll", "sche_Invoice.dll", "templates.dll"}));
+}
+
+TEST_F(frmPubTemplatesTest, TheRememberedTemplateFollowsRenameAndDeleteAndTheCloseBoxRestores) {
+    Templates({"Offer", "Other"});
+    main.title = "Corvimo - Edit \"Offer\"";
+    auto renaming = Open(true);
+    renaming->lst(1)->setCurrentRow(0);
+    typed = "Deal";
+    renaming->sbtRename()->click();
+    renaming->show();
+    renaming->close(); // the close box of the title bar
+    EXPECT_EQ(main.title, "Corvimo - Edit \"Deal\"");
+    EXPECT_EQ(main.loaded.last(), "Deal");
+
+    auto deleting = Open(true);
+    deleting->lst(1)->clearSelection();
+    deleting->lst(1)->item(deleting->lst(1)->count() - 1)->setSelected(true);
+    deleting->sbtDel()->click();
+    deleting->sbtClose()->click();
+    EXPECT_EQ(main.newMessages, 1);
+    EXPECT_EQ(main.title, "Corvimo - New Message");
+}
+
+TEST_F(frmPubTemplatesTest, CraftedListReachesNoFileOutsideTheFolder) {
+    Write(root.filePath("x.dll"), "outside");
+    Write(root.filePath("head_x.dll"), "outside");
+    Write(list, "../x\r\na/b\r\na\tb\r\n");
+    auto dialog = Open(true);
+    for (int row = 0; row < 3; ++row) {
+        dialog->lst(1)->setCurrentRow(0);
+        typed = "Safe";
+        dialog->sbtRename()->click();
+        dialog->lst(1)->clearSelection();
+        dialog->lst(1)->item(0)->setSelected(true);
+        dialog->sbtDel()->click();
+    }
+    EXPECT_TRUE(QFile::exists(root.filePath("x.dll")));
+    EXPECT_TRUE(QFile::exists(root.filePath("head_x.dll")));
+    EXPECT_EQ(List(), "");
+}
+
+// Pictures of both modes over a stand-in main window, to be looked at: run under xvfb-run with
+// CORVIMO_TEMPLATES_SHOT set to a file name prefix.
+TEST_F(frmPubTemplatesTest, ScreenshotsOfBothModes) {
+    const QString prefix = qEnvironmentVariable("CORVIMO_TEMPLATES_SHOT");
+    if (prefix.isEmpty())
+        GTEST_SKIP() << "CORVIMO_TEMPLATES_SHOT not set";
+    Templates({"Monthly newsletter", "Offer 2024", "Invoice reminder"});
+    main.window.resize(640, 480);
+    main.window.setWindowTitle("Corvimo - New Message");
+    main.window.show();
+    for (const bool manage : {false, true}) {
+        auto dialog = Open(manage);
+        dialog->show();
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(dialog->grab().save(prefix + (manage ? "-manage.png" : "-open.png")));
+        dialog->sbtClose()->click();
+    }
+}
+
+} // namespace
