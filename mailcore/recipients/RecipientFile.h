@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace Mailcore {
+
+// A user's own recipient list: its kind follows from the extension alone.
+class RecipientFile {
+public:
+    // From the last "." to the end, lower-cased; empty without a ".".
+    static QString Extension(const QString& path);
+    static bool IsWorkbook(const QString& path);
+    // The separator a file of this name is read with in two-column mode: Tab for ".txt", ","
+    // for ".csv"; empty for a workbook or any other name, whose separator the user names.
+    static QString KnownSeparator(const QString& path);
+    // The separator of a written text file: "," for ".csv", Tab for every other text file.
+    static QString WrittenSeparator(const QString& path);
+    // The candidate row of one recipient: name, " <", address, ">".
+    static QString CandidateRow(const QString& name, const QString& address);
+};
+
+} // namespace Mailcore

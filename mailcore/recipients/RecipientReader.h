@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Mailcore {
+
+// Which worksheets of a workbook to read.
+struct SheetChoice {
+    enum class Kind { Stop, All, Chosen };
+    Kind kind = Kind::Stop;
+    QStringList names; // Chosen: whole names, compared exactly
+};
+
+// Reads a recipient file into candidate rows (name, " <", address, ">"), in reading order,
+// reporting each step as a status text. Rows whose address is not valid are skipped.
+class RecipientReader {
+public:
+    using Status = std::function<void(const QString& text)>;
+    // Asked only for a workbook of two or more worksheets, with their names in order.
+    using AskSheets = std::function<SheetChoice(const QStringList& names)>;
+
+    explicit RecipientReader(Status status = {});
+
+    // columnMode "1": the whole line or cell is the address; "2": name, separator, address
+    // (column A and B in a workbook). The kind follows the extension; separator is used only
+    // for two-column text.
+    QStringList Read(const QString& path, const QString& columnMode, const QString& separator,
+                     const AskSheets& ask) const;
+
+    // A text file: byte order mark, else UTF-8, else Windows-1252; a line ends at CR LF, CR or
+    // LF.
+    QStringList ReadText(const QString& path, const QString& columnMode,
+                         const QString& separator) const;
+    QStringList ReadWorkbook(const QString& path, const QString& columnMode,
+                             const AskSheets& ask) const;
+
+private:
+    void Say(const QString& text) const;
+
+    Status status_;
+};
+
+} // namespace Mailcore

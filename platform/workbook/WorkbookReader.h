@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace Platform {
+
+// The texts of columns A and B of one worksheet row.
+struct SheetRow {
+    QString A;
+    QString B;
+
+    bool operator==(const SheetRow&) const = default;
+};
+
+// Caps that keep a hostile workbook from eating memory or time: it then counts as a workbook
+// that cannot be opened.
+struct WorkbookLimits {
+    qint64 PartBytes = 256 * 1024 * 1024; // one unpacked part of an .xlsx
+    int Rows = 1048576;                   // the most rows a worksheet can have
+};
+
+// Reads the worksheets of a workbook without a spreadsheet program: .xlsx (zip) and .xls
+// (BIFF), told apart by the file's content, never by its name.
+class WorkbookReader {
+public:
+    virtual ~WorkbookReader() = default;
+
+    // Nothing when the file is missing, neither kind, or cannot be read.
+    static std::unique_ptr<WorkbookReader> Open(const QString& path, WorkbookLimits limits = {});
+
+    // Worksheet names in workbook order; chart sheets are left out.
+    virtual QStringList SheetNames() const = 0;
+
+    // Rows 1 to the worksheet's last used row, cell texts unchanged; nothing when the sheet
+    // cannot be read.
+    virtual std::optional<QList<SheetRow>> Rows(int sheet) const = 0;
+};
+
+} // namespace Platform

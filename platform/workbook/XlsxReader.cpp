@@ -1,0 +1,282 @@
+#include "platform/workbook/XlsxReader.h"
+
+#include "platform/workbook/CellText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+namespace Platform {
+
+namespace {
+
+constexpr auto OfficeDocument = "/officeDocument";
+constexpr auto WorksheetType = "/worksheet";
+constexpr auto SharedStringsType = "/sharedStrings";
+
+// The parts a relationships file names, by id, with their types; targets resolved against
+// the folder of the part they belong to.
+struct Relationship {
+    QString Type;
+    QString Target;
+};
+
+// Reads the next token; a document type declaration is refused, so no entity is ever expanded.
+bool Next(QXmlStreamReader& xml) {
+    xml.readNext();
+    if (xml.tokenType() == QXmlStreamReader::DTD)
+        xml.raiseError(QStringLiteral("document type declarations are not read"));
+    return !xml.atEnd() && !xml.hasError();
+}
+
+QString Resolve(const QString& folder, const QString& target) {
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
+}
+
+QString FolderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString RelsOf(const QString& part) {
+    const QString folder = FolderOf(part);
+    const QString name = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+    return (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") + name +
+           QStringLiteral(".rels");
+}
+
+std::optional<QHash<QString, Relationship>> Relationships(const QByteArray& bytes,
+                                                          const QString& folder) {
+    QHash<QString, Relationship> found;
+    QXmlStreamReader xml(bytes);
+    while (Next(xml)) {
+        if (xml.isStartElement() && xml.name() == u"Relationship") {
+            const auto attributes = xml.attributes();
+            found.insert(attributes.value(QLatin1String("Id")).toString(),
+                         {attributes.value(QLatin1String("Type")).toString(),
+                          Resolve(folder, attributes.value(QLatin1String("Target")).toString())});
+        }
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    return found;
+}
+
+// The text of the element the reader stands on, from its <t> descendants; phonetic runs are
+// left out.
+bool RunText(QXmlStreamReader& xml, QString& text) {
+    int phonetic = 0;
+    int depth = 1;
+    while (depth > 0 && Next(xml)) {
+        if (xml.isStartElement()) {
+            ++depth;
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0) {
+                text += xml.readElementText();
+                if (xml.hasError())
+                    return false;
+                --depth;
+            }
+        } else if (xml.isEndElement()) {
+            --depth;
+            if (xml.name() == u"rPh")
+                --phonetic;
+        }
+    }
+    return !xml.hasError();
+}
+
+// Column number (A = 1) and row of a reference such as "B12"; 0 for a part that is missing.
+std::pair<int, int> CellRef(QStringView ref) {
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < ref.size() && ref[i].isLetter() && column < 20000; ++i)
+        column = column * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+    bool ok = false;
+    const int row = ref.mid(i).toInt(&ok);
+    return {column, ok ? row : 0};
+}
+
+} // namespace
+
+std::unique_ptr<WorkbookReader> XlsxReader::Open(const QString& path, WorkbookLimits limits) {
+    int error = 0;
+    zip* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return nullptr;
+    std::unique_ptr<XlsxReader> reader(new XlsxReader(archive, limits));
+    if (!reader->Load())
+        return nullptr;
+    return reader;
+}
+
+XlsxReader::XlsxReader(zip* archive, WorkbookLimits limits) : archive_(archive), limits_(limits) {}
+
+XlsxReader::~XlsxReader() {
+    zip_discard(archive_);
+}
+
+QStringList XlsxReader::SheetNames() const {
+    QStringList names;
+    for (const Sheet& sheet : sheets_)
+        names << sheet.Name;
+    return names;
+}
+
+std::optional<QByteArray> XlsxReader::Part(const QString& name) const {
+    zip_file_t* file = zip_fopen(archive_, name.toUtf8().constData(), 0);
+    if (!file)
+        return std::nullopt;
+    // The stored sizes are not trusted: the cap counts the bytes actually unpacked.
+    QByteArray bytes;
+    char buffer[65536];
+    zip_int64_t read = 0;
+    while ((read = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        if (bytes.size() + read > limits_.PartBytes) {
+            zip_fclose(file);
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<qsizetype>(read));
+    }
+    zip_fclose(file);
+    if (read < 0)
+        return std::nullopt;
+    return bytes;
+}
+
+bool XlsxReader::Load() {
+    QString workbook = QStringLiteral("xl/workbook.xml");
+    if (const auto rootRels = Part(QStringLiteral("_rels/.rels"))) {
+        const auto rels = Relationships(*rootRels, QString());
+        if (!rels)
+            return false;
+        for (const Relationship& rel : *rels) {
+            if (rel.Type.endsWith(QLatin1String(OfficeDocument)))
+                workbook = rel.Target;
+        }
+    }
+    const auto workbookBytes = Part(workbook);
+    const auto relsBytes = Part(RelsOf(workbook));
+    if (!workbookBytes || !relsBytes)
+        return false;
+    const auto rels = Relationships(*relsBytes, FolderOf(workbook));
+    if (!rels)
+        return false;
+    QXmlStreamReader xml(*workbookBytes);
+    while (Next(xml)) {
+        if (!xml.isStartElement() || xml.name() != u"sheet")
+            continue;
+        const auto attributes = xml.attributes();
+        QString id;
+        for (const auto& attribute : attributes) {
+            if (attribute.name() == u"id" && !attribute.prefix().isEmpty())
+                id = attribute.value().toString();
+        }
+        const auto rel = rels->constFind(id);
+        if (rel != rels->constEnd() && rel->Type.endsWith(QLatin1String(WorksheetType)))
+            sheets_.append({attributes.value(QLatin1String("name")).toString(), rel->Target});
+    }
+    if (xml.hasError())
+        return false;
+    for (const Relationship& rel : *rels) {
+        if (rel.Type.endsWith(QLatin1String(SharedStringsType)))
+            return LoadSharedStrings(rel.Target);
+    }
+    return true;
+}
+
+bool XlsxReader::LoadSharedStrings(const QString& part) {
+    const auto bytes = Part(part);
+    if (!bytes)
+        return false;
+    QXmlStreamReader xml(*bytes);
+    while (Next(xml)) {
+        if (xml.isStartElement() && xml.name() == u"si") {
+            QString text;
+            if (!RunText(xml, text))
+                return false;
+            shared_.append(text);
+        }
+    }
+    return !xml.hasError();
+}
+
+std::optional<QList<SheetRow>> XlsxReader::Rows(int sheet) const {
+    if (sheet < 0 || sheet >= sheets_.size())
+        return std::nullopt;
+    const auto bytes = Part(sheets_.at(sheet).Part);
+    if (!bytes)
+        return std::nullopt;
+    QList<SheetRow> rows;
+    int row = 0;
+    int column = 0;
+    QXmlStreamReader xml(*bytes);
+    while (Next(xml)) {
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"row") {
+            const auto r = xml.attributes().value(QLatin1String("r"));
+            row = r.isEmpty() ? row + 1 : r.toInt();
+            column = 0;
+            continue;
+        }
+        if (xml.name() != u"c")
+            continue;
+        const auto attributes = xml.attributes();
+        const auto [refColumn, refRow] = CellRef(attributes.value(QLatin1String("r")));
+        column = refColumn > 0 ? refColumn : column + 1;
+        if (refRow > 0)
+            row = refRow;
+        if (row < 1 || row > limits_.Rows)
+            return std::nullopt;
+        const QString type = attributes.value(QLatin1String("t")).toString();
+        QString text;
+        QString value;
+        int depth = 1;
+        while (depth > 0 && Next(xml)) {
+            if (xml.isStartElement()) {
+                if (xml.name() == u"v") {
+                    value = xml.readElementText();
+                } else if (xml.name() == u"is") {
+                    if (!RunText(xml, text))
+                        return std::nullopt;
+                } else {
+                    ++depth;
+                }
+            } else if (xml.isEndElement()) {
+                --depth;
+            }
+        }
+        if (xml.hasError())
+            return std::nullopt;
+        if (rows.size() < row)
+            rows.resize(row);
+        if (column > 2)
+            continue;
+        if (type == u"s") {
+            bool ok = false;
+            const int index = value.toInt(&ok);
+            text = ok && index >= 0 && index < shared_.size() ? shared_.at(index) : QString();
+        } else if (type == u"b") {
+            text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type == u"n" || type.isEmpty()) {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            text = ok ? CellText::Number(number) : value;
+        } else if (type != u"inlineStr") {
+            text = value;
+        }
+        (column == 1 ? rows[row - 1].A : rows[row - 1].B) = text;
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace Platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/workbook/WorkbookReader.h"
+
+#include <QByteArray>
+
+struct zip;
+
+namespace Platform {
+
+// An Office Open XML workbook (.xlsx), read with libzip and QXmlStreamReader. A part that
+// unpacks past the cap, a document type declaration (entity expansion) or broken XML makes
+// the workbook unreadable rather than slow.
+class XlsxReader : public WorkbookReader {
+public:
+    static std::unique_ptr<WorkbookReader> Open(const QString& path, WorkbookLimits limits);
+    ~XlsxReader() override;
+
+    QStringList SheetNames() const override;
+    std::optional<QList<SheetRow>> Rows(int sheet) const override;
+
+private:
+    struct Sheet {
+        QString Name;
+        QString Part;
+    };
+
+    XlsxReader(zip* archive, WorkbookLimits limits);
+    bool Load();
+    std::optional<QByteArray> Part(const QString& name) const;
+    bool LoadSharedStrings(const QString& part);
+
+    zip* archive_;
+    WorkbookLimits limits_;
+    QList<Sheet> sheets_;
+    QStringList shared_;
+};
+
+} // namespace Platform

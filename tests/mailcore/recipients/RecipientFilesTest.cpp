@@ -1,0 +1,230 @@
+#include "mailcore/recipients/RecipientFile.h"
+#include "mailcore/recipients/RecipientReader.h"
+#include "mailcore/recipients/RecipientWriter.h"
+#include "tests/foundation/FileSizeLimit.h"
+#include "tests/support/workbooks/PythonWorkbook.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using Mailcore::RecipientReader;
+using Mailcore::RecipientWriter;
+using Mailcore::SheetChoice;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+class RecipientFilesTest : public testing::Test {
+protected:
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    // Reads with a reader that records every status text; ask answers the sheet question.
+    QStringList Read(const QString& name, const QString& mode, const QString& separator,
+                     const RecipientReader::AskSheets& ask = {}) {
+        statuses.clear();
+        RecipientReader reader([this](const QString& text) { statuses << text; });
+        return reader.Read(Path(name), mode, separator, ask);
+    }
+
+    QTemporaryDir dir;
+    QStringList statuses;
+};
+
+struct TextCase {
+    const char* name;
+    QByteArray bytes;
+    const char* mode;
+    QString separator;
+    QStringList rows;
+};
+
+TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
+    const TextCase cases[] = {
+        {"list.TXT",
+         "Ann Lee\tann@example.com\r\nJ\xc3\xb6rg\tjoerg@example.de\r\n",
+         "2",
+         "\t",
+         {"Ann Lee <ann@example.com>", U("Jörg <joerg@example.de>")}},
+        // A name holding the separator leaves a rest that is no address.
+        {"list.Csv",
+         "\xef\xbb\xbf"
+         "Ann,ann@example.com\nLee, Ann,lee@example.com\n",
+         "2",
+         ",",
+         {"Ann <ann@example.com>"}},
+        {"list",
+         "A::a@example.org\r B :: b@example.org",
+         "2",
+         "::",
+         {"A <a@example.org>", "B <b@example.org>"}},
+        {"utf16.txt",
+         QByteArray("\xff\xfeZ\0o\0\xeb\0\t\0z\0@\0x\0.\0o\0r\0g\0\r\0\n\0", 28),
+         "2",
+         "\t",
+         {U("Zoë <z@x.org>")}},
+        {"ansi.txt", "Jos\xe9\tjose@example.com\r\n", "2", "\t", {U("José <jose@example.com>")}},
+        // Quotes are plain text; blank lines and lines without the separator are skipped.
+        {"quoted.txt",
+         "\r\n\"Ann Lee\"\tann@example.com\r\n\r\nno separator here\r\n",
+         "2",
+         "\t",
+         {"\"Ann Lee\" <ann@example.com>"}},
+        {"lead.txt",
+         "\tlead@example.com\r\nAnn\t  ann@example.com  \r\n",
+         "2",
+         "\t",
+         {" <lead@example.com>", "Ann <ann@example.com>"}},
+        // One column: blanks go, Tabs stay and spoil the address.
+        {"one.txt",
+         "  joe@example.com  \r\nnot an address\r\n\tjo@example.com\r\n",
+         "1",
+         "",
+         {"joe <joe@example.com>"}},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), c.bytes);
+        EXPECT_EQ(Read(c.name, c.mode, c.separator), c.rows);
+    }
+    WriteAll(Path("status.txt"), "Ann Lee\t ann@example.com\r\n");
+    Read("status.txt", "2", "\t");
+    EXPECT_EQ(statuses, QStringList{"Adding Ann Lee < ann@example.com >..."});
+    EXPECT_TRUE(Read("missing.txt", "2", "\t").isEmpty());
+}
+
+TEST_F(RecipientFilesTest, WorkbooksReadTheChosenSheetsWithEveryStatus) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xlsx")));
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xls")));
+    ASSERT_TRUE(Testing::MakeWorkbook("make-one", Path("one.xlsx")));
+    for (const char* name : {"team.xlsx", "team.xls"}) {
+        SCOPED_TRACE(name);
+        const QString opening = QStringLiteral("Opening '") + Path(name) + "'...";
+        const QString connecting = "Connecting to the Excel application...";
+        QStringList asked;
+        const auto all = [&](const QStringList& names) {
+            asked = names;
+            return SheetChoice{SheetChoice::Kind::All, {}};
+        };
+        EXPECT_EQ(Read(name, "2", "", all),
+                  QStringList({"Ann Lee <ann@example.com>", U("Jörg Müller <joerg@example.de>"),
+                               "42 <num@example.com>", " <bonly@example.com>",
+                               "Bob Stone <bob@example.com>"}));
+        EXPECT_EQ(asked, QStringList({"Team", "Team2"}));
+        EXPECT_EQ(
+            statuses,
+            QStringList({connecting, opening, connecting, opening, "Processing sheet 'Team'...",
+                         "Adding Ann Lee <ann@example.com>...",
+                         U("Adding Jörg Müller <joerg@example.de>..."),
+                         "Adding 42 <num@example.com>...", "Adding  <bonly@example.com>...",
+                         "Processing sheet 'Team2'...", "Adding Bob Stone <bob@example.com>..."}));
+        // Names compare whole: "Team" does not choose "Team2".
+        const auto team2 = [](const QStringList&) {
+            return SheetChoice{SheetChoice::Kind::Chosen, {"Team2"}};
+        };
+        EXPECT_EQ(Read(name, "2", "", team2), QStringList{"Bob Stone <bob@example.com>"});
+        EXPECT_EQ(Read(name, "1", "", team2), QStringList{"dee <dee@example.net>"});
+        EXPECT_TRUE(
+            Read(name, "2", "", [](const QStringList&) { return SheetChoice{}; }).isEmpty());
+        EXPECT_EQ(statuses, QStringList({connecting, opening}));
+    }
+    bool asked = false;
+    const auto ask = [&](const QStringList&) {
+        asked = true;
+        return SheetChoice{};
+    };
+    EXPECT_EQ(Read("one.xlsx", "2", "", ask).size(), 4);
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(RecipientFilesTest, EntriesSplitIntoNameAndAddress) {
+    const struct {
+        const char* entry;
+        std::optional<RecipientWriter::Entry> split;
+    } cases[] = {
+        {"ann@example.com", RecipientWriter::Entry{"ann", "ann@example.com"}},
+        {"A <a@example.com>", RecipientWriter::Entry{"A", "a@example.com"}},
+        {"Ann Lee <ann@example.com>", RecipientWriter::Entry{"Ann Lee", "ann@example.com"}},
+        {"<a@example.com>", std::nullopt},
+        {"Ann<ann@example.com>", std::nullopt},
+        {"bad", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const auto split = RecipientWriter::SplitEntry(QString::fromUtf8(c.entry));
+        ASSERT_EQ(split.has_value(), c.split.has_value());
+        if (split) {
+            EXPECT_EQ(split->Name, c.split->Name);
+            EXPECT_EQ(split->Address, c.split->Address);
+        }
+    }
+}
+
+TEST_F(RecipientFilesTest, WritesTextInOrderAndReadsItBack) {
+    const QString text = U("Jörg Lee <joerg@example.com>, bob@example.com, , bad, "
+                           "Jörg Lee <joerg@example.com>");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"out.TXT", "J\xc3\xb6rg Lee\tjoerg@example.com\r\nbob\tbob@example.com\r\n"
+                    "J\xc3\xb6rg Lee\tjoerg@example.com\r\n"},
+        {"out.CSV", "J\xc3\xb6rg Lee,joerg@example.com\r\nbob,bob@example.com\r\n"
+                    "J\xc3\xb6rg Lee,joerg@example.com\r\n"},
+        {"out", "J\xc3\xb6rg Lee\tjoerg@example.com\r\nbob\tbob@example.com\r\n"
+                "J\xc3\xb6rg Lee\tjoerg@example.com\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), "old line that must go\r\n");
+        EXPECT_EQ(RecipientWriter::Write(Path(c.name), text), RecipientWriter::Result::Written);
+        EXPECT_EQ(ReadAll(Path(c.name)), c.bytes);
+    }
+    EXPECT_EQ(Read("out.TXT", "2", "\t"),
+              QStringList({U("Jörg Lee <joerg@example.com>"), "bob <bob@example.com>",
+                           U("Jörg Lee <joerg@example.com>")}));
+    for (const char* name : {"out.xlsx", "out.xls"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RecipientWriter::Write(Path(name), text), RecipientWriter::Result::Written);
+        EXPECT_EQ(Read(name, "2", "").size(), 3);
+    }
+}
+
+TEST_F(RecipientFilesTest, NothingWrittenOrAFailedWriteKeepsTheOldFile) {
+    const QByteArray old = "Old\told@example.com\r\n";
+    for (const char* name : {"keep.txt", "keep.xlsx"}) {
+        SCOPED_TRACE(name);
+        WriteAll(Path(name), old);
+        EXPECT_EQ(RecipientWriter::Write(Path(name), "bad, <x@example.com>, "),
+                  RecipientWriter::Result::NothingToWrite);
+        EXPECT_EQ(ReadAll(Path(name)), old);
+        {
+            FileSizeLimit full(8);
+            EXPECT_EQ(RecipientWriter::Write(Path(name), "Ann Lee <ann@example.com>"),
+                      RecipientWriter::Result::Failed);
+        }
+        EXPECT_EQ(ReadAll(Path(name)), old);
+    }
+    EXPECT_FALSE(QFile::exists(Path("new.txt")));
+    EXPECT_EQ(RecipientWriter::Write(Path("new.txt"), "bad"),
+              RecipientWriter::Result::NothingToWrite);
+    EXPECT_FALSE(QFile::exists(Path("new.txt")));
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+#include "tests/foundation/FileSizeLimit.h"
+#include "tests/support/workbooks/PythonWorkbook.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+using Platform::SheetRow;
+using Platform::WorkbookReader;
+using Platform::WorkbookWriter;
+
+namespace Platform {
+void PrintTo(const SheetRow& row, std::ostream* os) {
+    *os << "{" << row.A.toStdString() << " | " << row.B.toStdString() << "}";
+}
+} // namespace Platform
+
+namespace {
+
+QList<SheetRow> TeamRows() {
+    QList<SheetRow> rows{{"Ann Lee", "ann@example.com"},
+                         {QString::fromUtf8("Jörg Müller"), "joerg@example.de"},
+                         {"42", "num@example.com"},
+                         {"", "bonly@example.com"},
+                         {"Bad Row", "not-an-address"}};
+    rows.resize(12); // formatted empty cells down to row 12
+    return rows;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class WorkbookTest : public testing::Test {
+protected:
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+// Both formats, made by the libraries users meet, and each under the other's name: the
+// content decides how a file is read.
+TEST_F(WorkbookTest, ReadsSheetsAndRowsOfBothFormatsWhateverTheName) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xlsx")));
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xls")));
+    QFile::copy(Path("team.xlsx"), Path("really-xlsx.xls"));
+    QFile::copy(Path("team.xls"), Path("really-xls.xlsx"));
+    for (const char* name : {"team.xlsx", "team.xls", "really-xlsx.xls", "really-xls.xlsx"}) {
+        SCOPED_TRACE(name);
+        const auto book = WorkbookReader::Open(Path(name));
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->SheetNames(), QStringList({"Team", "Team2"}));
+        EXPECT_EQ(book->Rows(0), TeamRows());
+        const QList<SheetRow> team2{{"Bob Stone", "bob@example.com"}, {"dee@example.net", ""}};
+        auto rows = book->Rows(1);
+        ASSERT_TRUE(rows);
+        rows->resize(2);
+        EXPECT_EQ(*rows, team2);
+        EXPECT_FALSE(book->Rows(2));
+    }
+}
+
+TEST_F(WorkbookTest, ReadsRichTextInlineStringsNumbersAndSkipsChartSheets) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-raw", Path("raw.xlsx"), "rich"));
+    const auto book = WorkbookReader::Open(Path("raw.xlsx"));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->SheetNames(), QStringList{"Raw"});
+    const QList<SheetRow> expected{{"Rich & Co", "rich@example.com"},
+                                   {"Inline", "inline@example.com"},
+                                   {"42", "n@example.com"},
+                                   {"", ""},
+                                   {"TRUE", ""}};
+    EXPECT_EQ(book->Rows(0), expected);
+}
+
+// Hostile or broken files count as workbooks that cannot be opened: no rows, no crash, no hang.
+TEST_F(WorkbookTest, HostileAndBrokenFilesGiveNoRows) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-raw", Path("entity.xlsx"), "entity"));
+    ASSERT_TRUE(Testing::MakeWorkbook("make-raw", Path("huge.xlsx"), "huge"));
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xlsx")));
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xls")));
+    const QByteArray xlsx = ReadAll(Path("team.xlsx"));
+    const QByteArray xls = ReadAll(Path("team.xls"));
+    WriteAll(Path("cut.xlsx"), xlsx.left(xlsx.size() / 2));
+    WriteAll(Path("cut.xls"), xls.left(xls.size() / 2));
+    WriteAll(Path("text.xlsx"), "Ann\tann@example.com\r\n");
+
+    const auto entity = WorkbookReader::Open(Path("entity.xlsx"));
+    ASSERT_TRUE(entity);
+    EXPECT_FALSE(entity->Rows(0));
+    const auto huge = WorkbookReader::Open(Path("huge.xlsx"), {1024 * 1024, 1048576});
+    ASSERT_TRUE(huge);
+    EXPECT_FALSE(huge->Rows(0));
+    const auto manyRows = WorkbookReader::Open(Path("huge.xlsx"), {256 * 1024 * 1024, 1000});
+    ASSERT_TRUE(manyRows);
+    EXPECT_FALSE(manyRows->Rows(0));
+    for (const char* name : {"cut.xlsx", "cut.xls", "text.xlsx", "missing.xlsx"}) {
+        SCOPED_TRACE(name);
+        const auto book = WorkbookReader::Open(Path(name));
+        if (book) {
+            for (int i = 0; i < book->SheetNames().size(); ++i)
+                EXPECT_FALSE(book->Rows(i) && !book->Rows(i)->isEmpty());
+        }
+    }
+}
+
+TEST_F(WorkbookTest, WrittenWorkbookOpensInOpenpyxlWithFontAndWidths) {
+    const QList<SheetRow> rows{{"Ann Lee", "ann@example.com"},
+                               {QString::fromUtf8("Zoë"), "a.very.long.address@example.com"},
+                               {"", "bare@example.com"}};
+    for (const char* name : {"out.xlsx", "out.xls"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WorkbookWriter::Write(Path(name), rows));
+        const QJsonObject seen = Testing::InspectWorkbook(Path(name));
+        ASSERT_FALSE(seen.isEmpty());
+        const QJsonArray seenRows = seen["rows"].toArray();
+        ASSERT_EQ(seenRows.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(seenRows[i][0].toString(), rows[i].A);
+            EXPECT_EQ(seenRows[i][1].toString(), rows[i].B);
+        }
+        EXPECT_EQ(seen["fonts"].toArray(), QJsonArray({"Courier New", 9, "Courier New", 9}));
+        // The file stores widths with the cell padding, rounded to whole pixels.
+        EXPECT_NEAR(seen["widths"][0].toDouble(), WorkbookWriter::ColumnWidth(7), 1.0);
+        EXPECT_NEAR(seen["widths"][1].toDouble(), WorkbookWriter::ColumnWidth(31), 1.0);
+        const auto back = WorkbookReader::Open(Path(name));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Rows(0), rows);
+    }
+}
+
+TEST_F(WorkbookTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
+    const QString path = Path("out.xlsx");
+    WriteAll(path, "old content");
+    {
+        // A full disk: CI runs as root, so permissions would not stop the write.
+        FileSizeLimit full(64);
+        EXPECT_FALSE(WorkbookWriter::Write(path, {{"Ann", "ann@example.com"}}));
+    }
+    EXPECT_EQ(ReadAll(path), "old content");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
+    EXPECT_FALSE(WorkbookWriter::Write(Path("no/such/folder/out.xlsx"), {{"A", "a@b.cd"}}));
+}
+
+} // namespace
