@@ -3,6 +3,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/RecordField.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ bool MacroStore::TopUp() const {
 }
 
 QStringList MacroStore::LoadMacroMenu() const {
-    TopUp();
+    ErrorPolicy::Check(TopUp(), QStringLiteral("add the default macros to ") + file_);
     QStringList captions;
     auto stream = Fundal::FileSystemObject().OpenTextFile(file_);
     if (!stream)

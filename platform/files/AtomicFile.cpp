@@ -72,9 +72,9 @@ bool replaceResolved(const QString& path, const QByteArray& bytes, AtomicFile::N
     ::flock(fd, LOCK_EX); // tells RemoveStale that this file is still being written
     struct stat old {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &old) == 0;
-    mode_t newMode =
-        exists ? (old.st_mode & 07777)
-               : (mode == AtomicFile::NewFileMode::OwnerOnly ? 0600 : 0666 & ~processUmask());
+    mode_t newMode = exists ? (old.st_mode & 07777) : (0666 & ~processUmask());
+    if (mode == AtomicFile::NewFileMode::OwnerOnly)
+        newMode = 0600; // a secret's file is the user's alone, also after someone opened it
     bool ok = writeAll(fd, bytes) && ::fchmod(fd, newMode) == 0;
     // Root rewriting a user's file leaves it the user's.
     if (ok && exists && ::geteuid() == 0)

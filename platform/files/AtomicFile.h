@@ -19,7 +19,8 @@ namespace Platform {
 // mode, read-only too.
 class AtomicFile {
 public:
-    // The mode of a file that does not exist yet; Default follows the process's umask.
+    // The mode of the written file: Default keeps an existing file's mode and gives a new one
+    // the process's umask; OwnerOnly always gives 0600.
     enum class NewFileMode { Default, OwnerOnly };
 
     // False when the file could not be written.

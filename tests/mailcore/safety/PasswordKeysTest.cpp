@@ -2,11 +2,13 @@
 // the scripted server is offered then: never the sealed text.
 #include "SafetyHome.h"
 
+#include "foundation/Registry.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/services/ConnectionTests.h"
 #include "platform/dataprotect/DataProtect.h"
+#include "platform/registry/RegistryStore.h"
 #include "tests/support/peers/SmtpServer.h"
 
 #include <QFile>
@@ -116,6 +118,15 @@ TEST_F(PasswordKeys, KeyAndConfigFolderAreTheUsersAlone) {
     EXPECT_EQ(key.size(), 32);
     EXPECT_EQ(key.permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QFileInfo(key.absolutePath()).permissions() & 0x0077, 0);
+    // The registry store beside it is the user's alone too, also after another mode was set.
+    const QString store = Platform::RegistryStore::FilePath();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Fundal::Registry().WriteRegKey(Fundal::Registry::REG_SZ,
+                                                   Fundal::Registry::HKEY_CURRENT_USER,
+                                                   "Software\\Zelo", "v", QString::number(i)));
+        EXPECT_EQ(QFileInfo(store).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        QFile::setPermissions(store, QFile::permissions(store) | QFile::ReadOther);
+    }
     // A first key is made only while no sealed field waits for a lost one.
     QFile::remove(key.filePath());
     Write(Mailcore::DataFolders::Paths().psSMTPFile, {});

@@ -4,6 +4,7 @@
 
 #include "foundation/Registry.h"
 #include "foundation/TxtFile.h"
+#include "platform/files/FolderLock.h"
 #include "platform/ini/IniFile.h"
 
 #include <QSet>
@@ -68,6 +69,7 @@ TEST_F(TwoWriters, RegistryValuesAllSurvive) {
 // Appends and rewrites of one record file: every line is there once, in its edited form.
 TEST_F(TwoWriters, RecordLinesAllSurvive) {
     const QString file = Home() + "/data/Zelo/Korb/data/senders.dll";
+    { const Platform::FolderLock made(QFileInfo(file).absolutePath()); } // as after a first edit
     Race([&](char writer, int i) {
         const Fundal::TxtFile txt;
         const QString line = Key(writer, i) + "\t" + Key(writer, i) + "@example.org\t";

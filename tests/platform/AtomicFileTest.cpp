@@ -1,0 +1,139 @@
+// Whole-file replacement: what a replaced file keeps (mode, links, read-only), what a killed
+// writer leaves and how it is cleaned up.
+#include "platform/files/AtomicFile.h"
+#include "platform/files/WriteFaults.h"
+#include "platform/ini/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Platform::AtomicFile;
+
+namespace {
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+mode_t Mode(const QString& path) {
+    struct stat info {};
+    lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+QStringList Names(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// A rewrite keeps the file's mode, read-only included, and writes through a link the user made.
+TEST(AtomicFile, RewriteKeepsModeAndLinks) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("options.dll");
+    for (const mode_t mode : {0600, 0640, 0444}) {
+        SCOPED_TRACE(mode);
+        Write(file, "[A]\r\nold=1\r\n");
+        ASSERT_EQ(chmod(QFile::encodeName(file).constData(), mode), 0);
+        EXPECT_TRUE(Platform::IniFile::Write(file, "A", "new", "2"));
+        EXPECT_EQ(Read(file), "[A]\r\nold=1\r\nnew=2\r\n");
+        EXPECT_EQ(Mode(file), mode);
+    }
+    const QString link = folder.filePath("linked.dll");
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_TRUE(Platform::IniFile::Write(link, "A", "more", "3"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Platform::IniFile::Read(file, "A", "more"), "3");
+}
+
+// A writer killed before its rename leaves its temporary file; the next start removes it, but
+// never one that a live writer still holds.
+TEST(AtomicFile, StaleTemporaryFilesAreRemovedLiveOnesKept) {
+    QTemporaryDir folder;
+    const QString stale = folder.filePath(".corvimo-tmp-smtp.dll.AbC123");
+    const QString live = folder.filePath(".corvimo-tmp-proxy.dll.XyZ789");
+    Write(stale, "half");
+    Write(live, "being written");
+    Write(folder.filePath("smtp.dll"), "kept");
+    const int held = open(QFile::encodeName(live).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    AtomicFile::RemoveStale(folder.path());
+    EXPECT_EQ(Names(folder.path()), (QStringList{".corvimo-tmp-proxy.dll.XyZ789", "smtp.dll"}));
+    close(held);
+    AtomicFile::RemoveStale(folder.path());
+    EXPECT_EQ(Names(folder.path()), QStringList{"smtp.dll"});
+}
+
+TEST(AtomicFile, FailedWriteLeavesOldFileAndNoTemporary) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("records.dll");
+    Write(file, "old\r\n");
+    Platform::WriteFaults::FailAfter(0);
+    EXPECT_FALSE(AtomicFile::Replace(file, "new\r\n"));
+    EXPECT_FALSE(AtomicFile::Append(file, "more\r\n"));
+    Platform::WriteFaults::Clear();
+    EXPECT_EQ(Read(file), "old\r\n");
+    QStringList names = Names(folder.path());
+    names.removeAll(".corvimo.lock");
+    EXPECT_EQ(names, QStringList{"records.dll"});
+}
+
+// As an ordinary user (CI runs as root, which ignores modes): a read-only file in a folder the
+// user may write to is rewritten and stays read-only.
+TEST(AtomicFile, ReadOnlyFileIsRewrittenForAnOrdinaryUser) {
+    const QByteArray given = qgetenv("CORVIMO_READONLY_FILE");
+    if (!given.isEmpty()) { // the child, run as nobody
+        const QString file = QString::fromLocal8Bit(given);
+        EXPECT_TRUE(Platform::IniFile::Write(file, "A", "new", "2"));
+        EXPECT_EQ(Platform::IniFile::Read(file, "A", "new"), "2");
+        EXPECT_EQ(Mode(file), 0444u);
+        return;
+    }
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become another user";
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    const passwd* nobody = getpwnam("nobody");
+    if (setpriv.isEmpty() || !nobody)
+        GTEST_SKIP() << "no setpriv or no user nobody";
+    QTemporaryDir folder(QDir::tempPath() + "/corvimo-readonly-XXXXXX");
+    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    const QString file = folder.filePath("options.dll");
+    Write(file, "[A]\r\nold=1\r\n");
+    ASSERT_EQ(chown(QFile::encodeName(file).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0444), 0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVIMO_READONLY_FILE", file);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(setpriv, {"--reuid=" + QString::number(nobody->pw_uid),
+                          "--regid=" + QString::number(nobody->pw_gid), "--clear-groups",
+                          QCoreApplication::applicationFilePath(),
+                          "--gtest_filter=AtomicFile.ReadOnlyFileIsRewrittenForAnOrdinaryUser"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_EQ(Read(file), "[A]\r\nold=1\r\nnew=2\r\n");
+    EXPECT_EQ(Mode(file), 0444u);
+}
