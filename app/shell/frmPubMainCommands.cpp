@@ -4,6 +4,8 @@
 
 #include "app/shell/TrayMenu.h"
 #include "foundation/ControlName.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/InputPrompts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -123,8 +125,15 @@ bool frmPubMain::LoadTemplate(const QString&) {
     return false;
 }
 
-void frmPubMain::upsSavePrompts() {}
-void frmPubMain::upsReadPrompts() {}
+void frmPubMain::upsSavePrompts() {
+    Mailcore::InputPrompts::Save(Mailcore::DataFolders::Paths().psPromptsFile, RecipientText(0),
+                                 RecipientText(1), RecipientText(2));
+}
+
+void frmPubMain::upsReadPrompts() {
+    prompts_ = Mailcore::InputPrompts::Read(Mailcore::DataFolders::Paths().psPromptsFile);
+}
+
 void frmPubMain::RebuildMacroMenu() {}
 void frmPubMain::ReloadOptionLists() {}
 

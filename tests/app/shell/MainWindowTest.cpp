@@ -319,6 +319,18 @@ TEST_F(MainWindowTest, TheClientAreaIsTheDesignedSizeAndEveryLabelLeadsToItsBox)
         EXPECT_EQ(main.Controls().lbl[b.label]->buddy(), b.box) << b.label;
 }
 
+TEST_F(MainWindowTest, RecipientsEnterTheInputPromptsOnce) {
+    frmPubMain main(&tray);
+    main.Form_Load();
+    EXPECT_TRUE(main.psPrompts().isEmpty());
+    main.SetRecipientText(0, "Ann <a@x>, b@x");
+    main.SetRecipientText(2, "b@x");
+    main.upsSavePrompts();
+    EXPECT_TRUE(main.psPrompts().isEmpty());
+    main.upsReadPrompts();
+    EXPECT_EQ(main.psPrompts(), (QStringList{"Ann <a@x>", "b@x"}));
+}
+
 TEST_F(MainWindowTest, CommandsWithoutTheirDialogStayDisabled) {
     frmPubMain main(&tray);
     EXPECT_FALSE(main.Menus().Item(QStringLiteral("mento"))->isEnabled());
