@@ -1,6 +1,7 @@
 #include "app/shell/MainControls.h"
 
 #include "foundation/ControlName.h"
+#include "unitext/UniText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,6 +41,13 @@ QString WithoutAccessKeys(const QString& caption) {
 void Place(QWidget* widget, const TwipRect& r) {
     if (widget)
         widget->setGeometry(ToPixels(r));
+}
+
+Lumitext::UniText* TextBox(QWidget* parent, const char* name, const char* accessibleName) {
+    auto* box = Make<Lumitext::UniText>(parent, name);
+    box->ReadProperties(Lumitext::UniText::StoredSet(QLatin1String(name)));
+    box->setAccessibleName(QLatin1String(accessibleName));
+    return box;
 }
 
 QLabel* Label(QWidget* parent, int index, const char* caption, const TwipRect& r,
@@ -144,7 +152,8 @@ MainControls::MainControls(QWidget* client) {
         lbl[recipientLabelIndex[i]] =
             Label(f, recipientLabelIndex[i], recipientCaptions[i], recipientLabels[i], txt[i]);
     }
-    lbl[92] = Label(f, 92, "Sub&ject", {540, 1830, 645, 195});
+    utbSubject = TextBox(f, "utbSubject", "Subject");
+    lbl[92] = Label(f, 92, "Sub&ject", {540, 1830, 645, 195}, utbSubject);
 
     lsv0 = Make<QListWidget>(f, "lsv", 0);
     lsv0->setFlow(QListView::LeftToRight);
@@ -185,9 +194,12 @@ MainControls::MainControls(QWidget* client) {
     dheTmp = Make<QFrame>(sst->widget(0), "dheTmp");
     dheTmp->setGeometry(ToPixels({0, 0, 135, 105}));
     dheTmp->hide();
+    utbSource = TextBox(sst->widget(1), "utbSource", "HTML source");
     web = Make<QFrame>(sst->widget(2), "web");
     web->setAccessibleName(QStringLiteral("Preview"));
     sst->hide();
+
+    utbContent = TextBox(f, "utbContent", "Message body");
 
     fra[3] = Group(f, 3, g.fra3);
     cbb[4] = Make<QComboBox>(fra[3], "cbb", 4);
@@ -266,7 +278,7 @@ void MainControls::Apply(const MainGeometry& g) const {
     Place(utbContent, g.utbContent);
     // The views sit below the tab headers, which the page already leaves out.
     constexpr double TabHeaderRoom = 400;
-    for (QWidget* view : {dhe, utbSource, web}) {
+    for (QWidget* view : {dhe, static_cast<QWidget*>(utbSource), web}) {
         const TwipRect& r = view == dhe ? g.dhe : view == web ? g.web : g.utbSource;
         Place(view, {r.Left, r.Top - TabHeaderRoom, r.Width, r.Height});
     }
@@ -275,8 +287,7 @@ void MainControls::Apply(const MainGeometry& g) const {
 void MainControls::RaiseBody() const {
     sst->raise();
     fra[3]->raise();
-    if (utbContent)
-        utbContent->raise();
+    utbContent->raise();
 }
 
 } // namespace Tavrel

@@ -5,51 +5,48 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace Mailcore {
 
-bool InputPrompts::IsBlank(const QString& text) {
-    return TrimSpaces(text).isEmpty();
+InputPrompts::InputPrompts(QString promptsFile) : file_(std::move(promptsFile)) {}
+
+QString InputPrompts::OneLine(QString value) {
+    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]"));
+    return value.replace(breaks, QStringLiteral(" "));
 }
 
-QString InputPrompts::TrimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
-QStringList InputPrompts::Read(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+QStringList InputPrompts::ReadPrompts() const {
+    QFile file(file_);
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList entries = Platform::Ansi::Decode(in.readAll()).split(lineEnd);
-    entries.removeIf([](const QString& line) { return IsBlank(line); });
-    return entries;
+    QStringList prompts;
+    for (const QString& line :
+         Platform::Ansi::Decode(file.readAll()).split(QStringLiteral("\r\n"))) {
+        if (!line.trimmed().isEmpty())
+            prompts << line;
+    }
+    return prompts;
 }
 
-bool InputPrompts::Save(const QString& file, const QString& to, const QString& cc,
-                        const QString& bcc) {
-    const auto box = [](QString text) {
-        text.replace(u'\r', u' ').replace(u'\n', u' ');
-        return TrimSpaces(text);
-    };
-    QString joined = box(to) + u',' + box(cc) + u',' + box(bcc);
-    if (joined.endsWith(u','))
-        joined.chop(1);
-    const Fundal::TxtFile lines;
-    bool ok = true;
-    for (const QString& part : joined.split(u',')) {
-        const QString entry = TrimSpaces(part);
-        if (entry.isEmpty() || lines.FindLine(file, entry))
-            continue;
-        ok = lines.AppendLine(file, entry) && ok;
+void InputPrompts::SavePrompts(const QStringList& boxTexts) const {
+    QFile file(file_);
+    QSet<QString> held;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QString& line :
+             Platform::Ansi::Decode(file.readAll()).split(QStringLiteral("\r\n")))
+            held.insert(line);
     }
-    return ok;
+    const Fundal::TxtFile txt;
+    for (const QString& box : boxTexts) {
+        for (const QString& piece : box.split(u',')) {
+            const QString entry = OneLine(piece).trimmed();
+            if (entry.isEmpty() || held.contains(entry))
+                continue;
+            txt.AppendLine(file_, entry);
+            held.insert(entry);
+        }
+    }
 }
 
 } // namespace Mailcore

@@ -5,19 +5,23 @@
 
 namespace Mailcore {
 
-// The recipient entries the user has used (prompts.dll, ANSI, one per line, in the order of
-// adding): the source of the recipient boxes' suggestions.
+// The input prompts file: recipient entries the recipient boxes offer while the user types,
+// one per line.
 class InputPrompts {
 public:
-    // The non-blank lines as read, spaces kept; empty for a missing file.
-    static QStringList Read(const QString& file);
-    // Appends each comma-separated entry of the three recipient texts that no line equals
-    // exactly. Line breaks count as blanks. False when an append failed.
-    static bool Save(const QString& file, const QString& to, const QString& cc, const QString& bcc);
+    explicit InputPrompts(QString promptsFile);
 
-    // Blank means spaces only.
-    static bool IsBlank(const QString& text);
-    static QString TrimSpaces(const QString& text);
+    // Appends every non-blank entry of the boxes (comma-separated, trimmed) that the file does
+    // not hold as a line yet. A Tab or line break in an entry becomes a blank.
+    void SavePrompts(const QStringList& boxTexts) const;
+    // The non-blank lines as stored, in file order.
+    QStringList ReadPrompts() const;
+
+    // A value as one line: Tabs and line breaks become blanks.
+    static QString OneLine(QString value);
+
+private:
+    QString file_;
 };
 
 } // namespace Mailcore

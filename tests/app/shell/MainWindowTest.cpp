@@ -310,11 +310,9 @@ TEST_F(MainWindowTest, TheClientAreaIsTheDesignedSizeAndEveryLabelLeadsToItsBox)
     const struct {
         int label;
         QWidget* box;
-    } buddies[] = {{32, main.Controls().cbb[6]},
-                   {97, main.Controls().txt[0]},
-                   {95, main.Controls().txt[1]},
-                   {94, main.Controls().txt[2]},
-                   {88, main.Controls().cbb[2]}};
+    } buddies[] = {{32, main.Controls().cbb[6]},     {97, main.Controls().txt[0]},
+                   {95, main.Controls().txt[1]},     {94, main.Controls().txt[2]},
+                   {92, main.Controls().utbSubject}, {88, main.Controls().cbb[2]}};
     for (const auto& b : buddies)
         EXPECT_EQ(main.Controls().lbl[b.label]->buddy(), b.box) << b.label;
 }
@@ -333,14 +331,15 @@ TEST_F(MainWindowTest, RecipientsEnterTheInputPromptsOnce) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirDialogStayDisabled) {
     frmPubMain main(&tray);
-    EXPECT_FALSE(main.Menus().Item(QStringLiteral("mento"))->isEnabled());
-    EXPECT_FALSE(main.Controls().sbtMain[0]->isEnabled());
+    QAction* templates = main.Menus().Item(QStringLiteral("mentt"));
+    EXPECT_FALSE(templates->isEnabled());
+    main.Dialogs().Register(Tavrel::Dialog::Templates, [](Tavrel::MainWindowServices&, int) {});
+    main.UpdateCommandStates();
+    EXPECT_TRUE(templates->isEnabled());
+
     int shown = -1;
     main.Dialogs().Register(Tavrel::Dialog::Options,
                             [&](Tavrel::MainWindowServices&, int page) { shown = page; });
-    main.UpdateCommandStates();
-    EXPECT_TRUE(main.Menus().Item(QStringLiteral("mento"))->isEnabled());
-    EXPECT_TRUE(main.Controls().sbtMain[0]->isEnabled());
 
     answer = Platform::MessageBoxSeam::Answer::Yes;
     main.Form_Load();
