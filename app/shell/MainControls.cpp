@@ -43,6 +43,14 @@ void Place(QWidget* widget, const TwipRect& r) {
         widget->setGeometry(ToPixels(r));
 }
 
+// A caption wider than its designed place grows to the left, so it still ends where designed.
+void PlaceLabel(QLabel* label, const TwipRect& r) {
+    Place(label, r);
+    const int room = label->sizeHint().width() - label->width();
+    if (room > 0)
+        label->setGeometry(label->geometry().adjusted(-room, 0, 0, 0));
+}
+
 Lumitext::UniText* TextBox(QWidget* parent, const char* name, const char* accessibleName) {
     auto* box = Make<Lumitext::UniText>(parent, name);
     box->ReadProperties(Lumitext::UniText::StoredSet(QLatin1String(name)));
@@ -62,7 +70,7 @@ QLabel* Label(QWidget* parent, int index, const char* caption, const TwipRect& r
         text = WithoutAccessKeys(text);
     label->setText(text);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(label, r);
+    PlaceLabel(label, r);
     return label;
 }
 
@@ -252,13 +260,13 @@ MainControls::MainControls(QWidget* client) {
 
 void MainControls::Apply(const MainGeometry& g) const {
     Place(fra2, g.fra2);
-    Place(lbl[32], g.lbl32);
+    PlaceLabel(lbl[32], g.lbl32);
     Place(cbb[6], g.cbb6);
-    Place(lbl[90], g.lbl90);
+    PlaceLabel(lbl[90], g.lbl90);
     Place(opt[0], g.opt0);
     Place(opt[1], g.opt1);
     Place(cbb[0], g.cbb0);
-    Place(lbl[98], g.lbl98);
+    PlaceLabel(lbl[98], g.lbl98);
     Place(fra[0], g.fra0);
     Place(cbb[1], g.cbb1);
     for (int i = 0; i < 3; ++i) {

@@ -6,6 +6,7 @@
 #include "app/shell/TrayMenu.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/Options.h"
+#include "unitext/UniText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,8 +137,9 @@ TEST_F(MainWindowTest, StartStatesFollowTheStartupOption) {
         ASSERT_FALSE(probe.seen.isEmpty());
         EXPECT_EQ(probe.seen.first(), c.restoring);
         EXPECT_FALSE(Tavrel::pblnRestorePos);
-        if (c.state == Qt::WindowNoState)
+        if (c.state == Qt::WindowNoState) {
             EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+        }
         EXPECT_EQ(SavedPosition(), c.startup == std::string("Max") ? Position{} : c.saved);
         EXPECT_EQ(boxes, QStringList{"SMTP_NOT_OK"});
         boxes.clear();
@@ -200,8 +202,9 @@ TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
             EXPECT_FALSE(main.isMinimized());
             EXPECT_EQ(main.isMaximized(), maximised);
             EXPECT_FALSE(tray.present);
-            if (!maximised)
+            if (!maximised) {
                 EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+            }
         }
     }
 }
