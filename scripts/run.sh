@@ -8,4 +8,5 @@ program="${BUILD_DIR:-build}/bin/tavrel"
 if [ -x "$program" ]; then
     exec "$program" "$@"
 fi
-echo "Everything is built. The main program Tavrel comes in a later step; the libraries and tests are in ${BUILD_DIR:-build}."
+echo "The main program was not built: see the build output above." >&2
+exit 1

@@ -1,6 +1,7 @@
 #include "app/shell/MainControls.h"
 
 #include "foundation/ControlName.h"
+#include "unitext/UniText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,6 +43,21 @@ void Place(QWidget* widget, const TwipRect& r) {
         widget->setGeometry(ToPixels(r));
 }
 
+// A caption wider than its designed place grows to the left, so it still ends where designed.
+void PlaceLabel(QLabel* label, const TwipRect& r) {
+    Place(label, r);
+    const int room = label->sizeHint().width() - label->width();
+    if (room > 0)
+        label->setGeometry(label->geometry().adjusted(-room, 0, 0, 0));
+}
+
+Lumitext::UniText* TextBox(QWidget* parent, const char* name, const char* accessibleName) {
+    auto* box = Make<Lumitext::UniText>(parent, name);
+    box->ReadProperties(Lumitext::UniText::StoredSet(QLatin1String(name)));
+    box->setAccessibleName(QLatin1String(accessibleName));
+    return box;
+}
+
 QLabel* Label(QWidget* parent, int index, const char* caption, const TwipRect& r,
               QWidget* buddy = nullptr) {
     QLabel* label = Make<QLabel>(parent, "lbl", index);
@@ -54,7 +70,7 @@ QLabel* Label(QWidget* parent, int index, const char* caption, const TwipRect& r
         text = WithoutAccessKeys(text);
     label->setText(text);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(label, r);
+    PlaceLabel(label, r);
     return label;
 }
 
@@ -144,7 +160,8 @@ MainControls::MainControls(QWidget* client) {
         lbl[recipientLabelIndex[i]] =
             Label(f, recipientLabelIndex[i], recipientCaptions[i], recipientLabels[i], txt[i]);
     }
-    lbl[92] = Label(f, 92, "Sub&ject", {540, 1830, 645, 195});
+    utbSubject = TextBox(f, "utbSubject", "Subject");
+    lbl[92] = Label(f, 92, "Sub&ject", {540, 1830, 645, 195}, utbSubject);
 
     lsv0 = Make<QListWidget>(f, "lsv", 0);
     lsv0->setFlow(QListView::LeftToRight);
@@ -185,9 +202,12 @@ MainControls::MainControls(QWidget* client) {
     dheTmp = Make<QFrame>(sst->widget(0), "dheTmp");
     dheTmp->setGeometry(ToPixels({0, 0, 135, 105}));
     dheTmp->hide();
+    utbSource = TextBox(sst->widget(1), "utbSource", "HTML source");
     web = Make<QFrame>(sst->widget(2), "web");
     web->setAccessibleName(QStringLiteral("Preview"));
     sst->hide();
+
+    utbContent = TextBox(f, "utbContent", "Message body");
 
     fra[3] = Group(f, 3, g.fra3);
     cbb[4] = Make<QComboBox>(fra[3], "cbb", 4);
@@ -240,13 +260,13 @@ MainControls::MainControls(QWidget* client) {
 
 void MainControls::Apply(const MainGeometry& g) const {
     Place(fra2, g.fra2);
-    Place(lbl[32], g.lbl32);
+    PlaceLabel(lbl[32], g.lbl32);
     Place(cbb[6], g.cbb6);
-    Place(lbl[90], g.lbl90);
+    PlaceLabel(lbl[90], g.lbl90);
     Place(opt[0], g.opt0);
     Place(opt[1], g.opt1);
     Place(cbb[0], g.cbb0);
-    Place(lbl[98], g.lbl98);
+    PlaceLabel(lbl[98], g.lbl98);
     Place(fra[0], g.fra0);
     Place(cbb[1], g.cbb1);
     for (int i = 0; i < 3; ++i) {
@@ -266,7 +286,7 @@ void MainControls::Apply(const MainGeometry& g) const {
     Place(utbContent, g.utbContent);
     // The views sit below the tab headers, which the page already leaves out.
     constexpr double TabHeaderRoom = 400;
-    for (QWidget* view : {dhe, utbSource, web}) {
+    for (QWidget* view : {dhe, static_cast<QWidget*>(utbSource), web}) {
         const TwipRect& r = view == dhe ? g.dhe : view == web ? g.web : g.utbSource;
         Place(view, {r.Left, r.Top - TabHeaderRoom, r.Width, r.Height});
     }
@@ -275,8 +295,7 @@ void MainControls::Apply(const MainGeometry& g) const {
 void MainControls::RaiseBody() const {
     sst->raise();
     fra[3]->raise();
-    if (utbContent)
-        utbContent->raise();
+    utbContent->raise();
 }
 
 } // namespace Tavrel

@@ -17,6 +17,10 @@ class QTabWidget;
 class QTimeEdit;
 class QWidget;
 
+namespace Lumitext {
+class UniText;
+}
+
 namespace Tavrel {
 
 // The message controls of the main window at their designed places, named for the language
@@ -46,10 +50,10 @@ struct MainControls {
     QListWidget* lstFilter;
     QLabel* lblLenComputer;
     QLabel* pib0;
-    // The UniText boxes; null until the control library is there.
-    QWidget* utbSubject = nullptr;
-    QWidget* utbContent = nullptr;
-    QWidget* utbSource = nullptr;
+    // The Unicode text boxes, each read from its stored property set.
+    Lumitext::UniText* utbSubject;
+    Lumitext::UniText* utbContent;
+    Lumitext::UniText* utbSource;
 };
 
 } // namespace Tavrel

@@ -4,6 +4,8 @@
 
 #include "app/shell/TrayMenu.h"
 #include "foundation/ControlName.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/InputPrompts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -123,8 +125,15 @@ bool frmPubMain::LoadTemplate(const QString&) {
     return false;
 }
 
-void frmPubMain::upsSavePrompts() {}
-void frmPubMain::upsReadPrompts() {}
+void frmPubMain::upsSavePrompts() {
+    Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile)
+        .SavePrompts({RecipientText(0), RecipientText(1), RecipientText(2)});
+}
+
+void frmPubMain::upsReadPrompts() {
+    prompts_ = Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile).ReadPrompts();
+}
+
 void frmPubMain::RebuildMacroMenu() {}
 void frmPubMain::ReloadOptionLists() {}
 
@@ -134,8 +143,14 @@ void frmPubMain::menfa_Click() {}
 void frmPubMain::menfb_Click() {}
 void frmPubMain::menfs_Click() {}
 void frmPubMain::menfc_Click() {}
-void frmPubMain::menfe_Click() {}
-void frmPubMain::menfi_Click() {}
+void frmPubMain::menfe_Click() {
+    dialogs_.Show(Dialog::Export);
+}
+
+void frmPubMain::menfi_Click() {
+    dialogs_.Show(Dialog::Import);
+}
+
 void frmPubMain::menfp_Click() {}
 void frmPubMain::meneu_Click() {}
 void frmPubMain::mener_Click() {}
@@ -179,9 +194,19 @@ void frmPubMain::menta_Click() {}
 void frmPubMain::mentv_Click() {}
 void frmPubMain::mentl_Click() {}
 void frmPubMain::mentt_Click() {}
-void frmPubMain::mentm_Click() {}
-void frmPubMain::menti_Click() {}
-void frmPubMain::mento_Click() {}
+void frmPubMain::mentm_Click() {
+    dialogs_.Show(Dialog::Macros);
+}
+
+void frmPubMain::menti_Click() {
+    dialogs_.Show(Dialog::PromptManager);
+    upsReadPrompts();
+}
+
+void frmPubMain::mento_Click() {
+    dialogs_.Show(Dialog::Options);
+}
+
 void frmPubMain::menhh_Click() {}
 void frmPubMain::menho_Click() {}
 void frmPubMain::menhf_Click() {}
@@ -194,7 +219,12 @@ void frmPubMain::menht_Click() {}
 void frmPubMain::menhe_Click() {}
 void frmPubMain::menha_Click() {}
 void frmPubMain::stb_PanelClick(int) {}
-void frmPubMain::sbtMain_Click(int) {}
+// The account button opens the options on the accounts page, the sender and reply buttons on
+// the custom senders.
+void frmPubMain::sbtMain_Click(int Index) {
+    dialogs_.Show(Dialog::Options, Index == 0 ? 1 : 2);
+}
+
 void frmPubMain::sbt_Click(int) {}
 
 } // namespace Tavrel

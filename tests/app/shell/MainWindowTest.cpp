@@ -6,6 +6,7 @@
 #include "app/shell/TrayMenu.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/Options.h"
+#include "unitext/UniText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,8 +137,9 @@ TEST_F(MainWindowTest, StartStatesFollowTheStartupOption) {
         ASSERT_FALSE(probe.seen.isEmpty());
         EXPECT_EQ(probe.seen.first(), c.restoring);
         EXPECT_FALSE(Tavrel::pblnRestorePos);
-        if (c.state == Qt::WindowNoState)
+        if (c.state == Qt::WindowNoState) {
             EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+        }
         EXPECT_EQ(SavedPosition(), c.startup == std::string("Max") ? Position{} : c.saved);
         EXPECT_EQ(boxes, QStringList{"SMTP_NOT_OK"});
         boxes.clear();
@@ -200,8 +202,9 @@ TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
             EXPECT_FALSE(main.isMinimized());
             EXPECT_EQ(main.isMaximized(), maximised);
             EXPECT_FALSE(tray.present);
-            if (!maximised)
+            if (!maximised) {
                 EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+            }
         }
     }
 }
@@ -310,25 +313,36 @@ TEST_F(MainWindowTest, TheClientAreaIsTheDesignedSizeAndEveryLabelLeadsToItsBox)
     const struct {
         int label;
         QWidget* box;
-    } buddies[] = {{32, main.Controls().cbb[6]},
-                   {97, main.Controls().txt[0]},
-                   {95, main.Controls().txt[1]},
-                   {94, main.Controls().txt[2]},
-                   {88, main.Controls().cbb[2]}};
+    } buddies[] = {{32, main.Controls().cbb[6]},     {97, main.Controls().txt[0]},
+                   {95, main.Controls().txt[1]},     {94, main.Controls().txt[2]},
+                   {92, main.Controls().utbSubject}, {88, main.Controls().cbb[2]}};
     for (const auto& b : buddies)
         EXPECT_EQ(main.Controls().lbl[b.label]->buddy(), b.box) << b.label;
 }
 
+TEST_F(MainWindowTest, RecipientsEnterTheInputPromptsOnce) {
+    frmPubMain main(&tray);
+    main.Form_Load();
+    EXPECT_TRUE(main.psPrompts().isEmpty());
+    main.SetRecipientText(0, "Ann <a@x>, b@x");
+    main.SetRecipientText(2, "b@x");
+    main.upsSavePrompts();
+    EXPECT_TRUE(main.psPrompts().isEmpty());
+    main.upsReadPrompts();
+    EXPECT_EQ(main.psPrompts(), (QStringList{"Ann <a@x>", "b@x"}));
+}
+
 TEST_F(MainWindowTest, CommandsWithoutTheirDialogStayDisabled) {
     frmPubMain main(&tray);
-    EXPECT_FALSE(main.Menus().Item(QStringLiteral("mento"))->isEnabled());
-    EXPECT_FALSE(main.Controls().sbtMain[0]->isEnabled());
+    QAction* templates = main.Menus().Item(QStringLiteral("mentt"));
+    EXPECT_FALSE(templates->isEnabled());
+    main.Dialogs().Register(Tavrel::Dialog::Templates, [](Tavrel::MainWindowServices&, int) {});
+    main.UpdateCommandStates();
+    EXPECT_TRUE(templates->isEnabled());
+
     int shown = -1;
     main.Dialogs().Register(Tavrel::Dialog::Options,
                             [&](Tavrel::MainWindowServices&, int page) { shown = page; });
-    main.UpdateCommandStates();
-    EXPECT_TRUE(main.Menus().Item(QStringLiteral("mento"))->isEnabled());
-    EXPECT_TRUE(main.Controls().sbtMain[0]->isEnabled());
 
     answer = Platform::MessageBoxSeam::Answer::Yes;
     main.Form_Load();

@@ -29,11 +29,15 @@ protected:
         // A complete default account, so the start asks nothing.
         const QString data = root.filePath("data/Zelo/Korb/data");
         QDir().mkpath(data);
+        const QByteArray account = "smtp.example.com\t25\t\tN\t\t\tMe\tme@example.com";
+        QFile accounts(data + "/smtp.dll");
+        ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+        accounts.write(account + "\r\n");
         QFile options(data + "/options.dll");
         ASSERT_TRUE(options.open(QIODevice::WriteOnly));
         options.write("[Proxy Server]\r\nUse=False\r\n[Other]\r\nStartup=Last\r\n"
-                      "[SMTP Account]\r\nDefault=smtp.example.com\t25\t\tN\t\t\tMe\tme@example.com"
-                      "\r\n");
+                      "[SMTP Account]\r\nDefault=" +
+                      account + "\r\n");
     }
 
     void TearDown() override {
