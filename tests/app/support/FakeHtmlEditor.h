@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace Testing {
 
 // The rich body's editor for logic tests: the document is a string and every command is
@@ -20,6 +22,8 @@ public:
     };
 
     QString document;
+    // What the editor makes of a loaded document; as given when unset.
+    std::function<QString(const QString&)> reparse;
     QList<Command> log;
     QSet<int> refused;
     int loads = 0;
@@ -33,7 +37,7 @@ public:
     }
     QString DocumentHtml() const override { return document; }
     void SetDocumentHtml(const QString& html) override {
-        document = html;
+        document = reparse ? reparse(html) : html;
         ++loads;
     }
     void SetBodyAttribute(const QString& name, const QString& value) override {
