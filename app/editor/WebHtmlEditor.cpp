@@ -3,6 +3,7 @@
 #include "app/editor/HtmlCommand.h"
 
 #include "platform/ui/CommonDialogSeam.h"
+#include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 
 #include <QChildEvent>
@@ -265,6 +266,8 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
         return Exec(QStringLiteral("fontName"), argument.toString());
     case HtmlCommand::FontSize:
         return Exec(QStringLiteral("fontSize"), argument.toString());
+    case HtmlCommand::Font:
+        return ChooseFont();
     case HtmlCommand::Find: {
         const QString text = prompt ? Platform::InputBoxSeam::Ask(QStringLiteral("Find what:"),
                                                                   QStringLiteral("Find"))
@@ -351,6 +354,54 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+}
+
+namespace {
+
+// HTML font sizes 1 to 7 and the point sizes they show as.
+int HtmlSizeOf(double points) {
+    static const double sizes[] = {8, 10, 12, 14, 18, 24, 36};
+    int size = 1;
+    for (int i = 0; i < 7; ++i) {
+        if (points >= sizes[i])
+            size = i + 1;
+    }
+    return size;
+}
+
+} // namespace
+
+// The font dialog for the selection: it opens on the selection's font, and each part the
+// user changed is applied as its own command.
+bool WebHtmlEditor::ChooseFont() {
+    const QVariantList state = Run(QStringLiteral("[document.queryCommandValue('fontName'), "
+                                                  "document.queryCommandValue('fontSize'), "
+                                                  "document.queryCommandState('bold'), "
+                                                  "document.queryCommandState('italic'), "
+                                                  "document.queryCommandState('underline')]"))
+                                   .toList();
+    if (state.size() != 5)
+        return false;
+    static const double points[] = {8, 10, 12, 14, 18, 24, 36};
+    QFont current(state.at(0).toString().remove(u'"'));
+    current.setPointSizeF(points[std::clamp(state.at(1).toInt(), 1, 7) - 1]);
+    current.setBold(state.at(2).toBool());
+    current.setItalic(state.at(3).toBool());
+    current.setUnderline(state.at(4).toBool());
+    const std::optional<QFont> chosen =
+        Platform::FontDialogSeam::Choose(current, QStringLiteral("Font"));
+    if (!chosen)
+        return false;
+    bool done = Exec(QStringLiteral("fontName"), chosen->family());
+    done =
+        Exec(QStringLiteral("fontSize"), QString::number(HtmlSizeOf(chosen->pointSizeF()))) && done;
+    if (chosen->bold() != current.bold())
+        done = Exec(QStringLiteral("bold")) && done;
+    if (chosen->italic() != current.italic())
+        done = Exec(QStringLiteral("italic")) && done;
+    if (chosen->underline() != current.underline())
+        done = Exec(QStringLiteral("underline")) && done;
+    return done;
 }
 
 } // namespace Tavrel

@@ -48,6 +48,7 @@ private:
     QVariant Run(const QString& script) const;
     bool Exec(const QString& name, const QString& value = QString());
     bool TriggerPageAction(int action);
+    bool ChooseFont();
     void WatchInput();
     void Wait(const std::function<bool()>& done) const;
 
