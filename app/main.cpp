@@ -11,7 +11,14 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include <unistd.h>
+
 int main(int argc, char* argv[]) {
+    // The rich body's editor runs on WebEngine: it needs shared OpenGL contexts before the
+    // application exists, and its sandbox cannot run as root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     const QStringList commandLine = app.arguments().mid(1);

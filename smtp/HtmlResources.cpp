@@ -1,5 +1,6 @@
 #include "smtp/HtmlResources.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace Qpx {
@@ -22,12 +23,44 @@ struct Value {
     QString text;
 };
 
+// An attribute value as the path it names: editors write "&" in every attribute as "&amp;",
+// so a folder "A&B" would otherwise be looked for as "A&amp;B".
+QString decodeReferences(const QString& value) {
+    static const QRegularExpression reference(
+        QStringLiteral("&(?:#(\\d+)|#[xX]([0-9a-fA-F]+)|(amp|quot|apos|lt|gt|nbsp));"));
+    QString text;
+    qsizetype from = 0;
+    for (auto it = reference.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        bool ok = false;
+        char32_t code = 0;
+        if (match.capturedStart(1) >= 0)
+            code = match.captured(1).toUInt(&ok);
+        else if (match.capturedStart(2) >= 0)
+            code = match.captured(2).toUInt(&ok, 16);
+        else {
+            static const QHash<QString, char32_t> named = {{"amp", '&'},   {"quot", '"'},
+                                                           {"apos", '\''}, {"lt", '<'},
+                                                           {"gt", '>'},    {"nbsp", 0xA0}};
+            code = named.value(match.captured(3));
+            ok = true;
+        }
+        if (!ok || code == 0 || code > 0x10FFFF)
+            continue;
+        text += QStringView(value).sliced(from, match.capturedStart() - from);
+        text += QString::fromUcs4(&code, 1);
+        from = match.capturedEnd();
+    }
+    return text + QStringView(value).sliced(from);
+}
+
 Value valueOf(const QRegularExpressionMatch& match) {
     for (int group = 1; group <= 3; ++group) {
         if (match.capturedStart(group) >= 0) {
             const bool quoted = group < 3;
             return {match.capturedStart(group) - (quoted ? 1 : 0),
-                    match.capturedLength(group) + (quoted ? 2 : 0), match.captured(group)};
+                    match.capturedLength(group) + (quoted ? 2 : 0),
+                    decodeReferences(match.captured(group))};
         }
     }
     return {};

@@ -280,6 +280,10 @@ TEST(HtmlResources, PicturesBecomeContentIds) {
         {R"(<img data-src="lazy.gif" src="real.gif">)",
          R"(<img data-src="lazy.gif" src=cid:DEDODOVAVAVUVAZID00>)",
          {"real.gif"}},
+        // character references name the path's own characters
+        {R"(<img src="/home/A&amp;B/p&#32;1.png"><img src="&#x4e2d;&quot;&bogus;.gif">)",
+         R"(<img src=cid:DEDODOVAVAVUVAZID00><img src=cid:DEDODOVAVAVUVAZID01>)",
+         {"/home/A&B/p 1.png", QStringLiteral("中\"&bogus;.gif")}},
     };
     for (const Case& c : cases) {
         QString html = QString::fromUtf8(c.html);
@@ -316,6 +320,9 @@ TEST(HtmlResources, BackgroundAndSound) {
          R"(<body background="http://h/bg.jpg"><BGSOUND src="https://h/s.mid">)", "", ""},
         {R"(<bgsound loop=1><p>src="x.wav"</p>)", R"(<bgsound loop=1><p>src="x.wav"</p>)", "", ""},
         {R"(<p>background="in text"</p>)", R"(<p>background="in text"</p>)", "", ""},
+        {R"(<body background="/A&amp;B/bg.jpg"><bgsound src="/A&amp;B/s&#46;wav">)",
+         R"(<body background=cid:QPXBACKGROUNDPICTURE><bgsound src=cid:QPXBACKGROUNDSOUND>)",
+         "/A&B/bg.jpg", "/A&B/s.wav"},
     };
     for (const Case& c : cases) {
         QString html = QString::fromUtf8(c.html);

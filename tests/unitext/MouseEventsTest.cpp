@@ -127,6 +127,5 @@ TEST(UniTextMouse, ScrollOnlyForBarActionsAndContextMenuCancel) {
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
     QApplication::sendEvent(edit->viewport(), &menu);
     EXPECT_EQ(menus, 1);
-    EXPECT_TRUE(menu.isAccepted() || menus == 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a cancelled menu does not open";
 }

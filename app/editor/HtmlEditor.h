@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QPrinter;
+
+namespace Tavrel {
+
+// The rich body's editor as the message editor uses it: a synchronous front over whatever
+// component edits the HTML. Each call returns once the document shows its effect.
+class HtmlEditor : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Runs a numbered command (HtmlCommand) with an option and an argument (a font name, a
+    // size "1" to "7", or a colour reference 0x00BBGGRR); false when the command was refused.
+    virtual bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) = 0;
+
+    // The whole document as HTML, and its replacement (the editor loads the new text).
+    virtual QString DocumentHtml() const = 0;
+    virtual void SetDocumentHtml(const QString& html) = 0;
+
+    // Body attributes such as "background" and "bgColor".
+    virtual void SetBodyAttribute(const QString& name, const QString& value) = 0;
+    virtual void RemoveBodyAttribute(const QString& name) = 0;
+
+    // The text a reader sees of the document, or of any HTML text.
+    virtual QString RenderedText() const = 0;
+    virtual QString RenderedText(const QString& html) const = 0;
+
+    // Inserts at the caret, replacing the selection.
+    virtual void InsertText(const QString& text) = 0;
+    virtual void InsertHtml(const QString& html) = 0;
+
+    virtual bool Print(QPrinter& printer) = 0;
+    virtual void Focus() = 0;
+
+    QString Tag() const { return m_Tag; }
+    void Tag(const QString& tag) { m_Tag = tag; }
+
+Q_SIGNALS:
+    void Clicked();
+    void KeyPressed();
+    void MouseMoved();
+    // The user or a command changed the document.
+    void DocumentChanged();
+
+private:
+    QString m_Tag;
+};
+
+} // namespace Tavrel

@@ -1,0 +1,407 @@
+#include "app/editor/WebHtmlEditor.h"
+
+#include "app/editor/HtmlCommand.h"
+
+#include "platform/ui/CommonDialogSeam.h"
+#include "platform/ui/FontDialogSeam.h"
+#include "platform/ui/InputBoxSeam.h"
+
+#include <QChildEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <optional>
+
+namespace Tavrel {
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+// setHtml refuses documents over 2 MB; those load from a file.
+constexpr qsizetype kSetHtmlLimit = 2 * 1024 * 1024 - 4096;
+
+// A text as a JavaScript string literal.
+QString Js(const QString& text) {
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+// The document whole: every node of the document, so a doctype and comments around <html>
+// come back too.
+const char* const kReadDocument = R"JS((function () {
+  var out = '';
+  for (var n = document.firstChild; n; n = n.nextSibling) {
+    if (n.nodeType === 10) {
+      out += '<!DOCTYPE ' + n.name + (n.publicId ? ' PUBLIC "' + n.publicId + '"' : '') +
+             (n.systemId ? (n.publicId ? ' "' : ' SYSTEM "') + n.systemId + '"' : '') + '>';
+    } else if (n.nodeType === 8) {
+      out += '<!--' + n.data + '-->';
+    } else if (n.nodeType === 1) {
+      out += n.outerHTML;
+    }
+    if (n.nextSibling) out += '\r\n';
+  }
+  return out;
+})())JS";
+
+// The text of HTML that is not shown: breaks and blocks become line ends, runs of blanks one.
+const char* const kRenderFunction = R"JS((function (html) {
+  var doc = document.implementation.createHTMLDocument('');
+  doc.documentElement.innerHTML = html;
+  var blocks = /^(P|DIV|LI|TR|H[1-6]|BLOCKQUOTE|PRE|TABLE|UL|OL|DL|DT|DD|ADDRESS|HR)$/;
+  var out = '';
+  function nl() { if (out.length && !out.endsWith('\n')) out += '\n'; }
+  function walk(node) {
+    for (var n = node.firstChild; n; n = n.nextSibling) {
+      if (n.nodeType === 3) out += n.data.replace(/[ \t\r\n]+/g, ' ');
+      else if (n.nodeType !== 1) continue;
+      else if (n.tagName === 'BR') out += '\n';
+      else if (/^(SCRIPT|STYLE|HEAD|TITLE)$/.test(n.tagName)) continue;
+      else if (blocks.test(n.tagName)) { nl(); walk(n); nl(); }
+      else if (n.tagName === 'TD' || n.tagName === 'TH') { walk(n); out += '\t'; }
+      else walk(n);
+    }
+  }
+  walk(doc.body || doc.documentElement);
+  return out.replace(/\u00a0/g, ' ').replace(/ *\n */g, '\n').replace(/\n+$/, '')
+            .replace(/\n/g, '\r\n');
+}))JS";
+
+// A caret for commands that need one: at the start of the body when there is none.
+const char* const kEnsureCaret = R"JS((function () {
+  var s = window.getSelection();
+  if (s.rangeCount === 0 && document.body) {
+    var r = document.createRange();
+    r.setStart(document.body, 0);
+    r.collapse(true);
+    s.addRange(r);
+  }
+})();)JS";
+
+struct ExecName {
+    int Command;
+    const char* Name;
+};
+
+// Commands that are plain execCommand calls without a value.
+const ExecName kPlainCommands[] = {
+    {HtmlCommand::Bold, "bold"},
+    {HtmlCommand::Delete, "delete"},
+    {HtmlCommand::Indent, "indent"},
+    {HtmlCommand::Italic, "italic"},
+    {HtmlCommand::Centre, "justifyCenter"},
+    {HtmlCommand::AlignLeft, "justifyLeft"},
+    {HtmlCommand::AlignRight, "justifyRight"},
+    {HtmlCommand::NumberedList, "insertOrderedList"},
+    {HtmlCommand::Outdent, "outdent"},
+    {HtmlCommand::SelectAll, "selectAll"},
+    {HtmlCommand::Underline, "underline"},
+    {HtmlCommand::Unlink, "unlink"},
+    {HtmlCommand::BulletedList, "insertUnorderedList"},
+};
+
+} // namespace
+
+WebHtmlEditor::WebHtmlEditor(QWidget* parent) : HtmlEditor(parent) {
+    m_Profile = new QWebEngineProfile(this); // no storage name: off the record
+    m_View = new QWebEngineView(parent);
+    auto* page = new QWebEnginePage(m_Profile, m_View);
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    m_View->setPage(page);
+    m_View->installEventFilter(this);
+    SetDocumentHtml(QStringLiteral("<html><head></head><body></body></html>"));
+}
+
+WebHtmlEditor::~WebHtmlEditor() {
+    // The page belongs to the profile's lifetime: it goes first.
+    delete m_View;
+}
+
+QWebEngineView* WebHtmlEditor::View() const {
+    return m_View;
+}
+
+QString WebHtmlEditor::HtmlColor(quint32 colorReference) {
+    return QStringLiteral("#%1%2%3")
+        .arg(colorReference & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((colorReference >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((colorReference >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+void WebHtmlEditor::Wait(const std::function<bool()>& done) const {
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// One script in our own world, waited for; an answer after the time-out is dropped.
+QVariant WebHtmlEditor::Run(const QString& script) const {
+    struct Answer {
+        bool Done = false;
+        QVariant Value;
+    };
+    auto answer = std::make_shared<Answer>();
+    m_View->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                  [answer](const QVariant& value) {
+                                      answer->Value = value;
+                                      answer->Done = true;
+                                  });
+    Wait([answer] { return answer->Done; });
+    return answer->Done ? answer->Value : QVariant();
+}
+
+void WebHtmlEditor::SetDocumentHtml(const QString& html) {
+    auto loaded = std::make_shared<bool>(false);
+    const auto connection = connect(m_View->page(), &QWebEnginePage::loadFinished, this,
+                                    [loaded](bool) { *loaded = true; });
+    const QByteArray bytes = html.toUtf8();
+    m_LargeDocument.reset();
+    if (bytes.size() > kSetHtmlLimit) {
+        m_LargeDocument =
+            std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/XXXXXX.html"));
+        if (m_LargeDocument->open()) {
+            m_LargeDocument->write(bytes);
+            m_LargeDocument->flush();
+            m_View->page()->load(QUrl::fromLocalFile(m_LargeDocument->fileName()));
+        }
+    } else {
+        m_View->page()->setHtml(html, QUrl(QStringLiteral("file:///")));
+    }
+    Wait([loaded] { return *loaded; });
+    disconnect(connection);
+    Run(QStringLiteral("document.designMode = 'on'; "
+                       "document.execCommand('styleWithCSS', false, false); true"));
+    WatchInput();
+}
+
+QString WebHtmlEditor::DocumentHtml() const {
+    return Run(QString::fromLatin1(kReadDocument)).toString();
+}
+
+void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
+    Run(QStringLiteral("document.body && document.body.setAttribute(%1, %2); true")
+            .arg(Js(name), Js(value)));
+}
+
+void WebHtmlEditor::RemoveBodyAttribute(const QString& name) {
+    Run(QStringLiteral("document.body && document.body.removeAttribute(%1); true").arg(Js(name)));
+}
+
+QString WebHtmlEditor::RenderedText() const {
+    return RenderedText(Run(QStringLiteral("document.documentElement.outerHTML")).toString());
+}
+
+QString WebHtmlEditor::RenderedText(const QString& html) const {
+    return Run(QString::fromLatin1(kRenderFunction) + u'(' + Js(html) + u')').toString();
+}
+
+bool WebHtmlEditor::Exec(const QString& name, const QString& value) {
+    // A value of null would be taken as the text "null".
+    const bool done =
+        Run(QString::fromLatin1(kEnsureCaret) +
+            QStringLiteral("document.execCommand(%1, false, %2)").arg(Js(name), Js(value)))
+            .toBool();
+    if (done)
+        Q_EMIT DocumentChanged();
+    return done;
+}
+
+void WebHtmlEditor::InsertText(const QString& text) {
+    Exec(QStringLiteral("insertText"), text);
+}
+
+void WebHtmlEditor::InsertHtml(const QString& html) {
+    Exec(QStringLiteral("insertHTML"), html);
+}
+
+bool WebHtmlEditor::TriggerPageAction(int action) {
+    m_View->page()->triggerAction(static_cast<QWebEnginePage::WebAction>(action));
+    Run(QStringLiteral("true")); // the action has reached the page once our next call returns
+    return true;
+}
+
+bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argument) {
+    for (const auto& plain : kPlainCommands) {
+        if (plain.Command == command)
+            return Exec(QString::fromLatin1(plain.Name));
+    }
+    const bool prompt = option != HtmlCommand::DontPrompt && !argument.isValid();
+    switch (command) {
+    case HtmlCommand::Copy:
+        return TriggerPageAction(QWebEnginePage::Copy);
+    case HtmlCommand::Cut:
+        Q_EMIT DocumentChanged();
+        return TriggerPageAction(QWebEnginePage::Cut);
+    case HtmlCommand::Paste:
+        Q_EMIT DocumentChanged();
+        return TriggerPageAction(QWebEnginePage::Paste);
+    case HtmlCommand::Undo:
+        return Exec(QStringLiteral("undo"));
+    case HtmlCommand::Redo:
+        return Exec(QStringLiteral("redo"));
+    case HtmlCommand::BackColor:
+        return Exec(QStringLiteral("backColor"), HtmlColor(argument.toUInt()));
+    case HtmlCommand::ForeColor:
+        return Exec(QStringLiteral("foreColor"), HtmlColor(argument.toUInt()));
+    case HtmlCommand::FontName:
+        return Exec(QStringLiteral("fontName"), argument.toString());
+    case HtmlCommand::FontSize:
+        return Exec(QStringLiteral("fontSize"), argument.toString());
+    case HtmlCommand::Font:
+        return ChooseFont();
+    case HtmlCommand::Find: {
+        const QString text = prompt ? Platform::InputBoxSeam::Ask(QStringLiteral("Find what:"),
+                                                                  QStringLiteral("Find"))
+                                    : argument.toString();
+        return !text.isEmpty() &&
+               Run(QStringLiteral("window.find(%1, false, false, true)").arg(Js(text))).toBool();
+    }
+    case HtmlCommand::Hyperlink: {
+        const QString url = prompt ? Platform::InputBoxSeam::Ask(QStringLiteral("URL:"),
+                                                                 QStringLiteral("Hyperlink"),
+                                                                 QStringLiteral("http://"))
+                                   : argument.toString();
+        return !url.isEmpty() && Exec(QStringLiteral("createLink"), url);
+    }
+    case HtmlCommand::Picture: {
+        QString path = argument.toString();
+        if (prompt) {
+            Platform::CommonDialogSeam::Request request;
+            request.kind = Platform::CommonDialogSeam::Kind::OpenFile;
+            request.title = QStringLiteral("Picture");
+            request.nameFilters = {QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp)")};
+            const auto answer = Platform::CommonDialogSeam::Show(request);
+            path = answer.accepted ? answer.files.value(0) : QString();
+        }
+        // The plain path, as the mail writer embeds it.
+        return !path.isEmpty() && Exec(QStringLiteral("insertImage"), path);
+    }
+    default:
+        return false;
+    }
+}
+
+bool WebHtmlEditor::Print(QPrinter& printer) {
+    auto finished = std::make_shared<std::optional<bool>>();
+    const auto connection = connect(m_View, &QWebEngineView::printFinished, this,
+                                    [finished](bool ok) { *finished = ok; });
+    m_View->print(&printer);
+    Wait([finished] { return finished->has_value(); });
+    disconnect(connection);
+    return finished->value_or(false);
+}
+
+void WebHtmlEditor::Focus() {
+    m_View->activateWindow();
+    m_View->setFocus();
+    Run(QStringLiteral("window.focus(); true"));
+}
+
+// The view's input arrives at a child that WebEngine makes once a page shows; watch it.
+void WebHtmlEditor::WatchInput() {
+    QWidget* input = m_View->focusProxy();
+    if (!input || input == m_Input)
+        return;
+    m_Input = input;
+    input->setMouseTracking(true);
+    input->installEventFilter(this);
+}
+
+bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_View) {
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        Q_EMIT Clicked();
+        break;
+    case QEvent::MouseMove:
+        Q_EMIT MouseMoved();
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        Q_EMIT KeyPressed();
+        if (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
+            key->key() == Qt::Key_Backspace)
+            Q_EMIT DocumentChanged();
+        break;
+    }
+    case QEvent::Drop:
+        Q_EMIT DocumentChanged();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+namespace {
+
+// HTML font sizes 1 to 7 and the point sizes they show as.
+int HtmlSizeOf(double points) {
+    static const double sizes[] = {8, 10, 12, 14, 18, 24, 36};
+    int size = 1;
+    for (int i = 0; i < 7; ++i) {
+        if (points >= sizes[i])
+            size = i + 1;
+    }
+    return size;
+}
+
+} // namespace
+
+// The font dialog for the selection: it opens on the selection's font, and each part the
+// user changed is applied as its own command.
+bool WebHtmlEditor::ChooseFont() {
+    const QVariantList state = Run(QStringLiteral("[document.queryCommandValue('fontName'), "
+                                                  "document.queryCommandValue('fontSize'), "
+                                                  "document.queryCommandState('bold'), "
+                                                  "document.queryCommandState('italic'), "
+                                                  "document.queryCommandState('underline')]"))
+                                   .toList();
+    if (state.size() != 5)
+        return false;
+    static const double points[] = {8, 10, 12, 14, 18, 24, 36};
+    QFont current(state.at(0).toString().remove(u'"'));
+    current.setPointSizeF(points[std::clamp(state.at(1).toInt(), 1, 7) - 1]);
+    current.setBold(state.at(2).toBool());
+    current.setItalic(state.at(3).toBool());
+    current.setUnderline(state.at(4).toBool());
+    const std::optional<QFont> chosen =
+        Platform::FontDialogSeam::Choose(current, QStringLiteral("Font"));
+    if (!chosen)
+        return false;
+    bool done = Exec(QStringLiteral("fontName"), chosen->family());
+    done =
+        Exec(QStringLiteral("fontSize"), QString::number(HtmlSizeOf(chosen->pointSizeF()))) && done;
+    if (chosen->bold() != current.bold())
+        done = Exec(QStringLiteral("bold")) && done;
+    if (chosen->italic() != current.italic())
+        done = Exec(QStringLiteral("italic")) && done;
+    if (chosen->underline() != current.underline())
+        done = Exec(QStringLiteral("underline")) && done;
+    return done;
+}
+
+} // namespace Tavrel

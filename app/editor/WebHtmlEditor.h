@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/editor/HtmlEditor.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QTemporaryFile;
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace Tavrel {
+
+// The rich body's editor on Qt WebEngine: a page in design mode, driven by execCommand. Page
+// scripts are off; our calls run in their own script world and each waits for its answer,
+// with a time-out, while user input waits. The document is read back whole, doctype and
+// comments before <html> included.
+class WebHtmlEditor : public HtmlEditor {
+    Q_OBJECT
+
+public:
+    explicit WebHtmlEditor(QWidget* parent = nullptr);
+    ~WebHtmlEditor() override;
+
+    QWebEngineView* View() const;
+
+    bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) override;
+    QString DocumentHtml() const override;
+    void SetDocumentHtml(const QString& html) override;
+    void SetBodyAttribute(const QString& name, const QString& value) override;
+    void RemoveBodyAttribute(const QString& name) override;
+    QString RenderedText() const override;
+    QString RenderedText(const QString& html) const override;
+    void InsertText(const QString& text) override;
+    void InsertHtml(const QString& html) override;
+    bool Print(QPrinter& printer) override;
+    void Focus() override;
+
+    // "#rrggbb" of a colour reference 0x00BBGGRR.
+    static QString HtmlColor(quint32 colorReference);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QVariant Run(const QString& script) const;
+    bool Exec(const QString& name, const QString& value = QString());
+    bool TriggerPageAction(int action);
+    bool ChooseFont();
+    void WatchInput();
+    void Wait(const std::function<bool()>& done) const;
+
+    QWebEngineProfile* m_Profile = nullptr;
+    QPointer<QWebEngineView> m_View;
+    QPointer<QWidget> m_Input;
+    std::unique_ptr<QTemporaryFile> m_LargeDocument;
+};
+
+} // namespace Tavrel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/editor/HtmlEditor.h"
+
+#include <QList>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
+
+namespace Testing {
+
+// The rich body's editor for logic tests: the document is a string and every command is
+// logged; a command in `refused` fails.
+class FakeHtmlEditor : public Tavrel::HtmlEditor {
+public:
+    struct Command {
+        int Number;
+        int Option;
+        QVariant Argument;
+    };
+
+    QString document;
+    // What the editor makes of a loaded document; as given when unset.
+    std::function<QString(const QString&)> reparse;
+    QList<Command> log;
+    QSet<int> refused;
+    int loads = 0;
+
+    bool ExecCommand(int command, int option, const QVariant& argument) override {
+        log.append({command, option, argument});
+        if (refused.contains(command))
+            return false;
+        Q_EMIT DocumentChanged();
+        return true;
+    }
+    QString DocumentHtml() const override { return document; }
+    void SetDocumentHtml(const QString& html) override {
+        document = reparse ? reparse(html) : html;
+        ++loads;
+    }
+    void SetBodyAttribute(const QString& name, const QString& value) override {
+        attributes[name] = value;
+    }
+    void RemoveBodyAttribute(const QString& name) override { attributes.remove(name); }
+    QString RenderedText() const override { return RenderedText(document); }
+    QString RenderedText(const QString& html) const override {
+        QString text = html;
+        return text.remove(QRegularExpression("<[^>]*>"));
+    }
+    void InsertText(const QString& text) override { document += text.toHtmlEscaped(); }
+    void InsertHtml(const QString& html) override { document += html; }
+    bool Print(QPrinter&) override { return true; }
+    void Focus() override {}
+
+    QMap<QString, QString> attributes;
+};
+
+} // namespace Testing
