@@ -90,8 +90,9 @@ TEST_F(OptionsFrame, TabsArrangeTheSharedRowAndAccessKeys) {
         d.sst()->setCurrentIndex(tab);
         SCOPED_TRACE(tab);
         EXPECT_EQ(d.sbt(15)->isVisible(), tab < 2);
-        if (tab < 4)
+        if (tab < 4) {
             EXPECT_EQ(d.sbt(15)->pos(), testPlace);
+        }
         EXPECT_EQ(d.sbt(15)->geometry().right() + 1 + 6, d.sbt(0)->x());
         EXPECT_EQ(d.sbt(2)->geometry().right() + 1 + 6, d.width());
         EXPECT_EQ(d.sbt(3)->x(), 6);
