@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -23,6 +25,8 @@ protected:
 private:
     QWidget* window_;
     Handler handler_;
+    const void* lastEvent_ = nullptr;
+    QPointer<QWidget> lastWidget_;
 };
 
 } // namespace Tavrel

@@ -178,6 +178,9 @@ bool frmPubProxy::SaveItem() {
             QLatin1String(isDefault ? "ED" : "EN"), {}, proxy, Mailcore::ListApplier::Tag(row));
         stored = !line.isEmpty() && row &&
                  writes.Edited(row, line, KeepSealed(line, PasswordField), isDefault);
+        if (line.isEmpty())
+            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
+                                   QStringLiteral("SAVE_FAILED"));
     }
     Q_EMIT Saved();
     return stored;

@@ -247,6 +247,9 @@ bool frmPubSMTP::SaveItem() {
             QLatin1String(isDefault ? "ED" : "EN"), {}, account, old);
         stored = !line.isEmpty() && row &&
                  writes.Edited(row, line, KeepSealed(line, PasswordField), isDefault);
+        if (line.isEmpty())
+            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
+                                   QStringLiteral("SAVE_FAILED"));
     }
     Q_EMIT Saved();
     return stored;

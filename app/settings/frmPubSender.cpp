@@ -140,9 +140,15 @@ bool frmPubSender::SaveItem() {
         }
     } else if (QTreeWidgetItem* row = senders_->currentItem()) {
         const Mailcore::CustomSender old{row->text(0), row->text(1), row->text(2)};
-        Mailcore::RecordFiles::SaveSender(QLatin1String(ListRows::IsBold(row) ? "ED" : "EN"), {},
-                                          sender, old);
-        ListRows::Set(row, columns);
+        stored = !Mailcore::RecordFiles::SaveSender(
+                      QLatin1String(ListRows::IsBold(row) ? "ED" : "EN"), {}, sender, old)
+                      .isEmpty();
+        if (stored)
+            ListRows::Set(row, columns);
+        else
+            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation,
+                                   Mailcore::DataFolders::Paths().psSendersFile,
+                                   QStringLiteral("SAVE_FAILED"));
     }
     Q_EMIT Saved();
     return stored;

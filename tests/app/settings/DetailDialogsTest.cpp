@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace Tavrel;
@@ -281,4 +283,40 @@ TEST_F(DetailDialogs, SenderChecksAndDuplicates) {
               (QStringList{QStringLiteral("Jane\tjane@x.example\tboss"),
                            QStringLiteral("Joe\tjane@x.example\t"),
                            QStringLiteral("\tjoe@x.example\t")}));
+}
+
+TEST_F(DetailDialogs, PasswordSealedElsewhereOpensEmptyWithANoteAndIsKept) {
+    QTemporaryDir otherConfig;
+    const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", otherConfig.path().toLocal8Bit());
+    const QString sealed = *Mailcore::PasswordField::Protect(QStringLiteral("elsewhere"));
+    qputenv("XDG_CONFIG_HOME", ownConfig);
+    ASSERT_TRUE(Mailcore::PasswordField::Protect(QStringLiteral("own")).has_value());
+    // The store's own report goes nowhere here; the dialog's note is the one under test.
+    Mailcore::PasswordField::SetReporter([](const QString&) {});
+    Mailcore::PasswordField::ResetReports();
+    QStringList f =
+        AccountLine(QStringLiteral("smtp.a"), QStringLiteral("a@x.example")).split(u'\t');
+    f[5] = sealed;
+    const QString line = f.join(u'\t');
+    Write(Paths().psSMTPFile, (line + "\r\n").toUtf8());
+    Mailcore::RecordListLoader::LoadSMTPAccountList(&list, nullptr);
+    ListRows::SelectOnly(&list, list.topLevelItem(0));
+
+    frmPubSMTP d(&list);
+    d.setWindowTitle(QStringLiteral("Edit SMTP Account - a@x.example"));
+    d.Fill(line);
+    EXPECT_TRUE(d.txt(3)->text().isEmpty());
+    EXPECT_EQ(TakeBoxes(), QStringList{QStringLiteral("PASSWORD_UNREADABLE")});
+    d.txt(4)->setText(QStringLiteral("Renamed"));
+    ASSERT_TRUE(d.SaveItem());
+    QStringList saved = Lines(Paths().psSMTPFile).value(0).split(u'\t');
+    EXPECT_EQ(saved.value(5), sealed);
+    EXPECT_EQ(saved.value(6), QStringLiteral("Renamed"));
+    EXPECT_EQ(Mailcore::ListApplier::Tag(list.topLevelItem(0)), saved.join(u'\t'));
+
+    QTest::keyClicks(d.txt(3), QStringLiteral("fresh"));
+    ASSERT_TRUE(d.SaveItem());
+    saved = Lines(Paths().psSMTPFile).value(0).split(u'\t');
+    EXPECT_EQ(Mailcore::PasswordField::Read(saved.value(5)), QStringLiteral("fresh"));
 }

@@ -398,9 +398,10 @@ TEST_F(OptionsRecords, FileBoldRowSlotAndKeyStayEqual) {
         EXPECT_EQ(s.fileDefault, expected);
         EXPECT_EQ(s.slotDefault, expected);
         EXPECT_EQ(s.boldRow, c.kind == Kind::Sender && !*c.byDefaultAfter ? QString() : expected);
-        if (c.action == Action::Clear && !c.failWrites)
+        if (c.action == Action::Clear && !c.failWrites) {
             EXPECT_TRUE(QFileInfo::exists(c.kind == Kind::Signature ? Paths().psSignsFile
                                                                     : Paths().psSMTPFile));
+        }
         detailStep = nullptr;
         dialog.reset();
     }

@@ -1,0 +1,177 @@
+#include "SettingsHome.h"
+
+#include "../support/FakeMainWindow.h"
+#include "app/settings/ListRows.h"
+#include "app/settings/frmPubOptions.h"
+#include "foundation/APIFuns.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/widgets/MacroMenu.h"
+#include "platform/ui/CommonDialogSeam.h"
+#include "unitext/UniText.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace Tavrel;
+
+namespace {
+
+const auto& Paths() {
+    return Mailcore::DataFolders::Paths();
+}
+
+QString ContentFile(const QString& name) {
+    return Paths().psSignsPath + QStringLiteral("/sign_") + name + QStringLiteral(".dll");
+}
+
+// Every file of the signatures folder and the options file, byte for byte.
+QMap<QString, QByteArray> Snapshot() {
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& file : QDir(Paths().psSignsPath).entryInfoList(QDir::Files))
+        files[file.fileName()] = SettingsHome::Read(file.filePath());
+    files[QStringLiteral("options")] = SettingsHome::Read(Paths().psOptionsFile);
+    return files;
+}
+
+} // namespace
+
+class OptionsSignatures : public SettingsHome {
+protected:
+    void Seed(const QByteArray& signs, const char* byDefault) {
+        Write(Paths().psSignsFile, signs);
+        Fundal::APIFuns().WriteIni(Paths().psOptionsFile, QStringLiteral("Signature"),
+                                   QStringLiteral("Default"), QString::fromLatin1(byDefault));
+        Mailcore::Options::Shared().LoadOptions();
+    }
+    frmPubOptions& Open() {
+        dialog = std::make_unique<frmPubOptions>(main);
+        dialog->show();
+        dialog->sst()->setCurrentIndex(3);
+        return *dialog;
+    }
+    void Show(int row) {
+        QTreeWidget* list = dialog->lsv(1);
+        ListRows::SelectOnly(list, list->topLevelItem(row));
+        dialog->lsv_ItemClick(1, list->topLevelItem(row));
+    }
+    void Rename(int row, const QString& name) {
+        QTreeWidget* list = dialog->lsv(1);
+        ListRows::SelectOnly(list, list->topLevelItem(row));
+        dialog->sbtSign_Click(1);
+        list->topLevelItem(row)->setText(0, name);
+    }
+    QStringList Names() const {
+        QStringList names;
+        for (const QTreeWidgetItem* row : ListRows::All(dialog->lsv(1)))
+            names << row->text(0);
+        return names;
+    }
+
+    Testing::FakeMainWindow main;
+    std::unique_ptr<frmPubOptions> dialog;
+};
+
+TEST_F(OptionsSignatures, AddOnAnEmptyListThenTheFreeNumber) {
+    frmPubOptions& d = Open();
+    d.sbtSign_Click(0);
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("Signature #0")});
+    EXPECT_TRUE(ListRows::IsBold(d.lsv(1)->topLevelItem(0)));
+    EXPECT_EQ(OptionKey("Signature", "Default"), QStringLiteral("Signature #0"));
+    EXPECT_EQ(Lines(Paths().psSignsFile), QStringList{QStringLiteral("Signature #0\t")});
+    EXPECT_TRUE(QFileInfo::exists(ContentFile(QStringLiteral("Signature #0"))));
+    EXPECT_TRUE(TakeBoxes().isEmpty());
+
+    d.sbtSign_Click(0); // the new signature has no text yet
+    EXPECT_EQ(TakeBoxes(), QStringList{QStringLiteral("NEED_TEXT")});
+    d.utbSign()->SelText(QStringLiteral("Regards"));
+    d.sbtSign_Click(0);
+    EXPECT_EQ(Names(), (QStringList{"Signature #0", "Signature #1"}));
+    EXPECT_EQ(OptionKey("Signature", "Default"), QStringLiteral("Signature #0"));
+    EXPECT_TRUE(d.utbSign()->Text().isEmpty());
+}
+
+TEST_F(OptionsSignatures, TypingSavesShowingChangesNothing) {
+    Seed("one\t\r\ntwo\t\r\nthree\t\r\n", "two");
+    Write(ContentFile(QStringLiteral("one")), "First");
+    Write(ContentFile(QStringLiteral("two")), "Second");
+    frmPubOptions& d = Open();
+    EXPECT_EQ(d.utbSign()->Text(), QStringLiteral("First"));
+    const auto before = Snapshot();
+    for (int row : {1, 2, 0, 1})
+        Show(row);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(d.utbSign()->Text(), QStringLiteral("Second"));
+
+    d.utbSign()->SetSel(6, 6);
+    d.utbSign()->SelText(QStringLiteral("!"));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))), QByteArray("\xEF\xBB\xBFSecond!"));
+    EXPECT_EQ(Lines(Paths().psSignsFile).last(), QStringLiteral("two\t"));
+
+    // A macro chosen from the main window's menu goes in at the caret and is stored.
+    Mailcore::MacroMenu::LoadMacroMenu(&main.macroMenu, nullptr);
+    QAction* longDate = nullptr;
+    for (QAction* action : main.macroMenu.actions())
+        if (action->text() == u"{Long Date}")
+            longDate = action;
+    ASSERT_NE(longDate, nullptr);
+    d.utbSign()->SetSel(0, 0);
+    longDate->trigger();
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))),
+              QByteArray("\xEF\xBB\xBF{Long Date}Second!"));
+
+    // With no row selected an edit goes nowhere.
+    d.lsv(1)->clearSelection();
+    d.utbSign()->SelText(QStringLiteral("x"));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))),
+              QByteArray("\xEF\xBB\xBF{Long Date}Second!"));
+}
+
+TEST_F(OptionsSignatures, LinkRenameDeleteAndClear) {
+    Seed("one\t\r\ntwo\t\r\n", "one");
+    Write(ContentFile(QStringLiteral("one")), "First");
+    const QString linked = Folder() + QStringLiteral("/sig.txt");
+    Write(linked, "Linked");
+    frmPubOptions& d = Open();
+    Platform::CommonDialogSeam::SetHandler([&](const Platform::CommonDialogSeam::Request&) {
+        return Platform::CommonDialogSeam::Answer{true, {linked}, {}};
+    });
+    Show(0);
+    d.opt(1)->setChecked(true);
+    d.sbtSign_Click(5);
+    Platform::CommonDialogSeam::SetHandler({});
+    EXPECT_EQ(Lines(Paths().psSignsFile), (QStringList{"two\t", "one\t" + linked}));
+    EXPECT_FALSE(QFileInfo::exists(ContentFile(QStringLiteral("one"))));
+
+    // Rename keeps the link and takes the default along; names that cannot be a file name are
+    // refused, an existing name too.
+    const int one = Names().indexOf(QStringLiteral("one"));
+    Rename(one, QStringLiteral("../x"));
+    Rename(one, QStringLiteral("two"));
+    EXPECT_EQ(TakeBoxes(), (QStringList{"NEED_SIGN", "'two' SENDER_EXISTS"}));
+    Rename(one, QStringLiteral("Mine"));
+    EXPECT_EQ(Lines(Paths().psSignsFile), (QStringList{"two\t", "Mine\t" + linked}));
+    EXPECT_EQ(OptionKey("Signature", "Default"), QStringLiteral("Mine"));
+    EXPECT_EQ(Mailcore::Options::Shared().psSignOpt[0], QStringLiteral("Mine"));
+    EXPECT_FALSE(QFileInfo::exists(Paths().psSignsPath + QStringLiteral("/../sign_x.dll")));
+
+    // Deleting the default makes the first row left the default.
+    Show(Names().indexOf(QStringLiteral("Mine")));
+    d.sbtSign_Click(2);
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("two")});
+    EXPECT_EQ(OptionKey("Signature", "Default"), QStringLiteral("two"));
+    EXPECT_TRUE(ListRows::IsBold(d.lsv(1)->topLevelItem(0)));
+
+    d.sbtSign_Click(3);
+    EXPECT_TRUE(Names().isEmpty());
+    EXPECT_TRUE(Lines(Paths().psSignsFile).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(Paths().psSignsFile));
+    EXPECT_EQ(OptionKey("Signature", "Default"), QString());
+    EXPECT_EQ(TakeBoxes(), (QStringList{"DEL_SIGN_PROMPT", "CLEAR_SIGN"}));
+}
