@@ -13,12 +13,15 @@ QString TextStream::ReadAll() {
 }
 
 QString TextStream::ReadLine() {
-    const qsizetype end = text_.indexOf(u'\n', pos_);
-    const qsizetype stop = end < 0 ? text_.size() : end;
-    QString line = text_.mid(pos_, stop - pos_);
-    if (line.endsWith(u'\r') && end >= 0)
-        line.chop(1);
-    pos_ = end < 0 ? text_.size() : end + 1;
+    qsizetype end = pos_;
+    while (end < text_.size() && text_.at(end) != u'\r' && text_.at(end) != u'\n')
+        ++end;
+    QString line = text_.mid(pos_, end - pos_);
+    pos_ = end;
+    const bool cr = pos_ < text_.size() && text_.at(pos_) == u'\r';
+    pos_ += cr ? 1 : 0;
+    if (pos_ < text_.size() && text_.at(pos_) == u'\n')
+        ++pos_;
     return line;
 }
 

@@ -11,7 +11,7 @@ public:
 
     // The whole remaining text.
     QString ReadAll();
-    // The next line without its line end (CR LF or LF).
+    // The next line without its line end (CR LF, LF or a lone CR).
     QString ReadLine();
     bool AtEndOfStream() const;
     void Close();

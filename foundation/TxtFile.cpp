@@ -1,5 +1,7 @@
 #include "foundation/TxtFile.h"
 
+#include "foundation/LineFile.h"
+
 #include "platform/charset/Ansi.h"
 #include "platform/charset/Charset.h"
 #include "platform/files/AtomicFile.h"
@@ -29,15 +31,8 @@ std::optional<QString> ReadAnsi(const QString& fileName) {
     return Platform::Ansi::Decode(*bytes);
 }
 
-// The lines of a line file, without their ends; a line end after the last line starts no
-// line of its own.
-QStringList Lines(QString text) {
-    if (text.isEmpty())
-        return {};
-    text.replace(CrLf, QStringLiteral("\n"));
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text.split(u'\n');
+QStringList Lines(const QString& text) {
+    return LineFile::Split(text);
 }
 
 // Field fieldNo of a line split at separator; none for an empty line or too few fields.
@@ -60,15 +55,15 @@ bool Matches(const QString& line, const QString& text, const QString& separator,
 // Rewrites every line through edit, which gives the new line or nothing to drop it.
 bool Rewrite(const QString& fileName,
              const std::function<std::optional<QString>(const QString&)>& edit) {
-    const auto text = ReadAnsi(fileName);
-    if (!text)
-        return false;
-    QString result;
-    for (const QString& line : Lines(*text)) {
-        if (const auto kept = edit(line))
-            result += *kept + CrLf;
-    }
-    return Platform::AtomicFile::Replace(fileName, Platform::Ansi::Encode(result));
+    return LineFile::Edit(fileName, [&](QStringList& lines, qint32) {
+        QStringList kept;
+        for (const QString& line : lines) {
+            if (const auto result = edit(line))
+                kept << *result;
+        }
+        lines = kept;
+        return true;
+    });
 }
 
 // Index of the first line that contains findString; an empty text is found in any line that
@@ -122,31 +117,26 @@ QString WalkEncoding(const QByteArray& bytes) {
 } // namespace
 
 bool TxtFile::AppendLine(const QString& FileName, const QString& Content) const {
+    // A last line that another tool left without its end gets one first, so the new line
+    // stays a line of its own.
+    QByteArray bytes = Platform::Ansi::Encode(Content + CrLf);
     QFile file(FileName);
-    // One unbuffered write, so a short write is seen and the torn line taken back.
-    if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
-        return false;
-    const qint64 oldSize = file.size();
-    const QByteArray bytes = Platform::Ansi::Encode(Content + CrLf);
-    if (file.write(bytes) == bytes.size())
-        return true;
-    file.resize(oldSize);
-    return false;
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1)) {
+        char last = 0;
+        if (file.getChar(&last) && last != '\n' && last != '\r')
+            bytes.prepend("\r\n");
+    }
+    return Platform::AtomicFile::Append(FileName, bytes);
 }
 
 QString TxtFile::ReadLastLine(const QString& FileName) const {
-    QString text = ReadAnsi(FileName).value_or(QString());
-    if (text.endsWith(CrLf))
-        text.chop(2);
-    const qsizetype last = text.lastIndexOf(CrLf);
-    return last < 0 ? text : text.mid(last + 2);
+    const QString text = ReadAnsi(FileName).value_or(QString());
+    const QStringList lines = Lines(text);
+    return lines.isEmpty() ? QString() : lines.last();
 }
 
 qint32 TxtFile::GetLineQty(const QString& FileName) const {
-    const QString text = ReadAnsi(FileName).value_or(QString());
-    if (text.isEmpty())
-        return 0;
-    return static_cast<qint32>(text.count(CrLf) + 1);
+    return LineFile::PieceCount(ReadAnsi(FileName).value_or(QString()));
 }
 
 bool TxtFile::DeleteLine(const QString& FileName, const QString& Content, const QString& Separator,

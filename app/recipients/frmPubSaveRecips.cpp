@@ -112,7 +112,7 @@ void frmPubSaveRecips::SaveRecipientsToFile() {
         InformText(Tip(QStringLiteral("SAVE_REC_SUCC")) + QStringLiteral(" '") + path +
                    QStringLiteral("' ") + Tip(QStringLiteral("EXP_SUCCB")));
     else if (result == RecipientWriter::Result::Failed)
-        Exclaim(Tip(QStringLiteral("SAVE_FAILED")) + QStringLiteral(" '") + path + u'\'');
+        Exclaim(Tip(QStringLiteral("SAVE_RECIPS_FAILED")) + QStringLiteral(" '") + path + u'\'');
 }
 
 void frmPubSaveRecips::OnKey(QKeyEvent* event) {

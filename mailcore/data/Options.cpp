@@ -3,6 +3,7 @@
 #include "foundation/APIFuns.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/services/RecordLists.h"
 
 namespace Mailcore {
 
@@ -26,11 +27,30 @@ QString read(const Key& key) {
     return Options::ReadKey(QLatin1String(key.section), QLatin1String(key.name));
 }
 
-void write(const Key& key, const char* value) {
-    ErrorPolicy::Check(Fundal::APIFuns().WriteIni(DataFolders::Paths().psOptionsFile,
-                                                  QLatin1String(key.section),
-                                                  QLatin1String(key.name), QLatin1String(value)),
-                       QStringLiteral("write option ") + QLatin1String(key.name));
+bool write(const Key& key, const char* value) {
+    return ErrorPolicy::Check(
+        Fundal::APIFuns().WriteIni(DataFolders::Paths().psOptionsFile, QLatin1String(key.section),
+                                   QLatin1String(key.name), QLatin1String(value)),
+        QStringLiteral("write option ") + QLatin1String(key.name));
+}
+
+// The record file whose whole line a "Default" key holds, or nothing for another key.
+QString recordFileOf(const QString& section, const QString& key) {
+    if (key.compare(u"Default", Qt::CaseInsensitive) != 0)
+        return {};
+    if (section.compare(u"SMTP Account", Qt::CaseInsensitive) == 0)
+        return DataFolders::Paths().psSMTPFile;
+    if (section.compare(u"Proxy Server", Qt::CaseInsensitive) == 0)
+        return DataFolders::Paths().psProxyFile;
+    return {};
+}
+
+bool holdsLine(const QString& recordFile, const QString& line) {
+    for (const QStringList& fields : RecordLists::Records(recordFile)) {
+        if (fields.join(u'\t').compare(line, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -40,11 +60,12 @@ Options& Options::Shared() {
     return options;
 }
 
-void Options::WriteDefaultOptions() const {
-    write({"Proxy Server", "Use"}, "False");
-    write({"Signature", "AutoAdd"}, "True");
+bool Options::WriteDefaultOptions() const {
+    bool ok = write({"Proxy Server", "Use"}, "False");
+    ok = write({"Signature", "AutoAdd"}, "True") && ok;
     for (size_t i = 0; i < std::size(OtherKeys); ++i)
-        write(OtherKeys[i], OtherDefaults[i]);
+        ok = write(OtherKeys[i], OtherDefaults[i]) && ok;
+    return ok;
 }
 
 void Options::LoadOptions() {
@@ -70,7 +91,12 @@ void Options::LoadAtStartup() {
 }
 
 QString Options::ReadKey(const QString& Section, const QString& Key) {
-    return Fundal::APIFuns().ReadIni(DataFolders::Paths().psOptionsFile, Section, Key);
+    const QString value =
+        Fundal::APIFuns().ReadIni(DataFolders::Paths().psOptionsFile, Section, Key);
+    const QString recordFile = recordFileOf(Section, Key);
+    if (recordFile.isEmpty() || value.isEmpty() || holdsLine(recordFile, value))
+        return value;
+    return {};
 }
 
 } // namespace Mailcore

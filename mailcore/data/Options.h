@@ -23,14 +23,17 @@ public:
     std::array<QString, 4> psPosOpt;   // [Position] Left, Top, Width, Height
 
     // Writes the preference defaults; no other key changes and the slots stay as they are.
-    void WriteDefaultOptions() const;
+    // False when a key could not be written (the others are still written).
+    bool WriteDefaultOptions() const;
     // Overwrites every slot from the file; a missing key empties its slot.
     void LoadOptions();
     // Loads at start-up, repairing a new or damaged file: when [Proxy Server] "Use" is neither
     // "True" nor "False", writes the defaults and loads again.
     void LoadAtStartup();
 
-    // One key read afresh from the options file, for the scheduler, which reads at each run.
+    // One key read afresh from the options file, for the scheduler, which reads at each run. A
+    // "Default" of [SMTP Account] or [Proxy Server] that names no line of its record file reads
+    // as empty, as no default does.
     static QString ReadKey(const QString& Section, const QString& Key);
 };
 

@@ -27,15 +27,18 @@ void deleteLines(const QString& file, const QString& content, const QString& sep
                        QStringLiteral("rewrite ") + file);
 }
 
-// Replaces the old line by the new one; a password that cannot be protected stops the edit.
-// An empty old line is no record, and must not turn blank lines into copies of the new one.
+// Replaces the old line by the new one in one rewrite; nothing when the password cannot be
+// protected or the file cannot be rewritten, so no caller shows or defaults a line that is not
+// stored. An empty old line is no record, and must not turn blank lines into copies of the new
+// one.
 std::optional<QString> editLine(const QString& file, const QString& oldLine,
                                 const std::optional<QString>& newLine) {
     if (!ErrorPolicy::Check(newLine.has_value(), QStringLiteral("protect the password")))
         return std::nullopt;
-    if (!oldLine.isEmpty())
-        ErrorPolicy::Check(Fundal::TxtFile().ModifyLine(file, oldLine, *newLine),
-                           QStringLiteral("rewrite ") + file);
+    if (!oldLine.isEmpty() &&
+        !ErrorPolicy::Check(Fundal::TxtFile().ModifyLine(file, oldLine, *newLine),
+                            QStringLiteral("rewrite ") + file))
+        return std::nullopt;
     return newLine;
 }
 
@@ -58,8 +61,11 @@ QString saveWithDefault(const DefaultedFile& target, const QString& mode, const 
     const std::optional<QString> line = editLine(target.file, oldLine, makeLine());
     if (!line)
         return {};
+    // The record file first, the default second: a default naming a line that a crash kept out
+    // of the file reads as no default (Options::ReadKey).
     if (mode == QLatin1String("ED")) {
-        writeOption(target.section, QStringLiteral("Default"), *line);
+        if (!writeOption(target.section, QStringLiteral("Default"), *line))
+            return {};
         target.slot = *line;
     }
     return *line;
@@ -90,16 +96,19 @@ QString RecordFiles::SaveSender(const QString& Mode, const QString& Key, const C
         deleteLines(file, Key, Tab, 1);
         return {};
     }
-    const QString line = *editLine(file, OldRow.RowLine(), Dialog.ToLine());
+    const std::optional<QString> line = editLine(file, OldRow.RowLine(), Dialog.ToLine());
+    if (!line)
+        return {};
     if (Mode == QLatin1String("ED")) {
         const QString name = RecordField::Trimmed(Dialog.DispName);
         const QString address = RecordField::Trimmed(Dialog.EmailAddr);
-        writeOption(QStringLiteral("Sender"), QStringLiteral("Default.DispName"), name);
-        writeOption(QStringLiteral("Sender"), QStringLiteral("Default.EmailAddr"), address);
+        if (!writeOption(QStringLiteral("Sender"), QStringLiteral("Default.DispName"), name) ||
+            !writeOption(QStringLiteral("Sender"), QStringLiteral("Default.EmailAddr"), address))
+            return {};
         Options::Shared().pDefaultSender->DispName(name);
         Options::Shared().pDefaultSender->EmailAddr(address);
     }
-    return line;
+    return *line;
 }
 
 } // namespace Mailcore

@@ -11,7 +11,8 @@ namespace Mailcore {
 // Edits and deletes of the account, proxy and sender record files. Records are matched by
 // their whole line (accounts, proxies) or by fields (senders), so equal records change together.
 // Mode "D" deletes; "ED" edits and makes the edited record the default; any other mode edits.
-// An edit returns the new line, for the list row that shows it; otherwise the result is empty.
+// An edit returns the new line, for the list row that shows it; otherwise, and when a write
+// failed (the files then hold what they held before that write), the result is empty.
 class RecordFiles {
 public:
     // "D": every line equal to Record goes. Edit: every line equal to OldLine (the row's line)

@@ -14,6 +14,14 @@ namespace {
 constexpr std::pair<const char*, const char*> Defaults[] = {
     {"CompanyURL", "https://www.zelo.example/"},
     {"HelpBase", "https://www.zelo.example/help/"},
+    // The web server a proxy test asks the proxy to reach.
+    {"ProxyTestHost", "www.example.com"},
+    {"ProxyTestPort", "80"},
+    // The web-mail presets of the options dialog's add menu.
+    {"Preset1Server", "smtp.gmail.com"},
+    {"Preset1Domain", "gmail.com"},
+    {"Preset2Server", "smtp-mail.outlook.com"},
+    {"Preset2Domain", "outlook.com"},
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "mailcore/services/MacroStore.h"
 
 #include "foundation/FileSystemObject.h"
+#include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
+#include "mailcore/data/RecordField.h"
 
 #include <algorithm>
 #include <array>
@@ -66,12 +68,23 @@ bool MacroStore::IsBlank(const QString& value) {
     return std::all_of(value.begin(), value.end(), [](QChar c) { return c == u' '; });
 }
 
+bool MacroStore::TopUp() const {
+    // One rewrite under the lock: a crash adds all twenty lines or none, and two processes
+    // topping up at once do not add them twice.
+    if (Fundal::TxtFile().GetLineQty(file_) >= MinLineQty)
+        return true;
+    return Fundal::LineFile::Edit(
+        file_,
+        [](QStringList& lines, qint32 pieceCount) {
+            if (pieceCount < MinLineQty)
+                lines << DefaultLines();
+            return true;
+        },
+        true);
+}
+
 QStringList MacroStore::LoadMacroMenu() const {
-    const Fundal::TxtFile txt;
-    if (txt.GetLineQty(file_) < MinLineQty) {
-        for (const QString& line : DefaultLines())
-            txt.AppendLine(file_, line);
-    }
+    TopUp();
     QStringList captions;
     auto stream = Fundal::FileSystemObject().OpenTextFile(file_);
     if (!stream)
@@ -84,27 +97,33 @@ QStringList MacroStore::LoadMacroMenu() const {
     return captions;
 }
 
-void MacroStore::UpdateMyMacros(const QString& defaultAccountLine) const {
+bool MacroStore::UpdateMyMacros(const QString& defaultAccountLine) const {
     const QStringList account = defaultAccountLine.split(Tab);
     if (account.size() < 8)
-        return;
-    const QString display = account[6];
+        return true;
+    const QString display = RecordField::Blanked(account[6]);
     const qsizetype first = display.indexOf(u' ');
     const qsizetype last = display.lastIndexOf(u' ');
     const std::array<std::pair<QString, QString>, 4> refreshed{{
         {QStringLiteral("{My First Name}"), first < 0 ? display : display.left(first)},
         {QStringLiteral("{My Last Name}"), last < 0 ? display : display.mid(last + 1)},
         {QStringLiteral("{My Full Name}"), display},
-        {QStringLiteral("{My Email Address}"), account[7]},
+        {QStringLiteral("{My Email Address}"), RecordField::Blanked(account[7])},
     }};
-    const Fundal::TxtFile txt;
-    for (const auto& [name, value] : refreshed) {
-        const QStringList found = txt.GetLineStrByFind(file_, name, true).split(Tab);
-        if (found.size() > 1 && !IsBlank(found[1]))
-            continue;
-        txt.DeleteLine(file_, name, Tab, 0);
-        txt.AppendLine(file_, name + Tab + value + Tab + MyInformation + Tab + u'U');
-    }
+    // All four in one rewrite, so a crash cannot lose a line between its delete and its append.
+    return Fundal::LineFile::Edit(file_, [&](QStringList& lines, qint32) {
+        for (const auto& [name, value] : refreshed) {
+            const auto found = std::find_if(lines.begin(), lines.end(), [&](const QString& line) {
+                return !line.isEmpty() && line.contains(name);
+            });
+            const QStringList fields = found == lines.end() ? QStringList() : found->split(Tab);
+            if (fields.size() > 1 && !IsBlank(fields[1]))
+                continue;
+            lines.removeIf([&](const QString& line) { return line.section(Tab, 0, 0) == name; });
+            lines << name + Tab + value + Tab + MyInformation + Tab + u'U';
+        }
+        return true;
+    });
 }
 
 } // namespace Mailcore

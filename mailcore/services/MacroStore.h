@@ -22,12 +22,14 @@ public:
     // then gives the captions of the macro menu's items in file order: every line of at least
     // four fields except a "U" line with a blank value.
     QStringList LoadMacroMenu() const;
+    // The top-up alone, in one rewrite; False when the file could not be written.
+    bool TopUp() const;
 
     // Fills the blank "{My First Name}", "{My Last Name}", "{My Full Name}" and
     // "{My Email Address}" lines from the default account line (display name field 6, address
     // field 7); a refreshed line moves to the end of the file. A line shorter than eight fields
-    // changes nothing; a missing macro line counts as blank.
-    void UpdateMyMacros(const QString& defaultAccountLine) const;
+    // changes nothing; a missing macro line counts as blank. One rewrite; False when it failed.
+    bool UpdateMyMacros(const QString& defaultAccountLine) const;
 
 private:
     QString file_;

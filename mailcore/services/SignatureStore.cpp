@@ -1,12 +1,16 @@
 #include "mailcore/services/SignatureStore.h"
 
 #include "foundation/FileSystemObject.h"
+#include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
+#include "mailcore/data/RecordField.h"
 #include "mailcore/services/RecordLists.h"
 #include "mailcore/services/SafeName.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -22,6 +26,11 @@ constexpr QLatin1StringView Utf8("utf-8");
 void removeContentFile(const QString& path) {
     if (!path.isEmpty())
         QFile::remove(path);
+}
+
+bool copyFile(const QString& from, const QString& to) {
+    QFile source(from);
+    return source.open(QIODevice::ReadOnly) && Platform::AtomicFile::Replace(to, source.readAll());
 }
 
 } // namespace
@@ -52,29 +61,33 @@ bool SignatureStore::Add(const QString& name, const QString& content,
                          const QString& linkedFile) const {
     if (!SafeName::IsSafe(name))
         return false;
+    // The text before the line, so a listed signature never lacks the text it was given.
     const Fundal::TxtFile txt;
-    txt.AppendLine(file_, name + Tab + linkedFile);
-    if (!content.isEmpty())
-        txt.WriteByCharset(ContentFile(name), content, Utf8);
-    return true;
+    if (!content.isEmpty() && !txt.WriteByCharset(ContentFile(name), content, Utf8))
+        return false;
+    return txt.AppendLine(file_, Line(name, linkedFile));
 }
 
 bool SignatureStore::Save(const QString& name, const QString& content,
                           const QString& linkedFile) const {
     if (!SafeName::IsSafe(name))
         return false;
-    const Fundal::TxtFile txt;
-    txt.DeleteLine(file_, name, Tab, 0);
-    txt.AppendLine(file_, name + Tab + linkedFile);
-    if (linkedFile.isEmpty())
-        txt.WriteByCharset(ContentFile(name), content, Utf8);
-    else
+    if (linkedFile.isEmpty() && !Fundal::TxtFile().WriteByCharset(ContentFile(name), content, Utf8))
+        return false;
+    // The line moves to the end in one rewrite: a crash cannot lose it or leave it twice.
+    const bool moved = Fundal::LineFile::Edit(file_, [&](QStringList& lines, qint32) {
+        lines.removeIf([&](const QString& line) { return line.section(Tab, 0, 0) == name; });
+        lines << Line(name, linkedFile);
+        return true;
+    });
+    if (moved && !linkedFile.isEmpty())
         removeContentFile(ContentFile(name));
-    return true;
+    return moved;
 }
 
 bool SignatureStore::Delete(const QString& name) const {
-    Fundal::TxtFile().DeleteLine(file_, name, Tab, 0);
+    if (!Fundal::TxtFile().DeleteLine(file_, name, Tab, 0))
+        return false;
     removeContentFile(ContentFile(name));
     return true;
 }
@@ -82,10 +95,20 @@ bool SignatureStore::Delete(const QString& name) const {
 bool SignatureStore::Rename(const QString& name, const QString& newName) const {
     if (!SafeName::IsSafe(newName))
         return false;
-    Fundal::TxtFile().ModifyLine(file_, name, newName, Tab, 0);
+    // The text is copied before the line changes and the old copy goes after, so at every
+    // moment the line's name has its text. A text under the new name already there stays.
     const QString from = ContentFile(name);
-    if (!from.isEmpty())
-        Fundal::FileSystemObject().MoveFile(from, ContentFile(newName));
+    const QString to = ContentFile(newName);
+    const bool copy = !from.isEmpty() && QFileInfo(from).isFile() && !QFileInfo::exists(to);
+    if (copy && !copyFile(from, to))
+        return false;
+    if (!Fundal::TxtFile().ModifyLine(file_, name, newName, Tab, 0)) {
+        if (copy)
+            QFile::remove(to);
+        return false;
+    }
+    if (copy)
+        QFile::remove(from);
     return true;
 }
 
@@ -94,9 +117,13 @@ bool SignatureStore::Clear() const {
     if (path_.isEmpty() || !QDir::isAbsolutePath(path_))
         return false;
     const Fundal::FileSystemObject fso;
-    fso.DeleteFolder(path_);
-    fso.CreateFolder(path_);
-    return fso.CreateTextFile(file_);
+    if (fso.FolderExists(path_) && !fso.DeleteFolder(path_))
+        return false;
+    return fso.CreateFolder(path_) && fso.CreateTextFile(file_);
+}
+
+QString SignatureStore::Line(const QString& name, const QString& linkedFile) {
+    return name + Tab + RecordField::Blanked(linkedFile);
 }
 
 SignatureListData SignatureStore::LoadSignatureList(const QString& defaultName) const {

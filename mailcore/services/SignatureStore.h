@@ -24,7 +24,8 @@ public:
 
     // Modes: "A" add NewName, "M" save the text or link of Name (moving its line to the end),
     // "D" delete Name, "R" rename Name to NewName, "C" delete every signature. False when the
-    // mode is unknown or a name is refused as a file name; nothing is changed then.
+    // mode is unknown, a name is refused as a file name or a file could not be written; the
+    // store then holds what it held before.
     bool SaveSignature(const QString& Mode, const QString& Name, const QString& NewName,
                        const QString& Content, const QString& LinkedFile) const;
 
@@ -41,6 +42,8 @@ private:
     bool Delete(const QString& name) const;
     bool Rename(const QString& name, const QString& newName) const;
     bool Clear() const;
+    // The line of a signature; line breaks and Tabs in the path become blanks.
+    static QString Line(const QString& name, const QString& linkedFile);
 
     QString path_;
     QString file_;

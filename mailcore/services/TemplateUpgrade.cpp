@@ -1,10 +1,14 @@
 #include "mailcore/services/TemplateUpgrade.h"
 
 #include "foundation/Base64.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/TxtFile.h"
 #include "mailcore/data/AddressCheck.h"
 #include "platform/ini/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 
 #include <utility>
 
@@ -28,46 +32,94 @@ QStringList HeadFiles(const QString& folder) {
     return files;
 }
 
+constexpr QLatin1StringView Tab("\t");
+constexpr QLatin1StringView Finished("/DONE"); // no head file name holds a "/"
+
+// What the record says of one conversion: the last value recorded per head file, and whether
+// the conversion finished.
+struct Progress {
+    QHash<QString, QString> targets;
+    bool finished = false;
+};
+
+Progress ReadProgress(const QString& recordFile, const QString& flag) {
+    Progress progress;
+    const Fundal::TxtFile txt;
+    auto stream = Fundal::FileSystemObject().OpenTextFile(recordFile);
+    while (stream && !stream->AtEndOfStream()) {
+        const QString line = stream->ReadLine();
+        if (line.section(Tab, 0, 0) != flag)
+            continue;
+        const QString head = line.section(Tab, 1, 1);
+        if (head == Finished)
+            progress.finished = true;
+        else
+            progress.targets.insert(head, line.section(Tab, 2));
+    }
+    return progress;
+}
+
 } // namespace
 
 TemplateUpgrade::TemplateUpgrade(QString templatesPath, QString optionsFile)
     : templatesPath_(std::move(templatesPath)), optionsFile_(std::move(optionsFile)) {}
 
-void TemplateUpgrade::UpgradeTemplates() const {
-    if (Claim(QStringLiteral("Upgraded")))
-        UpgradeSenders();
-    if (Claim(QStringLiteral("UpgradedV50")))
-        UpgradeSubjects();
-}
-
-bool TemplateUpgrade::Claim(const QString& flag) const {
-    if (Platform::IniFile::Read(optionsFile_, Other, flag) == Done)
-        return false;
-    return Platform::IniFile::Write(optionsFile_, Other, flag, Done) &&
-           Platform::IniFile::Read(optionsFile_, Other, flag) == Done;
-}
-
-void TemplateUpgrade::UpgradeSenders() const {
-    const QString key = QStringLiteral("Sender");
-    for (const QString& head : HeadFiles(templatesPath_)) {
-        const QString sender = Platform::IniFile::Read(head, Head, key).trimmed();
-        if (AddressCheck::CheckAddr(sender))
-            continue;
-        const QString account = Platform::IniFile::Read(head, Head, QStringLiteral("SMTP Account"));
-        Platform::IniFile::Write(head, Head, key,
-                                 sender.isEmpty() ? account : sender + " <" + account + u'>');
-    }
-}
-
-void TemplateUpgrade::UpgradeSubjects() const {
-    const QString key = QStringLiteral("Subject");
+bool TemplateUpgrade::UpgradeTemplates() const {
+    const bool senders =
+        Run(QStringLiteral("Upgraded"), QStringLiteral("Sender"),
+            [](const QString& head) -> std::optional<QString> {
+                const QString sender =
+                    Platform::IniFile::Read(head, Head, QStringLiteral("Sender")).trimmed();
+                if (AddressCheck::CheckAddr(sender))
+                    return std::nullopt;
+                const QString account =
+                    Platform::IniFile::Read(head, Head, QStringLiteral("SMTP Account"));
+                return sender.isEmpty() ? account : sender + " <" + account + u'>';
+            });
     const Fundal::Base64 base64;
-    for (const QString& head : HeadFiles(templatesPath_)) {
-        const QString subject = Platform::IniFile::Read(head, Head, key).trimmed();
-        QString encoded = base64.Encode(subject, QStringLiteral("utf-8"));
-        encoded.remove(QStringLiteral("\r\n"));
-        Platform::IniFile::Write(head, Head, key, encoded);
+    const bool subjects =
+        Run(QStringLiteral("UpgradedV50"), QStringLiteral("Subject"),
+            [&](const QString& head) -> std::optional<QString> {
+                const QString subject =
+                    Platform::IniFile::Read(head, Head, QStringLiteral("Subject")).trimmed();
+                QString encoded = base64.Encode(subject, QStringLiteral("utf-8"));
+                return encoded.remove(QStringLiteral("\r\n"));
+            });
+    return senders && subjects;
+}
+
+bool TemplateUpgrade::Run(const QString& flag, const QString& key, const Convert& convert) const {
+    if (Platform::IniFile::Read(optionsFile_, Other, flag) == Done || templatesPath_.isEmpty())
+        return true;
+    const QString record = QDir(templatesPath_).filePath(QLatin1String(RecordFile));
+    const Progress progress = ReadProgress(record, flag);
+    const Fundal::TxtFile txt;
+    if (!progress.finished) {
+        // Every new value is recorded before the first head is rewritten: a head rewritten
+        // without its line would be converted again.
+        QList<std::pair<QString, QString>> pending;
+        QString lines;
+        for (const QString& head : HeadFiles(templatesPath_)) {
+            const QString name = QFileInfo(head).fileName();
+            const auto target = progress.targets.constFind(name);
+            if (target != progress.targets.cend() &&
+                Platform::IniFile::Read(head, Head, key) == target->trimmed())
+                continue;
+            if (const std::optional<QString> value = convert(head)) {
+                pending.append({head, *value});
+                lines += (lines.isEmpty() ? QString() : QStringLiteral("\r\n")) + flag + Tab +
+                         name + Tab + *value;
+            }
+        }
+        if (!lines.isEmpty() && !txt.AppendLine(record, lines))
+            return false;
+        bool ok = true;
+        for (const auto& [head, value] : pending)
+            ok = Platform::IniFile::Write(head, Head, key, value) && ok;
+        if (!ok || !txt.AppendLine(record, flag + Tab + Finished))
+            return false;
     }
+    return Platform::IniFile::Write(optionsFile_, Other, flag, Done);
 }
 
 } // namespace Mailcore

@@ -2,23 +2,31 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace Mailcore {
 
 // Converts template heads written by older versions, once per data folder: a sender that is no
 // acceptable entry gets the template account's address, and plain subjects become Base64 of
-// their UTF-8 bytes. Each conversion's flag in [Other] of the options file is written and read
-// back before it runs, so a conversion never runs twice over the same heads.
+// their UTF-8 bytes. A conversion runs while its flag in [Other] of the options file is not
+// "Yes" and the templates folder's record "upgrades.dll" does not mark it finished. Before a
+// head is rewritten, the record gets a line with the value it is about to receive; a head whose
+// value equals its recorded one is done. So a killed upgrade resumes where it stopped, and a
+// lost options file never converts a head twice.
 class TemplateUpgrade {
 public:
     TemplateUpgrade(QString templatesPath, QString optionsFile);
 
-    void UpgradeTemplates() const;
+    // False when a file could not be written; what was converted stays converted.
+    bool UpgradeTemplates() const;
+
+    static constexpr const char* RecordFile = "upgrades.dll";
 
 private:
-    // Sets the flag; True when it was not set before and now reads back as set.
-    bool Claim(const QString& flag) const;
-    void UpgradeSenders() const;
-    void UpgradeSubjects() const;
+    // The new value of a head's key, or nothing to leave the head as it is.
+    using Convert = std::function<std::optional<QString>(const QString& head)>;
+    bool Run(const QString& flag, const QString& key, const Convert& convert) const;
 
     QString templatesPath_;
     QString optionsFile_;

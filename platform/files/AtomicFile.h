@@ -1,16 +1,48 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace Platform {
 
-// Replaces a file's whole content in one step: the bytes go to a new file beside it, which is
-// renamed over it only once every byte is written. A reader never sees a half-written file.
+// Replaces or extends a file in one step. A replacement goes to a new file beside the target
+// (".corvimo-tmp-<name>.XXXXXX"), is synced, and is renamed over the target only once every
+// byte is written; the folder is synced after the rename, so a completed replacement survives a
+// power cut. A reader never sees a half-written file, and a failed write leaves the old file
+// exactly as it was. Every write holds the folder's lock (FolderLock); only Update creates the
+// lock file, which the data folder's set-up also makes. A link the user made to
+// the file is followed: the file it names is replaced, the link stays. A replaced file keeps its
+// mode, read-only too.
 class AtomicFile {
 public:
-    // False when the file could not be written; the old file then stays exactly as it was.
-    static bool Replace(const QString& fileName, const QByteArray& bytes);
+    // The mode of a file that does not exist yet; Default follows the process's umask.
+    enum class NewFileMode { Default, OwnerOnly };
+
+    // False when the file could not be written.
+    static bool Replace(const QString& fileName, const QByteArray& bytes,
+                        NewFileMode mode = NewFileMode::Default);
+
+    // The current bytes (nothing for a missing file) in, the new bytes or nothing (change
+    // nothing, fail) out.
+    using Edit = std::function<std::optional<QByteArray>(const std::optional<QByteArray>& current)>;
+    // Read, change and replace under the folder's lock, so a writer in another process cannot
+    // slip in between. False when the file could not be read or written, or edit gave nothing.
+    static bool Update(const QString& fileName, const Edit& edit,
+                       NewFileMode mode = NewFileMode::Default);
+
+    // Adds bytes at the end of the file (created when missing) under the folder's lock; a
+    // write that does not complete is taken back.
+    static bool Append(const QString& fileName, const QByteArray& bytes);
+
+    // Removes temporary files that a killed writer left in the folder. A writer holds a lock on
+    // its temporary file until the rename, so one still being written is left alone.
+    static void RemoveStale(const QString& folder);
+
+    static constexpr const char* TempPrefix = ".corvimo-tmp-";
 };
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "platform/ini/IniDocument.h"
 
+#include <QRegularExpression>
+
 namespace Platform {
 namespace {
 
@@ -31,8 +33,10 @@ bool SameName(const QString& a, const QString& b) {
 } // namespace
 
 IniDocument::IniDocument(const QString& text) {
+    // Files written by other tools may end their lines with LF or a lone CR.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r"));
     QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(lineEnd, QStringLiteral("\n"));
     if (normalized.endsWith(u'\n'))
         normalized.chop(1);
     if (!text.isEmpty())

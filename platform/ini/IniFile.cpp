@@ -42,11 +42,12 @@ QString IniFile::Read(const QString& fileName, const QString& section, const QSt
 
 bool IniFile::Write(const QString& fileName, const QString& section, const QString& key,
                     const QString& value) {
-    if (QFile::exists(fileName) && !QFile(fileName).open(QIODevice::ReadOnly))
-        return false; // an unreadable file is not replaced by one holding only this key
-    IniDocument document = Load(fileName);
-    document.SetValue(OneLine(section), OneLine(key), OneLine(value));
-    return AtomicFile::Replace(fileName, Ansi::Encode(document.ToText()));
+    // Read afresh under the lock, so a key another process wrote meanwhile stays.
+    return AtomicFile::Update(fileName, [&](const std::optional<QByteArray>& current) {
+        IniDocument document(current ? Ansi::Decode(*current) : QString());
+        document.SetValue(OneLine(section), OneLine(key), OneLine(value));
+        return std::optional<QByteArray>(Ansi::Encode(document.ToText()));
+    });
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FolderLock.h"
 #include "platform/registry/CodepageTable.h"
 
 #include <QDir>
@@ -100,7 +101,13 @@ struct RegistryStore::Node {
     }
 };
 
-RegistryStore::RegistryStore() : m_top(std::make_unique<Node>()) {
+RegistryStore::RegistryStore() {
+    load();
+}
+
+void RegistryStore::load() {
+    m_top = std::make_unique<Node>();
+    m_writable = true;
     QFile file(FilePath());
     if (file.exists()) {
         QJsonParseError error;
@@ -127,6 +134,19 @@ RegistryStore::RegistryStore() : m_top(std::make_unique<Node>()) {
         key->setValue({"BodyCharset", Sz, page.BodyCharset.toUtf8()});
         key->setValue({"Description", Sz, page.Description.toUtf8()});
     }
+}
+
+bool RegistryStore::change(const std::function<bool()>& edit) {
+    const QString folder = QFileInfo(FilePath()).absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Start from the file as it is now, so values another process wrote meanwhile stay.
+    const FolderLock lock(folder);
+    if (!lock.IsHeld())
+        return false;
+    load();
+    return edit() && save();
 }
 
 RegistryStore::~RegistryStore() = default;
@@ -181,36 +201,41 @@ std::optional<QList<RegistryValue>> RegistryStore::Values(const QString& path) c
 }
 
 bool RegistryStore::WriteValue(const QString& path, const RegistryValue& value) {
-    const QStringList parts = splitPath(path);
-    if (parts.isEmpty() || !m_top->child(parts.first()) || !writableAt(path))
-        return false;
-    Node* node = m_top.get();
-    for (const QString& part : parts)
-        node = node->addChild(part);
-    node->setValue(value);
-    return save();
+    return change([&] {
+        const QStringList parts = splitPath(path);
+        if (parts.isEmpty() || !m_top->child(parts.first()) || !writableAt(path))
+            return false;
+        Node* node = m_top.get();
+        for (const QString& part : parts)
+            node = node->addChild(part);
+        node->setValue(value);
+        return true;
+    });
 }
 
 bool RegistryStore::DeleteValue(const QString& path, const QString& name) {
-    Node* node = find(path);
-    if (!node || !writableAt(path))
-        return false;
-    const auto removed =
-        node->values.removeIf([&](const RegistryValue& v) { return sameName(v.Name, name); });
-    return removed > 0 && save();
+    return change([&] {
+        Node* node = find(path);
+        if (!node || !writableAt(path))
+            return false;
+        return node->values.removeIf(
+                   [&](const RegistryValue& v) { return sameName(v.Name, name); }) > 0;
+    });
 }
 
 bool RegistryStore::DeleteKey(const QString& path) {
-    QStringList parts = splitPath(path);
-    if (parts.size() < 2 || !writableAt(path))
-        return false;
-    const QString name = parts.takeLast();
-    Node* parent = find(parts.join(QLatin1Char('\\')));
-    Node* node = parent ? parent->child(name) : nullptr;
-    if (!node || !node->keys.empty())
-        return false;
-    std::erase_if(parent->keys, [&](const auto& k) { return k.get() == node; });
-    return save();
+    return change([&] {
+        QStringList parts = splitPath(path);
+        if (parts.size() < 2 || !writableAt(path))
+            return false;
+        const QString name = parts.takeLast();
+        Node* parent = find(parts.join(QLatin1Char('\\')));
+        Node* node = parent ? parent->child(name) : nullptr;
+        if (!node || !node->keys.empty())
+            return false;
+        std::erase_if(parent->keys, [&](const auto& k) { return k.get() == node; });
+        return true;
+    });
 }
 
 bool RegistryStore::SaveKey(const QString& path, const QString& fileName) const {
@@ -222,22 +247,24 @@ bool RegistryStore::SaveKey(const QString& path, const QString& fileName) const 
 }
 
 bool RegistryStore::RestoreKey(const QString& path, const QString& fileName) {
-    Node* node = find(path);
     QFile file(fileName);
-    if (!node || !writableAt(path) || node->holdsBuiltIn() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     const QJsonObject doc = QJsonDocument::fromJson(file.readAll()).object();
     if (doc.value("format").toString() != kKeyFileFormat || !doc.value("key").isObject())
         return false;
-    node->fromJson(doc.value("key").toObject());
-    return save();
+    return change([&] {
+        Node* node = find(path);
+        if (!node || !writableAt(path) || node->holdsBuiltIn())
+            return false;
+        node->fromJson(doc.value("key").toObject());
+        return true;
+    });
 }
 
 bool RegistryStore::save() const {
-    const QString path = FilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    return AtomicFile::Replace(path, QJsonDocument(m_top->toJson(false)).toJson());
+    return AtomicFile::Replace(FilePath(), QJsonDocument(m_top->toJson(false)).toJson(),
+                               AtomicFile::NewFileMode::OwnerOnly);
 }
 
 } // namespace Platform

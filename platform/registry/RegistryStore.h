@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,7 +24,8 @@ struct RegistryValue {
 // names are compared without regard to case, sub-keys are listed in case-insensitive order and
 // values in the order they were first written. The built-in code pages stand read-only under
 // HKEY_CLASSES_ROOT\MIME\Database\Codepage. Each object reads the file once; every change
-// rewrites the file atomically.
+// re-reads the file under the config folder's lock, applies the
+// change and rewrites the file atomically, so writers in two processes keep each other's values.
 class RegistryStore {
 public:
     enum ValueType : quint32 { Sz = 1, ExpandSz = 2, Binary = 3, Dword = 4 };
@@ -53,6 +55,9 @@ private:
     struct Node;
     Node* find(const QString& path) const;
     bool writableAt(const QString& path) const;
+    void load();
+    // Reloads the file under the lock, applies edit and saves when it succeeds.
+    bool change(const std::function<bool()>& edit);
     bool save() const;
 
     std::unique_ptr<Node> m_top;

@@ -241,8 +241,9 @@ TEST_F(TxtFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
         EXPECT_FALSE(txt_.AppendLine(Path(), longText));
     }
     EXPECT_EQ(Read(), records);
-    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("records.dll")});
+    QStringList left = QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral(".corvimo.lock"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("records.dll")});
 }
 
 // A reader in another process never meets a missing, empty or torn record file while this

@@ -96,7 +96,7 @@ TEST_F(frmPubSaveRecipsTest, NoValidEntryOrAFailedWriteKeepTheOldFile) {
         dialog.SaveRecipientsToFile();
     }
     EXPECT_EQ(ReadAll(Path("mine.csv")), old);
-    EXPECT_EQ(prompter.Take(), QStringList{"Exclamation: SAVE_FAILED '" + Path("mine.csv") + "'"});
+    EXPECT_EQ(prompter.Take(), QStringList{"Exclamation: SAVE_RECIPS_FAILED '" + Path("mine.csv") + "'"});
     EXPECT_EQ(main.promptSaves, 2);
     EXPECT_EQ(main.promptReads, 2);
 }

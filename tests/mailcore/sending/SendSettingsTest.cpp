@@ -23,6 +23,10 @@ TEST(SendSettings, FromFileReadsTheOptionsFileEachTime) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     };
+    QFile proxies(Mailcore::DataFolders::Paths().psProxyFile);
+    ASSERT_TRUE(proxies.open(QIODevice::WriteOnly));
+    proxies.write("Socks5\tp\t1\tN\t\t\t/PSEND\r\n");
+    proxies.close();
     write("[Proxy Server]\r\nUse=True\r\nDefault=Socks5\tp\t1\tN\t\t\t/PSEND\r\n"
           "[Other]\r\nOBO Interval=7\r\n");
     SendSettings settings = SendSettings::FromFile();

@@ -66,13 +66,40 @@ TEST_F(TemplateUpgradeTest, FlagOtherThanExactYesRunsTheConversionAgain) {
     EXPECT_EQ(IniFile::Read(options, "Other", "UpgradedV50"), "Yes");
 }
 
-TEST_F(TemplateUpgradeTest, NoConversionWhenTheFlagCannotBeWritten) {
-    // A folder where the options file should be: the flag's write fails even for root.
-    QDir().mkpath(options);
-    const QByteArray before = ServicesTestFiles::ReadBytes(Head("Old One"));
+// The record beside the templates, not the options flag, keeps a head from a second conversion.
+TEST_F(TemplateUpgradeTest, ConvertedOnceWhenTheFlagCannotBeWrittenOrIsLost) {
+    const QString subject = Value("Old One", "Subject");
+    QDir().mkpath(options); // a folder where the options file should be: no write succeeds
+    EXPECT_FALSE(TemplateUpgrade(folder, options).UpgradeTemplates());
+    const QByteArray converted = ServicesTestFiles::ReadBytes(Head("Old One"));
+    EXPECT_FALSE(TemplateUpgrade(folder, options).UpgradeTemplates());
+    QDir(options).removeRecursively(); // then lost altogether
+    EXPECT_TRUE(TemplateUpgrade(folder, options).UpgradeTemplates());
+    EXPECT_EQ(ServicesTestFiles::ReadBytes(Head("Old One")), converted);
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(Value("Old One", "Subject").toLatin1())),
+              subject);
+}
+
+// A run killed after recording a head's new value but before rewriting the head resumes there:
+// finished heads stay as they are, the others are converted once.
+TEST_F(TemplateUpgradeTest, InterruptedRunResumesWithoutConvertingTwice) {
+    Write(Head("Second"), "Subject", "second subject");
+    Write(Head("Third"), "Subject", "third subject");
+    const QString record = folder + "/upgrades.dll";
+    const QString second = "c2Vjb25kIHN1YmplY3Q="; // Base64 of "second subject"
+    // Killed after recording "Second" and before rewriting it; "Old One" was finished.
     TemplateUpgrade(folder, options).UpgradeTemplates();
-    TemplateUpgrade(folder, options).UpgradeTemplates();
-    EXPECT_EQ(ServicesTestFiles::ReadBytes(Head("Old One")), before);
+    const QString oldOne = Value("Old One", "Subject");
+    ServicesTestFiles::WriteBytes(options, {});
+    ServicesTestFiles::WriteBytes(
+        record, "Upgraded\t/DONE\r\nUpgradedV50\thead_Old One.dll\t" + oldOne.toLatin1() +
+                    "\r\nUpgradedV50\thead_Second.dll\t" + second.toLatin1() + "\r\n");
+    Write(Head("Second"), "Subject", "second subject");
+    Write(Head("Third"), "Subject", "third subject");
+    EXPECT_TRUE(TemplateUpgrade(folder, options).UpgradeTemplates());
+    EXPECT_EQ(Value("Old One", "Subject"), oldOne);
+    EXPECT_EQ(Value("Second", "Subject"), second);
+    EXPECT_EQ(Value("Third", "Subject"), "dGhpcmQgc3ViamVjdA==");
 }
 
 class TemplateAddressCheckTest : public TemplateUpgradeTest {};

@@ -26,6 +26,12 @@ protected:
     QString Get(const char* section, const char* key) const {
         return api.ReadIni(file, QLatin1String(section), QLatin1String(key));
     }
+    // A default names a whole line of its record file.
+    static void Store(const QString& recordFile, const QString& line) {
+        QFile records(recordFile);
+        ASSERT_TRUE(records.open(QIODevice::Append));
+        records.write((line + "\r\n").toLatin1());
+    }
 
     Fundal::APIFuns api;
     QString file;
@@ -71,6 +77,8 @@ TEST_F(OptionsTest, StartupRepairsTheFileOnlyWhenUseIsNotTrueOrFalse) {
 }
 
 TEST_F(OptionsTest, DefaultsLeaveTheDefaultRecordsAndPositionAlone) {
+    Store(DataFolders::Paths().psProxyFile, "Socks5\th\t1080\tN\t\t\t/PSEND");
+    Store(DataFolders::Paths().psSMTPFile, "account line");
     Set("Proxy Server", "Default", "Socks5\th\t1080\tN\t\t\t/PSEND");
     Set("SMTP Account", "Default", "account line");
     Set("Sender", "Default.DispName", "Ann");
@@ -93,6 +101,7 @@ TEST_F(OptionsTest, DefaultsLeaveTheDefaultRecordsAndPositionAlone) {
 
 // The account service names the section "SMTP account"; the loader reads "SMTP Account".
 TEST_F(OptionsTest, AccountSectionWrittenInOtherCaseIsOneSection) {
+    Store(DataFolders::Paths().psSMTPFile, "old line");
     Set("SMTP Account", "Default", "old line");
     Set("Other", "Startup", "Sys");
     Mailcore::SMTPAccount account;
@@ -108,6 +117,30 @@ TEST_F(OptionsTest, AccountSectionWrittenInOtherCaseIsOneSection) {
     const QRegularExpression defaultKey(QStringLiteral("^default\\s*="),
                                         QRegularExpression::MultilineOption);
     EXPECT_EQ(text.count(defaultKey), 1) << text.toStdString();
+}
+
+// A crash between an "ED" edit's two writes leaves a default whose line is gone; it reads as
+// no default, never as a record the file does not hold.
+TEST_F(OptionsTest, DefaultNamingNoStoredLineReadsAsNone) {
+    Store(DataFolders::Paths().psSMTPFile, "kept\tline");
+    Store(DataFolders::Paths().psProxyFile, "Socks5\tkept");
+    const struct {
+        const char* section;
+        QString value;
+        QString read;
+    } cases[] = {{"SMTP Account", "kept\tline", "kept\tline"},
+                 {"SMTP Account", "KEPT\tLINE", "KEPT\tLINE"},
+                 {"SMTP Account", "gone\tline", ""},
+                 {"Proxy Server", "Socks5\tkept", "Socks5\tkept"},
+                 {"Proxy Server", "Socks5\tgone", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        Set(c.section, "Default", c.value);
+        EXPECT_EQ(Options::ReadKey(QLatin1String(c.section), "Default"), c.read);
+    }
+    options.LoadOptions();
+    EXPECT_EQ(options.psSMTPOpt[0], "");
+    EXPECT_EQ(options.psProxyOpt[1], "");
 }
 
 } // namespace

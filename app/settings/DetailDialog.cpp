@@ -1,0 +1,91 @@
+#include "app/settings/DetailDialog.h"
+
+#include "app/settings/MessageKeys.h"
+#include "app/settings/ReleaseKeys.h"
+#include "foundation/ControlName.h"
+#include "mailcore/data/PasswordField.h"
+
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace Tavrel {
+
+DetailDialog::DetailDialog(QString addCaption, QString helpPage, QWidget* parent)
+    : QDialog(parent), addCaption_(std::move(addCaption)), helpPage_(std::move(helpPage)) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void DetailDialog::SaveAndAdd() {
+    if (!SaveItem())
+        return;
+    sealed_.clear();
+    ResetForAdd();
+}
+
+void DetailDialog::SaveAndClose() {
+    if (SaveItem())
+        accept();
+}
+
+void DetailDialog::Help() {
+    Q_EMIT HelpRequested(helpPage_);
+}
+
+QPushButton* DetailDialog::MakeButton(const QString& caption, const QString& name, int index) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    if (index >= 0)
+        button->setProperty(Fundal::ControlName::IndexProperty, index);
+    button->setAutoDefault(false);
+    DropMnemonic(button);
+    return button;
+}
+
+void DetailDialog::HandleKeys(int saveAddKey) {
+    new ReleaseKeys(this, [this, saveAddKey](int key, Qt::KeyboardModifiers modifiers) {
+        const auto mask = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                       Qt::MetaModifier);
+        if (key == Qt::Key_F1)
+            Help();
+        else if (mask == Qt::AltModifier && key == saveAddKey)
+            SaveAndAdd();
+        else if (mask == Qt::AltModifier && key == Qt::Key_C)
+            SaveAndClose();
+    });
+}
+
+void DetailDialog::TabOrder(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+void DetailDialog::FillPassword(QLineEdit* box, const QString& field) {
+    const QString clear = Mailcore::PasswordField::Read(field);
+    box->setText(clear);
+    sealed_.clear();
+    if (field.isEmpty() || !clear.isEmpty())
+        return;
+    sealed_ = field;
+    connect(box, &QLineEdit::textEdited, this, [this] { sealed_.clear(); });
+    MessageKeys::Show(MessageKeys::Style::Exclamation, QStringLiteral("PASSWORD_UNREADABLE"));
+}
+
+QString DetailDialog::KeepSealed(const QString& line, int passwordField) const {
+    if (sealed_.isEmpty())
+        return line;
+    QStringList fields = line.split(u'\t');
+    if (fields.size() > passwordField && fields[passwordField].isEmpty())
+        fields[passwordField] = sealed_;
+    return fields.join(u'\t');
+}
+
+void DropMnemonic(QAbstractButton* button) {
+    button->setShortcut(QKeySequence());
+}
+
+} // namespace Tavrel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <initializer_list>
+
+class QAbstractButton;
+class QLineEdit;
+class QPushButton;
+
+namespace Tavrel {
+
+// What the account, proxy and sender dialogs share: the caption alone tells add mode from edit
+// mode; Save & Add saves and starts the next new entry; Save & Close saves and closes; Close
+// drops the input; F1 is Help; Alt with a button's letter runs it on release.
+class DetailDialog : public QDialog {
+    Q_OBJECT
+public:
+    DetailDialog(QString addCaption, QString helpPage, QWidget* parent);
+
+    bool IsAddMode() const { return windowTitle() == addCaption_; }
+
+    void SaveAndAdd();
+    void SaveAndClose();
+    void Help();
+
+Q_SIGNALS:
+    void HelpRequested(const QString& page);
+    // A save has written to the record or options file, or tried to.
+    void Saved();
+
+protected:
+    // True when the entry was stored; on false the dialog keeps the input.
+    virtual bool SaveItem() = 0;
+    // The new-entry defaults in add mode, the focus in the first box.
+    virtual void ResetForAdd() = 0;
+
+    // A flat button whose access letter this dialog handles itself.
+    QPushButton* MakeButton(const QString& caption, const QString& name, int index = -1);
+    // Alt+saveAddKey runs Save & Add, Alt+C Save & Close.
+    void HandleKeys(int saveAddKey);
+    void SetAddCaption() { setWindowTitle(addCaption_); }
+    // The focus moves through the controls in this order.
+    void TabOrder(std::initializer_list<QWidget*> controls);
+
+    // Puts a stored password field in clear into the box. A field that cannot be opened shows
+    // an empty box and a note; it is kept as stored unless the user types a new password.
+    void FillPassword(QLineEdit* box, const QString& field);
+    // The record line with the kept field in place of the password field.
+    QString KeepSealed(const QString& line, int passwordField) const;
+
+private:
+    QString addCaption_;
+    QString helpPage_;
+    QString sealed_;
+};
+
+// A button's caption keeps its "&" marker, but the letter no longer clicks it on key press.
+void DropMnemonic(QAbstractButton* button);
+
+} // namespace Tavrel

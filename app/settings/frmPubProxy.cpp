@@ -1,0 +1,196 @@
+#include "app/settings/frmPubProxy.h"
+
+#include "app/settings/ListRows.h"
+#include "app/settings/MessageKeys.h"
+#include "app/settings/PortRule.h"
+#include "app/settings/RecordWrites.h"
+#include "app/settings/TextBoxRules.h"
+#include "foundation/ControlName.h"
+#include "foundation/GenFuns.h"
+#include "mailcore/data/ProxyServer.h"
+#include "mailcore/data/RecordFiles.h"
+#include "mailcore/widgets/ListApplier.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace Tavrel {
+
+namespace {
+
+constexpr int PasswordField = 5;
+const QString DefaultPort = QStringLiteral("1080");
+
+template <typename T> T* Named(T* control, const char* name, int index = -1) {
+    control->setObjectName(QLatin1String(name));
+    if (index >= 0)
+        control->setProperty(Fundal::ControlName::IndexProperty, index);
+    return control;
+}
+
+} // namespace
+
+frmPubProxy::frmPubProxy(QTreeWidget* proxies, QWidget* parent)
+    : DetailDialog(QString::fromLatin1(AddCaption), QStringLiteral("proxy-editor.htm"), parent),
+      proxies_(proxies) {
+    setObjectName(QStringLiteral("frmPubProxy"));
+    setWindowTitle(QStringLiteral("Proxy Server Detail"));
+    cbb_ = Named(new QComboBox(this), "cbb");
+    cbb_->addItem(QStringLiteral("Socks5"));
+    for (int i = 0; i < 4; ++i)
+        txt_[i] = Named(new QLineEdit(this), "txt", i);
+    txt_[3]->setEchoMode(QLineEdit::Password);
+    const char* captions[] = {"&Protocol", "&Address", "P&ort", "&User", "Pa&ssword"};
+    QWidget* buddies[] = {cbb_, txt_[0], txt_[1], txt_[2], txt_[3]};
+    for (int i = 0; i < 5; ++i) {
+        lbl_[i] = Named(new QLabel(QString::fromLatin1(captions[i]), this), "lbl", i);
+        lbl_[i]->setBuddy(buddies[i]);
+    }
+    cbx_ = Named(new QCheckBox(QStringLiteral("Au&thentication Required"), this), "cbx");
+    sbtHelp_ = MakeButton(QStringLiteral("Help"), QStringLiteral("sbtHelp"));
+    sbtSA_ = MakeButton(QStringLiteral("Save && &Add"), QStringLiteral("sbtSA"));
+    sbtSC_ = MakeButton(QStringLiteral("Save && &Close"), QStringLiteral("sbtSC"));
+    sbtClose_ = MakeButton(QStringLiteral("Close"), QStringLiteral("sbtClose"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(lbl_[0], 0, 0);
+    grid->addWidget(cbb_, 0, 1);
+    grid->addWidget(lbl_[1], 1, 0);
+    grid->addWidget(txt_[0], 1, 1);
+    grid->addWidget(lbl_[2], 1, 2);
+    grid->addWidget(txt_[1], 1, 3);
+    grid->addWidget(cbx_, 2, 0, 1, 4);
+    grid->addWidget(lbl_[3], 3, 0);
+    grid->addWidget(txt_[2], 3, 1);
+    grid->addWidget(lbl_[4], 3, 2);
+    grid->addWidget(txt_[3], 3, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(sbtHelp_);
+    buttons->addStretch();
+    buttons->addWidget(sbtSA_);
+    buttons->addWidget(sbtSC_);
+    buttons->addWidget(sbtClose_);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    TabOrder({txt_[0], txt_[1], cbx_, txt_[2], txt_[3], cbb_, sbtHelp_, sbtSA_, sbtSC_, sbtClose_});
+    for (QLineEdit* box : txt_)
+        TextBoxRules::SelectAllOnFocus(box);
+
+    txt_[1]->setText(DefaultPort);
+    cbx_Click();
+    connect(txt_[1], &QLineEdit::textChanged, this, &frmPubProxy::txt1_Change);
+    connect(cbx_, &QCheckBox::toggled, this, &frmPubProxy::cbx_Click);
+    connect(sbtSA_, &QPushButton::clicked, this, &frmPubProxy::SaveAndAdd);
+    connect(sbtSC_, &QPushButton::clicked, this, &frmPubProxy::SaveAndClose);
+    connect(sbtClose_, &QPushButton::clicked, this, &frmPubProxy::reject);
+    connect(sbtHelp_, &QPushButton::clicked, this, &frmPubProxy::Help);
+    HandleKeys(Qt::Key_A);
+    Fundal::GenFuns().SetTip(this);
+    txt_[0]->setFocus();
+}
+
+void frmPubProxy::cbx_Click() {
+    const bool on = cbx_->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl_[3], lbl_[4], txt_[2], txt_[3]})
+        w->setEnabled(on);
+}
+
+void frmPubProxy::txt1_Change() {
+    if (PortRule::Accepts(txt_[1]->text()))
+        return;
+    MessageKeys::Show(MessageKeys::Style::Information, QStringLiteral("PORT_LIMIT"));
+    txt_[1]->setText(DefaultPort);
+}
+
+void frmPubProxy::Fill(const QString& line) {
+    const QStringList f = line.split(u'\t');
+    txt_[0]->setText(f.value(1));
+    txt_[1]->setText(f.value(2));
+    cbx_->setChecked(f.value(3) == u"Y");
+    txt_[2]->setText(f.value(4));
+    FillPassword(txt_[3], f.value(5));
+}
+
+bool frmPubProxy::Fail(const QString& key, int box, bool selectAll) {
+    MessageKeys::Show(MessageKeys::Style::Information, key);
+    txt_[box]->setFocus();
+    if (selectAll)
+        txt_[box]->selectAll();
+    return false;
+}
+
+bool frmPubProxy::CheckInput() {
+    const QString address = txt_[0]->text().trimmed();
+    const QString port = txt_[1]->text().trimmed();
+    const QString user = txt_[2]->text().trimmed();
+    if (address.isEmpty())
+        return Fail(QStringLiteral("NEED_ADDR"), 0);
+    if (port.isEmpty())
+        return Fail(QStringLiteral("NEED_PORT"), 1);
+    if (cbx_->isChecked() && user.isEmpty())
+        return Fail(QStringLiteral("NEED_USER"), 2);
+    for (QTreeWidgetItem* row : ListRows::All(proxies_)) {
+        if (!IsAddMode() && row == proxies_->currentItem())
+            continue;
+        if (row->text(0).compare(address, Qt::CaseInsensitive) == 0 && row->text(1) == port &&
+            row->text(2).compare(user, Qt::CaseInsensitive) == 0)
+            return Fail(QStringLiteral("PROXY_EXISTS"), 0, true);
+    }
+    return true;
+}
+
+Mailcore::ProxyServer frmPubProxy::FromBoxes() const {
+    Mailcore::ProxyServer proxy;
+    proxy.Protocol = cbb_->currentText();
+    proxy.Host = txt_[0]->text();
+    proxy.Port = txt_[1]->text();
+    proxy.Logon = cbx_->isChecked();
+    proxy.User = txt_[2]->text();
+    proxy.Password = txt_[3]->text().trimmed();
+    return proxy;
+}
+
+bool frmPubProxy::SaveItem() {
+    if (!CheckInput())
+        return false;
+    const Mailcore::ProxyServer proxy = FromBoxes();
+    const RecordWrites writes = RecordWrites::Proxies();
+    bool stored = false;
+    if (IsAddMode()) {
+        const auto line = proxy.ToLine();
+        stored = line && writes.Append(proxies_, KeepSealed(*line, PasswordField));
+        if (!stored)
+            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
+                                   QStringLiteral("SAVE_FAILED"));
+    } else {
+        QTreeWidgetItem* row = proxies_->currentItem();
+        const bool isDefault = ListRows::IsBold(row);
+        const QString line = Mailcore::RecordFiles::SaveProxy(
+            QLatin1String(isDefault ? "ED" : "EN"), {}, proxy, Mailcore::ListApplier::Tag(row));
+        stored = !line.isEmpty() && row &&
+                 writes.Edited(row, line, KeepSealed(line, PasswordField), isDefault);
+    }
+    Q_EMIT Saved();
+    return stored;
+}
+
+void frmPubProxy::ResetForAdd() {
+    txt_[0]->clear();
+    txt_[1]->setText(DefaultPort);
+    cbx_->setChecked(false);
+    txt_[2]->clear();
+    txt_[3]->clear();
+    txt_[0]->setFocus();
+    SetAddCaption();
+}
+
+} // namespace Tavrel

@@ -1,0 +1,104 @@
+#include "app/transfer/frmPubImport.h"
+
+#include "app/transfer/DataSetList.h"
+#include "app/transfer/DialogKeys.h"
+#include "foundation/ControlName.h"
+#include "mailcore/transfer/DataImport.h"
+#include "mailcore/transfer/FolderLookup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace Tavrel {
+
+using Style = Platform::MessageBoxSeam::Style;
+using Answer = Platform::MessageBoxSeam::Answer;
+
+namespace {
+
+QRadioButton* option(int index, const QString& caption, int top, QWidget* parent) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(QStringLiteral("opt"));
+    button->setProperty(Fundal::ControlName::IndexProperty, index);
+    button->setGeometry(8, top, 396, 20);
+    return button;
+}
+
+} // namespace
+
+frmPubImport::frmPubImport(Mailcore::DataPaths data, QWidget* parent)
+    : TransferDialog(QStringLiteral("frmPubImport"), QStringLiteral("Import Data"), HelpPage,
+                     parent),
+      data_(std::move(data)), opt_{option(0, QStringLiteral("Select an &Exported Folder to Import"),
+                                          8, this),
+                                   nullptr},
+      txt_(PathBox(QStringLiteral("txt"), 32, 24)),
+      sbtOpen_(BrowseButton(QStringLiteral("sbtOpen"), 32)), txtv3_(nullptr), sbtv3_(nullptr) {
+    opt_[1] = option(1, QStringLiteral("&Import from Tavrel v3.xx"), 62, this);
+    txtv3_ = PathBox(QStringLiteral("txtv3"), 86, 24);
+    sbtv3_ = BrowseButton(QStringLiteral("sbtv3"), 86);
+    opt_[0]->setChecked(true);
+    sbtv3_->setEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        connect(opt_[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
+        keys_->Quiet(opt_[i]);
+    }
+    keys_->Add(Qt::Key_E, Qt::AltModifier, [this] { opt_Click(0); });
+    keys_->Add(Qt::Key_I, Qt::AltModifier, [this] { opt_Click(1); });
+    connect(sbtOpen_, &QPushButton::clicked, this, [this] {
+        Choose({"Select an Exported Folder to Import", "KorbData", "NO_EXPORTED_DATA", txt_});
+    });
+    connect(sbtv3_, &QPushButton::clicked, this, [this] {
+        Choose({"Select the Installation Path of Tavrel v3.xx", "data", "NO_V3_DATA", txtv3_});
+    });
+    Finish(116);
+}
+
+void frmPubImport::opt_Click(int index) {
+    opt_[index]->setChecked(true);
+    sbtOpen_->setEnabled(index == 0);
+    sbtv3_->setEnabled(index == 1);
+}
+
+void frmPubImport::Choose(const Chooser& chooser) {
+    const QString chosen = QDir::cleanPath(ChooseFolder(QString::fromLatin1(chooser.title)));
+    if (chosen.isEmpty())
+        return;
+    const QString inner = QString::fromLatin1(chooser.inner);
+    // The user chose the inner folder itself: its parent holds it.
+    if (QFileInfo(chosen).fileName().compare(inner, Qt::CaseInsensitive) == 0) {
+        chooser.box->setText(QFileInfo(chosen).path());
+        return;
+    }
+    const QString found = Mailcore::FolderLookup::Child(chosen, inner);
+    if (found.isEmpty() || !QFileInfo(found).isDir()) {
+        Box(Style::Information, QString::fromLatin1(chooser.missingKey));
+        return;
+    }
+    chooser.box->setText(chosen);
+}
+
+void frmPubImport::sbtOK_Click() {
+    const bool fromExport = opt_[0]->isChecked();
+    const QString source = (fromExport ? txt_ : txtv3_)->text();
+    const QStringList ticked = lst()->Ticked();
+    if (const QString key = Mailcore::DataImport::Check(source, ticked); !key.isEmpty()) {
+        Box(Style::Information, key);
+        return;
+    }
+    if (Box(Style::YesNoCancel, QStringLiteral("REPLACE_DATA")) != Answer::Yes)
+        return;
+    const Mailcore::TransferResult result =
+        Mailcore::DataImport(data_).Run(fromExport ? Mailcore::DataImport::Source::Export
+                                                   : Mailcore::DataImport::Source::OlderVersion,
+                                        source, ticked);
+    if (result.Failed.isEmpty())
+        Box(Style::Information, result.MessageKey);
+    else
+        FailureBox(result.MessageKey, result.Failed);
+}
+
+} // namespace Tavrel

@@ -1,0 +1,101 @@
+#include "mailcore/transfer/DataImport.h"
+
+#include "mailcore/transfer/DataExport.h"
+#include "mailcore/transfer/DataSets.h"
+#include "mailcore/transfer/FolderLookup.h"
+#include "mailcore/transfer/OlderOptions.h"
+#include "mailcore/transfer/TreeCopier.h"
+
+#include "platform/charset/Ansi.h"
+#include "platform/files/FolderLock.h"
+
+#include <QFileInfo>
+
+namespace Mailcore {
+
+QString DataImport::Check(const QString& sourcePath, const QStringList& ticked) {
+    if (sourcePath.isEmpty())
+        return QStringLiteral("SELECT_PATH");
+    if (DataSets::NothingChosen(ticked))
+        return QStringLiteral("NEED_DATA");
+    return {};
+}
+
+TransferResult DataImport::Run(Source source, const QString& sourcePath,
+                               const QStringList& ticked) const {
+    if (const QString key = Check(sourcePath, ticked); !key.isEmpty())
+        return {key, {}};
+    TreeCopier copier;
+    const QString root =
+        source == Source::Export ? DataExport::ExistingExport(sourcePath) : sourcePath;
+    const QFileInfo rootInfo(root);
+    if (root.isEmpty() || !rootInfo.isDir() || rootInfo.isSymLink()) {
+        // Gone since it was chosen: nothing can be imported, and that is no success.
+        const QString missing =
+            root.isEmpty() ? sourcePath + u'/' + QString::fromLatin1(DataExport::FolderName) : root;
+        return {QStringLiteral("IMPORT_FAILED"), {missing}};
+    }
+    for (const DataSet& set : DataSets::Rows()) {
+        if (set.RelativePath.isEmpty() || !ticked.contains(set.Caption))
+            continue;
+        const QString target = data_.DataFolder + u'/' + set.RelativePath;
+        if (source == Source::OlderVersion) {
+            if (set.Caption == QLatin1String(DataSets::Macros))
+                continue;
+            if (set.Caption == QLatin1String(DataSets::SMTPAccounts) ||
+                set.Caption == QLatin1String(DataSets::ProxyServers)) {
+                appendConverted(copier,
+                                FolderLookup::Path(root, QStringLiteral("data/options.dll")),
+                                set.Caption);
+                continue;
+            }
+        }
+        QString link;
+        const QString from = FolderLookup::Path(root, set.RelativePath, &link);
+        if (!link.isEmpty())
+            copier.Fail(link);
+        else if (from.isEmpty())
+            continue; // the source lacks this set: the data folder keeps its own
+        else if (set.Folder)
+            copier.MergeFolder(from, target);
+        else
+            copier.CopyFile(from, target);
+    }
+    if (copier.Failures().isEmpty())
+        return {QStringLiteral("IMPORT_SUCC"), {}};
+    return {QStringLiteral("IMPORT_FAILED"), copier.Failures()};
+}
+
+void DataImport::appendConverted(TreeCopier& copier, const QString& optionsFile,
+                                 const QString& caption) const {
+    if (optionsFile.isEmpty())
+        return;
+    if (QFileInfo(optionsFile).isSymLink()) {
+        copier.Fail(optionsFile);
+        return;
+    }
+    const bool account = caption == QLatin1String(DataSets::SMTPAccounts);
+    const OlderOptions older(optionsFile);
+    const OlderOptions::Converted converted =
+        account ? older.SMTPAccountLine() : older.ProxyServerLine();
+    if (converted.outcome == OlderOptions::Outcome::Unprotected) {
+        copier.Fail(optionsFile + QStringLiteral(" [") +
+                    QString::fromLatin1(account ? OlderOptions::AccountSection
+                                                : OlderOptions::ProxySection) +
+                    u']');
+        return;
+    }
+    if (converted.outcome != OlderOptions::Outcome::Line)
+        return;
+    const QString target = account ? data_.psSMTPFile : data_.psProxyFile;
+    // No other writer may slip in between reading the lines and writing them back.
+    const Platform::FolderLock lock(QFileInfo(target).absolutePath(), false);
+    QByteArray bytes;
+    if (!copier.ReadFile(target, bytes))
+        return;
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += "\r\n"; // the new record starts a line of its own
+    copier.WriteFile(target, bytes + Platform::Ansi::Encode(converted.line) + "\r\n");
+}
+
+} // namespace Mailcore

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "mailcore/data/DataPaths.h"
+#include "mailcore/transfer/TransferResult.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Mailcore {
+
+class TreeCopier;
+
+// Brings the ticked data sets into the data folder from an export (the folder that holds
+// KorbData) or from an older version's installation folder. A file set replaces its file, a
+// folder set is merged into its folder; the older version's account and proxy are converted
+// and appended.
+class DataImport {
+public:
+    enum class Source { Export, OlderVersion };
+
+    explicit DataImport(DataPaths data) : data_(std::move(data)) {}
+
+    // SELECT_PATH or NEED_DATA when the import cannot start, else the empty text.
+    static QString Check(const QString& sourcePath, const QStringList& ticked);
+
+    // The import itself, after Check and the question before replacing: IMPORT_SUCC, or
+    // IMPORT_FAILED with the paths that failed or were left out. A set the source lacks is
+    // passed over.
+    TransferResult Run(Source source, const QString& sourcePath, const QStringList& ticked) const;
+
+private:
+    void appendConverted(TreeCopier& copier, const QString& optionsFile,
+                         const QString& caption) const;
+
+    DataPaths data_;
+};
+
+} // namespace Mailcore

@@ -1,0 +1,51 @@
+#include "platform/files/FolderLock.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+QSet<QString>& heldHere() {
+    thread_local QSet<QString> folders;
+    return folders;
+}
+
+} // namespace
+
+FolderLock::FolderLock(const QString& folder, bool create) : folder_(QDir::cleanPath(folder)) {
+    if (heldHere().contains(folder_)) {
+        held_ = nested_ = true;
+        return;
+    }
+    const QByteArray path = QFile::encodeName(folder_ + u'/' + QLatin1String(FileName));
+    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd_ < 0) {
+        held_ = !create && errno == ENOENT;
+        return;
+    }
+    int result;
+    do
+        result = ::flock(fd_, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    held_ = result == 0;
+    if (held_)
+        heldHere().insert(folder_);
+}
+
+FolderLock::~FolderLock() {
+    if (nested_)
+        return;
+    if (held_)
+        heldHere().remove(folder_);
+    if (fd_ >= 0)
+        ::close(fd_); // closing releases the lock
+}
+
+} // namespace Platform

@@ -1,0 +1,185 @@
+#include "app/transfer/frmPubImport.h"
+
+#include "app/DialogRegistry.h"
+#include "app/transfer/DataSetList.h"
+#include "tests/app/support/FakeMainWindow.h"
+
+#include "TransferWindowTest.h"
+
+#include "mailcore/data/UserSettings.h"
+#include "platform/ini/IniFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+using Platform::MessageBoxSeam;
+using Tavrel::frmPubImport;
+
+namespace {
+
+class frmPubImportTest : public TransferWindowTest {
+protected:
+    void SetUp() override {
+        TransferWindowTest::SetUp();
+        WriteFile(source + "/KorbData/data/macros.dll", "{Imported}\tyes\tMine\tU\r\n");
+        WriteFile(older + "/data/prompts.dll", "old@example.org\r\n");
+        window = std::make_unique<frmPubImport>(data);
+        window->show();
+    }
+
+    std::unique_ptr<frmPubImport> window;
+    QString source = NewFolder("source");
+    QString older = NewFolder("Tavrel v3");
+};
+
+TEST_F(frmPubImportTest, OpensOnTheExportSource) {
+    EXPECT_EQ(window->windowTitle(), "Import Data");
+    EXPECT_EQ(window->opt(0)->text(), "Select an &Exported Folder to Import");
+    EXPECT_EQ(window->opt(1)->text(), "&Import from Tavrel v3.xx");
+    EXPECT_TRUE(window->opt(0)->isChecked());
+    EXPECT_TRUE(window->sbtOpen()->isEnabled());
+    EXPECT_FALSE(window->sbtv3()->isEnabled());
+    EXPECT_TRUE(window->txt()->text().isEmpty());
+    EXPECT_TRUE(window->txtv3()->text().isEmpty());
+    EXPECT_EQ(window->lst()->Ticked().size(), 10);
+    EXPECT_EQ(window->opt(1)->toolTip(), "opt(1)");
+    const QRect cancel = window->sbtCancel()->geometry();
+    EXPECT_EQ(window->size(), QSize(cancel.right() + 1 + 6, cancel.bottom() + 1 + 6));
+}
+
+TEST_F(frmPubImportTest, ChoosingASource) {
+    QDir().mkpath(older + "/../plain");
+    const QString plain = QDir::cleanPath(older + "/../plain");
+    const struct {
+        int option;
+        QString answer;
+        QString txt;
+        QString txtv3;
+        QStringList boxes;
+    } steps[] = {
+        {0, source + "/KorbData", source, "", {}},
+        {0, plain, source, "", {"NO_EXPORTED_DATA"}},
+        {0, "", source, "", {}},
+        {1, older + "/data", source, older, {}},
+        {1, plain, source, older, {"NO_V3_DATA"}},
+        {1, older, source, older, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.answer.toStdString());
+        window->opt(step.option)->click();
+        folders.push_back(step.answer);
+        (step.option == 0 ? window->sbtOpen() : window->sbtv3())->click();
+        EXPECT_EQ(window->txt()->text(), step.txt);
+        EXPECT_EQ(window->txtv3()->text(), step.txtv3);
+        EXPECT_EQ(TakeBoxes(), step.boxes);
+    }
+    EXPECT_EQ(chooserTitles.first(), "Select an Exported Folder to Import");
+    EXPECT_EQ(chooserTitles.last(), "Select the Installation Path of Tavrel v3.xx");
+}
+
+TEST_F(frmPubImportTest, AnExportInAnotherLetterCaseIsFound) {
+    const QString windowsCopy = NewFolder("copy");
+    QDir().mkpath(windowsCopy + "/korbdata");
+    folders.push_back(windowsCopy);
+    window->sbtOpen()->click();
+    EXPECT_EQ(window->txt()->text(), windowsCopy);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(frmPubImportTest, EachSourceNeedsItsOwnPathAndTheQuestionBeforeReplacing) {
+    folders.push_back(source);
+    window->sbtOpen()->click();
+    window->opt(1)->click();
+    window->sbtOK()->click();
+    EXPECT_EQ(TakeBoxes(), QStringList{"SELECT_PATH"});
+
+    window->opt(0)->click();
+    const QByteArray macros = Read(data.psMacrosFile);
+    for (const auto answer : {MessageBoxSeam::Answer::No, MessageBoxSeam::Answer::Cancel}) {
+        answers.push_back(answer);
+        window->sbtOK()->click();
+        EXPECT_EQ(TakeBoxes(), QStringList{"REPLACE_DATA"});
+        EXPECT_EQ(Read(data.psMacrosFile), macros);
+    }
+    answers.push_back(MessageBoxSeam::Answer::Yes);
+    window->sbtOK()->click();
+    EXPECT_EQ(TakeBoxes(), (QStringList{"REPLACE_DATA", "IMPORT_SUCC"}));
+    EXPECT_EQ(Read(data.psMacrosFile), "{Imported}\tyes\tMine\tU\r\n");
+    EXPECT_EQ(window->txt()->text(), source);
+}
+
+TEST_F(frmPubImportTest, AFailedCopyIsNoSuccess) {
+    folders.push_back(source);
+    window->sbtOpen()->click();
+    QDir().mkpath(source + "/KorbData/data/smtp.dll"); // a folder where a file belongs
+    answers.push_back(MessageBoxSeam::Answer::Yes);
+    window->sbtOK()->click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].style, MessageBoxSeam::Style::Exclamation);
+    EXPECT_EQ(boxes[1].text.split('\n').value(0), "IMPORT_FAILED");
+    EXPECT_EQ(boxes[1].text.split('\n').value(2), source + "/KorbData/data/smtp.dll");
+}
+
+TEST_F(frmPubImportTest, AltKeysSelectTheSourceOnRelease) {
+    QTest::keyPress(window->windowHandle(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(window->opt(0)->isChecked()); // the press alone does nothing
+    QTest::keyRelease(window->windowHandle(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(window->opt(1)->isChecked());
+    EXPECT_TRUE(window->sbtv3()->isEnabled());
+    EXPECT_FALSE(window->sbtOpen()->isEnabled());
+    QTest::keyClick(window->windowHandle(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(window->opt(0)->isChecked());
+    EXPECT_FALSE(window->sbtv3()->isEnabled());
+
+    QSignalSpy help(window.get(), &frmPubImport::HelpRequested);
+    Key(window.get(), Qt::Key_F1);
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toString(), "import-data.htm");
+    Key(window.get(), Qt::Key_Enter);
+    EXPECT_EQ(TakeBoxes(), QStringList{"SELECT_PATH"});
+}
+
+// Opened from the File menu, each dialog's Help hands its page under the user's help base
+// address to the desktop's opener.
+TEST_F(TransferWindowTest, FileMenuOpensBothDialogsWithTheirHelpPages) {
+    const QString bin = NewFolder("bin");
+    const QString opened = home.path() + "/opened.txt";
+    WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened.toUtf8() + "'\n");
+    QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    QDir().mkpath(QFileInfo(Mailcore::UserSettings::FilePath()).path());
+    ASSERT_TRUE(Platform::IniFile::Write(Mailcore::UserSettings::FilePath(), "Settings", "HelpBase",
+                                         "https://help.example/korb/"));
+
+    Testing::FakeMainWindow main;
+    Tavrel::DialogRegistry registry(main);
+    Tavrel::RegisterDialogs(registry);
+    for (const auto dialog : {Tavrel::Dialog::Export, Tavrel::Dialog::Import}) {
+        QTimer::singleShot(0, [] {
+            auto* shown = qobject_cast<Tavrel::TransferDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            shown->sbtHelp()->click();
+            shown->sbtCancel()->click();
+        });
+        registry.Show(dialog);
+    }
+    qputenv("PATH", path);
+    QElapsedTimer waited;
+    waited.start();
+    while (Read(opened).count('\n') < 2 && waited.elapsed() < 10000)
+        QTest::qWait(50);
+    EXPECT_EQ(Read(opened), "https://help.example/korb/export-data.htm\n"
+                            "https://help.example/korb/import-data.htm\n");
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "mailcore/transfer/DataImport.h"
+
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/PasswordField.h"
+#include "mailcore/services/TemplateReader.h"
+#include "mailcore/transfer/DataExport.h"
+#include "mailcore/transfer/DataSets.h"
+
+#include "../../foundation/FileSizeLimit.h"
+#include "DataFolderFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using Mailcore::DataExport;
+using Mailcore::DataImport;
+using Mailcore::TransferResult;
+
+namespace {
+
+QStringList AllRows() {
+    QStringList captions;
+    for (const Mailcore::DataSet& set : Mailcore::DataSets::Rows())
+        captions << set.Caption;
+    return captions;
+}
+
+// An export of the fixture's data folder, then local changes to import over.
+class DataImportTest : public DataFolderFixture {
+protected:
+    void SetUp() override {
+        DataFolderFixture::SetUp();
+        ASSERT_EQ(DataExport(data).Run(source, AllRows()).MessageKey, "EXPORT_SUCC");
+    }
+    TransferResult Import(const QStringList& ticked) const {
+        return DataImport(data).Run(DataImport::Source::Export, source, ticked);
+    }
+    QStringList HiddenFiles() const {
+        QStringList hidden;
+        for (const QString& folder : {data.DataPath, data.psTemplatesPath, data.psLogsPath})
+            hidden << QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden);
+        return hidden;
+    }
+
+    QString source = NewFolder("source");
+    QString korb = source + "/KorbData";
+};
+
+TEST_F(DataImportTest, TemplatesReplaceTheListAndKeepLocalFiles) {
+    Write(data.psTemplatesFile, "Local\r\n");
+    WriteFile(data.psTemplatesPath + "/head_Local.dll", "[Head]\r\n");
+    WriteFile(data.psTemplatesPath + "/content_Weekly.dll", "edited here");
+    const TransferResult result = Import({"Templates (Includes Schedule)"});
+    EXPECT_EQ(result.MessageKey, "IMPORT_SUCC");
+    EXPECT_EQ(Read(data.psTemplatesFile), Read(korb + "/data/templates/templates.dll"));
+    EXPECT_EQ(Read(data.psTemplatesPath + "/head_Local.dll"), "[Head]\r\n");
+    EXPECT_EQ(Read(data.psTemplatesPath + "/content_Weekly.dll"),
+              Read(korb + "/data/templates/content_Weekly.dll"));
+    EXPECT_TRUE(HiddenFiles().isEmpty()) << HiddenFiles().join(' ').toStdString();
+}
+
+TEST_F(DataImportTest, LogsMergeMonthByMonth) {
+    WriteFile(data.psLogsPath + "/202610.log", "October, only here");
+    WriteFile(data.psLogsPath + "/202612.log", "December, written here");
+    ASSERT_EQ(Import({"Sending Logs"}).MessageKey, "IMPORT_SUCC");
+    EXPECT_EQ(Read(data.psLogsPath + "/202610.log"), "October, only here");
+    EXPECT_EQ(Read(data.psLogsPath + "/202612.log"), "December\r\n");
+    EXPECT_EQ(Read(data.psLogsPath + "/202611.log"), "November\r\n");
+}
+
+TEST_F(DataImportTest, ASetTheSourceLacksStaysAsItWas) {
+    QFile::remove(korb + "/data/senders.dll");
+    QDir(korb + "/data/signs").removeRecursively();
+    Write(data.psSendersFile, "Local\tlocal@example.org\t\r\n");
+    Write(data.psMacrosFile, "changed here\r\n");
+    const QMap<QString, QByteArray> signs = Part(data.DataFolder, "data/signs");
+    EXPECT_EQ(Import(AllRows()).MessageKey, "IMPORT_SUCC");
+    EXPECT_EQ(Read(data.psSendersFile), "Local\tlocal@example.org\t\r\n");
+    EXPECT_EQ(Part(data.DataFolder, "data/signs"), signs);
+    EXPECT_EQ(Read(data.psMacrosFile), Read(korb + "/data/macros.dll"));
+}
+
+TEST_F(DataImportTest, ARefusedCopyKeepsTheOldFileAndIsReported) {
+    const QByteArray old = Read(data.psSMTPFile);
+    Write(korb + "/data/smtp.dll", QByteArray(256 * 1024, 'x'));
+    TransferResult result;
+    {
+        const FileSizeLimit full(64 * 1024);
+        result = Import({"SMTP Accounts", "Input Prompt"});
+    }
+    EXPECT_EQ(result.MessageKey, "IMPORT_FAILED");
+    EXPECT_EQ(result.Failed, QStringList{data.psSMTPFile});
+    EXPECT_EQ(Read(data.psSMTPFile), old);
+    EXPECT_EQ(Read(data.psPromptsFile), Read(korb + "/data/prompts.dll"));
+    EXPECT_TRUE(HiddenFiles().isEmpty()) << HiddenFiles().join(' ').toStdString();
+}
+
+TEST_F(DataImportTest, LinksInTheSourceAreNotFollowed) {
+    const QString outside = NewFolder("private");
+    WriteFile(outside + "/202001.log", "someone else's log");
+    ASSERT_TRUE(QFile::link(outside + "/202001.log", korb + "/logs/202001.log"));
+    QFile::remove(korb + "/data/prompts.dll");
+    ASSERT_TRUE(QFile::link(outside + "/202001.log", korb + "/data/prompts.dll"));
+    const QByteArray prompts = Read(data.psPromptsFile);
+    const TransferResult result = Import({"Sending Logs", "Input Prompt"});
+    EXPECT_EQ(result.MessageKey, "IMPORT_FAILED");
+    EXPECT_EQ(result.Failed, (QStringList{korb + "/data/prompts.dll", korb + "/logs/202001.log"}));
+    EXPECT_FALSE(QFileInfo::exists(data.psLogsPath + "/202001.log"));
+    EXPECT_EQ(Read(data.psPromptsFile), prompts);
+}
+
+TEST_F(DataImportTest, CraftedTemplateNamesReachNothingOutsideTheFolder) {
+    const QByteArray crafted = "../x\r\na/b\r\nt\tab\r\nWeekly\r\n";
+    Write(korb + "/data/templates/templates.dll", crafted);
+    WriteFile(data.DataPath + "/head_x.dll", "[Head]\r\nTo=outside@example.org\r\n");
+    WriteFile(data.psTemplatesPath + "/head_a/b.dll", "[Head]\r\nTo=inner@example.org\r\n");
+    const QMap<QString, QByteArray> before = Tree(data.DataFolder);
+    ASSERT_EQ(Import({"Templates (Includes Schedule)"}).MessageKey, "IMPORT_SUCC");
+    EXPECT_EQ(Read(data.psTemplatesFile), crafted);
+    const Mailcore::TemplateReader reader(data.psTemplatesPath);
+    for (const QString& name : {QString("../x"), QString("a/b"), QString("t\tab")})
+        EXPECT_FALSE(reader.Read(name).Exists) << name.toStdString();
+    EXPECT_TRUE(reader.Read("Weekly").Exists);
+    EXPECT_EQ(Read(data.DataPath + "/head_x.dll"), before.value("data/head_x.dll"));
+    EXPECT_EQ(Read(data.psTemplatesPath + "/head_a/b.dll"),
+              before.value("data/templates/head_a/b.dll"));
+}
+
+TEST_F(DataImportTest, AnExportGoneSinceItWasChosenIsNoSuccess) {
+    QDir(korb).removeRecursively();
+    const QMap<QString, QByteArray> before = Tree(data.DataFolder);
+    const TransferResult result = Import(AllRows());
+    EXPECT_EQ(result.MessageKey, "IMPORT_FAILED");
+    EXPECT_EQ(result.Failed, QStringList{korb});
+    EXPECT_EQ(Tree(data.DataFolder), before);
+}
+
+TEST(DataImportCheck, NeedsAPathAndARealRow) {
+    EXPECT_EQ(DataImport::Check("", {"Macros"}), "SELECT_PATH");
+    EXPECT_EQ(DataImport::Check("/x", {}), "NEED_DATA");
+    EXPECT_EQ(DataImport::Check("/x", {"All Data"}), "NEED_DATA");
+    EXPECT_EQ(DataImport::Check("/x", {"All Data", "Macros"}), "");
+}
+
+// Export everything, import it into a fresh data folder: every set arrives byte for byte, and
+// the passwords read in clear only for the same user.
+TEST_F(DataImportTest, RoundTripIntoAFreshDataFolder) {
+    const Mailcore::DataPaths original = data;
+    qputenv("XDG_DATA_HOME", (DataHome() + "-fresh").toLocal8Bit());
+    ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
+    data = Mailcore::DataFolders::Paths();
+    ASSERT_NE(data.DataFolder, original.DataFolder);
+    ASSERT_EQ(Import(AllRows()).MessageKey, "IMPORT_SUCC");
+    for (const Mailcore::DataSet& set : Mailcore::DataSets::Rows()) {
+        if (!set.RelativePath.isEmpty()) {
+            EXPECT_EQ(Part(data.DataFolder, set.RelativePath),
+                      Part(original.DataFolder, set.RelativePath))
+                << set.Caption.toStdString();
+        }
+    }
+    const QString account = QString::fromUtf8(Read(data.psSMTPFile)).split("\r\n").first();
+    const QString proxy = QString::fromUtf8(Read(data.psProxyFile)).split("\r\n").first();
+    const QString accountField = account.split('\t').value(5);
+    const QString proxyField = proxy.split('\t').value(5);
+    EXPECT_EQ(Mailcore::PasswordField::Read(accountField), AccountPassword);
+    EXPECT_EQ(Mailcore::PasswordField::Read(proxyField), ProxyPassword);
+    EXPECT_FALSE(account.contains(AccountPassword));
+
+    // Another user: the protected passwords cannot be read, and nothing breaks.
+    qputenv("XDG_CONFIG_HOME", (ConfigHome() + "-other").toLocal8Bit());
+    EXPECT_NE(Mailcore::PasswordField::Read(accountField), AccountPassword);
+    EXPECT_NE(Mailcore::PasswordField::Read(proxyField), ProxyPassword);
+}
+
+} // namespace
