@@ -51,7 +51,7 @@ frmPubMacro::frmPubMacro(QWidget* parent, QString macrosFile, Mailcore::MacroExp
                                   SampleLast + QStringLiteral(" <") + SampleAddress + u'>',
                               this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(FromTwips(90, top + 480, 4500, 195));
+    label1->setGeometry(FromTwips(90, top + 480, 7200, 195));
     const int buttons = top + 840;
     sbtAdd_ = AddButton(QStringLiteral("sbtAdd"), QStringLiteral("&Add..."),
                         FromTwips(90, buttons, 900, 360));

@@ -49,9 +49,9 @@ frmPubMacroDetail::frmPubMacroDetail(frmPubMacro& manager)
     sbtHelp_ =
         AddButton(QStringLiteral("sbtHelp"), QStringLiteral("Help"), FromTwips(90, top, 780, 360));
     sbtSA_ = AddButton(QStringLiteral("sbtSA"), QStringLiteral("Save && &Add"),
-                       FromTwips(1260, top, 1080, 360));
+                       FromTwips(1000, top, 1350, 360));
     sbtSC_ = AddButton(QStringLiteral("sbtSC"), QStringLiteral("Save && &Close"),
-                       FromTwips(2385, top, 1080, 360));
+                       FromTwips(2400, top, 1350, 360));
     sbtClose_ = AddButton(QStringLiteral("sbtClose"), QStringLiteral("Close"),
                           FromTwips(3900, top, 780, 360));
     connect(sbtSA_, &QPushButton::clicked, this, &frmPubMacroDetail::sbtSA_Click);

@@ -2,6 +2,10 @@
 
 #include "app/recipients/CaselessListItem.h"
 
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
 namespace Tavrel {
 
 SortedList::SortedList(QWidget* parent) : QListWidget(parent) {
@@ -41,22 +45,43 @@ QStringList SortedList::Rows() const {
     return rows;
 }
 
+QList<int> SortedList::SelectedRowNumbers() const {
+    // From the selection's ranges: asking each row whether it is selected looks the row up
+    // by a linear search.
+    QList<int> numbers;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            numbers << row;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 QStringList SortedList::SelectedRows() const {
     QStringList rows;
-    for (int i = 0; i < count(); ++i) {
-        if (item(i)->isSelected())
-            rows << item(i)->text();
-    }
+    for (int row : SelectedRowNumbers())
+        rows << item(row)->text();
     return rows;
 }
 
 void SortedList::RemoveSelected() {
-    setUpdatesEnabled(false);
-    for (int i = count() - 1; i >= 0; --i) {
-        if (item(i)->isSelected())
-            delete takeItem(i);
+    const QList<int> selected = SelectedRowNumbers();
+    if (selected.isEmpty())
+        return;
+    // The rows that stay are put back at once: taking rows out one by one moves the rest of
+    // the list each time.
+    QStringList kept;
+    kept.reserve(count() - selected.size());
+    qsizetype next = 0;
+    for (int row = 0; row < count(); ++row) {
+        if (next < selected.size() && selected.at(next) == row)
+            ++next;
+        else
+            kept << item(row)->text();
     }
-    setUpdatesEnabled(true);
+    clear();
+    AddRows(kept);
 }
 
 QSet<QString> SortedList::FoldedRows() const {

@@ -20,6 +20,8 @@ public:
     QStringList SelectedRows() const;
     // Removes the selected rows, from the last to the first.
     void RemoveSelected();
+    // The numbers of the selected rows, in list order.
+    QList<int> SelectedRowNumbers() const;
     // The case-folded texts of the rows.
     QSet<QString> FoldedRows() const;
 };

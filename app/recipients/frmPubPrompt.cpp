@@ -34,11 +34,11 @@ frmPubPrompt::frmPubPrompt(MainWindowServices& main, QString promptsFile)
         "emails automatically, but for the following purposes, you may need to maintain the input "
         "prompt list:\na. delete the invalid/needless email addresses.\nb. the email address of "
         "your contacts was changed.\nc. need to add recipients manually."));
-    label->setGeometry(FromTwips(90, 90, 5250, 1200));
+    label->setGeometry(FromTwips(90, 90, 5250, 1560));
     lstRecips_ = new SortedList(this);
     lstRecips_->setObjectName(QStringLiteral("lstRecips"));
-    lstRecips_->setGeometry(FromTwips(90, 1380, 5250, 4860));
-    const int top = 6330;
+    lstRecips_->setGeometry(FromTwips(90, 1740, 5250, 4860));
+    const int top = 6690;
     sbtHelp_ =
         AddButton(QStringLiteral("sbtHelp"), QStringLiteral("Help"), FromTwips(90, top, 780, 360));
     sbtAdd_ = AddButton(QStringLiteral("sbtAdd"), QStringLiteral("&Add..."),

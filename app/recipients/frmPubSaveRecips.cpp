@@ -55,7 +55,7 @@ frmPubSaveRecips::frmPubSaveRecips(MainWindowServices& main)
     sbtChoose_ = AddButton(QStringLiteral("sbtChoose"), {}, FromTwips(3900, 900, 300, 300));
     sbtSave_ = AddButton(QStringLiteral("sbtSave"), {}, FromTwips(4350, 900, 300, 300));
     sbtCancel_ = AddButton(QStringLiteral("sbtCancel"), {}, FromTwips(4800, 900, 300, 300));
-    sbtHelp_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    sbtHelp_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     sbtChoose_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     sbtSave_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     sbtCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

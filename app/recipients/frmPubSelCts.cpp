@@ -207,17 +207,21 @@ void frmPubSelCts::MergeList(const SortedList* list, int box) {
     QSet<QString> held;
     AddBracketed(held, text);
     const QStringList rows = list->Rows();
+    bool blank = text.trimmed().isEmpty();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QString& row = rows.at(i);
-        if (text.trimmed().isEmpty()) {
+        if (blank) {
             text = row;
+            blank = row.trimmed().isEmpty();
             AddBracketed(held, row);
             continue;
         }
         const QString part = BracketedPart(row);
         if (held.contains(part))
             continue;
-        text += QStringLiteral(", ") + row;
+        // Two appends: a builder expression would reserve the exact size at every row.
+        text.append(QStringLiteral(", "));
+        text.append(row);
         AddBracketed(held, row);
         if (i % PumpEvery == FirstPump) {
             SetStatus(QStringLiteral("Importing ") + row + QStringLiteral("..."));
