@@ -1,5 +1,8 @@
 #include "app/DialogRegistry.h"
 
+#include "app/macros/MacroDialogs.h"
+#include "app/recipients/RecipientDialogs.h"
+#include "app/settings/frmPubOptions.h"
 #include "app/transfer/TransferDialogs.h"
 
 namespace Tavrel {
@@ -11,6 +14,11 @@ void DialogRegistry::Show(Dialog dialog, int page) {
 }
 
 void RegisterDialogs(DialogRegistry& registry) {
+    registry.Register(Dialog::Options, &frmPubOptions::ShowModal);
+    registry.Register(Dialog::SelectRecipients, ShowSelectRecipients);
+    registry.Register(Dialog::SaveRecipients, ShowSaveRecipients);
+    registry.Register(Dialog::PromptManager, ShowPromptManager);
+    registry.Register(Dialog::Macros, ShowMacros);
     registry.Register(Dialog::Export, [](MainWindowServices& main, int) { ShowExport(main); });
     registry.Register(Dialog::Import, [](MainWindowServices& main, int) { ShowImport(main); });
 }

@@ -6,9 +6,6 @@
 #include "platform/process/ProcessLauncher.h"
 #include "platform/wait/Waiter.h"
 
-#include <QApplication>
-#include <QWidget>
-
 namespace Fundal {
 
 // Callers branch on versions before 6 for workarounds this platform never needs.
@@ -40,17 +37,6 @@ QString APIFuns::GetSysPath(const QString& Class) const {
     if (Class == u"P")
         return Platform::SpecialFolders::ProgramFilesFolder();
     return {};
-}
-
-quintptr APIFuns::FindWindowTitle(const QString& Title) const {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return 0;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        if (window->isWindow() && window->windowTitle() == Title)
-            return window->winId();
-    }
-    return 0;
 }
 
 void APIFuns::Wait(qint32 Milliseconds) const {

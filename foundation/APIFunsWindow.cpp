@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
@@ -289,6 +290,17 @@ QString APIFuns::GetClipboardText() const {
     if (!data || !data->hasText())
         return QString();
     return data->text().section(QChar(0), 0, 0);
+}
+
+quintptr APIFuns::FindWindowTitle(const QString& Title) const {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return 0;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isWindow() && window->windowTitle() == Title)
+            return window->winId();
+    }
+    return 0;
 }
 
 } // namespace Fundal

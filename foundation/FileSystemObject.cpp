@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <filesystem>
+
 namespace Fundal {
 namespace {
 
@@ -16,18 +18,42 @@ bool HasWildcard(const QString& name) {
     return name.contains(u'*') || name.contains(u'?');
 }
 
-// Windows patterns: "x.*" also matches "x" without an extension, so "*.*" matches every file.
+// Windows patterns: only "*" (any run) and "?" (one character) are wildcards; "[" and "]" are
+// plain characters. "x.*" also matches "x" without an extension, so "*.*" matches every file.
 bool PatternMatches(const QString& pattern, const QString& name) {
     const auto matches = [&](const QString& p) {
-        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                      p, QRegularExpression::DefaultWildcardConversion),
-                                  QRegularExpression::CaseInsensitiveOption)
+        QString expression;
+        for (const QChar c : p) {
+            if (c == u'*')
+                expression += QStringLiteral(".*");
+            else if (c == u'?')
+                expression += u'.';
+            else
+                expression += QRegularExpression::escape(QString(c));
+        }
+        return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                                  QRegularExpression::CaseInsensitiveOption |
+                                      QRegularExpression::DotMatchesEverythingOption)
             .match(name)
             .hasMatch();
     };
     if (matches(pattern))
         return true;
     return pattern.endsWith(QStringLiteral(".*")) && matches(pattern.chopped(2));
+}
+
+// A link is copied as a link to the same place, never as what it points to.
+bool CopyLink(const QString& link, const QString& target) {
+    std::error_code error;
+    const std::filesystem::path to(QFile::encodeName(target).constData());
+    const auto pointsTo = std::filesystem::read_symlink(QFile::encodeName(link).constData(), error);
+    if (error)
+        return false;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(to, error)) ||
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(to, error)))
+        std::filesystem::remove(to, error);
+    std::filesystem::create_symlink(pointsTo, to, error);
+    return !error;
 }
 
 bool CopyTree(const QDir& source, const QDir& destination) {
@@ -38,7 +64,11 @@ bool CopyTree(const QDir& source, const QDir& destination) {
         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString target = destination.filePath(entry.fileName());
-        if (entry.isDir() && !entry.isSymLink()) {
+        if (entry.isSymLink()) {
+            ok = CopyLink(entry.filePath(), target) && ok;
+            continue;
+        }
+        if (entry.isDir()) {
             ok = CopyTree(QDir(entry.filePath()), QDir(target)) && ok;
             continue;
         }
@@ -116,7 +146,11 @@ bool FileSystemObject::DeleteFile(const QString& FileSpec) const {
 }
 
 bool FileSystemObject::DeleteFolder(const QString& FolderSpec) const {
-    return QFileInfo(FolderSpec).isDir() && QDir(FolderSpec).removeRecursively();
+    // A link to a folder goes itself; the folder it points to and its files stay.
+    const QFileInfo info(QDir::cleanPath(FolderSpec));
+    if (info.isSymLink())
+        return info.isDir() && QFile::remove(info.filePath());
+    return info.isDir() && QDir(FolderSpec).removeRecursively();
 }
 
 bool FileSystemObject::MoveFile(const QString& Source, const QString& Destination) const {

@@ -22,12 +22,14 @@ public:
     // An empty file in its place, replacing one that exists.
     bool CreateTextFile(const QString& FileName) const;
     // Copies the tree of Source into Destination; files of the same name are overwritten,
-    // files only in Destination stay.
+    // files only in Destination stay. A link is copied as a link.
     bool CopyFolder(const QString& Source, const QString& Destination) const;
     // Deletes the file, read-only too; "*" and "?" in the last element delete every matching
-    // file of the folder. False when nothing was deleted.
+    // file of the folder ("[" and "]" are no wildcards). A link goes itself, never what it
+    // points to. False when nothing was deleted.
     bool DeleteFile(const QString& FileSpec) const;
-    // Deletes the folder with everything in it.
+    // Deletes the folder with everything in it. Links inside, and a link given as the folder,
+    // are removed themselves; what they point to stays.
     bool DeleteFolder(const QString& FolderSpec) const;
     // Renames or moves a file; Destination must not exist.
     bool MoveFile(const QString& Source, const QString& Destination) const;

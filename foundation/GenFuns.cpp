@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include <optional>
@@ -91,18 +89,6 @@ bool GenFuns::InVar(const QVariant& Target, const QVariantList& VarList) const {
             return true;
     }
     return false;
-}
-
-void GenFuns::AdjListColWid(QTreeWidget* Target) const {
-    if (!Target || Target->topLevelItemCount() < 1)
-        return;
-    for (int column = 0; column < Target->columnCount(); ++column) {
-        Target->resizeColumnToContents(column);
-        bool isNumber = false;
-        const int minimum = Target->headerItem()->data(column, Qt::UserRole).toInt(&isNumber);
-        if (isNumber && Target->columnWidth(column) < minimum)
-            Target->setColumnWidth(column, minimum);
-    }
 }
 
 qint32 GenFuns::GetFilesQty(const QString& Path) const {

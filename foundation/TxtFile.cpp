@@ -120,9 +120,12 @@ bool TxtFile::AppendLine(const QString& FileName, const QString& Content) const 
     // A last line that another tool left without its end gets one first, so the new line
     // stays a line of its own.
     QByteArray bytes = Platform::Ansi::Encode(Content + CrLf);
-    const QByteArray existing = ReadBytes(FileName).value_or(QByteArray());
-    if (!existing.isEmpty() && !existing.endsWith('\n') && !existing.endsWith('\r'))
-        bytes.prepend("\r\n");
+    QFile file(FileName);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1)) {
+        char last = 0;
+        if (file.getChar(&last) && last != '\n' && last != '\r')
+            bytes.prepend("\r\n");
+    }
     return Platform::AtomicFile::Append(FileName, bytes);
 }
 

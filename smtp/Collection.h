@@ -8,10 +8,11 @@
 namespace Qpx {
 
 // A 1-based list of shared elements. An item added as nothing, or read from an empty slot,
-// becomes an empty element when it is first read. Holds at most 32767 items.
+// becomes an empty element when it is first read. Indices are int: a list of any length is
+// held whole, so no recipient is ever dropped or overwritten.
 template <class T> class Collection {
 public:
-    void Remove(qint16 Index) {
+    void Remove(int Index) {
         const int count = Count();
         if (count == 0 || Index > count)
             return;
@@ -20,7 +21,7 @@ public:
     }
 
     // The stored element itself; nothing for an index outside 1 to Count.
-    std::shared_ptr<T> Item(qint16 Index) {
+    std::shared_ptr<T> Item(int Index) {
         if (Index < 1 || Index > Count())
             return nullptr;
         std::shared_ptr<T>& slot = m_slots[size_t(Index - 1)];
@@ -29,13 +30,10 @@ public:
         return slot;
     }
 
-    void Add(std::shared_ptr<T> element = nullptr) {
-        if (Count() < 32767)
-            m_slots.push_back(std::move(element));
-    }
+    void Add(std::shared_ptr<T> element = nullptr) { m_slots.push_back(std::move(element)); }
 
     void Clear() { m_slots.clear(); }
-    qint16 Count() const { return qint16(m_slots.size()); }
+    int Count() const { return int(m_slots.size()); }
 
 private:
     std::vector<std::shared_ptr<T>> m_slots;

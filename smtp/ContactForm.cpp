@@ -1,6 +1,7 @@
 #include "smtp/ContactForm.h"
 
 #include "smtp/EncodedWord.h"
+#include "smtp/MailAddress.h"
 
 namespace Qpx {
 
@@ -34,7 +35,8 @@ QByteArray ContactForm::HeaderText(const QString& text) {
 
 QList<HeaderLine::Piece> ContactForm::Pieces(const Contact& contact) {
     const QString address = contact.EmailAddr();
-    if (!address.contains('@'))
+    const std::optional<QByteArray> wire = MailAddress::Wire(address);
+    if (!address.contains('@') || !wire)
         return {};
     const QString dispName = contact.DispName();
     const bool blank = dispName.count(QLatin1Char(' ')) == dispName.size();
@@ -46,13 +48,10 @@ QList<HeaderLine::Piece> ContactForm::Pieces(const Contact& contact) {
     if (plainAscii(name) && quoted.size() < LongName) {
         pieces.append({"", '"' + quoted + '"'});
     } else {
-        const QByteArray word = EncodedWord::Encode(name);
-        const QList<QByteArray> words =
-            word.size() < LongName ? QList<QByteArray>{word} : EncodedWord::Split(name);
-        for (const QByteArray& w : words)
+        for (const QByteArray& w : EncodedWord::Words(name))
             pieces.append({pieces.isEmpty() ? "" : " ", w});
     }
-    pieces.append({" ", '<' + HeaderText(address) + '>'});
+    pieces.append({" ", '<' + *wire + '>'});
     return pieces;
 }
 

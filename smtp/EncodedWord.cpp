@@ -9,6 +9,11 @@ QByteArray EncodedWord::Encode(const QString& text) {
     return "=?UTF-8?B?" + base64.toLatin1().replace("\r\n", "") + "?=";
 }
 
+QList<QByteArray> EncodedWord::Words(const QString& text) {
+    const QByteArray word = Encode(text);
+    return word.size() <= MaxLength ? QList<QByteArray>{word} : Split(text);
+}
+
 QList<QByteArray> EncodedWord::Split(const QString& text, int maxBytes) {
     QList<QByteArray> words;
     QString chunk;
@@ -18,9 +23,13 @@ QList<QByteArray> EncodedWord::Split(const QString& text, int maxBytes) {
         const QString character = text.mid(i, length);
         const int bytes = int(character.toUtf8().size());
         if (chunkBytes + bytes > maxBytes && !chunk.isEmpty()) {
-            words << Encode(chunk);
-            chunk.clear();
-            chunkBytes = 0;
+            // Split after a blank where there is one: a decoder that keeps the space between
+            // two words then adds it between two words of the text, not inside one.
+            const qsizetype blank = chunk.lastIndexOf(u' ');
+            const qsizetype cut = blank > 0 ? blank + 1 : chunk.size();
+            words << Encode(chunk.left(cut));
+            chunk.remove(0, cut);
+            chunkBytes = int(chunk.toUtf8().size());
         }
         chunk += character;
         chunkBytes += bytes;

@@ -12,6 +12,9 @@ public:
     static QByteArray Encode(const QString& text);
     // Several words, each of at most maxBytes UTF-8 bytes of text, split between characters.
     static QList<QByteArray> Split(const QString& text, int maxBytes = 45);
+    // One word when it keeps within 75 characters, else the split words.
+    static QList<QByteArray> Words(const QString& text);
+    static constexpr qsizetype MaxLength = 75;
 };
 
 } // namespace Qpx

@@ -5,9 +5,11 @@
 #include "smtp/ContactForm.h"
 #include "smtp/EncodedWord.h"
 #include "smtp/HeaderLine.h"
+#include "smtp/HeaderParameter.h"
 #include "smtp/HtmlResources.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 namespace Qpx {
@@ -28,7 +30,7 @@ QByteArray delimiter() {
 // One address line; empty when no contact has an address.
 QByteArray addressLine(const QByteArray& head, Contacts& contacts) {
     QList<HeaderLine::Piece> pieces;
-    for (qint16 i = 1; i <= contacts.Count(); ++i) {
+    for (int i = 1; i <= contacts.Count(); ++i) {
         QList<HeaderLine::Piece> contact = ContactForm::Pieces(*contacts.Item(i));
         if (contact.isEmpty())
             continue;
@@ -61,25 +63,23 @@ QByteArray dateText(const QDateTime& now) {
         .toLatin1();
 }
 
-// A header line of encoded words: one word while it fits, else one word per few characters.
-QByteArray encodedLine(const QByteArray& head, const QString& text, const QByteArray& before,
-                       const QByteArray& after) {
-    const QByteArray word = EncodedWord::Encode(text);
-    if (head.size() + before.size() + word.size() + after.size() <= HeaderLine::MaxLength)
-        return head + before + word + after + "\r\n";
-    const QList<QByteArray> words = EncodedWord::Split(text);
+// A header line of encoded words, none longer than RFC 2047's 75 characters.
+QByteArray encodedLine(const QByteArray& head, const QString& text) {
     QList<HeaderLine::Piece> pieces;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        pieces.append({i == 0 ? before : QByteArray(" "),
-                       words[i] + (i + 1 == words.size() ? after : QByteArray())});
-    }
+    for (const QByteArray& word : EncodedWord::Words(text))
+        pieces.append({pieces.isEmpty() ? QByteArray() : QByteArray(" "), word});
     return HeaderLine::Build(head, pieces);
+}
+
+QByteArray parameterLine(const QByteArray& head, const QByteArray& name, const QString& value) {
+    return HeaderLine::Build(head, HeaderParameter::Pieces(name, value));
 }
 
 } // namespace
 
-MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress)
-    : m_msg(msg), m_sink(std::move(sink)), m_progress(std::move(progress)) {}
+MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL)
+    : m_msg(msg), m_sink(std::move(sink)), m_progress(std::move(progress)),
+      m_companyURL(std::move(companyURL)) {}
 
 QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
     const QByteArray base64 = bytes.toBase64();
@@ -93,25 +93,25 @@ QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
     return out;
 }
 
-QByteArray MimeWriter::Header(Message& msg, const QDateTime& now) {
+QByteArray MimeWriter::Header(Message& msg, const QDateTime& now, const QString& companyURL) {
     QByteArray out;
     out += contactLine("Reply-To: ", *msg.ReplyTo());
     out += contactLine("From: ", *msg.CustomSender());
     const QByteArray to = addressLine("To: ", *msg.Receivers());
-    out += to.isEmpty() ? QByteArray("To: <Undisclosed-Recipient>\r\n") : to;
+    out += to.isEmpty() ? QByteArray("To: undisclosed-recipients:;\r\n") : to;
     out += addressLine("Cc: ", *msg.CC());
     const QString dateTime = msg.DateTime();
     out +=
         "Date: " + (blank(dateTime) ? dateText(now) : ContactForm::HeaderText(dateTime)) + "\r\n";
     if (!blank(msg.Subject()))
-        out += encodedLine("Subject: ", msg.Subject(), {}, {});
+        out += encodedLine("Subject: ", msg.Subject());
     out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
            "@ZeloSMTPComponent>\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += QByteArray("Content-Type: multipart/mixed;\r\n\tboundary=\"") + Boundary + "\"\r\n";
     out += "X-Priority: " + ContactForm::HeaderText(msg.Priority()) + "\r\n";
     out += "X-Mailer: Zelo SMTP Component\r\n";
-    out += QByteArray("X-CompanyURL: ") + CompanyURL + "\r\n";
+    out += "X-CompanyURL: " + ContactForm::HeaderText(companyURL) + "\r\n";
     if (msg.Receipt()) {
         const auto receiver = msg.ReceiptReceiver();
         out += contactLine("Disposition-Notification-To: ",
@@ -144,10 +144,11 @@ bool MimeWriter::put(const QByteArray& bytes) {
 }
 
 // The file's Base64 and CR LF. A file that is not required (an inline picture) and cannot be
-// opened gives an empty body; a read that fails part way stops the message.
+// opened gives an empty body; a read that fails part way stops the message. Only regular files
+// are opened: a pipe or a device would block or never end.
 bool MimeWriter::putFile(const QString& path, bool required) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return !required && put("\r\n");
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(FileChunk);
@@ -172,16 +173,15 @@ bool MimeWriter::putInline(const QString& path, const QByteArray& contentId) {
 bool MimeWriter::putAttachment(Attach& attach) {
     const QString name = attach.FileName();
     return put("\r\n" + delimiter() + "\r\n" +
-               encodedLine("Content-Type: application/octet-stream; ", name, "name=\"", "\"") +
+               parameterLine("Content-Type: application/octet-stream", "name", name) +
                "Content-Transfer-Encoding: base64\r\n" +
-               encodedLine("Content-Disposition: attachment; ", name, "filename=\"", "\"") +
-               "\r\n") &&
+               parameterLine("Content-Disposition: attachment", "filename", name) + "\r\n") &&
            putFile(attach.FullName(), true);
 }
 
 bool MimeWriter::Write() {
     m_progress(3);
-    if (!put(Header(m_msg, QDateTime::currentDateTime())))
+    if (!put(Header(m_msg, QDateTime::currentDateTime(), m_companyURL)))
         return false;
     m_progress(4);
     if (!put("This is a multi-part message in MIME format.\r\n\r\n" + delimiter() + "\r\n"))
@@ -222,7 +222,7 @@ bool MimeWriter::Write() {
         return false;
     m_progress(12);
     const auto attachs = m_msg.Attachs();
-    for (qint16 i = 1; i <= attachs->Count(); ++i) {
+    for (int i = 1; i <= attachs->Count(); ++i) {
         if (!putAttachment(*attachs->Item(i)))
             return false;
     }

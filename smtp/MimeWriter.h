@@ -22,14 +22,15 @@ public:
     static constexpr const char* Boundary = "====000ZeloSMTPCSeparator====";
     static constexpr const char* CompanyURL = "https://www.zelo.example/";
 
-    MimeWriter(Message& msg, Sink sink, Progress progress);
+    MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL = CompanyURL);
 
     // False when the sink refused data or a file could not be read; writing stops there.
     // For an HTML message Msg.Content holds the rewritten text afterwards.
     bool Write();
 
     // The header lines and the blank line that ends them.
-    static QByteArray Header(Message& msg, const QDateTime& now);
+    static QByteArray Header(Message& msg, const QDateTime& now,
+                             const QString& companyURL = CompanyURL);
     // The body text in the message's character set and the name to label it with: UTF-8 when
     // the set is unknown or cannot hold the text.
     static QByteArray BodyBytes(const Message& msg, QString& label);
@@ -47,6 +48,7 @@ private:
     Message& m_msg;
     Sink m_sink;
     Progress m_progress;
+    QString m_companyURL;
     QByteArray m_buffer;
 };
 

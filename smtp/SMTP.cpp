@@ -2,19 +2,24 @@
 
 #include "foundation/Base64.h"
 #include "smtp/ErrorTable.h"
+#include "smtp/MailAddress.h"
 #include "smtp/MimeWriter.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QHostInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string_view>
 
 namespace Qpx {
 
 namespace {
 
-constexpr int SocketTimeout = 1800000;
+std::atomic<int> socketTimeout{1800000};
 
 const std::array<const char*, 16> progressTexts{
     "Searching and connecting to the SMTP server...",
@@ -35,31 +40,52 @@ const std::array<const char*, 16> progressTexts{
     "Disconnecting from the SMTP server...",
 };
 
-bool hasControl(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 QByteArray base64Line(const QString& text) {
     return Fundal::Base64().Encode(text, QStringLiteral("utf-8")).toLatin1().replace("\r\n", "");
 }
 
-// The end of a reply: a line "NNN " or "NNN" and its line end; a line in no reply format ends it
-// too, so a broken server cannot keep the client reading.
-qsizetype replyEnd(const QByteArray& data) {
+bool continued(QByteArrayView line) {
+    return line.size() > 3 && line.at(3) == '-' &&
+           std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// How far the reply in data has been read: its end after a line "NNN " or "NNN" and its line
+// end (a line in no reply format ends it too), and the lines it holds so far.
+struct ReplyScan {
+    qsizetype end = -1;
+    int lines = 0;
+    qsizetype longest = 0; // the longest line, the one not yet ended too
+};
+
+ReplyScan scanReply(const QByteArray& data) {
+    ReplyScan scan;
     qsizetype start = 0;
     for (qsizetype end; (end = data.indexOf('\n', start)) >= 0; start = end + 1) {
-        const QByteArray line = data.mid(start, end - start);
-        const bool continued = line.size() > 3 && line.at(3) == '-' &&
-                               std::all_of(line.begin(), line.begin() + 3,
-                                           [](char c) { return c >= '0' && c <= '9'; });
-        if (!continued)
-            return end + 1;
+        ++scan.lines;
+        scan.longest = std::max(scan.longest, end - start);
+        if (!continued(QByteArrayView(data).sliced(start, end - start))) {
+            scan.end = end + 1;
+            return scan;
+        }
     }
-    return -1;
+    scan.longest = std::max(scan.longest, data.size() - start);
+    return scan;
+}
+
+// The last line of a reply: the one whose code counts.
+QByteArrayView finalLine(const QByteArray& reply) {
+    QByteArrayView text(reply);
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return text.sliced(text.lastIndexOf('\n') + 1);
+}
+
+// A name the server may take for a domain: letters, digits, hyphens and at least one dot.
+bool domainName(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(?=.{1,253}$)([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+)"
+                       R"([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$)"));
+    return pattern.match(name).hasMatch();
 }
 
 } // namespace
@@ -67,7 +93,7 @@ qsizetype replyEnd(const QByteArray& data) {
 SMTP::SMTP(QObject* parent) : QObject(parent) {
     connect(&m_mst, &Platform::SecureSocket::State, this, &SMTP::onSocketState);
     connect(&m_mst, &Platform::SecureSocket::Error, this,
-            [this](int number, const QString&) { onSocketError(number); });
+            [this](int number, const QString& reason) { onSocketError(number, reason); });
 }
 
 void SMTP::onSocketState() {
@@ -76,16 +102,37 @@ void SMTP::onSocketState() {
     m_state = NewState;
 }
 
-void SMTP::onSocketError(int number) {
+int SMTP::SocketTimeout() {
+    return socketTimeout;
+}
+
+void SMTP::SocketTimeout(int milliseconds) {
+    socketTimeout = milliseconds;
+}
+
+QString SMTP::LastReply() const {
+    QString text = QString::fromUtf8(m_reply).trimmed();
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    }
+    return text.simplified();
+}
+
+void SMTP::onSocketError(int number, const QString& reason) {
     const int code = ErrorTable::CodeOfSocketError(number);
-    const QString text = ErrorTable::Text(code);
+    QString text = ErrorTable::Text(code);
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (%1)").arg(reason);
     Q_EMIT Error(enuErrCode(code), text);
     m_errCode = enuErrCode(code);
     m_errDesc = text;
 }
 
-void SMTP::raiseError(enuErrCode code) {
-    const QString text = ErrorTable::Text(code);
+void SMTP::raiseError(enuErrCode code, const QString& reason) {
+    QString text = ErrorTable::Text(code);
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (%1)").arg(reason);
     Q_EMIT Error(code, text);
     m_errCode = code;
     m_errDesc = text;
@@ -100,17 +147,17 @@ void SMTP::Connect(const QString& SMTPServer, qint32 SMTPPort, const QString& Lo
                    qint32 LocalPort) {
     progress(0);
     const int port = SMTPPort >= 1 && SMTPPort <= 65535 ? SMTPPort : 25;
-    if (!m_proxyHost.isEmpty()) {
-        m_mst.ProxyHost(m_proxyHost);
-        m_mst.ProxyPort(ProxyPort());
-        m_mst.ProxyKind(Platform::SecureSocket::Socks5);
-        if (!m_proxyUser.isEmpty()) {
-            m_mst.ProxyUser(m_proxyUser);
-            m_mst.ProxyPassword(m_proxyPasswd);
-        }
-    }
+    // From the current properties alone: an earlier connection's proxy or credentials must not
+    // carry over.
+    const bool proxied = !m_proxyHost.isEmpty();
+    const bool proxyLogon = proxied && !m_proxyUser.isEmpty();
+    m_mst.ProxyHost(proxied ? m_proxyHost : QString());
+    m_mst.ProxyPort(ProxyPort());
+    m_mst.ProxyKind(proxied ? Platform::SecureSocket::Socks5 : Platform::SecureSocket::NoProxy);
+    m_mst.ProxyUser(proxyLogon ? m_proxyUser : QString());
+    m_mst.ProxyPassword(proxyLogon ? m_proxyPasswd : QString());
     m_smtpServer = SMTPServer;
-    m_mst.Timeout(SocketTimeout);
+    m_mst.Timeout(socketTimeout);
     m_mst.SecurityMode(m_protocol == qpxSSL ? Platform::SecureSocket::TlsFromStart
                                             : Platform::SecureSocket::NoTls);
     m_pending.clear();
@@ -129,32 +176,74 @@ bool SMTP::command(const QByteArray& line) {
     return m_mst.Send(line + "\r\n");
 }
 
+// A server that never ends its reply, or sends lines without end, is cut off like a broken
+// connection.
+void SMTP::replyTooLong() {
+    m_pending.clear();
+    m_mst.Close();
+    raiseError(qpxProtErr, QStringLiteral("reply too long"));
+}
+
+// One whole reply within the time-out: a server that trickles bytes cannot stretch it.
 bool SMTP::receiveReply() {
-    qsizetype end;
-    while ((end = replyEnd(m_pending)) < 0) {
+    const QDeadlineTimer deadline(socketTimeout.load());
+    ReplyScan scan;
+    while ((scan = scanReply(m_pending)), scan.end < 0 || scan.longest > MaxReplyLine) {
+        if (scan.lines >= MaxReplyLines || scan.longest > MaxReplyLine ||
+            m_pending.size() > MaxReply) {
+            replyTooLong();
+            return false;
+        }
         QByteArray data;
-        if (!m_mst.Receive(data))
+        if (!m_mst.Receive(data, deadline))
             return false;
         m_pending += data;
     }
-    m_reply = m_pending.left(end);
-    m_pending.remove(0, end);
+    m_reply = m_pending.left(scan.end);
+    m_pending.remove(0, scan.end);
     return true;
 }
 
 bool SMTP::reply(const char* allowed) {
     m_reply.clear();
-    return receiveReply() && !m_reply.isEmpty() &&
-           std::string_view(allowed).find(m_reply.at(0)) != std::string_view::npos;
+    if (!receiveReply())
+        return false;
+    const QByteArrayView last = finalLine(m_reply);
+    return !last.isEmpty() && std::string_view(allowed).find(last.at(0)) != std::string_view::npos;
+}
+
+// The client's own name: its fully qualified host name, else the address literal of the local
+// end. The server's name would be a false claim many servers refuse.
+QByteArray SMTP::clientName() const {
+    const QString host = QHostInfo::localHostName();
+    if (domainName(host))
+        return host.toLatin1();
+    const QHostAddress local = m_mst.LocalAddress();
+    if (local.protocol() == QAbstractSocket::IPv6Protocol && !local.toIPv4Address())
+        return "[IPv6:" + local.toString().toLatin1() + ']';
+    const QHostAddress v4(local.toIPv4Address());
+    return '[' + (local.isNull() ? QByteArray("127.0.0.1") : v4.toString().toLatin1()) + ']';
+}
+
+bool SMTP::hello(const QByteArray& verb) {
+    return command(verb + ' ' + clientName());
 }
 
 // STARTTLS on the open connection; a failed handshake ends the connection.
 bool SMTP::upgrade() {
-    if (!command("STARTTLS") || !reply("23"))
+    if (!command("STARTTLS"))
         return false;
+    if (!reply("23")) {
+        if (m_mst.CurrentState() == qpxConnected) { // refused: nothing goes out in clear
+            const QString refusal = LastReply();
+            m_mst.Close();
+            raiseError(qpxNoSecure, QStringLiteral("STARTTLS refused: %1").arg(refusal));
+        }
+        return false;
+    }
     m_pending.clear();
     m_mst.SecurityMode(Platform::SecureSocket::StartTlsNow);
-    return m_mst.IsEncrypted() && command("EHLO " + m_smtpServer.toUtf8());
+    return m_mst.IsEncrypted() && hello("EHLO");
 }
 
 bool SMTP::logon(bool withProgress) {
@@ -162,9 +251,8 @@ bool SMTP::logon(bool withProgress) {
         return false;
     if (withProgress)
         progress(1);
-    const QByteArray server = m_smtpServer.toUtf8();
     if (!m_smtpUser.isEmpty() || m_protocol == qpxTLS) {
-        if (!command("EHLO " + server) || !reply("2"))
+        if (!hello("EHLO") || !reply("2"))
             return false;
         if (m_protocol == qpxTLS) {
             if (!upgrade())
@@ -177,7 +265,7 @@ bool SMTP::logon(bool withProgress) {
         if (!command("AUTH LOGIN") || !reply("23") || !command(base64Line(m_smtpUser)) ||
             !reply("23") || !command(base64Line(m_smtpPasswd)))
             return false;
-    } else if (!command("HELO " + server)) {
+    } else if (!hello("HELO")) {
         return false;
     }
     return reply("23");
@@ -187,21 +275,27 @@ bool SMTP::TestLogon() {
     return m_state == qpxConnected && logon(false);
 }
 
-bool SMTP::envelopeClean(Message& msg) const {
-    if (hasControl(msg.SenderAddress()))
-        return false;
+std::optional<SMTP::Envelope> SMTP::envelope(Message& msg) const {
+    const std::optional<QByteArray> sender = MailAddress::Wire(msg.SenderAddress());
+    if (!sender)
+        return std::nullopt;
+    Envelope envelope{*sender, {}, {}};
     for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        for (qint16 i = 1; i <= list->Count(); ++i) {
-            if (hasControl(list->Item(i)->EmailAddr()))
-                return false;
+        for (int i = 1; i <= list->Count(); ++i) {
+            const QString address = list->Item(i)->EmailAddr();
+            const std::optional<QByteArray> wire = MailAddress::Wire(address);
+            if (!wire || wire->isEmpty())
+                return std::nullopt;
+            envelope.recipients << *wire;
+            envelope.addresses << address;
         }
     }
-    return true;
+    return envelope;
 }
 
 bool SMTP::attachmentsReadable(Message& msg) const {
     const auto attachs = msg.Attachs();
-    for (qint16 i = 1; i <= attachs->Count(); ++i) {
+    for (int i = 1; i <= attachs->Count(); ++i) {
         const QString path = attachs->Item(i)->FullName();
         if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
             return false;
@@ -209,21 +303,23 @@ bool SMTP::attachmentsReadable(Message& msg) const {
     return true;
 }
 
-bool SMTP::transaction(Message& msg) {
+bool SMTP::transaction(Message& msg, const Envelope& envelope) {
     progress(2);
-    if (!command("MAIL FROM: <" + msg.SenderAddress().toUtf8() + ">") || !reply("2"))
+    if (!command("MAIL FROM:<" + envelope.sender + ">") || !reply("2"))
         return false;
-    for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        for (qint16 i = 1; i <= list->Count(); ++i) {
-            if (!command("RCPT TO: <" + list->Item(i)->EmailAddr().toUtf8() + ">") || !reply("2"))
-                return false;
+    for (qsizetype i = 0; i < envelope.recipients.size(); ++i) {
+        if (!command("RCPT TO:<" + envelope.recipients[i] + ">"))
+            return false;
+        if (!reply("2")) {
+            m_refused = envelope.addresses[i];
+            return false;
         }
     }
     if (!command("DATA") || !reply("23"))
         return false;
     MimeWriter writer(
         msg, [this](const QByteArray& data) { return m_mst.Send(data); },
-        [this](int id) { progress(id); });
+        [this](int id) { progress(id); }, m_companyURL);
     if (!writer.Write()) {
         if (m_mst.CurrentState() == qpxConnected) { // a file failed: the data must not end well
             raiseError(qpxIOErr);
@@ -244,7 +340,10 @@ bool SMTP::SendMsg(Message& Msg) {
         m_errDesc = ErrorTable::Text(qpxConnectFirst);
         return false;
     }
-    if (!envelopeClean(Msg)) {
+    m_refused.clear();
+    m_reply.clear();
+    const std::optional<Envelope> addresses = envelope(Msg);
+    if (!addresses) {
         raiseError(qpxInvalidMailAddress);
         return false;
     }
@@ -255,7 +354,7 @@ bool SMTP::SendMsg(Message& Msg) {
     if (!logon(true))
         return false;
     const QString saved = Msg.Content();
-    const bool sent = transaction(Msg);
+    const bool sent = transaction(Msg, *addresses);
     Msg.Content(saved);
     return sent;
 }

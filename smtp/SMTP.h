@@ -3,9 +3,14 @@
 #include "platform/securesocket/SecureSocket.h"
 #include "smtp/Enums.h"
 #include "smtp/Message.h"
+#include "smtp/MimeWriter.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace Qpx {
 
@@ -43,6 +48,22 @@ public:
     QString ErrDesc() const { return m_errDesc; }
     enuProtocol Protocol() const { return m_protocol; }
     void Protocol(enuProtocol value) { m_protocol = value; }
+    // The value of the X-CompanyURL header.
+    QString CompanyURL() const { return m_companyURL; }
+    void CompanyURL(const QString& value) { m_companyURL = value; }
+    // After a refused send: the recipient the server refused (empty when it refused something
+    // else) and the server's last reply, on one line.
+    QString RefusedRecipient() const { return m_refused; }
+    QString LastReply() const;
+
+    // The longest wait for a connection, a whole reply or a send, for every SMTP object of the
+    // process: 30 minutes unless a test shortens it.
+    static int SocketTimeout();
+    static void SocketTimeout(int milliseconds);
+    // The most a reply may hold; more ends the connection with a protocol error.
+    static constexpr qsizetype MaxReplyLine = 64 * 1024;
+    static constexpr int MaxReplyLines = 1000;
+    static constexpr qsizetype MaxReply = 1024 * 1024;
 
     void Disconnect();
     bool SendMsg(Message& Msg);
@@ -56,17 +77,26 @@ Q_SIGNALS:
     void Progress(int ProgID, QString& ProgDesc);
 
 private:
+    struct Envelope {
+        QByteArray sender;
+        QList<QByteArray> recipients; // on the wire
+        QStringList addresses;        // as given, for naming a refused one
+    };
+
     void onSocketState();
-    void onSocketError(int number);
-    void raiseError(enuErrCode code);
+    void onSocketError(int number, const QString& reason);
+    void raiseError(enuErrCode code, const QString& reason = {});
     void progress(int id);
     bool command(const QByteArray& line);
     bool reply(const char* allowed);
     bool receiveReply();
     bool logon(bool withProgress);
+    bool hello(const QByteArray& verb);
+    QByteArray clientName() const;
+    void replyTooLong();
     bool upgrade();
-    bool transaction(Message& msg);
-    bool envelopeClean(Message& msg) const;
+    bool transaction(Message& msg, const Envelope& envelope);
+    std::optional<Envelope> envelope(Message& msg) const;
     bool attachmentsReadable(Message& msg) const;
 
     Platform::SecureSocket m_mst;
@@ -82,6 +112,8 @@ private:
     enuErrCode m_errCode = enuErrCode(0);
     QString m_errDesc;
     QString m_smtpServer;
+    QString m_companyURL = QString::fromLatin1(MimeWriter::CompanyURL);
+    QString m_refused;
     enuProtocol m_protocol = qpxNone;
     QByteArray m_reply;
     QByteArray m_pending; // received bytes after the last whole reply

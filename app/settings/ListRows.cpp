@@ -32,7 +32,9 @@ void ListRows::Set(QTreeWidgetItem* row, const QStringList& columns, const QStri
 
 QStringList ListRows::Columns(const QTreeWidgetItem* row) {
     QStringList columns;
-    for (int column = 0; column < row->columnCount(); ++column)
+    // A row may hold more cells than its list shows (a bold font set on them).
+    const int count = row->treeWidget() ? row->treeWidget()->columnCount() : row->columnCount();
+    for (int column = 0; column < count; ++column)
         columns << row->text(column);
     return columns;
 }

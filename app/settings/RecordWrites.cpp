@@ -47,10 +47,10 @@ bool RecordWrites::Append(QTreeWidget* list, const QString& line) const {
     if (list->topLevelItemCount() != 1)
         return true;
     ListRows::MakeDefault(list, row);
-    const bool written = WriteDefault(line);
+    WriteDefault(line);
     if (fillsMacros_)
         Mailcore::MacroStore(Mailcore::DataFolders::Paths().psMacrosFile).UpdateMyMacros(line);
-    return written;
+    return true;
 }
 
 bool RecordWrites::Edited(QTreeWidgetItem* row, const QString& line, const QString& kept,

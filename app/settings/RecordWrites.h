@@ -20,7 +20,8 @@ public:
     QStringList Columns(const QString& line) const;
 
     // Appends the line to the file and a row to the list; the first row becomes the default.
-    // False, with nothing added to the list, when the file could not be written.
+    // False, with nothing added to the list, when the file could not be written. A default
+    // that could not be written is left for the caller's check of the list against the files.
     bool Append(QTreeWidget* list, const QString& line) const;
     // After the record editor replaced the row's line by line: puts kept (the same record with
     // its stored password field) in its place when they differ, and shows it in the row.

@@ -168,6 +168,9 @@ bool frmPubProxy::SaveItem() {
     if (IsAddMode()) {
         const auto line = proxy.ToLine();
         stored = line && writes.Append(proxies_, KeepSealed(*line, PasswordField));
+        if (!stored)
+            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
+                                   QStringLiteral("SAVE_FAILED"));
     } else {
         QTreeWidgetItem* row = proxies_->currentItem();
         const bool isDefault = ListRows::IsBold(row);

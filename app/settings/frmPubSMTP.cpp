@@ -236,6 +236,9 @@ bool frmPubSMTP::SaveItem() {
     if (IsAddMode()) {
         const auto line = account.ToLine();
         stored = line && writes.Append(accounts_, KeepSealed(*line, PasswordField));
+        if (!stored)
+            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
+                                   QStringLiteral("SAVE_FAILED"));
     } else {
         QTreeWidgetItem* row = accounts_->currentItem();
         const QString old = Mailcore::ListApplier::Tag(row);

@@ -126,13 +126,16 @@ bool frmPubSender::SaveItem() {
                               Mailcore::RecordField::Trimmed(sender.Remark)};
     bool stored = true;
     if (IsAddMode()) {
-        stored = Fundal::TxtFile().AppendLine(Mailcore::DataFolders::Paths().psSendersFile,
-                                              sender.ToLine());
+        const QString file = Mailcore::DataFolders::Paths().psSendersFile;
+        stored = Fundal::TxtFile().AppendLine(file, sender.ToLine());
+        if (!stored)
+            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, file,
+                                   QStringLiteral("SAVE_FAILED"));
         if (stored) {
             QTreeWidgetItem* row = ListRows::Add(senders_, columns);
             if (senders_->topLevelItemCount() == 1) {
                 ListRows::MakeDefault(senders_, row);
-                stored = RecordWrites::WriteSenderDefault(columns[0], columns[1]);
+                RecordWrites::WriteSenderDefault(columns[0], columns[1]);
             }
         }
     } else if (QTreeWidgetItem* row = senders_->currentItem()) {

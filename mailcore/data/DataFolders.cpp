@@ -3,6 +3,7 @@
 #include "foundation/APIFuns.h"
 #include "mailcore/ErrorPolicy.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FolderLock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -120,6 +121,12 @@ bool DataFolders::InitDataFolders() {
         ErrorPolicy::Check(makeEmptyFile(file), QStringLiteral("create ") + file);
     takeOver(p);
     resetAttributes(p);
+    // Temporary files of a writer killed mid-write go; every data folder gets its lock file, so
+    // appends and whole-file writes take the same lock as edits from the first write on.
+    for (const QString& folder : {p.DataPath, p.psSignsPath, p.psTemplatesPath, p.psLogsPath}) {
+        Platform::AtomicFile::RemoveStale(folder);
+        const Platform::FolderLock lock(folder);
+    }
     return true;
 }
 

@@ -1,29 +1,127 @@
 #include "mailcore/data/PasswordField.h"
 
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/services/RecordLists.h"
 #include "platform/dataprotect/DataProtect.h"
+
+#include <QSet>
+
+#include <cstdio>
 
 namespace Mailcore {
 
-std::optional<QString> PasswordField::Protect(const QString& password) {
-    if (password.isEmpty())
-        return QString();
-    const QByteArray sealed = Platform::DataProtect::Protect(password.toUtf8());
-    if (sealed.isEmpty())
-        return std::nullopt;
-    return QString::fromLatin1(sealed.toBase64());
+namespace {
+
+using Platform::DataProtect;
+
+PasswordField::Reporter& reporter() {
+    static PasswordField::Reporter report = [](const QString& text) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    };
+    return report;
 }
 
-QString PasswordField::Read(const QString& field) {
+QSet<QString>& reported() {
+    static QSet<QString> keys;
+    return keys;
+}
+
+void reportOnce(const QString& key) {
+    if (key.isEmpty() || reported().contains(key))
+        return;
+    reported().insert(key);
+    const QString text = Tips::GetTip(key);
+    reporter()(text.isEmpty() ? key : text);
+}
+
+// The message key of an unusable key file, or nothing when it is usable or missing.
+QString keyProblem(DataProtect::KeyState state) {
+    switch (state) {
+    case DataProtect::KeyState::WrongMode:
+    case DataProtect::KeyState::WrongSize:
+    case DataProtect::KeyState::Unreadable:
+        return QStringLiteral("PASSWORD_KEY_BAD");
+    default:
+        return {};
+    }
+}
+
+bool sealedFieldsStored() {
+    const DataPaths& paths = DataFolders::Paths();
+    for (const QString& file : {paths.psSMTPFile, paths.psProxyFile}) {
+        for (const QStringList& fields : RecordLists::Records(file)) {
+            if (fields.value(5).startsWith(PasswordField::Prefix))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A field written before fields carried the prefix: protected bytes as plain Base64.
+std::optional<QString> openUnprefixed(const QString& field) {
     for (const QChar c : field) {
         if (c.unicode() > 0x7F)
-            return field;
+            return std::nullopt;
     }
     const auto decoded =
         QByteArray::fromBase64Encoding(field.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        return field;
-    const auto clear = Platform::DataProtect::Unprotect(*decoded);
-    return clear ? QString::fromUtf8(*clear) : field;
+        return std::nullopt;
+    const auto clear = DataProtect::Unprotect(*decoded);
+    return clear ? std::optional<QString>(QString::fromUtf8(*clear)) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> PasswordField::Protect(const QString& password) {
+    if (password.isEmpty())
+        return QString();
+    const DataProtect::KeyState state = DataProtect::State();
+    if (const QString problem = keyProblem(state); !problem.isEmpty()) {
+        reportOnce(problem);
+        return std::nullopt;
+    }
+    if (state == DataProtect::KeyState::Missing && sealedFieldsStored()) {
+        reportOnce(QStringLiteral("PASSWORD_KEY_MISSING"));
+        return std::nullopt;
+    }
+    const QByteArray sealed = DataProtect::Protect(password.toUtf8());
+    const QString id = DataProtect::KeyId();
+    if (sealed.isEmpty() || id.isEmpty())
+        return std::nullopt;
+    return Prefix + id + u':' + QString::fromLatin1(sealed.toBase64());
+}
+
+QString PasswordField::Read(const QString& field) {
+    if (!field.startsWith(Prefix))
+        return openUnprefixed(field).value_or(field);
+    const DataProtect::KeyState state = DataProtect::State();
+    if (state != DataProtect::KeyState::Usable) {
+        reportOnce(state == DataProtect::KeyState::Missing ? QStringLiteral("PASSWORD_KEY_MISSING")
+                                                           : keyProblem(state));
+        return {};
+    }
+    const QString rest = field.mid(Prefix.size());
+    const qsizetype colon = rest.indexOf(u':');
+    const auto decoded = QByteArray::fromBase64Encoding(rest.mid(colon + 1).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto clear = colon > 0 && rest.left(colon) == DataProtect::KeyId() && decoded
+                           ? DataProtect::Unprotect(*decoded)
+                           : std::nullopt;
+    if (!clear) {
+        reportOnce(QStringLiteral("PASSWORD_UNREADABLE"));
+        return {};
+    }
+    return QString::fromUtf8(*clear);
+}
+
+void PasswordField::SetReporter(Reporter report) {
+    reporter() = std::move(report);
+}
+
+void PasswordField::ResetReports() {
+    reported().clear();
 }
 
 } // namespace Mailcore

@@ -2,20 +2,34 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace Mailcore {
 
-// The password field of account and proxy records: the password protected for this user, as
-// Base64 on one line. A field that does not unprotect is a clear password of an older record.
+// The password field of account and proxy records: "sealed1:", the id of the user's key, ":",
+// and the password protected with that key as Base64, all on one line. A field without the
+// prefix is a clear password of an older record (or one protected before fields carried the
+// prefix). A sealed field that cannot be opened (another key, damage) reads as empty, so it is
+// never sent as a password, and the problem is reported once per process.
 class PasswordField {
 public:
+    static constexpr QLatin1StringView Prefix{"sealed1:"};
+
     // The field for a password: empty for an empty password; nothing when it cannot be
-    // protected. Each call gives another text for the same password.
+    // protected: the key file is unusable, or missing while fields sealed under it are stored
+    // in the given record files (a new key would make them unreadable for good). Each call
+    // gives another text for the same password.
     static std::optional<QString> Protect(const QString& password);
 
-    // The password in clear.
+    // The password in clear; empty for a sealed field that cannot be opened.
     static QString Read(const QString& field);
+
+    // Where problems go: the text of a message key. The default writes it to standard error.
+    using Reporter = std::function<void(const QString& text)>;
+    static void SetReporter(Reporter reporter);
+    // Forgets which problems were reported, so each is reported again once.
+    static void ResetReports();
 };
 
 } // namespace Mailcore

@@ -51,8 +51,12 @@ bool AddLevel(zip_t* zip, const QDir& dir, const QString& prefix, int level) {
 
 } // namespace
 
+// A folder stored with a trailing "/" still has its own name.
 QString FolderArchive::ItemName(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    return trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
 }
 
 bool FolderArchive::MarkIfEmpty(const QString& folder) {

@@ -1,4 +1,5 @@
 #include "mailcore/sending/MessageAssembly.h"
+#include "mailcore/sending/SpaceTrim.h"
 
 #include "foundation/GenFuns.h"
 #include "mailcore/sending/SendChecks.h"
@@ -65,15 +66,23 @@ QString MessageAssembly::DateText(const QDateTime& when) {
            u' ' + QString::number(date.year()) + u' ' + when.time().toString(u"HH:mm:ss");
 }
 
+QString MessageAssembly::ZoneText(const QDateTime& when) {
+    const int minutes = when.offsetFromUtc() / 60;
+    return QStringLiteral("%1%2%3")
+        .arg(QChar(minutes < 0 ? u'-' : u'+'))
+        .arg(qAbs(minutes) / 60, 2, 10, QLatin1Char('0'))
+        .arg(qAbs(minutes) % 60, 2, 10, QLatin1Char('0'));
+}
+
 void MessageAssembly::Assemble(Qpx::Message& msg, const MessageFields& fields,
                                const QString& accountLine, const QString& mode,
                                const SendLog& log) {
-    msg.SenderAddress(fields.Account.trimmed());
+    msg.SenderAddress(SpaceTrim::Trim(fields.Account));
     log.Append(QStringLiteral("Account: "), msg.SenderAddress());
-    FillContact(*msg.CustomSender(), fields.Sender.trimmed());
-    log.Append(QStringLiteral("Sender: "), fields.Sender.trimmed());
-    FillContact(*msg.ReplyTo(), fields.ReplyTo.trimmed());
-    log.Append(QStringLiteral("ReplyTo: "), fields.ReplyTo.trimmed());
+    FillContact(*msg.CustomSender(), SpaceTrim::Trim(fields.Sender));
+    log.Append(QStringLiteral("Sender: "), SpaceTrim::Trim(fields.Sender));
+    FillContact(*msg.ReplyTo(), SpaceTrim::Trim(fields.ReplyTo));
+    log.Append(QStringLiteral("ReplyTo: "), SpaceTrim::Trim(fields.ReplyTo));
 
     FillList(*msg.Receivers(), fields.To);
     FillList(*msg.CC(), fields.CC);
@@ -84,15 +93,16 @@ void MessageAssembly::Assemble(Qpx::Message& msg, const MessageFields& fields,
     };
     for (const Box& box :
          {Box{"To: ", fields.To}, Box{"CC: ", fields.CC}, Box{"BCC: ", fields.BCC}}) {
-        if (!box.text.trimmed().isEmpty())
-            log.Append(QLatin1String(box.label), box.text.trimmed());
+        if (!SpaceTrim::Trim(box.text).isEmpty())
+            log.Append(QLatin1String(box.label), SpaceTrim::Trim(box.text));
     }
 
     if (fields.ActualDate) {
         log.Append(QStringLiteral("Date & Time: "), DateText(QDateTime::currentDateTime()));
     } else {
-        msg.DateTime(DateText(QDateTime(fields.DateValue, fields.TimeValue)));
-        log.Append(QStringLiteral("Date & Time: "), msg.DateTime());
+        const QDateTime when(fields.DateValue, fields.TimeValue);
+        msg.DateTime(DateText(when) + u' ' + ZoneText(when));
+        log.Append(QStringLiteral("Date & Time: "), DateText(when));
     }
 
     msg.MsgType(fields.PlainText ? Qpx::qpxText : Qpx::qpxHTML);

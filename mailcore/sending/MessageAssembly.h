@@ -19,6 +19,8 @@ public:
     static void FillContact(Qpx::Contact& contact, const QString& text);
     // "Sun, 7 Mar 2010 14:03:09": English names, no time zone.
     static QString DateText(const QDateTime& when);
+    // The local offset at that moment, "+0100": a Date header needs its zone.
+    static QString ZoneText(const QDateTime& when);
 
     // Mode "A" marks the block as an automatic send.
     static void Assemble(Qpx::Message& msg, const MessageFields& fields, const QString& accountLine,

@@ -1,7 +1,9 @@
 #include "mailcore/sending/SendChecks.h"
+#include "mailcore/sending/SpaceTrim.h"
 
 #include "mailcore/data/AddressCheck.h"
 #include "mailcore/data/Tips.h"
+#include "smtp/MailAddress.h"
 
 namespace Mailcore {
 
@@ -13,10 +15,25 @@ using Tab = SendHost::OptionsTab;
 
 // The text trimmed, one trailing comma removed; not trimmed again after that.
 QString WithoutTrailingComma(const QString& text) {
-    QString s = text.trimmed();
+    QString s = SpaceTrim::Trim(text);
     if (s.endsWith(u','))
         s.chop(1);
     return s;
+}
+
+// The address of an entry, without a display name before "<".
+QString BareAddress(const QString& entry) {
+    const qsizetype open = entry.indexOf(u'<');
+    return open < 0 ? entry : entry.mid(open + 1).chopped(entry.endsWith(u'>') ? 1 : 0);
+}
+
+// Such an address would need SMTPUTF8, which the sender does not offer.
+bool NonAsciiLocalPart(const QString& entry) {
+    return Qpx::MailAddress::HasNonAsciiLocalPart(BareAddress(entry));
+}
+
+SendChecks::Failure NonAscii(const QString& entry, Field field) {
+    return {QStringLiteral("ASCII_LOCAL"), entry, Style::Exclamation, std::nullopt, field};
 }
 
 SendChecks::Failure Plain(const char* key, Style style) {
@@ -58,16 +75,18 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
     };
     for (const Person& p : {Person{fields.Sender, "SENDER", "INVALID_SENDER", Field::Sender},
                             Person{fields.ReplyTo, "REPLY", "INVALID_REPLY", Field::ReplyTo}}) {
-        const QString value = p.text.trimmed().toLower();
+        const QString value = SpaceTrim::Trim(p.text).toLower();
         if (value.isEmpty())
             return Failure{QString::fromLatin1(p.emptyKey), std::nullopt, Style::Information,
                            std::nullopt, p.field};
         if (!AddressCheck::CheckAddr(value))
             return Failure{QString::fromLatin1(p.invalidKey), value, Style::Exclamation,
                            std::nullopt, p.field};
+        if (NonAsciiLocalPart(value))
+            return NonAscii(value, p.field);
     }
-    if (fields.To.trimmed().isEmpty() && fields.CC.trimmed().isEmpty() &&
-        fields.BCC.trimmed().isEmpty())
+    if (SpaceTrim::Trim(fields.To).isEmpty() && SpaceTrim::Trim(fields.CC).isEmpty() &&
+        SpaceTrim::Trim(fields.BCC).isEmpty())
         return Failure{QStringLiteral("NEED_RECEIVERS"), std::nullopt, Style::Information,
                        std::nullopt, Field::To};
     struct Box {
@@ -81,6 +100,10 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
         if (const std::optional<QString> entry = FailingEntry(box.text))
             return Failure{QString::fromLatin1(box.key), *entry, Style::Exclamation, std::nullopt,
                            box.field};
+        for (const QString& entry : Entries(box.text)) {
+            if (NonAsciiLocalPart(entry))
+                return NonAscii(entry, box.field);
+        }
     }
     return std::nullopt;
 }
@@ -101,7 +124,7 @@ QStringList SendChecks::Entries(const QString& text) {
         return {s};
     QStringList parts = s.split(u',');
     for (QString& part : parts)
-        part = part.trimmed();
+        part = SpaceTrim::Trim(part);
     return parts;
 }
 

@@ -21,7 +21,7 @@ QString SendLog::Separator() {
 }
 
 QString SendLog::Stamp(const QDateTime& when) {
-    return QLocale::system().toString(when, u"MMM dd yyyy HH:mm:ss");
+    return QLocale::c().toString(when, u"MMM dd yyyy HH:mm:ss");
 }
 
 QString SendLog::Entry(const QString& dispName, const QString& emailAddr) {
@@ -39,6 +39,19 @@ QString SendLog::Summary(const SummaryTexts& tips, int sent, int total, const QS
         return tips.succA + u' ' + QString::number(sent) + u' ' + tips.succB + u':' + crlf +
                sentText + crlf + tips.failAddr + crlf + failedText;
     return tips.succA + u' ' + QString::number(total) + u' ' + tips.succB + u':' + crlf + sentText;
+}
+
+QString SendLog::Stopped(int total, const QStringList& sentList, const QStringList& failedList,
+                         const QStringList& notReached) {
+    QStringList lines{
+        QStringLiteral("Stopped: %1 of %2 message(s) sent.").arg(sentList.size()).arg(total)};
+    if (!sentList.isEmpty())
+        lines << u"Sent to: "_qs + sentList.join(u", ");
+    if (!failedList.isEmpty())
+        lines << u"Failed: "_qs + failedList.join(u", ");
+    if (!notReached.isEmpty())
+        lines << u"Not reached: "_qs + notReached.join(u", ");
+    return lines.join(u"\r\n");
 }
 
 void SendLog::Append(const QString& text) const {

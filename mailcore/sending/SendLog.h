@@ -18,7 +18,8 @@ public:
     static SendLog Current(const QString& logsPath);
 
     static QString Separator();
-    // "MMM DD YYYY HH:MM:SS" with the locale's abbreviated month name.
+    // "MMM DD YYYY HH:MM:SS" with the English abbreviated month name, whatever the locale, so
+    // that every log reads the same.
     static QString Stamp(const QDateTime& when);
 
     // A recipient as the log and the summary list it: the address alone without a name.
@@ -30,6 +31,11 @@ public:
     // The one-by-one result: two lines when none or all went out, four otherwise.
     static QString Summary(const SummaryTexts& tips, int sent, int total,
                            const QStringList& sentList, const QStringList& failedList);
+
+    // A stopped one-by-one run: how many went out, who received the mail, whose send failed and
+    // who was not reached.
+    static QString Stopped(int total, const QStringList& sentList, const QStringList& failedList,
+                           const QStringList& notReached);
 
     const QString& Path() const { return path_; }
     // Appends the text and CR LF; a text holding CR LF pairs becomes several lines. A failed

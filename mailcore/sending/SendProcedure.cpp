@@ -1,7 +1,9 @@
 #include "mailcore/sending/SendProcedure.h"
+#include "mailcore/sending/SpaceTrim.h"
 
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/SendChecks.h"
@@ -23,9 +25,8 @@ namespace {
 Qpx::Contacts OneByOneList(Qpx::Message& msg) {
     Qpx::Contacts list;
     for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        // int counters: a 16-bit one never passes a full list's 32,767 and would loop on.
         for (int i = 1; i <= box->Count(); ++i)
-            list.Add(std::make_shared<Qpx::Contact>(*box->Item(qint16(i))));
+            list.Add(std::make_shared<Qpx::Contact>(*box->Item(i)));
     }
     return list;
 }
@@ -78,8 +79,8 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(QDateTime::currentDateTime()));
     host_.SetStatusText(QString::fromLatin1(SendingStatus));
-    run.accountLine =
-        AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile, fields.Account.trimmed());
+    run.accountLine = AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile,
+                                                    SpaceTrim::Trim(fields.Account));
     const Result result = Connect(run, settings) ? Deliver(run) : ConnectionFailed(run);
     Closing(run);
     Release();
@@ -88,6 +89,7 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
 
 bool SendProcedure::Connect(const RunState& run, const SendSettings& settings) {
     psmt_ = std::make_unique<Qpx::SMTP>();
+    psmt_->CompanyURL(UserSettings::Value(QStringLiteral("CompanyURL")));
     QObject::connect(psmt_.get(), &Qpx::SMTP::Error,
                      [this](Qpx::enuErrCode, const QString& desc) { events_->psmt_Error(desc); });
     QObject::connect(psmt_.get(), &Qpx::SMTP::Progress,
@@ -124,8 +126,18 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
     return run.fields.OneByOne ? OneByOne(run) : Bulk(run);
 }
 
+QString SendProcedure::LogRefusal(const RunState& run) {
+    const QString recipient = psmt_->RefusedRecipient();
+    if (recipient.isEmpty())
+        return {};
+    const QString text =
+        QStringLiteral("The server refused %1: %2").arg(recipient, psmt_->LastReply());
+    run.log.Append(QStringLiteral("Error: "), text);
+    return text;
+}
+
 void SendProcedure::TakeSubjectAndContent(RunState& run) {
-    run.msg.Subject(host_.Subject().trimmed());
+    run.msg.Subject(SpaceTrim::Trim(host_.Subject()));
     run.msg.Content(host_.Content());
 }
 
@@ -140,8 +152,10 @@ SendProcedure::Result SendProcedure::Bulk(RunState& run) {
     progress.SetStep(QString());
     const QString text =
         Tips::GetTip(sent ? QStringLiteral("SENT_SUCC") : QStringLiteral("SENT_UNSUCC"));
+    const QString refusal = sent ? QString() : LogRefusal(run);
     run.log.Append(text);
-    host_.ShowMessage(sent ? SendHost::Style::Information : SendHost::Style::Exclamation, text);
+    host_.ShowMessage(sent ? SendHost::Style::Information : SendHost::Style::Exclamation,
+                      refusal.isEmpty() ? text : text + u'\n' + refusal);
     psmt_->Disconnect();
     return {sent ? Outcome::Sent : Outcome::NotSent, sent ? 1 : 0, 1};
 }
@@ -157,28 +171,35 @@ SendProcedure::Result SendProcedure::OneByOne(RunState& run) {
     QStringList sentList;
     QStringList failedList;
     for (int i = 1; i <= total; ++i) {
-        if (host_.StopRequested())
+        if (host_.StopRequested()) {
+            QStringList notReached;
+            for (int k = i; k <= total; ++k)
+                notReached << SendLog::Entry(list.Item(k)->DispName(), list.Item(k)->EmailAddr());
+            run.log.Append(SendLog::Stopped(total, sentList, failedList, notReached));
             return {Outcome::Stopped, int(sentList.size()), total};
+        }
         progress.SetCount(QStringLiteral("Sending %1/%2 emails...").arg(i).arg(total));
         msg.Receivers()->Clear();
         msg.CC()->Clear();
         msg.BCC()->Clear();
-        msg.Receivers()->Add(std::make_shared<Qpx::Contact>(*list.Item(qint16(i))));
+        msg.Receivers()->Add(std::make_shared<Qpx::Contact>(*list.Item(i)));
         TakeSubjectAndContent(run);
         host_.ProcessEvents();
         macros.ReplaceMacros(msg);
         psmt_->Disconnect();
         const SendSettings settings = host_.Settings();
         if (const int pause = settings.PauseSeconds()) {
-            progress.SetStep(
-                QStringLiteral("Making OBO sending interval: %1 seconds...").arg(pause));
+            progress.SetStep(QStringLiteral("Making OBO sending interval: %1 seconds...")
+                                 .arg(settings.OboInterval));
             host_.ProcessEvents();
             host_.Wait(pause * 1000);
         }
         Connect(run, settings);
         const Qpx::Contact& to = *msg.Receivers()->Item(1);
-        (psmt_->SendMsg(msg) ? sentList : failedList)
-            << SendLog::Entry(to.DispName(), to.EmailAddr());
+        const bool sent = psmt_->SendMsg(msg);
+        if (!sent)
+            LogRefusal(run);
+        (sent ? sentList : failedList) << SendLog::Entry(to.DispName(), to.EmailAddr());
     }
     progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
     progress.SetStep(QString());

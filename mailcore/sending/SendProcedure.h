@@ -61,6 +61,9 @@ private:
     Result Summary(const RunState& run, int total, const QStringList& sentList,
                    const QStringList& failedList);
     void TakeSubjectAndContent(RunState& run);
+    // Logs the recipient the server refused and its reply; the line's text, empty when the
+    // server refused no recipient.
+    QString LogRefusal(const RunState& run);
     void Closing(const RunState& run);
     void Release();
 

@@ -1,6 +1,7 @@
 #include "mailcore/services/ConnectionTests.h"
 
 #include "mailcore/data/PasswordField.h"
+#include "mailcore/data/UserSettings.h"
 #include "mailcore/services/SmtpRecord.h"
 #include "smtp/SMTP.h"
 
@@ -27,7 +28,15 @@ void SetProxy(Qpx::SMTP& smtp, const QStringList& proxy) {
 
 } // namespace
 
-ConnectionTests::ConnectionTests() = default;
+ProxyTestTarget ProxyTestTarget::FromSettings() {
+    ProxyTestTarget target;
+    target.ProxyTestHost = UserSettings::Value(QStringLiteral("ProxyTestHost"));
+    if (const auto port = SmtpRecord::Number(UserSettings::Value(QStringLiteral("ProxyTestPort"))))
+        target.Port = *port;
+    return target;
+}
+
+ConnectionTests::ConnectionTests() : target_(ProxyTestTarget::FromSettings()) {}
 
 ConnectionTests::ConnectionTests(ProxyTestTarget target) : target_(std::move(target)) {}
 

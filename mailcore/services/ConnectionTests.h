@@ -8,12 +8,16 @@ namespace Mailcore {
 struct ProxyTestTarget {
     QString ProxyTestHost = QStringLiteral("www.example.com");
     qint32 Port = 80;
+
+    // The settings "ProxyTestHost" and "ProxyTestPort"; a port that is no number keeps 80.
+    static ProxyTestTarget FromSettings();
 };
 
 // The options dialog's and the scheduler's tests of an account or a proxy, each on a private
 // SMTP object that is disconnected and released again.
 class ConnectionTests {
 public:
+    // The target from the settings, which both programs read.
     ConnectionTests();
     explicit ConnectionTests(ProxyTestTarget target);
 

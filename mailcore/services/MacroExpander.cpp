@@ -14,7 +14,7 @@ namespace {
 
 QList<MacroExpander::Recipient> RecipientsOf(const std::shared_ptr<Qpx::Contacts>& contacts) {
     QList<MacroExpander::Recipient> recipients;
-    for (qint16 i = 1; i <= contacts->Count(); ++i) {
+    for (int i = 1; i <= contacts->Count(); ++i) {
         const auto contact = contacts->Item(i);
         recipients << MacroExpander::Recipient{contact->DispName(), contact->EmailAddr()};
     }

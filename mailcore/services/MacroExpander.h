@@ -53,10 +53,12 @@ public:
     void Expand(QString& subject, QString& content, bool html,
                 const std::optional<Recipient>& recipient) const;
 
-private:
+    // The six date and time macros, and what one of them stands for now; empty for any other
+    // name. The macros manager shows these as its samples.
     static bool IsDateTimeMacro(const QString& name);
     QString DateTimeValue(const QString& name) const;
 
+private:
     QString file_;
     Clock clock_;
     NamedDateFormats formats_;

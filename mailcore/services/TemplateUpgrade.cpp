@@ -94,24 +94,28 @@ bool TemplateUpgrade::Run(const QString& flag, const QString& key, const Convert
     const QString record = QDir(templatesPath_).filePath(QLatin1String(RecordFile));
     const Progress progress = ReadProgress(record, flag);
     const Fundal::TxtFile txt;
-    bool ok = true;
     if (!progress.finished) {
+        // Every new value is recorded before the first head is rewritten: a head rewritten
+        // without its line would be converted again.
+        QList<std::pair<QString, QString>> pending;
+        QString lines;
         for (const QString& head : HeadFiles(templatesPath_)) {
             const QString name = QFileInfo(head).fileName();
             const auto target = progress.targets.constFind(name);
             if (target != progress.targets.cend() &&
                 Platform::IniFile::Read(head, Head, key) == target->trimmed())
                 continue;
-            const std::optional<QString> value = convert(head);
-            if (!value)
-                continue;
-            // The record first: a head rewritten without its line would be converted again.
-            if (!txt.AppendLine(record, flag + Tab + name + Tab + *value) ||
-                !Platform::IniFile::Write(head, Head, key, *value)) {
-                ok = false;
-                continue;
+            if (const std::optional<QString> value = convert(head)) {
+                pending.append({head, *value});
+                lines += (lines.isEmpty() ? QString() : QStringLiteral("\r\n")) + flag + Tab +
+                         name + Tab + *value;
             }
         }
+        if (!lines.isEmpty() && !txt.AppendLine(record, lines))
+            return false;
+        bool ok = true;
+        for (const auto& [head, value] : pending)
+            ok = Platform::IniFile::Write(head, Head, key, value) && ok;
         if (!ok || !txt.AppendLine(record, flag + Tab + Finished))
             return false;
     }

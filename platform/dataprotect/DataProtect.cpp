@@ -1,11 +1,17 @@
 #include "platform/dataprotect/DataProtect.h"
 
+#include "platform/files/FolderLock.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -15,40 +21,68 @@ constexpr qsizetype KeySize = crypto_secretbox_KEYBYTES;
 constexpr qsizetype NonceSize = crypto_secretbox_NONCEBYTES;
 constexpr qsizetype MacSize = crypto_secretbox_MACBYTES;
 
-QByteArray readKey(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray key = file.read(KeySize + 1);
-    return key.size() == KeySize ? key : QByteArray();
+// The key file's bytes when it is a usable key, and its state.
+DataProtect::KeyState readKey(const QString& path, QByteArray& key) {
+    key.clear();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? DataProtect::KeyState::Missing : DataProtect::KeyState::Unreadable;
+    struct stat info {};
+    DataProtect::KeyState state = DataProtect::KeyState::Usable;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        state = DataProtect::KeyState::Unreadable;
+    else if ((info.st_mode & 0777) != 0600)
+        state = DataProtect::KeyState::WrongMode;
+    else if (info.st_size != KeySize)
+        state = DataProtect::KeyState::WrongSize;
+    if (state == DataProtect::KeyState::Usable) {
+        key.resize(KeySize);
+        if (::read(fd, key.data(), KeySize) != KeySize) {
+            sodium_memzero(key.data(), key.size());
+            key.clear();
+            state = DataProtect::KeyState::Unreadable;
+        }
+    }
+    ::close(fd);
+    return state;
 }
 
 // Writes a new key beside the final name and links it in without replacing one that another
 // process created meanwhile; the key that is in place afterwards is the one everybody uses.
-QByteArray createKey(const QString& path) {
+void createKey(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return {};
+        return;
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const FolderLock lock(folder);
     QByteArray fresh(KeySize, '\0');
     randombytes_buf(fresh.data(), fresh.size());
-    QTemporaryFile temp(folder + QStringLiteral("/key.XXXXXX"));
-    if (temp.open() && temp.write(fresh) == fresh.size() && temp.flush()) {
-        temp.setAutoRemove(false);
-        if (!temp.rename(path))
-            temp.remove();
+    QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.corvimo-tmp-key.XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
+    if (fd >= 0) {
+        const bool written =
+            ::write(fd, fresh.constData(), fresh.size()) == fresh.size() && ::fsync(fd) == 0;
+        ::close(fd);
+        // link() never replaces a key that is already there.
+        if (written && ::link(temp.constData(), QFile::encodeName(path)) != 0 && errno != EEXIST)
+            qWarning("could not store a new password key");
+        ::unlink(temp.constData());
     }
     sodium_memzero(fresh.data(), fresh.size());
-    return readKey(path);
 }
 
-// Only protecting makes a key; without one nothing can have been protected.
-QByteArray key(bool create) {
+QByteArray usableKey(bool create) {
     if (sodium_init() < 0)
         return {};
     const QString path = DataProtect::KeyFile();
-    const QByteArray existing = readKey(path);
-    return existing.isEmpty() && create && !QFile::exists(path) ? createKey(path) : existing;
+    QByteArray key;
+    const DataProtect::KeyState state = readKey(path, key);
+    if (state == DataProtect::KeyState::Missing && create) {
+        createKey(path);
+        readKey(path, key);
+    }
+    return key;
 }
 
 } // namespace
@@ -58,8 +92,27 @@ QString DataProtect::KeyFile() {
            QStringLiteral("/Zelo/Korb/dataprotect.key");
 }
 
-QByteArray DataProtect::Protect(const QByteArray& clear) {
-    QByteArray k = key(true);
+DataProtect::KeyState DataProtect::State() {
+    QByteArray key;
+    const KeyState state = readKey(KeyFile(), key);
+    sodium_memzero(key.data(), key.size());
+    return state;
+}
+
+QString DataProtect::KeyId() {
+    QByteArray key = usableKey(false);
+    if (key.isEmpty())
+        return {};
+    unsigned char hash[8];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(key.constData()),
+                       key.size(), nullptr, 0);
+    sodium_memzero(key.data(), key.size());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(hash), sizeof hash).toHex());
+}
+
+QByteArray DataProtect::Protect(const QByteArray& clear, bool createKey) {
+    QByteArray k = usableKey(createKey);
     if (k.isEmpty())
         return {};
     QByteArray sealed(NonceSize + MacSize + clear.size(), '\0');
@@ -74,7 +127,7 @@ QByteArray DataProtect::Protect(const QByteArray& clear) {
 std::optional<QByteArray> DataProtect::Unprotect(const QByteArray& sealed) {
     if (sealed.size() < NonceSize + MacSize)
         return std::nullopt;
-    QByteArray k = key(false);
+    QByteArray k = usableKey(false);
     if (k.isEmpty())
         return std::nullopt;
     QByteArray clear(sealed.size() - NonceSize - MacSize, '\0');

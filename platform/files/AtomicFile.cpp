@@ -76,8 +76,9 @@ bool replaceResolved(const QString& path, const QByteArray& bytes, AtomicFile::N
         exists ? (old.st_mode & 07777)
                : (mode == AtomicFile::NewFileMode::OwnerOnly ? 0600 : 0666 & ~processUmask());
     bool ok = writeAll(fd, bytes) && ::fchmod(fd, newMode) == 0;
-    if (ok && exists && ::geteuid() == 0) [[maybe_unused]]
-        int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    // Root rewriting a user's file leaves it the user's.
+    if (ok && exists && ::geteuid() == 0)
+        ok = ::fchown(fd, old.st_uid, old.st_gid) == 0;
     ok = ok && ::fsync(fd) == 0 && ::rename(pattern.constData(), QFile::encodeName(path)) == 0;
     if (!ok)
         ::unlink(pattern.constData());
@@ -125,15 +126,18 @@ bool AtomicFile::Append(const QString& fileName, const QByteArray& bytes) {
     const FolderLock lock(QFileInfo(path).absolutePath(), false);
     if (!lock.IsHeld())
         return false;
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const QByteArray name = QFile::encodeName(path);
+    const bool existed = ::access(name.constData(), F_OK) == 0;
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     const off_t oldSize = ::lseek(fd, 0, SEEK_END);
-    const bool ok = writeAll(fd, bytes);
-    if (!ok && oldSize >= 0) [[maybe_unused]]
-        int ignored = ::ftruncate(fd, oldSize);
+    const bool ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+    if (!ok && oldSize >= 0 && ::ftruncate(fd, oldSize) != 0)
+        qWarning("could not take back a torn line");
     ::close(fd);
+    if (!ok && !existed)
+        ::unlink(name.constData()); // a failed first line leaves no empty file behind
     return ok;
 }
 

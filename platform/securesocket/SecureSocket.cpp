@@ -2,12 +2,42 @@
 
 #include "platform/securesocket/TrustStore.h"
 
-#include <QHostAddress>
 #include <QNetworkProxy>
+#include <QSet>
+#include <QSslError>
 
 namespace Platform {
 
-SecureSocket::SecureSocket(QObject* parent) : QObject(parent) {}
+namespace {
+
+QString certificateReason(QSslError::SslError error) {
+    switch (error) {
+    case QSslError::HostNameMismatch:
+        return QStringLiteral("host name mismatch");
+    case QSslError::CertificateExpired:
+        return QStringLiteral("certificate expired");
+    case QSslError::CertificateNotYetValid:
+        return QStringLiteral("certificate not yet valid");
+    case QSslError::CertificateRevoked:
+        return QStringLiteral("certificate revoked");
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+    case QSslError::CertificateRejected:
+        return QStringLiteral("certificate not trusted");
+    default:
+        return QSslError(error).errorString();
+    }
+}
+
+} // namespace
+
+SecureSocket::SecureSocket(QObject* parent) : QObject(parent) {
+    m_socket.setReadBufferSize(ReadLimit);
+}
 
 void SecureSocket::setState(int state) {
     if (state == m_state)
@@ -48,7 +78,7 @@ int SecureSocket::errorNumber() const {
     case E::ProxyConnectionClosedError:
         return 12031;
     case E::ProxyNotFoundError:
-        return 11001;
+        return 12031;
     case E::ProxyProtocolError:
         return 11101;
     case E::SslHandshakeFailedError:
@@ -64,10 +94,31 @@ int SecureSocket::errorNumber() const {
     }
 }
 
+QString SecureSocket::reason() const {
+    switch (m_socket.error()) {
+    case QAbstractSocket::ProxyNotFoundError:
+        return QStringLiteral("proxy server %1 not found").arg(m_proxyHost);
+    case QAbstractSocket::SslHandshakeFailedError: {
+        QStringList reasons;
+        for (const QSslError& error : m_socket.sslHandshakeErrors()) {
+            const QString text = certificateReason(error.error());
+            if (!reasons.contains(text))
+                reasons << text;
+        }
+        return reasons.isEmpty() ? m_socket.errorString() : reasons.join(QStringLiteral("; "));
+    }
+    default:
+        return {};
+    }
+}
+
 // Reports the socket's last error; a connection that failed is not reused.
 void SecureSocket::fail() {
-    const int number = errorNumber();
-    const QString description = m_socket.errorString();
+    fail(errorNumber());
+}
+
+void SecureSocket::fail(int number) {
+    const QString description = reason();
     m_socket.abort();
     Q_EMIT Error(number, description);
     setState(Closed);
@@ -118,29 +169,40 @@ void SecureSocket::Connect(const QString& host, int port, const QString& localHo
 }
 
 bool SecureSocket::Receive(QByteArray& data) {
+    return Receive(data, QDeadlineTimer(m_timeout));
+}
+
+bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
     if (m_state != Connected) {
-        Q_EMIT Error(10057, QStringLiteral("not connected"));
+        Q_EMIT Error(10057, QString());
         return false;
     }
-    if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(m_timeout)) {
-        fail();
-        return false;
+    while (m_socket.bytesAvailable() == 0) {
+        if (deadline.hasExpired()) {
+            fail(10060);
+            return false;
+        }
+        if (!m_socket.waitForReadyRead(int(deadline.remainingTime()))) {
+            fail();
+            return false;
+        }
     }
-    data = m_socket.readAll();
+    data = m_socket.read(ReadLimit);
     return true;
 }
 
+// One look for late bytes: a server that never stops sending cannot keep the client here.
 void SecureSocket::Discard() {
     if (m_state != Connected)
         return;
     m_socket.readAll();
-    while (m_socket.waitForReadyRead(0))
+    if (m_socket.waitForReadyRead(0))
         m_socket.readAll();
 }
 
 bool SecureSocket::Send(const QByteArray& data) {
     if (m_state != Connected) {
-        Q_EMIT Error(10057, QStringLiteral("not connected"));
+        Q_EMIT Error(10057, QString());
         return false;
     }
     if (m_socket.write(data) != data.size()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QSslSocket>
 #include <QString>
@@ -11,7 +13,9 @@ namespace Platform {
 // or has waited Timeout milliseconds; failures are reported through Error with the socket error
 // numbers of the SMTP component (10061 refused, 10060 timed out, 12039 proxy logon refused...),
 // and every change of CurrentState through State. Certificates are verified, chain and host
-// name, against the system store plus the certificates in the file named by SSL_CERT_FILE.
+// name, against the trust configuration of TrustStore. Error's Description is a short reason
+// where one is known (why a certificate was not trusted, which proxy could not be found), else
+// empty.
 class SecureSocket : public QObject {
     Q_OBJECT
 public:
@@ -38,17 +42,23 @@ public:
     void SecurityMode(int mode);
 
     void Connect(const QString& host, int port, const QString& localHost = {}, int localPort = 0);
-    // The bytes the server sent since the last call, waiting for at least one; false (data
-    // unchanged) when nothing came.
+    // The bytes the server sent since the last call, at most ReadLimit of them, waiting for at
+    // least one until the deadline (Timeout from now without one); false (data unchanged) when
+    // nothing came.
     bool Receive(QByteArray& data);
+    bool Receive(QByteArray& data, QDeadlineTimer deadline);
     // Drops what the server sent and nobody read yet, without waiting.
     void Discard();
     // Hands all of data to the network before it returns.
     bool Send(const QByteArray& data);
     int CurrentState() const { return m_state; }
     int RemotePort() const { return m_socket.peerPort(); }
+    QHostAddress LocalAddress() const { return m_socket.localAddress(); }
     bool IsEncrypted() const { return m_socket.isEncrypted(); }
     void Close();
+
+    // The most bytes held from the server at a time: a flooding server cannot fill memory.
+    static constexpr qint64 ReadLimit = 256 * 1024;
 
 Q_SIGNALS:
     void State();
@@ -57,7 +67,9 @@ Q_SIGNALS:
 private:
     void setState(int state);
     void fail();
+    void fail(int number);
     int errorNumber() const;
+    QString reason() const;
     bool viaProxy() const { return m_proxyKind == Socks5 && !m_proxyHost.isEmpty(); }
 
     QSslSocket m_socket;

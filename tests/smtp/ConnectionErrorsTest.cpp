@@ -207,6 +207,7 @@ TEST(SmtpErrors, ProxyFailuresNeverGoDirect) {
 TEST(SmtpErrors, CertificateThatDoesNotVerify) {
     const Peers::TestCa& trusted = Peers::TestCa::trusted();
     ASSERT_TRUE(trusted.issue("othername", {"mail.example.org"}));
+    ASSERT_TRUE(trusted.issue("expired", {"localhost", "127.0.0.1"}, -1));
     const Peers::TestCa stranger;
     ASSERT_TRUE(stranger.isValid());
     struct Case {
@@ -214,13 +215,17 @@ TEST(SmtpErrors, CertificateThatDoesNotVerify) {
         QString cert;
         QString key;
         Peers::SmtpMode mode;
+        QString reason;
     };
     const Case cases[] = {
-        {"unknown CA, TLS", stranger.certFile(), stranger.keyFile(), Peers::SmtpMode::Tls},
-        {"unknown CA, STARTTLS", stranger.certFile(), stranger.keyFile(),
-         Peers::SmtpMode::StartTls},
+        {"unknown CA, TLS", stranger.certFile(), stranger.keyFile(), Peers::SmtpMode::Tls,
+         "certificate not trusted"},
+        {"unknown CA, STARTTLS", stranger.certFile(), stranger.keyFile(), Peers::SmtpMode::StartTls,
+         "certificate not trusted"},
         {"other host name", trusted.dir() + "/othername.pem", trusted.dir() + "/othername.key",
-         Peers::SmtpMode::Tls},
+         Peers::SmtpMode::Tls, "host name mismatch"},
+        {"expired", trusted.dir() + "/expired.pem", trusted.dir() + "/expired.key",
+         Peers::SmtpMode::StartTls, "certificate expired"},
     };
     for (const Case& c : cases) {
         Peers::SmtpServerOptions options;
@@ -239,7 +244,8 @@ TEST(SmtpErrors, CertificateThatDoesNotVerify) {
         address(msg);
         EXPECT_FALSE(smtp.SendMsg(msg)) << c.what;
         EXPECT_EQ(events.errors,
-                  (Errors{{qpxNoCertificate, "There was an error in creating credentials."}}))
+                  (Errors{{qpxNoCertificate,
+                           "There was an error in creating credentials. (" + c.reason + ")"}}))
             << c.what;
         EXPECT_EQ(smtp.State(), qpxClosed) << c.what;
         EXPECT_TRUE(server.messages().isEmpty());
@@ -289,15 +295,51 @@ TEST(SmtpErrors, EnvelopeAndAttachmentsAreCheckedBeforeMailFrom) {
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
-TEST(SmtpErrors, RecipientControlCharacterStopsBeforeMailFrom) {
+TEST(SmtpErrors, RecipientThatCouldChangeACommandStopsBeforeMailFrom) {
+    Peers::SmtpServer server;
+    for (const QString& recipient :
+         {u"b@example.org\nDATA"_qs, u"you@example.org> <evil@example.net"_qs,
+          u"a@example.org,b@example.org"_qs, u"a b@example.org"_qs, u"a@example.org\t"_qs,
+          u"<a@example.org"_qs, u"отправитель@пример.рф"_qs, QString()}) {
+        SMTP smtp;
+        SmtpEvents events(smtp);
+        Message msg;
+        address(msg);
+        msg.BCC()->Add(to(recipient));
+        smtp.Connect("127.0.0.1", server.port());
+        EXPECT_FALSE(smtp.SendMsg(msg)) << recipient.toStdString();
+        EXPECT_EQ(smtp.ErrCode(), qpxInvalidMailAddress) << recipient.toStdString();
+        EXPECT_FALSE(events.progress.contains(2)) << recipient.toStdString();
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST(SmtpErrors, EnvelopeFollowsTheGrammarWithAsciiDomains) {
     Peers::SmtpServer server;
     SMTP smtp;
     Message msg;
+    msg.SenderAddress("me@bücher.example");
+    msg.Receivers()->Add(to("kunde@пример.рф"));
+    smtp.Connect("127.0.0.1", server.port());
+    ASSERT_TRUE(smtp.SendMsg(msg));
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].mailFrom, "me@xn--bcher-kva.example");
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"kunde@xn--e1afmkfd.xn--p1ai"});
+}
+
+TEST(SmtpErrors, RefusedRecipientIsNamedWithTheReply) {
+    Peers::SmtpServerOptions options;
+    options.refuse = QStringList{"r2@example.org"};
+    Peers::SmtpServer server(options);
+    SMTP smtp;
+    Message msg;
     address(msg);
-    msg.BCC()->Add(to("b@example.org\nDATA"));
+    msg.Receivers()->Add(to("r2@example.org"));
     smtp.Connect("127.0.0.1", server.port());
     EXPECT_FALSE(smtp.SendMsg(msg));
-    EXPECT_EQ(smtp.ErrCode(), qpxInvalidMailAddress);
+    EXPECT_EQ(smtp.RefusedRecipient(), "r2@example.org");
+    EXPECT_EQ(smtp.LastReply(), "550 5.1.1 Recipient refused");
 }
 
 TEST(SmtpErrors, RefusedRecipientFailsTheMessage) {
@@ -314,4 +356,15 @@ TEST(SmtpErrors, RefusedRecipientFailsTheMessage) {
     EXPECT_FALSE(smtp.SendMsg(msg));
     EXPECT_TRUE(events.errors.isEmpty());
     EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST(SmtpErrors, ProxyThatDoesNotResolveIsNamed) {
+    SMTP smtp;
+    SmtpEvents events(smtp);
+    smtp.ProxyHost("no-such-proxy.invalid");
+    smtp.Connect("127.0.0.1", 25);
+    EXPECT_NE(smtp.State(), qpxConnected);
+    EXPECT_EQ(events.errors,
+              (Errors{{qpxS5ServerErr, "The SOCKS5 server reported a general failure. (proxy "
+                                       "server no-such-proxy.invalid not found)"}}));
 }

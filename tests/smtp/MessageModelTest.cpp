@@ -101,9 +101,18 @@ TEST(Collection, AddItemRemoveClear) {
     EXPECT_EQ(list.Item(1)->EmailAddr(), "3@x.y");
 }
 
-TEST(Collection, HoldsAtMost32767Items) {
-    Attachs list;
-    for (int i = 0; i < 32770; ++i)
+TEST(Collection, HoldsEveryItemPastTheOld16BitLimit) {
+    Contacts list;
+    for (int i = 1; i <= 100000; ++i) {
         list.Add();
-    EXPECT_EQ(list.Count(), 32767);
+        if (i == 32767 || i == 32768 || i == 100000)
+            list.Item(i)->EmailAddr(QString::number(i));
+    }
+    ASSERT_EQ(list.Count(), 100000);
+    EXPECT_EQ(list.Item(32767)->EmailAddr(), "32767");
+    EXPECT_EQ(list.Item(32768)->EmailAddr(), "32768");
+    EXPECT_EQ(list.Item(100000)->EmailAddr(), "100000");
+    EXPECT_EQ(list.Item(100001), nullptr);
+    list.Remove(40000);
+    EXPECT_EQ(list.Item(99999)->EmailAddr(), "100000");
 }

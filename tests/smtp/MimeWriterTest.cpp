@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <sys/stat.h>
 
 using namespace Qpx;
 
@@ -81,7 +86,7 @@ TEST(MimeHeader, OptionalLinesAndFallbacks) {
     msg.DateTime("whatever the user typed");
     msg.Receipt(true);
     const QList<QByteArray> lines = headerLines(msg);
-    EXPECT_EQ(lineStarting(lines, "To: "), "To: <Undisclosed-Recipient>");
+    EXPECT_EQ(lineStarting(lines, "To: "), "To: undisclosed-recipients:;");
     EXPECT_TRUE(lineStarting(lines, "Subject: ").isEmpty());
     EXPECT_EQ(lineStarting(lines, "Date: "), "Date: whatever the user typed");
     EXPECT_EQ(lineStarting(lines, "Disposition-Notification-To: "),
@@ -115,7 +120,8 @@ TEST(MimeHeader, NoRawLineBreakReachesAHeader) {
     const QJsonObject parsed = Peers::MimeReader::readBytes(written(msg));
     EXPECT_EQ(parsed["headers"]["subject"].toString(), "Sub\r\nX-Injected: 5");
     EXPECT_EQ(parsed["addresses"]["to"][0]["name"].toString(), "Line break");
-    EXPECT_EQ(parsed["addresses"]["from"][0]["name"].toString(), "Evil  Bcc: x@evil.org");
+    // a broken address leaves its contact out; its name alone cannot make a header
+    EXPECT_FALSE(parsed["headers"].toObject().contains("from"));
 }
 
 TEST(MimeHeader, DisplayNamesReachTheParserIntact) {
@@ -163,9 +169,9 @@ TEST(MimeHeader, LongLinesAreFoldedAndStillRead) {
     EXPECT_EQ(Peers::MimeReader::parts(parsed).last()["filename"].toString(), attach->FileName());
 }
 
-TEST(MimeHeader, ShortLinesKeepOneEncodedWord) {
+TEST(MimeHeader, ShortTextKeepsOneEncodedWord) {
     Message msg;
-    msg.Subject(QString(200, QChar('x'))); // longer than 57 bytes, far from 998
+    msg.Subject(QString(40, QChar('x')));
     const QByteArray line = lineStarting(headerLines(msg), "Subject: ");
     EXPECT_EQ(line.count("=?UTF-8?B?"), 1);
 }
@@ -195,6 +201,21 @@ TEST(MimeBody, MissingPictureGoesOutAsAnEmptyPart) {
     EXPECT_EQ(parts[1]["text"].toString(), "<img src=cid:DEDODOVAVAVUVAZID00>");
     EXPECT_EQ(parts[2]["content_id"].toString(), "<DEDODOVAVAVUVAZID00>");
     EXPECT_EQ(parts[2]["size"].toInt(), 0);
+}
+
+TEST(MimeBody, PipesAndDevicesAreNeverOpened) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.gif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Message msg;
+    msg.MsgType(qpxHTML);
+    msg.Content("<body background=\"" + pipe + "\"><img src=\"" + pipe +
+                "\"><img src=\"/dev/zero\"><bgsound src=\"/dev/urandom\">");
+    const QList<QJsonObject> parts =
+        Peers::MimeReader::parts(Peers::MimeReader::readBytes(written(msg)));
+    ASSERT_EQ(parts.size(), 6);
+    for (qsizetype i = 2; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i]["size"].toInt(), 0) << parts[i]["content_id"].toString().toStdString();
 }
 
 TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
@@ -302,4 +323,68 @@ TEST(HtmlResources, BackgroundAndSound) {
         EXPECT_EQ(HtmlResources::TakeSound(html), c.sound) << c.html;
         EXPECT_EQ(html, QString::fromUtf8(c.rewritten)) << c.html;
     }
+}
+
+namespace {
+
+// What every message must satisfy on the wire, whatever its texts.
+void expectWellFormed(const QByteArray& data) {
+    static const QRegularExpression word(QStringLiteral(R"(=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=)"));
+    for (const QByteArray& line : data.split('\n')) {
+        EXPECT_LE(line.size(), 999) << line.left(60).constData(); // 998 and the CR
+        EXPECT_LE(line.count('\r'), 1) << line.left(60).constData();
+        EXPECT_TRUE(line.isEmpty() || line.endsWith('\r') || line.endsWith("--"))
+            << line.left(60).constData();
+        for (auto it = word.globalMatch(QString::fromLatin1(line)); it.hasNext();)
+            EXPECT_LE(it.next().capturedLength(), 75) << line.left(60).constData();
+    }
+}
+
+} // namespace
+
+TEST(MimeHeader, NonAsciiTextsReachThePythonParserWithinTheLimits) {
+    const QString cyrillic =
+        QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю!!");
+    Message msg;
+    msg.CustomSender(contact(cyrillic, "s@example.org"));
+    msg.BCC()->Add(contact("", "hidden@example.org")); // Bcc only: no To recipient
+    msg.Subject(cyrillic.left(56));
+    msg.DateTime("Sun, 7 Mar 2010 14:03:09 +0100");
+    auto attach = std::make_shared<Attach>();
+    attach->FileName(QString(296, QChar(0x0436)) + ".txt");
+    attach->FullName(QStringLiteral(CORVIMO_TEST_DATA_DIR "/pixel.gif"));
+    msg.Attachs()->Add(attach);
+    auto plain = std::make_shared<Attach>();
+    plain->FileName(QStringLiteral("report \"final\".pdf"));
+    plain->FullName(attach->FullName());
+    msg.Attachs()->Add(plain);
+
+    const QByteArray data = written(msg);
+    expectWellFormed(data);
+    EXPECT_TRUE(data.contains("\r\nTo: undisclosed-recipients:;\r\n"));
+    EXPECT_TRUE(data.contains("filename*0*=utf-8''%D0%B6"));
+    const QJsonObject parsed = Peers::MimeReader::readBytes(data);
+    EXPECT_TRUE(parsed["defects"].toArray().isEmpty())
+        << QJsonDocument(parsed).toJson().constData();
+    EXPECT_EQ(parsed["headers"]["subject"].toString(), cyrillic.left(56));
+    // Python keeps a blank between the encoded words of a name; the words split between words
+    EXPECT_EQ(parsed["addresses"]["from"][0]["name"].toString().simplified(), cyrillic);
+    EXPECT_TRUE(parsed["addresses"]["to"].toArray().isEmpty());
+    EXPECT_EQ(parsed["headers"]["date"].toString(), "Sun, 07 Mar 2010 14:03:09 +0100");
+    const QList<QJsonObject> parts = Peers::MimeReader::parts(parsed);
+    EXPECT_EQ(parts.at(parts.size() - 2)["filename"].toString(), attach->FileName());
+    EXPECT_EQ(parts.last()["filename"].toString(), plain->FileName());
+}
+
+TEST(MimeHeader, NonAsciiDomainGoesOutInItsAsciiForm) {
+    Message msg;
+    msg.CustomSender(contact("Ich", "ich@bücher.example"));
+    msg.Receivers()->Add(contact("", "kunde@пример.рф"));
+    const QByteArray data = written(msg);
+    expectWellFormed(data);
+    EXPECT_TRUE(data.contains("<ich@xn--bcher-kva.example>"));
+    EXPECT_TRUE(data.contains("<kunde@xn--e1afmkfd.xn--p1ai>"));
+    EXPECT_TRUE(data.isValidUtf8());
+    for (const char c : data)
+        EXPECT_LT(uchar(c), 0x80);
 }

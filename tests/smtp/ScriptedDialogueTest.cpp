@@ -1,11 +1,14 @@
 // The dialogue against a server that misbehaves on cue (fixtures/scripted_smtp.py).
 #include "smtp/SMTP.h"
 #include "tests/smtp/SmtpEvents.h"
+#include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/TestCa.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +23,8 @@ namespace {
 class ScriptedServer {
 public:
     explicit ScriptedServer(const QJsonArray& steps) {
+        Peers::ClientTimeout::Apply();
+        Peers::EndWithTest(m_process);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start("/usr/bin/python3",
                         {CORVIMO_TEST_DATA_DIR "/scripted_smtp.py",
@@ -44,6 +49,13 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
+
+// The name the client gives itself: its host name when that is fully qualified, else the
+// address literal of its end of the loopback connection.
+QByteArray hello() {
+    const QString host = QHostInfo::localHostName();
+    return host.contains(u'.') ? host.toLatin1() : QByteArray("[127.0.0.1]");
+}
 
 QJsonObject reply(const QStringList& chunks, const QString& then = {}) {
     QJsonObject step{{"reply", QJsonArray::fromStringList(chunks)}};
@@ -102,10 +114,11 @@ TEST(ScriptedDialogue, SecondOfThreeRecipientsRefused) {
                                  msg);
     EXPECT_FALSE(outcome.sent);
     EXPECT_TRUE(outcome.errors.isEmpty());
-    EXPECT_EQ(outcome.received, "HELO 127.0.0.1\r\n"
-                                "MAIL FROM: <s@example.org>\r\n"
-                                "RCPT TO: <r1@example.org>\r\n"
-                                "RCPT TO: <r2@example.org>\r\n");
+    EXPECT_EQ(outcome.received, "HELO " + hello() +
+                                    "\r\n"
+                                    "MAIL FROM:<s@example.org>\r\n"
+                                    "RCPT TO:<r1@example.org>\r\n"
+                                    "RCPT TO:<r2@example.org>\r\n");
 }
 
 TEST(ScriptedDialogue, RepliesSplitOverSeveralSegments) {
@@ -120,9 +133,10 @@ TEST(ScriptedDialogue, RepliesSplitOverSeveralSegments) {
               reply({"354 go", " ahead\r\n"}), reply({"250-queued\r\n", "250 as 12\r\n"})},
              msg, qpxNone, "user");
     EXPECT_TRUE(outcome.sent);
-    EXPECT_TRUE(outcome.received.startsWith("EHLO 127.0.0.1\r\nAUTH LOGIN\r\ndXNlcg==\r\n"
-                                            "cGE1NXdvcmQ=\r\nMAIL FROM: <s@example.org>\r\n"));
-    EXPECT_TRUE(outcome.received.contains("RCPT TO: <cc@example.org>\r\nDATA\r\n"));
+    EXPECT_TRUE(outcome.received.startsWith(
+        QByteArray("EHLO " + hello() +
+                   "\r\nAUTH LOGIN\r\ndXNlcg==\r\ncGE1NXdvcmQ=\r\nMAIL FROM:<s@example.org>\r\n")));
+    EXPECT_TRUE(outcome.received.contains("RCPT TO:<cc@example.org>\r\nDATA\r\n"));
     EXPECT_TRUE(outcome.received.endsWith("\r\n.\r\nQUIT\r\n"));
 }
 
@@ -157,10 +171,10 @@ TEST(ScriptedDialogue, BrokenStartTlsNeverSeesCredentials) {
                                      msg, qpxTLS, user);
         EXPECT_FALSE(outcome.sent);
         // after STARTTLS only the TLS hello went out
-        EXPECT_TRUE(outcome.received.startsWith("EHLO 127.0.0.1\r\nSTARTTLS\r\n\x16\x03"));
-        for (const char* secret :
-             {"AUTH", "dXNlcg==", "cGE1NXdvcmQ=", "pa55word", "MAIL", "EHLO 1"})
-            EXPECT_EQ(outcome.received.count(secret), secret == QLatin1String("EHLO 1") ? 1 : 0)
+        EXPECT_TRUE(outcome.received.startsWith(
+            QByteArray("EHLO " + hello() + "\r\nSTARTTLS\r\n\x16\x03")));
+        for (const char* secret : {"AUTH", "dXNlcg==", "cGE1NXdvcmQ=", "pa55word", "MAIL", "EHLO "})
+            EXPECT_EQ(outcome.received.count(secret), secret == QLatin1String("EHLO ") ? 1 : 0)
                 << secret;
         ASSERT_EQ(outcome.errors.size(), 1);
         EXPECT_EQ(outcome.errors.first().first, qpxNoCertificate);
@@ -189,7 +203,7 @@ TEST(ScriptedDialogue, RefusedGreetingAndRefusedData) {
     const Case cases[] = {
         {"greeting 554", {reply("554 go away\r\n")}, ""},
         {"greeting 3xx", {reply("354 odd\r\n")}, ""},
-        {"EHLO 3xx", {reply("220 hi\r\n"), reply("354 odd\r\n")}, "EHLO 127.0.0.1\r\n"},
+        {"EHLO 3xx", {reply("220 hi\r\n"), reply("354 odd\r\n")}, "EHLO " + hello() + "\r\n"},
     };
     for (const Case& c : cases) {
         Message msg = threeRecipients();
@@ -206,8 +220,7 @@ TEST(ScriptedDialogue, EnvelopeWithoutRecipientsAndARefusedData) {
         QByteArray envelope;
     };
     const Case cases[] = {
-        {"no recipients", {}, "MAIL FROM: <s@example.org>\r\nDATA\r\n"},
-        {"empty address", {""}, "MAIL FROM: <s@example.org>\r\nRCPT TO: <>\r\nDATA\r\n"},
+        {"no recipients", {}, "MAIL FROM:<s@example.org>\r\nDATA\r\n"},
     };
     for (const Case& c : cases) {
         Message msg;
@@ -222,7 +235,85 @@ TEST(ScriptedDialogue, EnvelopeWithoutRecipientsAndARefusedData) {
         steps.append(reply("554 no valid recipients\r\n"));
         const Outcome outcome = send(steps, msg);
         EXPECT_FALSE(outcome.sent) << c.what;
-        EXPECT_EQ(outcome.received, "HELO 127.0.0.1\r\n" + c.envelope) << c.what;
+        EXPECT_EQ(outcome.received, "HELO " + hello() + "\r\n" + c.envelope) << c.what;
         EXPECT_EQ(msg.Content(), "<img src=\"a.gif\">") << c.what;
     }
+}
+
+namespace {
+
+// The most memory the process has held so far, in KB.
+qint64 peakKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(ScriptedDialogue, HostileServersEndWithAnErrorInBoundedTimeAndMemory) {
+    const int shipped = SMTP::SocketTimeout();
+    SMTP::SocketTimeout(1500);
+    const QJsonObject hi = reply("220 hi\r\n");
+    const QJsonObject ok = reply("250 ok\r\n");
+    const QJsonArray dialogue{hi, ok, ok, ok, ok, ok, ok, reply("354 go\r\n")};
+    struct Case {
+        const char* what;
+        QJsonArray steps;
+        int error; // 0: refused without an error event
+    };
+    const Case cases[] = {
+        {"endless continuation lines", {hi, reply({"250-hello\r\n"}, "continue")}, qpxProtErr},
+        {"bytes without a line end", {hi, reply({"250"}, "noend")}, qpxProtErr},
+        {"one line of 1 MB", {hi, reply(QStringList{}, "longline")}, qpxProtErr},
+        {"greeting trickled byte by byte", {reply({"2"}, "trickle")}, qpxTimeout},
+        {"silence after DATA", dialogue, qpxTimeout},
+        {"drop after the final dot", QJsonArray(dialogue) << reply(QStringList{}, "drop"),
+         qpxConnReset},
+        {"421 at greeting", {reply("421 busy, try later\r\n")}, 0},
+    };
+    const qint64 before = peakKb();
+    for (const Case& c : cases) {
+        Message msg = threeRecipients();
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = send(c.steps, msg);
+        EXPECT_LT(clock.elapsed(), 10000) << c.what;
+        EXPECT_FALSE(outcome.sent) << c.what;
+        if (c.error == 0) {
+            EXPECT_TRUE(outcome.errors.isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(outcome.errors.size(), 1) << c.what;
+            EXPECT_EQ(outcome.errors.first().first, c.error) << c.what;
+        }
+    }
+    EXPECT_LT(peakKb() - before, 64 * 1024);
+    SMTP::SocketTimeout(shipped);
+}
+
+TEST(ScriptedDialogue, ReplyIsJudgedByItsFinalLine) {
+    Message msg = threeRecipients();
+    const Outcome outcome =
+        send({reply("220 hi\r\n"), reply("250-hello\r\n250-SIZE 1000\r\n554 go away\r\n")}, msg,
+             qpxNone, "user");
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.received, "EHLO " + hello() + "\r\n"); // no AUTH after the 554
+}
+
+TEST(ScriptedDialogue, RefusedStartTlsSaysSoAndSendsNothingInClear) {
+    Message msg = threeRecipients();
+    const Outcome outcome = send({reply("220 hi\r\n"), reply("250-hello\r\n250 STARTTLS\r\n"),
+                                  reply("502 5.5.1 not here\r\n")},
+                                 msg, qpxTLS, "user");
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(outcome.received, "EHLO " + hello() + "\r\nSTARTTLS\r\n");
+    EXPECT_EQ(outcome.errors,
+              (SmtpEvents::Errors{{qpxNoSecure, "The secure communications is not available on "
+                                                "this machine. (STARTTLS refused: 502 5.5.1 not "
+                                                "here)"}}));
 }

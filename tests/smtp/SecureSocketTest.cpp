@@ -25,27 +25,90 @@ TEST(SecureSocket, SilentServerTimesOut) {
     EXPECT_FALSE(socket.Send("too late\r\n"));
 }
 
-TEST(ErrorTable, SocketNumbersMapToCodesAndTexts) {
+TEST(ErrorTable, EveryRowMapsItsSocketNumberToItsCodeAndText) {
     struct Case {
-        int socketError;
+        int socketError; // 0: set by the component itself
         int code;
+        int number;
         const char* text;
     };
     const Case cases[] = {
-        {10060, Qpx::qpxTimeout, "The timeout error occurred for requested operation."},
-        {10061, Qpx::qpxConnReject, "The connection forcefully rejected."},
-        {12039, Qpx::qpxS5AuthFailed,
+        {11103, Qpx::qpxAbort, 3000, "The blocking operation was cancelled by user."},
+        {10048, Qpx::qpxAddrInUse, 3001,
+         "The specified address is in use when connect to the SMTP server."},
+        {10049, Qpx::qpxAddrInvalid, 3002, "The address of SMTP server is invalid."},
+        {12012, Qpx::qpxAuthFailed, 3003, "An invalid UserName or Password was specified."},
+        {12011, Qpx::qpxBlocked, 3004, "The user thread is blocking in another method."},
+        {12013, Qpx::qpxCompileErr, 3005, "An error occured while compiling."},
+        {12014, Qpx::qpxConnect, 3006, "A connection already exists."},
+        {10053, Qpx::qpxConnAborted, 3007,
+         "The connection was aborted due to timeout or other reasons."},
+        {10061, Qpx::qpxConnReject, 3008, "The connection forcefully rejected."},
+        {10054, Qpx::qpxConnReset, 3009, "The connection was reset by the SMTP server."},
+        {11100, Qpx::qpxUnknownErr, 3010, "An unknown error occurred."},
+        {11102, Qpx::qpxIOErr, 3011, "An error has occured while performing a File I/O operation."},
+        {12015, Qpx::qpxFormatErr, 3012, "The server was unable to interpret the query."},
+        {12101, Qpx::qpxHeader, 3013, "The header is not properly terminated."},
+        {11001, Qpx::qpxSMTPSvrNotFound, 3014, "The SMTP host name could not be resolved."},
+        {10065, Qpx::qpxHostUnreach, 3015, "The SMTP host is not found."},
+        {12005, Qpx::qpxInvalidHTTPURL, 3016, "The URL is unspecified or invalid."},
+        {12021, Qpx::qpxInvalidMailAddress, 3017, "The email address specified is invalid."},
+        {12001, Qpx::qpxInvalidParamA, 3018, "The value of parameter A is invalid."},
+        {12002, Qpx::qpxInvalidParamB, 3019, "The value of parameter B is invalid."},
+        {12003, Qpx::qpxInvalidParamC, 3020, "The value of parameter C is invalid."},
+        {12004, Qpx::qpxInvalidParamD, 3021, "The value of parameter D is invalid."},
+        {12009, Qpx::qpxInvalidAttr, 3022, "Invalid property assignment."},
+        {10050, Qpx::qpxNetworkDown, 3023, "The state of network is down."},
+        {10052, Qpx::qpxNetReset, 3024,
+         "The connection has been broken due to keep-alive activity detecting a failure."},
+        {10051, Qpx::qpxNetUnreach, 3025, "The network is unreachable."},
+        {10013, Qpx::qpxAccessDisallowed, 3026, "The user does not have the proper permissions."},
+        {10055, Qpx::qpxNoBufferSpace, 3027, "No buffer space is available."},
+        {12020, Qpx::qpxNoCertificate, 3028, "There was an error in creating credentials."},
+        {11004, Qpx::qpxNoData, 3029,
+         "The requested name is valid but there is no data record of requested type."},
+        {11003, Qpx::qpxNoRecover, 3030, "A non-recoverable error occurred."},
+        {12022, Qpx::qpxNoSecure, 3031,
+         "The secure communications is not available on this machine."},
+        {10057, Qpx::qpxNoConnected, 3032, "There is no connection."},
+        {12017, Qpx::qpxNameNotFound, 3033, "The name referred to in the query does not exist."},
+        {12018, Qpx::qpxTypeNotSuport, 3034,
+         "The server does not support the request type of query."},
+        {10093, Qpx::qpxInterNotInit, 3035, "The network interface can not be initialized."},
+        {12019, Qpx::qpxOperReject, 3036,
+         "The server rejected to perform the specified operation."},
+        {10042, Qpx::qpxOptionNotSupported, 3037, "The specified socket option not supported."},
+        {11101, Qpx::qpxProtErr, 3038, "An error has occured in the protocol."},
+        {12016, Qpx::qpxServerErr, 3039, "There was a failure on the server."},
+        {12038, Qpx::qpxS5AddrTypeNotSupport, 3040,
+         "The SOCKS5 server reported that the address type is not supported."},
+        {12039, Qpx::qpxS5AuthFailed, 3041,
          "The SOCKS5 server rejected the connection because authorization failed."},
-        {11103, Qpx::qpxAbort, "The blocking operation was cancelled by user."},
-        {11002, Qpx::qpxTryAgain, "The SMTP server can not be resolved."},
-        {4242, 0, ""},
-        {0, 0, ""},
+        {12037, Qpx::qpxS5CmdNotSupport, 3042,
+         "The SOCKS5 server reported that the command is not supported."},
+        {12035, Qpx::qpxS5ConnReject, 3043,
+         "The SOCKS5 server reported that the host connection was rejected."},
+        {12034, Qpx::qpxS5HostUnreach, 3044,
+         "The SOCKS5 server reported that the host was unreachable."},
+        {12033, Qpx::qpxS5NetUnreach, 3045,
+         "The SOCKS5 server reported that the network was unreachable."},
+        {12032, Qpx::qpxS5NoRuleSet, 3046,
+         "The SOCKS5 server reported that the connection was not allowed by the ruleset."},
+        {12031, Qpx::qpxS5ServerErr, 3047, "The SOCKS5 server reported a general failure."},
+        {12036, Qpx::qpxS5TTLExpired, 3048, "The SOCKS5 server reported that the TTL has expired."},
+        {10060, Qpx::qpxTimeout, 3049, "The timeout error occurred for requested operation."},
+        {11002, Qpx::qpxTryAgain, 3050, "The SMTP server can not be resolved."},
+        {0, Qpx::qpxConnectFirst, 3051,
+         "Before sending mail, must connect to the SMTP server first!"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Qpx::ErrorTable::CodeOfSocketError(c.socketError), c.code) << c.socketError;
-        EXPECT_EQ(Qpx::ErrorTable::Text(Qpx::ErrorTable::CodeOfSocketError(c.socketError)), c.text)
-            << c.socketError;
+        EXPECT_EQ(c.code, c.number) << c.text;
+        EXPECT_EQ(Qpx::ErrorTable::Text(c.code), c.text) << c.number;
+        if (c.socketError != 0)
+            EXPECT_EQ(Qpx::ErrorTable::CodeOfSocketError(c.socketError), c.code) << c.socketError;
     }
-    EXPECT_EQ(Qpx::ErrorTable::Text(Qpx::qpxConnectFirst),
-              "Before sending mail, must connect to the SMTP server first!");
+    for (const int unknown : {4242, 0}) {
+        EXPECT_EQ(Qpx::ErrorTable::CodeOfSocketError(unknown), 0);
+        EXPECT_EQ(Qpx::ErrorTable::Text(Qpx::ErrorTable::CodeOfSocketError(unknown)), "");
+    }
 }

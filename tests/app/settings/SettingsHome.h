@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 // A test of the settings dialogs with its own data and config folders, a tips file whose texts
 // are their keys, and message boxes answered from a script: every box is recorded as its text,
 // questions take the next scripted answer (Yes when none is left).

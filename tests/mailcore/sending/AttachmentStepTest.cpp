@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using Mailcore::AttachmentStep;
 using Mailcore::SendLog;
 using Mailcore::ZipsFolder;
@@ -59,6 +61,19 @@ TEST(AttachmentStep, FilesAsTheyAreFoldersAsNumberedArchives) {
     EXPECT_EQ(MailcoreTest::ReadZip(zipsPath + u"/0Docs.zip")[u"entries"].toObject().keys(),
               QStringList{u"two.txt"_qs});
     EXPECT_TRUE(QFile::exists(rows[4] + u"/you-got-an-empty-folder.txt"));
+}
+
+TEST(AttachmentStep, PipesAndDevicesAreLeftOutUnopened) {
+    QTemporaryDir tmp;
+    const QString pipe = tmp.filePath(u"pipe"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    WriteFile(tmp.filePath(u"a.txt"_qs), "a");
+    const QStringList rows{pipe, u"/dev/zero"_qs, tmp.filePath(u"a.txt"_qs)};
+    const SendLog log(tmp.filePath(u"x.log"_qs));
+    Qpx::Message msg;
+    EXPECT_FALSE(AttachmentStep::Attach(msg, rows, ZipsFolder(tmp.filePath(u"zips"_qs)), log));
+    EXPECT_EQ(Attached(msg), QStringList{u"a.txt|"_qs + rows[2]});
+    EXPECT_EQ(ReadAll(log.Path()), (u"Attachments: "_qs + rows[2] + u"\r\n").toUtf8());
 }
 
 TEST(AttachmentStep, NoRowsStillEmptiesZipsAndLogsNothing) {

@@ -31,7 +31,8 @@ TEST(FolderArchive, ItemNameIsBehindLastSlash) {
     EXPECT_EQ(FolderArchive::ItemName(QStringLiteral("/home/a/Docs")), QStringLiteral("Docs"));
     EXPECT_EQ(FolderArchive::ItemName(QStringLiteral("/home/a/report.pdf")),
               QStringLiteral("report.pdf"));
-    EXPECT_EQ(FolderArchive::ItemName(QStringLiteral("/media/usb/")), QString());
+    EXPECT_EQ(FolderArchive::ItemName(QStringLiteral("/media/usb/")), QStringLiteral("usb"));
+    EXPECT_EQ(FolderArchive::ItemName(QStringLiteral("/home/a/Docs//")), QStringLiteral("Docs"));
     EXPECT_EQ(FolderArchive::ItemName(QStringLiteral("Docs")), QStringLiteral("Docs"));
 }
 

@@ -87,7 +87,9 @@ TEST(MessageAssembly, FillsMessageAndLogsEachPart) {
               (QStringList{u"|a@example.org"_qs, u"Bee|b@example.org"_qs}));
     EXPECT_EQ(msg.CC()->Count(), 0);
     EXPECT_EQ(Entries(*msg.BCC()), QStringList{u"|a@example.org"_qs});
-    EXPECT_EQ(msg.DateTime(), QStringLiteral("Sun, 7 Mar 2010 14:03:09"));
+    EXPECT_EQ(msg.DateTime(),
+              u"Sun, 7 Mar 2010 14:03:09 "_qs +
+                  MessageAssembly::ZoneText(QDateTime(QDate(2010, 3, 7), QTime(14, 3, 9))));
     EXPECT_EQ(msg.MsgType(), Qpx::qpxText);
     EXPECT_EQ(msg.CharSet(), QStringLiteral("iso-8859-1"));
     EXPECT_EQ(msg.Priority(), QStringLiteral("2"));
@@ -150,7 +152,7 @@ TEST(MessageAssembly, TemplateDateThatCannotBeReadIsTheCurrentOne) {
         {QDate(), QTime()},
     };
     const QRegularExpression form(
-        QStringLiteral("^\\w{3}, \\d{1,2} \\w{3} \\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+        QStringLiteral("^\\w{3}, \\d{1,2} \\w{3} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"));
     for (const Case& c : cases) {
         Mailcore::TemplateData data;
         data.ActualDate = false;
@@ -162,5 +164,16 @@ TEST(MessageAssembly, TemplateDateThatCannotBeReadIsTheCurrentOne) {
         Qpx::Message msg;
         MessageAssembly::Assemble(msg, f, QString(), QStringLiteral("M"), SendLog());
         EXPECT_TRUE(form.match(msg.DateTime()).hasMatch()) << msg.DateTime().toStdString();
+    }
+}
+
+TEST(MessageAssembly, ZoneIsTheOffsetAtThatMoment) {
+    const struct {
+        int seconds;
+        const char* zone;
+    } cases[] = {{0, "+0000"}, {3600, "+0100"}, {-34200, "-0930"}, {20700, "+0545"}};
+    for (const auto& c : cases) {
+        const QDateTime when(QDate(2010, 3, 7), QTime(14, 3, 9), Qt::OffsetFromUTC, c.seconds);
+        EXPECT_EQ(MessageAssembly::ZoneText(when), QString::fromLatin1(c.zone)) << c.seconds;
     }
 }

@@ -127,6 +127,27 @@ TEST_F(SendChecksTest, FirstFailureInFixedOrder) {
          Style::Exclamation,
          {},
          Field::To},
+        {"non-ASCII local part in the sender",
+         [](auto& f, auto&) { f.Sender = "Ich <Отправитель@пример.рф>"; },
+         "ASCII_LOCAL",
+         "ich <отправитель@пример.рф>",
+         Style::Exclamation,
+         {},
+         Field::Sender},
+        {"non-ASCII local part in BCC",
+         [](auto& f, auto&) { f.BCC = "b@example.org, отправитель@пример.рф"; },
+         "ASCII_LOCAL",
+         "отправитель@пример.рф",
+         Style::Exclamation,
+         {},
+         Field::BCC},
+        {"trailing Tab is no blank",
+         [](auto& f, auto&) { f.To = "a@example.org\t"; },
+         "INVALID_TO",
+         "a@example.org\t",
+         Style::Exclamation,
+         {},
+         Field::To},
         {"To checked before CC",
          [](auto& f, auto&) {
              f.To = "x";
@@ -198,6 +219,10 @@ TEST_F(SendChecksTest, AcceptedForms) {
         {"only a comma",
          [](auto& f, auto&) {
              f.To = ",";
+         }},
+        {"non-ASCII domain",
+         [](auto& f, auto&) {
+             f.To = "Kunde <kunde@пример.рф>";
          }},
     };
     for (const Case& c : cases) {

@@ -23,6 +23,9 @@ TEST(SendLog, MonthFileAndStamps) {
               QStringLiteral("/d/logs/202612.log"));
     EXPECT_EQ(SendLog::Stamp(QDateTime(QDate(2010, 3, 7), QTime(14, 3, 9))),
               QStringLiteral("Mar 07 2010 14:03:09"));
+    // English whatever the locale (a run pins de_DE, where the month would read "Dez.")
+    EXPECT_EQ(SendLog::Stamp(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))),
+              QStringLiteral("Dec 14 2026 09:05:07"));
     EXPECT_EQ(SendLog::Separator(), QString(75, u'-'));
 }
 

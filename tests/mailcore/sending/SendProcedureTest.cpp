@@ -2,6 +2,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
 #include "tests/mailcore/sending/RecordingHost.h"
+#include "tests/support/peers/CountingServer.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
@@ -123,8 +124,9 @@ TEST_F(SendProcedureTest, PauseIsBoundedAndComesBeforeEveryMessage) {
     } cases[] = {
         {"0", {}, {}},
         {"5", {5000, 5000}, "Making OBO sending interval: 5 seconds..."},
-        {"900", {300000, 300000}, "Making OBO sending interval: 300 seconds..."},
-        {"99999999999", {300000, 300000}, "Making OBO sending interval: 300 seconds..."},
+        // the wait is bounded; the text shows the option as stored
+        {"900", {300000, 300000}, "Making OBO sending interval: 900 seconds..."},
+        {"99999999999", {300000, 300000}, "Making OBO sending interval: 99999999999 seconds..."},
         {"-3", {}, {}},
         {"ten", {}, {}},
     };
@@ -154,8 +156,13 @@ TEST_F(SendProcedureTest, StopEndsRunWithoutSummaryAndIsCleared) {
     EXPECT_EQ(server.messages().size(), 1);
     EXPECT_FALSE(host.stop);
     EXPECT_TRUE(host.boxes.isEmpty());
-    EXPECT_TRUE(Log().last().startsWith(u"End: "_qs));
-    EXPECT_TRUE(Log().filter(u"Total of"_qs).isEmpty());
+    const QStringList log = Log();
+    EXPECT_TRUE(log.last().startsWith(u"End: "_qs));
+    EXPECT_TRUE(log.filter(u"Total of"_qs).isEmpty());
+    // the block says who received the mail and who did not, just before its end
+    EXPECT_EQ(log.mid(log.size() - 4, 3),
+              (QStringList{u"Stopped: 1 of 3 message(s) sent."_qs, u"Sent to: a@example.org"_qs,
+                           u"Not reached: b@example.org, c@example.org"_qs}));
     EXPECT_FALSE(host.progress.shown);
     EXPECT_EQ(host.progress.count, QStringLiteral("Sending emails..."));
     EXPECT_EQ(host.status.last(), QStringLiteral(" Ready."));
@@ -181,8 +188,11 @@ TEST_F(SendProcedureTest, BulkNotAcceptedIsLoggedAndShown) {
     std::unique_ptr<SendProcedure> procedure = Procedure();
     EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::NotSent);
     EXPECT_TRUE(refusing.messages().isEmpty());
-    EXPECT_EQ(host.boxes, QStringList{u"1:The message could not be sent."_qs});
+    // the refused recipient and the server's reply are named
+    const QString refusal = u"The server refused a@example.org: 550 5.1.1 Recipient refused"_qs;
+    EXPECT_EQ(host.boxes, QStringList{u"1:The message could not be sent.\n"_qs + refusal});
     const QStringList log = Log();
+    EXPECT_EQ(log.at(log.size() - 3), u"Error: "_qs + refusal);
     EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("The message could not be sent."));
     EXPECT_TRUE(log.last().startsWith(u"End: "_qs));
     EXPECT_EQ(host.progress.events.filter(u"count:"_qs),
@@ -255,4 +265,50 @@ TEST_F(SendProcedureTest, ProxyIsReadAgainAtEachTurn) {
     EXPECT_EQ(log.filter(u"Error: "_qs).size(), 1);
     EXPECT_EQ(log.at(log.size() - 5), QStringLiteral("Total of 1 message(s) sent successfully:"));
     EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("a@example.org"));
+}
+
+TEST_F(SendProcedureTest, BulkPastTheOld16BitLimitServesEveryRecipient) {
+    Peers::CountingServer counting;
+    ASSERT_NE(counting.port(), 0);
+    QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+    ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+    smtp.write(QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND\r\n")
+                   .arg(counting.port())
+                   .toUtf8());
+    smtp.close();
+    int expected = 0;
+    for (const int n : {32768, 100000}) {
+        QStringList to;
+        for (int i = 1; i <= n; ++i)
+            to << QStringLiteral("r%1@example.org").arg(i);
+        fields.To = to.join(u", ");
+        std::unique_ptr<SendProcedure> procedure = Procedure();
+        EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent) << n;
+        const QList<Peers::CountedMail> mails = counting.mails(++expected);
+        ASSERT_EQ(mails.size(), expected);
+        EXPECT_EQ(mails.last().recipients, n);
+    }
+}
+
+TEST_F(SendProcedureTest, OneByOneListHoldsEveryRecipientPastTheOld16BitLimit) {
+    fields.OneByOne = true;
+    QStringList to;
+    for (int i = 1; i <= 100000; ++i)
+        to << QStringLiteral("r%1@example.org").arg(i);
+    fields.To = to.join(u", ");
+    host.onPump = [&](int pump) {
+        host.stop = host.stop || pump == 2;
+    };
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    const SendProcedure::Result result = procedure->Run(fields);
+    EXPECT_EQ(result.outcome, SendProcedure::Outcome::Stopped);
+    EXPECT_EQ(result.total, 100000);
+    EXPECT_EQ(result.sent, 2);
+    EXPECT_EQ(server.messages().size(), 2);
+    const QStringList log = Log();
+    EXPECT_EQ(log.at(log.size() - 4), u"Stopped: 2 of 100000 message(s) sent."_qs);
+    const QString notReached = log.at(log.size() - 2);
+    EXPECT_TRUE(notReached.startsWith(u"Not reached: r3@example.org, r4@example.org"_qs));
+    EXPECT_TRUE(notReached.endsWith(u", r100000@example.org"_qs));
+    EXPECT_EQ(notReached.split(u", "_qs).size(), 99998);
 }

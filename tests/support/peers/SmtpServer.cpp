@@ -1,5 +1,6 @@
 #include "tests/support/peers/SmtpServer.h"
 
+#include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/TestCa.h"
 
 #include <QDir>
@@ -44,6 +45,8 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
         args << "--auth-required";
     for (const QString& address : options.refuse)
         args << "--refuse" << address;
+    ClientTimeout::Apply();
+    EndWithTest(m_process);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start("/usr/bin/python3", args);
     if (!m_process.waitForStarted(10000))

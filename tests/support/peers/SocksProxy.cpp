@@ -1,5 +1,7 @@
 #include "tests/support/peers/SocksProxy.h"
 
+#include "tests/support/peers/ClientTimeout.h"
+
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,6 +29,8 @@ SocksProxy::SocksProxy(const QString& user, const QString& password) {
     QStringList args{"-i", "127.0.0.1", "-p", QString::number(port)};
     if (!user.isEmpty())
         args << "-u" << user << "-P" << password;
+    ClientTimeout::Apply();
+    EndWithTest(m_process);
     m_process.setStandardOutputFile(QProcess::nullDevice()); // it logs every connection
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start("microsocks", args);

@@ -31,7 +31,7 @@ QStringList TestCa::keyOptions() {
     return {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
 }
 
-bool TestCa::issue(const QString& baseName, const QStringList& hostNames) const {
+bool TestCa::issue(const QString& baseName, const QStringList& hostNames, int days) const {
     QFile ext(m_dir.filePath(baseName + ".ext"));
     if (!ext.open(QIODevice::WriteOnly))
         return false;
@@ -43,8 +43,8 @@ bool TestCa::issue(const QString& baseName, const QStringList& hostNames) const 
                    QStringList{"-keyout", baseName + ".key", "-out", baseName + ".csr", "-subj",
                                "/CN=" + hostNames.value(0)}) &&
            openssl({"x509", "-req", "-in", baseName + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                    "-CAcreateserial", "-out", baseName + ".pem", "-days", "3", "-extfile",
-                    baseName + ".ext"});
+                    "-CAcreateserial", "-out", baseName + ".pem", "-days", QString::number(days),
+                    "-extfile", baseName + ".ext"});
 }
 
 bool TestCa::openssl(const QStringList& args) const {

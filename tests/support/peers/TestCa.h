@@ -24,8 +24,9 @@ public:
     QString caFile() const { return m_dir.filePath("ca.pem"); }
     QString certFile() const { return m_dir.filePath("server.pem"); }
     QString keyFile() const { return m_dir.filePath("server.key"); }
-    // Another certificate signed by this CA: baseName.pem and baseName.key in dir().
-    bool issue(const QString& baseName, const QStringList& hostNames) const;
+    // Another certificate signed by this CA: baseName.pem and baseName.key in dir(). Negative
+    // days give a certificate that expired before it was issued.
+    bool issue(const QString& baseName, const QStringList& hostNames, int days = 3) const;
     QString dir() const { return m_dir.path(); }
     void trust() const;
 

@@ -1,0 +1,208 @@
+#include "app/macros/frmPubMacro.h"
+
+#include "app/macros/frmPubMacroDetail.h"
+#include "foundation/TxtFile.h"
+#include "platform/charset/Ansi.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace Tavrel {
+
+namespace {
+
+// One invented person shows what the recipient macros stand for.
+const QString SampleFirst = QStringLiteral("John");
+const QString SampleLast = QStringLiteral("Smith");
+const QString SampleAddress = QStringLiteral("john.smith@example.com");
+
+} // namespace
+
+frmPubMacro::frmPubMacro(QWidget* parent, QString macrosFile, Mailcore::MacroExpander::Clock clock,
+                         std::function<void(frmPubMacroDetail&)> showEditor)
+    : FlatDialog(parent, QStringLiteral("frmPubMacro"), QStringLiteral("Macros Manager"),
+                 KeyMoment::Release),
+      file_(std::move(macrosFile)), expander_(file_, std::move(clock)),
+      showEditor_(std::move(showEditor)) {
+    lsv_ = new QTreeWidget(this);
+    lsv_->setObjectName(QStringLiteral("lsv"));
+    lsv_->setHeaderLabels(
+        {QStringLiteral("Macro"), QStringLiteral("(Sample) Text"), QStringLiteral("Category")});
+    lsv_->setRootIsDecorated(false);
+    lsv_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lsv_->setGeometry(FromTwips(90, 90, 7200, 4200));
+    lsv_->setColumnWidth(0, 2600 / 15);
+    lsv_->setColumnWidth(1, 2600 / 15);
+    const int top = 4380;
+    auto* label3 = new QLabel(QStringLiteral("Normal - User-defined."), this);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setGeometry(FromTwips(90, top, 2400, 195));
+    auto* label2 = new QLabel(QStringLiteral("Gray - Predefined."), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setGeometry(FromTwips(90, top + 240, 2400, 195));
+    label2->setForegroundRole(QPalette::PlaceholderText);
+    auto* label1 = new QLabel(QStringLiteral("Sample recipient: ") + SampleFirst + u' ' +
+                                  SampleLast + QStringLiteral(" <") + SampleAddress + u'>',
+                              this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setGeometry(FromTwips(90, top + 480, 4500, 195));
+    const int buttons = top + 840;
+    sbtAdd_ = AddButton(QStringLiteral("sbtAdd"), QStringLiteral("&Add..."),
+                        FromTwips(90, buttons, 900, 360));
+    sbtEdit_ = AddButton(QStringLiteral("sbtEdit"), QStringLiteral("&Edit..."),
+                         FromTwips(1035, buttons, 900, 360));
+    sbtDel_ = AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"),
+                        FromTwips(1980, buttons, 900, 360));
+    sbtHelp_ = AddButton(QStringLiteral("sbtHelp"), QStringLiteral("Help"),
+                         FromTwips(5445, buttons, 900, 360));
+    sbtClose_ = AddButton(QStringLiteral("sbtClose"), QStringLiteral("Close"),
+                          FromTwips(6390, buttons, 900, 360));
+    tim_ = new QTimer(this);
+    tim_->setInterval(SampleInterval);
+    connect(tim_, &QTimer::timeout, this, &frmPubMacro::RefreshSamples);
+    connect(sbtAdd_, &QPushButton::clicked, this, &frmPubMacro::sbtAdd_Click);
+    connect(sbtEdit_, &QPushButton::clicked, this, &frmPubMacro::sbtEdit_Click);
+    connect(sbtDel_, &QPushButton::clicked, this, &frmPubMacro::sbtDel_Click);
+    connect(sbtClose_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(sbtHelp_, &QPushButton::clicked, this,
+            [this] { RequestHelp(QString::fromLatin1(HelpPage)); });
+    connect(lsv_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* row) { lsv_ItemClick(row); });
+    connect(lsv_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (sbtEdit_->isEnabled())
+            sbtEdit_Click();
+    });
+    connect(lsv_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        lsv_->sortItems(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+        ascending_ = !ascending_;
+    });
+    FitTo(sbtClose_, sbtClose_);
+    ApplyTips();
+    LoadMacroList();
+    tim_->start();
+}
+
+bool frmPubMacro::IsBuiltIn(const QTreeWidgetItem* row) {
+    return row && row->data(0, BuiltInRole).toBool();
+}
+
+QString frmPubMacro::Sample(const QString& name) const {
+    if (name == u"{First Name of The Recipient}")
+        return SampleFirst;
+    if (name == u"{Last Name of The Recipient}")
+        return SampleLast;
+    if (name == u"{Full Name of The Recipient}")
+        return SampleFirst + u' ' + SampleLast;
+    if (name == u"{Email Address of The Recipient}")
+        return SampleAddress;
+    return expander_.DateTimeValue(name);
+}
+
+void frmPubMacro::LoadMacroList() {
+    lsv_->clear();
+    QFile file(file_);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+        QList<QTreeWidgetItem*> rows;
+        for (const QString& line :
+             Platform::Ansi::Decode(file.readAll()).split(QStringLiteral("\r\n"))) {
+            if (line.isEmpty())
+                continue;
+            const QStringList fields = line.split(u'\t');
+            auto* row = new QTreeWidgetItem(QStringList(fields.mid(0, 3)));
+            const QString sample = Sample(fields.at(0));
+            if (!sample.isEmpty() || Mailcore::MacroExpander::IsDateTimeMacro(fields.at(0)))
+                row->setText(1, sample);
+            if (fields.value(3) == u"D") {
+                for (int column = 0; column < 3; ++column)
+                    row->setForeground(column, grey);
+                row->setData(0, BuiltInRole, true);
+            }
+            rows << row;
+        }
+        lsv_->addTopLevelItems(rows);
+    }
+    lsv_ItemClick(lsv_->topLevelItem(0));
+}
+
+void frmPubMacro::lsv_ItemClick(QTreeWidgetItem* row) {
+    const bool editable = row && !IsBuiltIn(row);
+    sbtEdit_->setEnabled(editable);
+    sbtDel_->setEnabled(editable);
+}
+
+void frmPubMacro::RefreshSamples() {
+    for (int i = 0; i < lsv_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lsv_->topLevelItem(i);
+        if (Mailcore::MacroExpander::IsDateTimeMacro(row->text(0)))
+            row->setText(1, expander_.DateTimeValue(row->text(0)));
+    }
+}
+
+void frmPubMacro::ShowEditor(frmPubMacroDetail& editor) {
+    OpenHelpInBrowser(editor);
+    if (showEditor_)
+        showEditor_(editor);
+    else
+        editor.exec();
+}
+
+void frmPubMacro::sbtAdd_Click() {
+    frmPubMacroDetail editor(*this);
+    editor.setWindowTitle(QStringLiteral("Add Macro"));
+    editor.SetCategory(QStringLiteral("My Information"));
+    ShowEditor(editor);
+}
+
+void frmPubMacro::sbtEdit_Click() {
+    QTreeWidgetItem* row = lsv_->currentItem();
+    if (!row)
+        return;
+    lsv_->clearSelection();
+    row->setSelected(true);
+    frmPubMacroDetail editor(*this);
+    editor.setWindowTitle(QStringLiteral("Edit Macro - ") + row->text(0));
+    editor.txtMacro()->setText(row->text(0));
+    editor.txtString()->setText(row->text(1));
+    editor.SetCategory(row->text(2));
+    ShowEditor(editor);
+}
+
+void frmPubMacro::sbtDel_Click() {
+    if (!AskYesNo(QStringLiteral("DEL_MACRO_PROMPT")))
+        return;
+    const Fundal::TxtFile txt;
+    for (int i = lsv_->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* row = lsv_->topLevelItem(i);
+        if (!row->isSelected() || IsBuiltIn(row))
+            continue;
+        txt.DeleteLine(file_, row->text(0), QStringLiteral("\t"), 0);
+        delete lsv_->takeTopLevelItem(i);
+    }
+    QTreeWidgetItem* first = lsv_->topLevelItem(0);
+    lsv_->clearSelection();
+    if (first) {
+        lsv_->setCurrentItem(first);
+        first->setSelected(true);
+    }
+    lsv_ItemClick(first);
+}
+
+void frmPubMacro::OnKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1)
+        sbtHelp_->click();
+    else if (IsAltKey(event, Qt::Key_A))
+        sbtAdd_Click();
+    else if (IsAltKey(event, Qt::Key_E) && sbtEdit_->isEnabled())
+        sbtEdit_Click();
+    else if (event->key() == Qt::Key_Delete && sbtDel_->isEnabled())
+        sbtDel_Click();
+}
+
+} // namespace Tavrel

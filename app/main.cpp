@@ -1,0 +1,52 @@
+// Tavrel, the main program: composes and sends mail and keeps the scheduler running.
+#include "app/shell/SingleInstance.h"
+#include "app/shell/StartUp.h"
+#include "app/shell/TerminationSignal.h"
+#include "app/shell/Version.h"
+#include "app/shell/frmPubMain.h"
+#include "mailcore/ErrorPolicy.h"
+#include "mailcore/data/Tips.h"
+#include "platform/ui/MessageBoxSeam.h"
+
+#include <QApplication>
+#include <QSessionManager>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    const QStringList commandLine = app.arguments().mid(1);
+    Mailcore::ErrorPolicy::Init(commandLine);
+    Mailcore::ErrorPolicy::SetReporter([](const QString& report) {
+        Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Critical,
+                                       QLatin1String(Tavrel::AppTitle), report);
+    });
+
+    Tavrel::SingleInstance instance;
+    Tavrel::StartUp startUp(commandLine, QCoreApplication::applicationDirPath(), instance);
+    switch (startUp.Form_Initialize()) {
+    case Tavrel::StartUp::Result::SecondInstance:
+        return 0;
+    case Tavrel::StartUp::Result::NoDataFolder:
+        Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Critical,
+                                       QLatin1String(Tavrel::AppTitle),
+                                       Mailcore::Tips::GetTip(QStringLiteral("NO_DATA_FOLDER")));
+        return 1;
+    case Tavrel::StartUp::Result::Run:
+        break;
+    }
+
+    Tavrel::TerminationSignal terminate;
+    QObject::connect(&startUp, &Tavrel::StartUp::Finished, &app, [&] {
+        Tavrel::frmPubMain* main = startUp.Main();
+        QObject::connect(main, &Tavrel::frmPubMain::Unloaded, &app, &QApplication::quit);
+        QObject::connect(&terminate, &Tavrel::TerminationSignal::Received, main,
+                         [main] { main->SessionEnd(false); });
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, main,
+                         [main](QSessionManager& manager) {
+                             main->SessionEnd(manager.allowsInteraction());
+                             manager.release();
+                         });
+    });
+    startUp.ShowSplash();
+    return app.exec();
+}

@@ -1,0 +1,176 @@
+#include "app/recipients/frmPubPrompt.h"
+
+#include "app/MainWindowServices.h"
+#include "app/recipients/SortedList.h"
+#include "foundation/TxtFile.h"
+#include "mailcore/data/AddressCheck.h"
+#include "platform/ui/InputBoxSeam.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace Tavrel {
+
+namespace {
+
+QString Ask(const QString& key, const QString& answer) {
+    return Platform::InputBoxSeam::Ask(FlatDialog::Tip(key),
+                                       QString::fromLatin1(FlatDialog::AppTitle), answer)
+        .trimmed();
+}
+
+} // namespace
+
+frmPubPrompt::frmPubPrompt(MainWindowServices& main, QString promptsFile)
+    : FlatDialog(main.Window(), QStringLiteral("frmPubPrompt"),
+                 QStringLiteral("Input Prompt Manager"), KeyMoment::Release),
+      file_(std::move(promptsFile)) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setWordWrap(true);
+    label->setText(QStringLiteral(
+        "Though Tavrel saves all the inputted recipients to the input prompt list when save/send "
+        "emails automatically, but for the following purposes, you may need to maintain the input "
+        "prompt list:\na. delete the invalid/needless email addresses.\nb. the email address of "
+        "your contacts was changed.\nc. need to add recipients manually."));
+    label->setGeometry(FromTwips(90, 90, 5250, 1200));
+    lstRecips_ = new SortedList(this);
+    lstRecips_->setObjectName(QStringLiteral("lstRecips"));
+    lstRecips_->setGeometry(FromTwips(90, 1380, 5250, 4860));
+    const int top = 6330;
+    sbtHelp_ =
+        AddButton(QStringLiteral("sbtHelp"), QStringLiteral("Help"), FromTwips(90, top, 780, 360));
+    sbtAdd_ = AddButton(QStringLiteral("sbtAdd"), QStringLiteral("&Add..."),
+                        FromTwips(1440, top, 780, 360));
+    sbtEdit_ = AddButton(QStringLiteral("sbtEdit"), QStringLiteral("&Edit..."),
+                         FromTwips(2220, top, 780, 360));
+    sbtDel_ = AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"),
+                        FromTwips(3000, top, 780, 360));
+    sbtFind_ = AddButton(QStringLiteral("sbtFind"), QStringLiteral("Find..."),
+                         FromTwips(3780, top, 780, 360));
+    sbtClose_ = AddButton(QStringLiteral("sbtClose"), QStringLiteral("Close"),
+                          FromTwips(4560, top, 780, 360));
+    connect(sbtHelp_, &QPushButton::clicked, this,
+            [this] { RequestHelp(QString::fromLatin1(HelpPage)); });
+    connect(sbtAdd_, &QPushButton::clicked, this, &frmPubPrompt::AddPromptRecipient);
+    connect(sbtEdit_, &QPushButton::clicked, this, &frmPubPrompt::EditPromptRecipient);
+    connect(sbtDel_, &QPushButton::clicked, this, &frmPubPrompt::DeletePromptRecipients);
+    connect(sbtFind_, &QPushButton::clicked, this, &frmPubPrompt::FindPromptRecipients);
+    connect(sbtClose_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(lstRecips_, &QListWidget::itemDoubleClicked, this, &frmPubPrompt::EditPromptRecipient);
+    FitTo(sbtClose_, sbtClose_);
+    ApplyTips();
+
+    // Filled from the main window's copy, not from the file.
+    QStringList entries;
+    for (const QString& prompt : main.psPrompts()) {
+        if (!prompt.trimmed().isEmpty())
+            entries << prompt;
+    }
+    if (entries.isEmpty())
+        entries << Tip(QStringLiteral("NO_PROMPT"));
+    lstRecips_->AddRows(entries);
+    lstRecips_->setCurrentRow(0);
+}
+
+bool frmPubPrompt::ShowsPlaceholder() const {
+    return lstRecips_->count() > 0 &&
+           lstRecips_->item(0)->text() == Tip(QStringLiteral("NO_PROMPT"));
+}
+
+QString frmPubPrompt::AskEntry(QString answer) const {
+    for (;;) {
+        answer = Ask(QStringLiteral("INPUT_RECIP"), answer);
+        if (answer.isEmpty() || Mailcore::AddressCheck::CheckAddr(answer))
+            return answer;
+        Inform(QStringLiteral("INPUT_RECIP"));
+    }
+}
+
+bool frmPubPrompt::Holds(const QString& entry) const {
+    const QString wanted = entry.trimmed().toLower();
+    for (int i = 0; i < lstRecips_->count(); ++i) {
+        if (lstRecips_->item(i)->text().trimmed().toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+void frmPubPrompt::AddPromptRecipient() {
+    const QString answer = AskEntry(lastAnswer_);
+    if (answer.isEmpty())
+        return;
+    lastAnswer_ = answer;
+    if (Holds(answer)) {
+        Inform(QStringLiteral("ITEM_EXIST"));
+        return;
+    }
+    if (ShowsPlaceholder())
+        delete lstRecips_->takeItem(0);
+    lstRecips_->AddRows({answer});
+    Fundal::TxtFile().AppendLine(file_, answer);
+}
+
+void frmPubPrompt::EditPromptRecipient() {
+    if (ShowsPlaceholder()) {
+        Inform(QStringLiteral("NO_RECI_EDIT"));
+        return;
+    }
+    QListWidgetItem* current = lstRecips_->currentItem();
+    if (!current)
+        return;
+    const QString old = current->text();
+    const QString answer = AskEntry(old);
+    if (answer.isEmpty() || answer == old.trimmed())
+        return;
+    if (Holds(answer)) {
+        Inform(QStringLiteral("ITEM EXIST"));
+        return;
+    }
+    Fundal::TxtFile().ModifyLine(file_, old, answer);
+    delete lstRecips_->takeItem(lstRecips_->row(current));
+    lstRecips_->AddRows({answer});
+}
+
+void frmPubPrompt::DeletePromptRecipients() {
+    if (ShowsPlaceholder()) {
+        Inform(QStringLiteral("NO_RECI_DEL"));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("DEL_RECI_PROMPT")))
+        return;
+    const Fundal::TxtFile txt;
+    for (const QString& row : lstRecips_->SelectedRows())
+        txt.DeleteLine(file_, row);
+    lstRecips_->RemoveSelected();
+    if (lstRecips_->count() == 0)
+        lstRecips_->AddRows({Tip(QStringLiteral("NO_PROMPT"))});
+}
+
+void frmPubPrompt::FindPromptRecipients() {
+    const QString answer = Ask(QStringLiteral("FIND_RECI"), QString()).toLower();
+    if (answer.isEmpty())
+        return;
+    lstRecips_->clearSelection();
+    for (int i = 0; i < lstRecips_->count(); ++i) {
+        QListWidgetItem* row = lstRecips_->item(i);
+        if (row->text().toLower().contains(answer))
+            row->setSelected(true);
+    }
+}
+
+void frmPubPrompt::OnKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1)
+        sbtHelp_->click();
+    else if (IsAltKey(event, Qt::Key_A))
+        sbtAdd_->click();
+    else if (IsAltKey(event, Qt::Key_E))
+        sbtEdit_->click();
+    else if (event->key() == Qt::Key_Delete)
+        sbtDel_->click();
+    else if (event->key() == Qt::Key_F3)
+        sbtFind_->click();
+}
+
+} // namespace Tavrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/FlatDialog.h"
+
+namespace Tavrel {
+
+class MainWindowServices;
+class SortedList;
+
+// The input prompt manager: add, correct, delete and find the entries of the input prompts
+// file. Every change goes to the file at once; the main window reloads its copy afterwards.
+class frmPubPrompt : public FlatDialog {
+    Q_OBJECT
+public:
+    static constexpr auto HelpPage = "input-prompt-manager.htm";
+
+    frmPubPrompt(MainWindowServices& main, QString promptsFile);
+
+    SortedList* lstRecips() const { return lstRecips_; }
+    QPushButton* sbtHelp() const { return sbtHelp_; }
+    QPushButton* sbtAdd() const { return sbtAdd_; }
+    QPushButton* sbtEdit() const { return sbtEdit_; }
+    QPushButton* sbtDel() const { return sbtDel_; }
+    QPushButton* sbtFind() const { return sbtFind_; }
+    QPushButton* sbtClose() const { return sbtClose_; }
+
+    void AddPromptRecipient();
+    void EditPromptRecipient();
+    void DeletePromptRecipients();
+    void FindPromptRecipients();
+
+protected:
+    void OnKey(QKeyEvent* event) override;
+
+private:
+    bool ShowsPlaceholder() const;
+    // Asks for an entry until it passes the check; empty when the user stops.
+    QString AskEntry(QString answer) const;
+    // True when a row holds the same entry, ignoring case and surrounding blanks.
+    bool Holds(const QString& entry) const;
+
+    QString file_;
+    QString lastAnswer_;
+    SortedList* lstRecips_;
+    QPushButton* sbtHelp_;
+    QPushButton* sbtAdd_;
+    QPushButton* sbtEdit_;
+    QPushButton* sbtDel_;
+    QPushButton* sbtFind_;
+    QPushButton* sbtClose_;
+};
+
+} // namespace Tavrel

@@ -1,0 +1,282 @@
+#include "app/shell/MainControls.h"
+
+#include "foundation/ControlName.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+namespace Tavrel {
+
+namespace {
+
+template <typename W> W* Make(QWidget* parent, const char* name, int index = -1) {
+    auto* widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    if (index >= 0)
+        widget->setProperty(Fundal::ControlName::IndexProperty, index);
+    return widget;
+}
+
+// "Date && Time" -> "Date & Time", "Sub&ject" -> "Subject".
+QString WithoutAccessKeys(const QString& caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
+void Place(QWidget* widget, const TwipRect& r) {
+    if (widget)
+        widget->setGeometry(ToPixels(r));
+}
+
+QLabel* Label(QWidget* parent, int index, const char* caption, const TwipRect& r,
+              QWidget* buddy = nullptr) {
+    QLabel* label = Make<QLabel>(parent, "lbl", index);
+    QString text = QString::fromUtf8(caption);
+    // A label's access key moves the focus to its control; a label without one shows its
+    // ampersands as written.
+    if (buddy)
+        label->setBuddy(buddy);
+    else
+        text = WithoutAccessKeys(text);
+    label->setText(text);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(label, r);
+    return label;
+}
+
+QRadioButton* Option(QWidget* parent, int index, const char* caption, const TwipRect& r) {
+    QRadioButton* option = Make<QRadioButton>(parent, "opt", index);
+    option->setText(QString::fromUtf8(caption));
+    Place(option, r);
+    return option;
+}
+
+QFrame* Group(QWidget* parent, int index, const TwipRect& r) {
+    QFrame* frame = Make<QFrame>(parent, "fra", index);
+    frame->setFrameShape(QFrame::NoFrame);
+    Place(frame, r);
+    return frame;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, int index, const QString& text,
+                    const TwipRect& r) {
+    QPushButton* button = Make<QPushButton>(parent, name, index);
+    button->setText(text);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    Place(button, r);
+    return button;
+}
+
+// The palette's sixteen colours, in swatch order.
+constexpr std::pair<const char*, const char*> Colours[] = {
+    {"Black", "#000000"},  {"Maroon", "#800000"},  {"Green", "#008000"}, {"Olive", "#808000"},
+    {"Navy", "#000080"},   {"Purple", "#800080"},  {"Teal", "#008080"},  {"Gray", "#808080"},
+    {"Silver", "#C0C0C0"}, {"Red", "#FF0000"},     {"Lime", "#00FF00"},  {"Yellow", "#FFFF00"},
+    {"Blue", "#0000FF"},   {"Fuchsia", "#FF00FF"}, {"Aqua", "#00FFFF"},  {"White", "#FFFFFF"}};
+
+// Formatting bar buttons left to right, with their short faces.
+constexpr std::pair<int, const char*> BarButtons[] = {
+    {6, "B"},       {7, "I"},       {8, "U"},       {9, "A"},       {10, "Bg"},
+    {14, "1."},     {15, "\u2022"}, {16, "\u21e4"}, {17, "\u21e5"}, {18, "\u2261"},
+    {19, "\u2263"}, {20, "\u2261"}, {22, "\u260d"}, {23, "\u2300"}, {24, "\u25a3"}};
+
+} // namespace
+
+MainControls::MainControls(QWidget* client) {
+    const MainGeometry g = MainGeometry::Designed();
+    // The design measures its captions in an 8-point face at 96 dots per inch.
+    QFont face = client->font();
+    face.setPixelSize(11);
+    client->setFont(face);
+    client->setStyleSheet(QStringLiteral(
+        "QRadioButton { spacing: 2px; } QRadioButton::indicator { width: 11px; height: 11px; }"));
+    fra2 = Group(client, 2, g.fra2);
+    fra2->setFrameShape(QFrame::StyledPanel);
+    fra[2] = fra2;
+    QWidget* f = fra2;
+
+    cbb[6] = Make<QComboBox>(f, "cbb", 6);
+    lbl[32] = Label(f, 32, "&Account", g.lbl32, cbb[6]);
+    sbtMain[0] = Button(f, "sbtMain", 0, QStringLiteral("\u2026"), g.sbtMain[0]);
+    lbl[90] = Label(f, 90, "Sender", g.lbl90);
+    opt[0] = Option(f, 0, "Ac&tual", g.opt0);
+    opt[1] = Option(f, 1, "C&ustom", g.opt1);
+    cbb[0] = Make<QComboBox>(f, "cbb", 0);
+    sbtMain[1] = Button(f, "sbtMain", 1, QStringLiteral("\u2026"), g.sbtMain[1]);
+    lbl[98] = Label(f, 98, "Reply Receiver", g.lbl98);
+    fra[0] = Group(f, 0, g.fra0);
+    opt[2] = Option(fra[0], 2, "Actua&l", {0, 0, 750, 195});
+    opt[3] = Option(fra[0], 3, "Cu&stom", {840, 0, 840, 195});
+    cbb[1] = Make<QComboBox>(f, "cbb", 1);
+    sbtMain[2] = Button(f, "sbtMain", 2, QStringLiteral("\u2026"), g.sbtMain[2]);
+    for (int i : {0, 1}) {
+        cbb[i]->setEditable(true);
+        cbb[i]->setEnabled(false);
+        cbb[i]->setAccessibleName(i == 0 ? QStringLiteral("Sender")
+                                         : QStringLiteral("Reply Receiver"));
+    }
+
+    sbt[1] = Button(f, "sbt", 1, QStringLiteral("\u2630"), {195, 585, 300, 300});
+    sbt[0] = Button(f, "sbt", 0, QStringLiteral("\u263a"), {585, 585, 300, 300});
+    sbt[12] = Button(f, "sbt", 12, QStringLiteral("\u2193"), {195, 990, 300, 300});
+    sbt[13] = Button(f, "sbt", 13, QStringLiteral("\u2715"), {585, 990, 300, 300});
+    const char* recipientCaptions[] = {"T&o", "&CC", "&BCC"};
+    const TwipRect recipientLabels[] = {
+        {975, 645, 210, 195}, {975, 1050, 210, 195}, {870, 1440, 315, 195}};
+    const int recipientLabelIndex[] = {97, 95, 94};
+    for (int i = 0; i < 3; ++i) {
+        txt[i] = Make<QLineEdit>(f, "txt", i);
+        lbl[recipientLabelIndex[i]] =
+            Label(f, recipientLabelIndex[i], recipientCaptions[i], recipientLabels[i], txt[i]);
+    }
+    lbl[92] = Label(f, 92, "Sub&ject", {540, 1830, 645, 195});
+
+    lsv0 = Make<QListWidget>(f, "lsv", 0);
+    lsv0->setFlow(QListView::LeftToRight);
+    lsv0->setAccessibleName(QStringLiteral("Attachments"));
+    lbl[96] = Label(f, 96, "Attachments", {75, 2213, 1110, 195}, lsv0);
+    sbt[2] = Button(f, "sbt", 2, QStringLiteral("+"), g.sbt2);
+    sbt[21] = Button(f, "sbt", 21, QStringLiteral("\u25a1"), g.sbt21);
+    sbt[5] = Button(f, "sbt", 5, QStringLiteral("\u2197"), g.sbt5);
+    sbt[3] = Button(f, "sbt", 3, QStringLiteral("\u2212"), g.sbt3);
+    sbt[4] = Button(f, "sbt", 4, QStringLiteral("\u2715"), g.sbt4);
+
+    lbl[93] = Label(f, 93, "Date && Time", {135, 2595, 1050, 195});
+    fra[5] = Group(f, 5, {1290, 2595, 1680, 195});
+    opt[4] = Option(fra[5], 4, "Actua&l", {0, 0, 750, 195});
+    opt[5] = Option(fra[5], 5, "Cus&tom", {840, 0, 840, 195});
+    auto* date = Make<QDateEdit>(f, "dtp", 0);
+    auto* time = Make<QTimeEdit>(f, "dtp", 1);
+    date->setCalendarPopup(true);
+    date->setAccessibleName(QStringLiteral("Custom date"));
+    time->setAccessibleName(QStringLiteral("Custom time"));
+    dtp = {date, time};
+    Place(date, {3060, 2535, 1500, 300});
+    Place(time, {4650, 2535, 1500, 300});
+    lbl[89] = Label(f, 89, "Email Type", {6240, 2595, 915, 195});
+    fra[6] = Group(f, 6, {7245, 2595, 2070, 195});
+    opt[9] = Option(fra[6], 9, "&Plain Text", {0, 0, 1005, 195});
+    opt[8] = Option(fra[6], 8, "&Rich Text", {1095, 0, 975, 195});
+    cbb[2] = Make<QComboBox>(f, "cbb", 2);
+    lbl[88] = Label(f, 88, "E&ncoding", {9405, 2595, 750, 195}, cbb[2]);
+
+    sst = Make<QTabWidget>(f, "sst");
+    sst->setAccessibleName(QStringLiteral("Message body"));
+    const char* tabs[] = {"Design", "Source", "Preview"};
+    for (const char* tab : tabs)
+        sst->addTab(new QWidget, QString::fromLatin1(tab));
+    dhe = Make<QFrame>(sst->widget(0), "dhe");
+    dhe->setAccessibleName(QStringLiteral("Message body"));
+    dheTmp = Make<QFrame>(sst->widget(0), "dheTmp");
+    dheTmp->setGeometry(ToPixels({0, 0, 135, 105}));
+    dheTmp->hide();
+    web = Make<QFrame>(sst->widget(2), "web");
+    web->setAccessibleName(QStringLiteral("Preview"));
+    sst->hide();
+
+    fra[3] = Group(f, 3, g.fra3);
+    cbb[4] = Make<QComboBox>(fra[3], "cbb", 4);
+    cbb[4]->setAccessibleName(QStringLiteral("Font"));
+    Place(cbb[4], {60, 82, 2100, 315});
+    cbb[5] = Make<QComboBox>(fra[3], "cbb", 5);
+    cbb[5]->setAccessibleName(QStringLiteral("Font size"));
+    Place(cbb[5], {2220, 82, 720, 315});
+    double left = 3030;
+    for (const auto& [index, face] : BarButtons) {
+        sbt[index] = Button(fra[3], "sbt", index, QString::fromUtf8(face), {left, 90, 300, 300});
+        left += 375;
+    }
+    fra[3]->hide();
+
+    fra[4] = Make<QFrame>(f, "fra", 4);
+    fra[4]->setFrameShape(QFrame::Box);
+    Place(fra[4], {7560, 3780, 1260, 4125});
+    for (int i = 0; i < 16; ++i) {
+        lbl[i] = Label(fra[4], i, "", {60, 150.0 + 225 * i, 420, 210});
+        lbl[i]->setFrameShape(QFrame::Box);
+        lbl[i]->setStyleSheet(
+            QStringLiteral("background-color: %1").arg(QLatin1String(Colours[i].second)));
+        lbl[16 + i] = Label(fra[4], 16 + i, Colours[i].first, {585, 150.0 + 225 * i, 645, 210});
+        lbl[16 + i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    sbt[11] = Button(fra[4], "sbt", 11, QStringLiteral("More..."), {60, 3750, 1140, 300});
+    fra[4]->hide();
+
+    lstFilter = Make<QListWidget>(f, "lstFilter");
+    Place(lstFilter, {13380, 2835, 660, 225});
+    lstFilter->hide();
+    lblLenComputer = Make<QLabel>(f, "lblLenComputer");
+    Place(lblLenComputer, {12600, 2415, 1110, 195});
+    lblLenComputer->hide();
+
+    pib0 = Make<QLabel>(client, "pib", 0);
+    Place(pib0, {14745, 90, 240, 240});
+    pib0->hide();
+    cbb[3] = Make<QComboBox>(client, "cbb", 3);
+    Place(cbb[3], {17700, 270, 1200, 315});
+    cbb[3]->hide();
+
+    opt[0]->setChecked(true);
+    opt[2]->setChecked(true);
+    opt[4]->setChecked(true);
+    opt[9]->setChecked(true);
+    Apply(g);
+}
+
+void MainControls::Apply(const MainGeometry& g) const {
+    Place(fra2, g.fra2);
+    Place(lbl[32], g.lbl32);
+    Place(cbb[6], g.cbb6);
+    Place(lbl[90], g.lbl90);
+    Place(opt[0], g.opt0);
+    Place(opt[1], g.opt1);
+    Place(cbb[0], g.cbb0);
+    Place(lbl[98], g.lbl98);
+    Place(fra[0], g.fra0);
+    Place(cbb[1], g.cbb1);
+    for (int i = 0; i < 3; ++i) {
+        Place(sbtMain[i], g.sbtMain[i]);
+        Place(txt[i], g.txt[i]);
+    }
+    Place(utbSubject, g.utbSubject);
+    Place(cbb[2], g.cbb2);
+    Place(lsv0, g.lsv0);
+    Place(sbt[2], g.sbt2);
+    Place(sbt[21], g.sbt21);
+    Place(sbt[5], g.sbt5);
+    Place(sbt[3], g.sbt3);
+    Place(sbt[4], g.sbt4);
+    Place(fra[3], g.fra3);
+    Place(sst, g.sst);
+    Place(utbContent, g.utbContent);
+    // The views sit below the tab headers, which the page already leaves out.
+    constexpr double TabHeaderRoom = 400;
+    for (QWidget* view : {dhe, utbSource, web}) {
+        const TwipRect& r = view == dhe ? g.dhe : view == web ? g.web : g.utbSource;
+        Place(view, {r.Left, r.Top - TabHeaderRoom, r.Width, r.Height});
+    }
+}
+
+void MainControls::RaiseBody() const {
+    sst->raise();
+    fra[3]->raise();
+    if (utbContent)
+        utbContent->raise();
+}
+
+} // namespace Tavrel

@@ -1,0 +1,70 @@
+#include "app/shell/StartUp.h"
+
+#include "app/sending/frmPubProgress.h"
+#include "app/shell/RestorePos.h"
+#include "app/shell/SchedulerRestart.h"
+#include "app/shell/SharedObjects.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/frmPubMain.h"
+#include "app/shell/frmPubSplash.h"
+#include "mailcore/ErrorPolicy.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/services/TemplateUpgrade.h"
+
+#include <QTimer>
+
+namespace Tavrel {
+
+StartUp::StartUp(QStringList commandLine, QString programFolder, SingleInstance& instance,
+                 TrayIcon* tray)
+    : commandLine_(std::move(commandLine)), programFolder_(std::move(programFolder)),
+      instance_(instance), tray_(tray) {}
+
+StartUp::~StartUp() {
+    delete splash_;
+}
+
+StartUp::Result StartUp::Form_Initialize() {
+    if (!instance_.Acquire())
+        return Result::SecondInstance;
+    SharedObjects::Instance().Create();
+    if (!Mailcore::DataFolders::InitDataFolders())
+        return Result::NoDataFolder;
+    const auto& paths = Mailcore::DataFolders::Paths();
+    Mailcore::TemplateUpgrade(paths.psTemplatesPath, paths.psOptionsFile).UpgradeTemplates();
+    Mailcore::Options::Shared().LoadAtStartup();
+    return Result::Run;
+}
+
+void StartUp::ShowSplash() {
+    splash_ = new frmPubSplash([this] { tim_Timer(); });
+    splash_->show();
+}
+
+void StartUp::tim_Timer() {
+    const bool last = Mailcore::Options::Shared().psOtherOpt[0] == QStringLiteral("Last");
+    if (last)
+        pblnRestorePos = true;
+    main_ = std::make_unique<frmPubMain>(tray_);
+    main_->Form_Load();
+    main_->show();
+    progress_ = std::make_unique<frmPubProgress>();
+    progress_->show();
+    progress_->setVisible(false);
+    main_->timPos()->setInterval(6000);
+    main_->timPos()->start();
+    SchedulerRestart::End();
+    Mailcore::ErrorPolicy::Check(
+        SchedulerRestart::Start(programFolder_, SchedulerRestart::Arguments(commandLine_)),
+        QStringLiteral("Start the scheduler program"));
+    if (last)
+        pblnRestorePos = false;
+    if (splash_) {
+        splash_->close();
+        splash_->deleteLater();
+    }
+    Q_EMIT Finished();
+}
+
+} // namespace Tavrel

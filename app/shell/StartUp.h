@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/shell/frmPubSplash.h"
+#include <QObject>
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+namespace Tavrel {
+
+class SingleInstance;
+class TrayIcon;
+class frmPubMain;
+class frmPubProgress;
+
+// The program's start: the checks and shared set-up before any window, then the splash, whose
+// tick shows the main window, loads the progress window hidden and restarts the scheduler.
+class StartUp : public QObject {
+    Q_OBJECT
+public:
+    enum class Result { Run, SecondInstance, NoDataFolder };
+
+    // commandLine: the arguments without the program name. programFolder holds the scheduler.
+    StartUp(QStringList commandLine, QString programFolder, SingleInstance& instance,
+            TrayIcon* tray = nullptr);
+    ~StartUp() override;
+
+    Result Form_Initialize();
+    // Shows the splash; its first tick runs tim_Timer.
+    void ShowSplash();
+    void tim_Timer();
+
+    frmPubMain* Main() const { return main_.get(); }
+    frmPubProgress* Progress() const { return progress_.get(); }
+    frmPubSplash* Splash() const { return splash_; }
+
+Q_SIGNALS:
+    // The start-up has run to its end and the splash is gone.
+    void Finished();
+
+private:
+    QStringList commandLine_;
+    QString programFolder_;
+    SingleInstance& instance_;
+    TrayIcon* tray_;
+    std::unique_ptr<frmPubMain> main_;
+    std::unique_ptr<frmPubProgress> progress_;
+    QPointer<frmPubSplash> splash_;
+};
+
+} // namespace Tavrel

@@ -1,0 +1,42 @@
+#include "app/shell/TerminationSignal.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Tavrel {
+
+namespace {
+
+int pipeEnds[2] = {-1, -1};
+
+void OnTerm(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
+}
+
+} // namespace
+
+TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeEnds) != 0)
+        return;
+    notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        [[maybe_unused]] const ssize_t read = ::read(pipeEnds[1], &byte, 1);
+        Q_EMIT Received();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+TerminationSignal::~TerminationSignal() {
+    signal(SIGTERM, SIG_DFL);
+}
+
+} // namespace Tavrel

@@ -1,0 +1,368 @@
+#include "app/shell/frmPubMain.h"
+
+#include "app/shell/MainLayout.h"
+#include "app/shell/RestorePos.h"
+#include "app/shell/SchedulerRestart.h"
+#include "app/shell/SharedObjects.h"
+#include "app/shell/TrayIcon.h"
+#include "app/shell/TrayMenu.h"
+#include "app/shell/Version.h"
+#include "foundation/APIFuns.h"
+#include "foundation/ControlName.h"
+#include "foundation/GenFuns.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/services/AccountLookup.h"
+#include "platform/ui/MessageBoxSeam.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+namespace Tavrel {
+
+namespace {
+
+constexpr auto PositionSection = "Position";
+constexpr const char* PositionKeys[] = {"Left", "Top", "Width", "Height"};
+constexpr auto ExpandCaption = "Expand";
+constexpr auto RestoreCaption = "Restore";
+
+QLabel* MakePanel(QStatusBar* bar, int number, const QString& text) {
+    auto* panel = new QLabel(text, bar);
+    panel->setProperty(Fundal::ControlName::PanelProperty, number);
+    panel->setObjectName(QStringLiteral("stbPanel%1").arg(number));
+    return panel;
+}
+
+QString LanguageFile(const char* name) {
+    return Mailcore::Tips::Folder() + u'/' + QLatin1String(name);
+}
+
+} // namespace
+
+frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
+    : QMainWindow(parent), menus_(std::make_unique<MainMenus>(menuBar())),
+      client_(new QWidget(this)), tray_(tray ? tray : new SystemTrayIcon(this)),
+      trayMenu_(new TrayMenu(this)), timPos_(new QTimer(this)), dialogs_(*this) {
+    setObjectName(QStringLiteral("frmPubMain"));
+    setWindowTitle(QStringLiteral("Corvimo - New Message"));
+    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    setCentralWidget(client_);
+    toolBar_ = std::make_unique<MainToolBar>(client_);
+    controls_ = std::make_unique<MainControls>(client_);
+
+    QStatusBar* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("stb"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(qRound(StatusBarHeight / TwipsPerPixel));
+    bar->addWidget(MakePanel(bar, 1, QLatin1String(ReadyText)), 1);
+    bar->addPermanentWidget(MakePanel(bar, 2, u' ' + Version::Text() + u' '));
+    setStatusBar(bar);
+
+    timPos_->setObjectName(QStringLiteral("timPos"));
+    connect(timPos_, &QTimer::timeout, this, &frmPubMain::timPos_Timer);
+    connect(tray_, &TrayIcon::LeftButtonDown, this, &frmPubMain::RestoreFromTray);
+    connect(tray_, &TrayIcon::RightButtonDown, this,
+            [this](const QPoint& at) { trayMenu_->ment()->exec(at); });
+    trayMenu_->Connect(this);
+    RegisterDialogs(dialogs_);
+    ConnectHandlers();
+    UpdateCommandStates();
+    resize(qRound(DesignedClientWidth / TwipsPerPixel),
+           qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());
+}
+
+frmPubMain::~frmPubMain() = default;
+
+QStatusBar* frmPubMain::stb() const {
+    return statusBar();
+}
+
+QLabel* frmPubMain::Panel(int number) const {
+    return qobject_cast<QLabel*>(Fundal::ControlName::Panels(statusBar()).value(number - 1));
+}
+
+bool frmPubMain::Expanded() const {
+    return toolBar_->Button(MainToolBar::ExpandButton)->text() == QLatin1String(RestoreCaption);
+}
+
+void frmPubMain::Form_Load() {
+    const Fundal::GenFuns gen;
+    gen.SetTip(this, LanguageFile("tips.dll"));
+    gen.SetMenuCaption(this, LanguageFile("menus.dll"));
+    trayMenu_->LoadCaptions(LanguageFile("menus.dll"));
+    if (AutoUpdateCheck())
+        return;
+    InitNewMessage();
+    if (!Mailcore::AccountLookup::CheckDefaultSMTPAccount()) {
+        const auto answer = Platform::MessageBoxSeam::Show(
+            Platform::MessageBoxSeam::Style::YesNo, QLatin1String(AppTitle),
+            Mailcore::Tips::GetTip(QStringLiteral("SMTP_NOT_OK")));
+        if (answer == Platform::MessageBoxSeam::Answer::Yes)
+            dialogs_.Show(Dialog::Options, 1);
+    }
+    changed_ = false;
+    const QString startup = Mailcore::Options::Shared().psOtherOpt[0];
+    if (startup == QStringLiteral("Max"))
+        setWindowState(Qt::WindowMaximized);
+    else if (startup == QStringLiteral("Sys"))
+        setWindowState(Qt::WindowMinimized);
+    upsReadPrompts();
+}
+
+void frmPubMain::Form_Activate() {
+    controls_->txt[1]->setFocus();
+    controls_->txt[0]->setFocus();
+}
+
+WindowPlacement::State frmPubMain::State() const {
+    if (isMinimized())
+        return WindowPlacement::State::Minimized;
+    if (isMaximized())
+        return WindowPlacement::State::Maximized;
+    return WindowPlacement::State::Normal;
+}
+
+TwipRect frmPubMain::FrameTwips() const {
+    return FromPixels(frameGeometry());
+}
+
+void frmPubMain::SetFrameTwips(const TwipRect& frame) {
+    const QRect outer = ToPixels(frame);
+    const QSize border = frameGeometry().size() - size();
+    move(outer.topLeft());
+    resize(outer.size() - border);
+}
+
+void frmPubMain::Form_Resize() {
+    if (inResize_)
+        return;
+    QScopedValueRollback guard(inResize_, true);
+    const auto state = State();
+    if (state == WindowPlacement::State::Minimized && tray_->Add(windowIcon())) {
+        inTray_ = true;
+        // Hidden once the minimise has returned.
+        QTimer::singleShot(0, this, [this] {
+            if (inTray_)
+                hide();
+        });
+    }
+    if (pblnRestorePos) {
+        ApplySavedPlacement();
+    } else {
+        WindowPlacement::Save(Mailcore::Options::Shared().psPosOpt, state, FrameTwips());
+        SavePosition({0, 1, 2, 3});
+    }
+    Layout();
+}
+
+void frmPubMain::ApplySavedPlacement() {
+    const auto plan = WindowPlacement::PlanRestore(Mailcore::Options::Shared().psPosOpt);
+    if (plan.Maximize) {
+        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(Qt::WindowNoState);
+    QList<TwipRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << FromPixels(screen->geometry());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    TwipRect frame = WindowPlacement::Apply(plan, FrameTwips());
+    if (primary)
+        frame = WindowPlacement::OntoScreen(frame, screens, FromPixels(primary->geometry()));
+    SetFrameTwips(frame);
+}
+
+void frmPubMain::SavePosition(const QList<int>& keys) {
+    const auto& slots = Mailcore::Options::Shared().psPosOpt;
+    const QString file = Mailcore::DataFolders::Paths().psOptionsFile;
+    if (file.isEmpty())
+        return;
+    const Fundal::APIFuns api;
+    for (int key : keys)
+        api.WriteIni(file, QLatin1String(PositionSection), QLatin1String(PositionKeys[key]),
+                     slots[key]);
+}
+
+void frmPubMain::timPos_Timer() {
+    const TwipRect frame = FrameTwips();
+    SavePosition(WindowPlacement::Track(Mailcore::Options::Shared().psPosOpt, State(), frame.Left,
+                                        frame.Top));
+}
+
+void frmPubMain::Layout() {
+    const double width = client_->width() * TwipsPerPixel;
+    const double status = statusBar()->height() * TwipsPerPixel;
+    const double height = client_->height() * TwipsPerPixel + status;
+    toolBar_->Bar()->setGeometry(0, 0, client_->width(), qRound(ToolBarHeight / TwipsPerPixel));
+    geometry_ = MainLayout::Arrange(geometry_, width, height, status,
+                                    {Expanded(), controls_->opt[9]->isChecked()});
+    controls_->Apply(geometry_);
+    if (Expanded())
+        controls_->RaiseBody();
+}
+
+void frmPubMain::menve_Click() {
+    HidePanels();
+    const bool plain = controls_->opt[9]->isChecked();
+    QAction* button = toolBar_->Button(MainToolBar::ExpandButton);
+    QAction* item = menus_->Item(QStringLiteral("menve"));
+    if (!Expanded()) {
+        geometry_ = MainLayout::Expand(geometry_, plain);
+        button->setText(QLatin1String(RestoreCaption));
+        button->setIcon(toolBar_->Image(MainToolBar::RestoreImage));
+        button->setToolTip(QStringLiteral("Restores the email content area <F6>."));
+        item->setText(QStringLiteral("&Restore"));
+    } else {
+        geometry_ = MainLayout::Restore(geometry_, plain);
+        button->setText(QLatin1String(ExpandCaption));
+        button->setIcon(toolBar_->Image(MainToolBar::ExpandImage));
+        button->setToolTip(QStringLiteral("Expands the email content area <F6>."));
+        item->setText(QStringLiteral("&Expand"));
+    }
+    controls_->Apply(geometry_);
+    controls_->RaiseBody();
+}
+
+void frmPubMain::HidePanels() {
+    controls_->fra[4]->hide();
+    controls_->lstFilter->hide();
+}
+
+void frmPubMain::RestoreFromTray() {
+    inTray_ = false;
+    pblnRestorePos = true;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    Form_Resize();
+    pblnRestorePos = false;
+    tray_->Remove();
+    raise();
+    activateWindow();
+}
+
+void frmPubMain::closeEvent(QCloseEvent* event) {
+    if (tag_ != QLatin1String(ExitMarker)) {
+        event->ignore();
+        setWindowState(windowState() | Qt::WindowMinimized);
+        return;
+    }
+    tag_.clear();
+    SharedObjects::Instance().Release();
+    event->accept();
+    Q_EMIT Unloaded();
+}
+
+void frmPubMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void frmPubMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmPubMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    Form_Resize();
+}
+
+bool frmPubMain::event(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        Form_Click();
+    return QMainWindow::event(event);
+}
+
+void frmPubMain::menfx_Click() {
+    ExitProgram(true);
+}
+
+void frmPubMain::menfu_Click() {
+    ExitProgram(false);
+}
+
+void frmPubMain::ExitProgram(bool KillScheduler) {
+    if (ConfirmSaveChanges())
+        return;
+    EndProgram(KillScheduler);
+}
+
+void frmPubMain::EndProgram(bool KillScheduler) {
+    timPos_->stop();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
+    if (KillScheduler)
+        SchedulerRestart::End();
+    tray_->Remove();
+    tag_ = QLatin1String(ExitMarker);
+    close();
+}
+
+void frmPubMain::SessionEnd(bool mayAsk) {
+    if (mayAsk)
+        ConfirmSaveChanges();
+    EndProgram(false);
+}
+
+bool frmPubMain::ConfirmSaveChanges() {
+    if (!changed_)
+        return false;
+    for (;;) {
+        const auto answer = Platform::MessageBoxSeam::Show(
+            Platform::MessageBoxSeam::Style::YesNoCancel, QLatin1String(AppTitle),
+            Mailcore::Tips::GetTip(QStringLiteral("SAVE_MAIL_PROMPT")));
+        if (answer == Platform::MessageBoxSeam::Answer::Cancel)
+            return true;
+        if (answer == Platform::MessageBoxSeam::Answer::No || SaveTemplate())
+            return false;
+    }
+}
+
+QString frmPubMain::RecipientText(int index) const {
+    return controls_->txt.at(index)->text();
+}
+
+void frmPubMain::SetRecipientText(int index, const QString& text) {
+    controls_->txt.at(index)->setText(text);
+}
+
+QString frmPubMain::MacrosTag() const {
+    return menus_->Item(QStringLiteral("mentm"))->data().toString();
+}
+
+void frmPubMain::SetMacrosTag(const QString& tag) {
+    menus_->Item(QStringLiteral("mentm"))->setData(tag);
+}
+
+QStringList frmPubMain::CharsetEntries() const {
+    QStringList entries;
+    const QComboBox* list = controls_->cbb[3];
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return entries;
+}
+
+QMenu* frmPubMain::menim() {
+    return menus_->Menu(QStringLiteral("menim"));
+}
+
+} // namespace Tavrel

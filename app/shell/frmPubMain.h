@@ -1,0 +1,209 @@
+#pragma once
+
+#include "app/DialogRegistry.h"
+#include "app/MainWindowServices.h"
+#include "app/shell/MainControls.h"
+#include "app/shell/MainGeometry.h"
+#include "app/shell/MainMenus.h"
+#include "app/shell/MainToolBar.h"
+#include "app/shell/WindowPlacement.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QStatusBar;
+class QTimer;
+
+namespace Tavrel {
+
+class TrayIcon;
+class TrayMenu;
+
+// The main window: one message, its menus, toolbar and status bar. It lives until an exit
+// command; closing it sends it to the notification area.
+class frmPubMain : public QMainWindow, public MainWindowServices {
+    Q_OBJECT
+public:
+    static constexpr auto ExitMarker = "EXITWITHMENU";
+    static constexpr auto ReadyText = " Ready.";
+
+    // tray: the notification-area icon; a desktop icon when null.
+    explicit frmPubMain(TrayIcon* tray = nullptr, QWidget* parent = nullptr);
+    ~frmPubMain() override;
+
+    MainControls& Controls() { return *controls_; }
+    const MainMenus& Menus() const { return *menus_; }
+    const MainToolBar& ToolBar() const { return *toolBar_; }
+    DialogRegistry& Dialogs() { return dialogs_; }
+    TrayIcon& Tray() { return *tray_; }
+    TrayMenu& TrayMenuHolder() { return *trayMenu_; }
+    QStatusBar* stb() const;
+    QLabel* Panel(int number) const;
+    QTimer* timPos() const { return timPos_; }
+    const MainGeometry& Geometry() const { return geometry_; }
+    QString Tag() const { return tag_; }
+    bool Expanded() const;
+
+    // The window's load, run once by the start-up before the first show.
+    void Form_Load();
+    void Form_Activate();
+    // The state half of a resize, then the layout.
+    void Form_Resize();
+    // A session end is never refused; the save question only when the user may be asked.
+    void SessionEnd(bool mayAsk);
+    // Commands whose dialog the program does not have stay disabled.
+    void UpdateCommandStates();
+
+    // MainWindowServices
+    QWidget* Window() override { return this; }
+    QString RecipientText(int index) const override;
+    void SetRecipientText(int index, const QString& text) override;
+    QString Title() const override { return windowTitle(); }
+    void SetTitle(const QString& title) override { setWindowTitle(title); }
+    bool pblnChanged() const override { return changed_; }
+    void SetChanged(bool changed) override { changed_ = changed; }
+    QString psTempName() const override { return tempName_; }
+    void SetTempName(const QString& name) override { tempName_ = name; }
+    QString MacrosTag() const override;
+    void SetMacrosTag(const QString& tag) override;
+    bool LoadTemplate(const QString& name) override;
+    void upsSavePrompts() override;
+    void upsReadPrompts() override;
+    QStringList psPrompts() const override { return prompts_; }
+    QStringList CharsetEntries() const override;
+    QMenu* menim() override;
+    void RebuildMacroMenu() override;
+    void ReloadOptionLists() override;
+
+Q_SIGNALS:
+    // The window has unloaded after an exit command: the program ends.
+    void Unloaded();
+
+public Q_SLOTS:
+    void menfn_Click() override;
+    void menfo_Click();
+    void menfa_Click();
+    void menfb_Click();
+    void menfs_Click();
+    void menfc_Click();
+    void menfe_Click();
+    void menfi_Click();
+    void menfp_Click();
+    void menfu_Click();
+    void menfx_Click();
+    void meneu_Click();
+    void mener_Click();
+    void menet_Click();
+    void menec_Click();
+    void menep_Click();
+    void mened_Click();
+    void menea_Click();
+    void menef_Click();
+    void menei_Click();
+    void meneo_Click();
+    void menes_Click();
+    void meneh_Click();
+    void menel_Click();
+    void menve_Click();
+    void meniaa_Click();
+    void meniaf_Click();
+    void meniao_Click();
+    void meniar_Click();
+    void meniac_Click();
+    void menit_Click();
+    void menip_Click();
+    void menil_Click();
+    void menih_Click();
+    void menissa_Click(int Index);
+    void menimsa_Click(int Index);
+    void menof_Click();
+    void menoi_Click();
+    void menod_Click();
+    void menobi_Click();
+    void menobc_Click();
+    void menobs_Click();
+    void menoesa_Click(int Index);
+    void menop_Click();
+    void menor_Click();
+    void menosh_Click(int Index);
+    void mentr_Click();
+    void mentsk_Click();
+    void mentsf_Click();
+    void mentf_Click();
+    void menta_Click();
+    void mentv_Click();
+    void mentl_Click();
+    void mentt_Click();
+    void mentm_Click();
+    void menti_Click();
+    void mento_Click();
+    void menhh_Click();
+    void menho_Click();
+    void menhf_Click();
+    void menhw_Click();
+    void menhb_Click();
+    void menhr_Click();
+    void menhc_Click();
+    void menhl_Click();
+    void menht_Click();
+    void menhe_Click();
+    void menha_Click();
+
+    void tlb_ButtonClick(QAction* button);
+    void tlb_Click();
+    void Form_Click();
+    void dtp_Click(int Index);
+    void fra_Click(int Index);
+    void stb_PanelClick(int Index);
+    void sbtMain_Click(int Index);
+    void sbt_Click(int Index);
+    void timPos_Timer();
+    // Back from the notification area, maximised or at the saved geometry.
+    void RestoreFromTray();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    WindowPlacement::State State() const;
+    TwipRect FrameTwips() const;
+    void SetFrameTwips(const TwipRect& frame);
+    void ApplySavedPlacement();
+    void SavePosition(const QList<int>& keys);
+    void Layout();
+    void HidePanels();
+    void ConnectHandlers();
+    // Later steps fill these in; each keeps the load and exit sequences whole meanwhile.
+    bool AutoUpdateCheck();
+    void InitNewMessage();
+    // True when the user cancels.
+    bool ConfirmSaveChanges();
+    bool SaveTemplate();
+    void ExitProgram(bool KillScheduler);
+    void EndProgram(bool KillScheduler);
+
+    std::unique_ptr<MainMenus> menus_;
+    QWidget* client_;
+    std::unique_ptr<MainToolBar> toolBar_;
+    std::unique_ptr<MainControls> controls_;
+    TrayIcon* tray_;
+    TrayMenu* trayMenu_;
+    QTimer* timPos_;
+    DialogRegistry dialogs_;
+    MainGeometry geometry_ = MainGeometry::Designed();
+    QString tag_;
+    bool changed_ = false;
+    bool mblnReady = false;
+    bool inResize_ = false;
+    bool inTray_ = false;
+    QString tempName_;
+    QStringList prompts_;
+};
+
+} // namespace Tavrel

@@ -1,0 +1,200 @@
+// The main window's command handlers. Those that later steps fill in are empty here, so every
+// menu item, button and toolbar entry already reaches its handler.
+#include "app/shell/frmPubMain.h"
+
+#include "app/shell/TrayMenu.h"
+#include "foundation/ControlName.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace Tavrel {
+
+namespace {
+
+// The commands that open a dialog, by menu item and by toolbar caption.
+constexpr std::pair<const char*, Dialog> DialogItems[] = {{"menfo", Dialog::Templates},
+                                                          {"menfc", Dialog::Schedule},
+                                                          {"menfe", Dialog::Export},
+                                                          {"menfi", Dialog::Import},
+                                                          {"mentsf", Dialog::SelectRecipients},
+                                                          {"mentf", Dialog::SaveRecipients},
+                                                          {"mentt", Dialog::Templates},
+                                                          {"mentm", Dialog::Macros},
+                                                          {"menti", Dialog::PromptManager},
+                                                          {"mento", Dialog::Options}};
+
+constexpr std::pair<const char*, const char*> ToolBarCommands[] = {
+    {"New", "menfn"},      {"Open", "menfo"},     {"Save", "menfa"},     {"Send", "menfs"},
+    {"Schedule", "menfc"}, {"Undo", "meneu"},     {"Redo", "mener"},     {"Cut", "menet"},
+    {"Copy", "menec"},     {"Paste", "menep"},    {"Delete", "mened"},   {"Find", "menef"},
+    {"Expand", "menve"},   {"Restore", "menve"},  {"Options", "mento"},  {"Template", "mentt"},
+    {"Macro", "mentm"},    {"Contacts", "menta"}, {"Flowchart", "menho"}};
+
+} // namespace
+
+void frmPubMain::ConnectHandlers() {
+    // Each named menu item runs the handler named after it: name_Click() or name_Click(Index).
+    for (QAction* item : findChildren<QAction*>()) {
+        const QByteArray name = item->objectName().toLatin1();
+        if (name.isEmpty() || item->menu() || item->isSeparator() ||
+            item->parent() == trayMenu_->ment())
+            continue;
+        const QVariant index = item->property(Fundal::ControlName::IndexProperty);
+        const QByteArray slot = name + (index.isValid() ? "_Click(int)" : "_Click()");
+        if (metaObject()->indexOfSlot(slot.constData()) < 0)
+            continue;
+        connect(item, &QAction::triggered, this, [this, name, index] {
+            const QByteArray method = name + "_Click";
+            if (index.isValid())
+                QMetaObject::invokeMethod(this, method.constData(), Q_ARG(int, index.toInt()));
+            else
+                QMetaObject::invokeMethod(this, method.constData());
+        });
+    }
+    connect(toolBar_->Bar(), &QToolBar::actionTriggered, this, &frmPubMain::tlb_ButtonClick);
+    for (int i = 0; i < 3; ++i)
+        connect(controls_->sbtMain[i], &QPushButton::clicked, this,
+                [this, i] { sbtMain_Click(i); });
+    for (int i = 0; i < int(controls_->sbt.size()); ++i)
+        if (controls_->sbt[i])
+            connect(controls_->sbt[i], &QPushButton::clicked, this, [this, i] { sbt_Click(i); });
+}
+
+void frmPubMain::UpdateCommandStates() {
+    bool options = dialogs_.Available(Dialog::Options);
+    for (const auto& [key, dialog] : DialogItems)
+        menus_->Item(QLatin1String(key))->setEnabled(dialogs_.Available(dialog));
+    for (QPushButton* button : controls_->sbtMain)
+        button->setEnabled(options);
+    controls_->sbt[1]->setEnabled(dialogs_.Available(Dialog::SelectRecipients));
+    for (QAction* button : toolBar_->Bar()->actions())
+        for (const auto& [caption, key] : ToolBarCommands)
+            if (button->text() == QLatin1String(caption))
+                button->setEnabled(menus_->Item(QLatin1String(key))->isEnabled());
+}
+
+void frmPubMain::tlb_ButtonClick(QAction* button) {
+    const QString caption = button->text();
+    if (caption == QStringLiteral("OBO")) {
+        menus_->Item(QStringLiteral("menfb"))->setChecked(button->isChecked());
+    } else {
+        for (const auto& [text, key] : ToolBarCommands)
+            if (caption == QLatin1String(text)) {
+                menus_->Item(QLatin1String(key))->trigger();
+                break;
+            }
+    }
+    HidePanels();
+}
+
+void frmPubMain::tlb_Click() {
+    HidePanels();
+}
+
+void frmPubMain::Form_Click() {
+    HidePanels();
+}
+
+void frmPubMain::dtp_Click(int) {
+    HidePanels();
+}
+
+void frmPubMain::fra_Click(int) {
+    HidePanels();
+}
+
+bool frmPubMain::AutoUpdateCheck() {
+    return false;
+}
+
+void frmPubMain::InitNewMessage() {
+    mblnReady = true;
+}
+
+bool frmPubMain::SaveTemplate() {
+    return false;
+}
+
+bool frmPubMain::LoadTemplate(const QString&) {
+    return false;
+}
+
+void frmPubMain::upsSavePrompts() {}
+void frmPubMain::upsReadPrompts() {}
+void frmPubMain::RebuildMacroMenu() {}
+void frmPubMain::ReloadOptionLists() {}
+
+void frmPubMain::menfn_Click() {}
+void frmPubMain::menfo_Click() {}
+void frmPubMain::menfa_Click() {}
+void frmPubMain::menfb_Click() {}
+void frmPubMain::menfs_Click() {}
+void frmPubMain::menfc_Click() {}
+void frmPubMain::menfe_Click() {}
+void frmPubMain::menfi_Click() {}
+void frmPubMain::menfp_Click() {}
+void frmPubMain::meneu_Click() {}
+void frmPubMain::mener_Click() {}
+void frmPubMain::menet_Click() {}
+void frmPubMain::menec_Click() {}
+void frmPubMain::menep_Click() {}
+void frmPubMain::mened_Click() {}
+void frmPubMain::menea_Click() {}
+void frmPubMain::menef_Click() {}
+void frmPubMain::menei_Click() {}
+void frmPubMain::meneo_Click() {}
+void frmPubMain::menes_Click() {}
+void frmPubMain::meneh_Click() {}
+void frmPubMain::menel_Click() {}
+void frmPubMain::meniaa_Click() {}
+void frmPubMain::meniaf_Click() {}
+void frmPubMain::meniao_Click() {}
+void frmPubMain::meniar_Click() {}
+void frmPubMain::meniac_Click() {}
+void frmPubMain::menit_Click() {}
+void frmPubMain::menip_Click() {}
+void frmPubMain::menil_Click() {}
+void frmPubMain::menih_Click() {}
+void frmPubMain::menissa_Click(int) {}
+void frmPubMain::menimsa_Click(int) {}
+void frmPubMain::menof_Click() {}
+void frmPubMain::menoi_Click() {}
+void frmPubMain::menod_Click() {}
+void frmPubMain::menobi_Click() {}
+void frmPubMain::menobc_Click() {}
+void frmPubMain::menobs_Click() {}
+void frmPubMain::menoesa_Click(int) {}
+void frmPubMain::menop_Click() {}
+void frmPubMain::menor_Click() {}
+void frmPubMain::menosh_Click(int) {}
+void frmPubMain::mentr_Click() {}
+void frmPubMain::mentsk_Click() {}
+void frmPubMain::mentsf_Click() {}
+void frmPubMain::mentf_Click() {}
+void frmPubMain::menta_Click() {}
+void frmPubMain::mentv_Click() {}
+void frmPubMain::mentl_Click() {}
+void frmPubMain::mentt_Click() {}
+void frmPubMain::mentm_Click() {}
+void frmPubMain::menti_Click() {}
+void frmPubMain::mento_Click() {}
+void frmPubMain::menhh_Click() {}
+void frmPubMain::menho_Click() {}
+void frmPubMain::menhf_Click() {}
+void frmPubMain::menhw_Click() {}
+void frmPubMain::menhb_Click() {}
+void frmPubMain::menhr_Click() {}
+void frmPubMain::menhc_Click() {}
+void frmPubMain::menhl_Click() {}
+void frmPubMain::menht_Click() {}
+void frmPubMain::menhe_Click() {}
+void frmPubMain::menha_Click() {}
+void frmPubMain::stb_PanelClick(int) {}
+void frmPubMain::sbtMain_Click(int) {}
+void frmPubMain::sbt_Click(int) {}
+
+} // namespace Tavrel

@@ -1,0 +1,117 @@
+#include "mailcore/schedule/DueRules.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+
+#include <limits>
+
+namespace Mailcore {
+
+namespace {
+
+constexpr auto YearlyFormat = u"MMM dd HH:mm";
+constexpr auto SpecificFormat = u"MMM dd, yyyy HH:mm";
+constexpr auto TimeFormat = u"HH:mm";
+
+// Wall-clock arithmetic without time zones: a day always has 24 hours here.
+QDateTime Naive(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString Format(const QDateTime& when, QStringView format) {
+    return QLocale::c().toString(when, format);
+}
+
+QTime ReadTime(const QString& text) {
+    return QLocale::c().toTime(text, QString::fromUtf16(TimeFormat));
+}
+
+// A when text of a date part, a blank and the time as a wall-clock moment; invalid when either
+// part cannot be read. Read apart, so a time in a daylight-saving gap still reads.
+QDateTime ReadMoment(const QString& text, const QString& dateFormat) {
+    if (text.size() < 6 || text.at(text.size() - 6) != u' ')
+        return {};
+    const QDate date = QLocale::c().toDate(text.chopped(6), dateFormat);
+    const QTime time = ReadTime(text.right(5));
+    return date.isValid() && time.isValid() ? Naive(date, time) : QDateTime();
+}
+
+QString Word(const QString& text, int index) {
+    return text.split(u' ', Qt::SkipEmptyParts).value(index);
+}
+
+} // namespace
+
+bool DueRules::Matches(const QString& nowText, const QString& plainText, const QDateTime& base,
+                       const ScheduleEntry::Parts& entry, const QString& format) {
+    if (plainText == nowText)
+        return true;
+    if (!base.isValid())
+        return false;
+    for (int k = 1; k <= entry.Times; ++k) {
+        // The offset is a 16-bit number of minutes; past its range nothing matches.
+        const int offset = int(entry.Interval) * k;
+        if (offset > std::numeric_limits<qint16>::max() ||
+            offset < std::numeric_limits<qint16>::min())
+            return false;
+        if (Format(base.addSecs(qint64(offset) * 60), format) == nowText)
+            return true;
+    }
+    return false;
+}
+
+bool DueRules::TimeTest(const ScheduleEntry::Parts& entry, const QTime& minute) {
+    const QString time = entry.When.right(5);
+    const QTime base = ReadTime(time);
+    const QDate anyDay(2000, 1, 1);
+    return Matches(ScheduleEntry::TimeText(minute), time,
+                   base.isValid() ? Naive(anyDay, base) : QDateTime(), entry,
+                   QString::fromUtf16(TimeFormat));
+}
+
+bool DueRules::IsDue(const ScheduleEntry::Parts& entry, const QDate& date, const QTime& minute) {
+    const QDateTime now = Naive(date, QTime(minute.hour(), minute.minute()));
+    const QString& when = entry.When;
+    if (entry.Kind == u"Yearly") {
+        const QDateTime base =
+            ReadMoment(QString::number(date.year()) + u' ' + when, QStringLiteral("yyyy MMM dd"));
+        return Matches(Format(now, YearlyFormat), when, base, entry,
+                       QString::fromUtf16(YearlyFormat));
+    }
+    if (entry.Kind == u"Monthly") {
+        if (when.left(8) == QLatin1String(ScheduleEntry::LastDay))
+            return date.day() == date.daysInMonth() && TimeTest(entry, minute);
+        if (GetWeekdayOrdinal(date).contains(Word(when, 0)) &&
+            Word(when, 1) == ScheduleEntry::WeekdayName(date.dayOfWeek()) &&
+            TimeTest(entry, minute))
+            return true;
+        return when.left(2) == QLocale::c().toString(date, u"dd") && TimeTest(entry, minute);
+    }
+    if (entry.Kind == u"Weekly")
+        return Word(when, 0) == ScheduleEntry::WeekdayName(date.dayOfWeek()) &&
+               TimeTest(entry, minute);
+    if (entry.Kind == u"Daily") {
+        const QTime base = ReadTime(when);
+        return Matches(Format(now, TimeFormat), when,
+                       base.isValid() ? Naive(date, base) : QDateTime(), entry,
+                       QString::fromUtf16(TimeFormat));
+    }
+    if (entry.Kind == u"Specific") {
+        return Matches(Format(now, SpecificFormat), when,
+                       ReadMoment(when, QStringLiteral("MMM dd, yyyy")), entry,
+                       QString::fromUtf16(SpecificFormat));
+    }
+    return false;
+}
+
+QString DueRules::GetWeekdayOrdinal(const QDate& date) {
+    static const char* const Places[] = {"First", "Second", "Third", "Fourth", "Fifth"};
+    const int place = (date.day() - 1) / 7;
+    QString result = QString::fromLatin1(Places[place]);
+    if (date.day() + 7 > date.daysInMonth())
+        result += QStringLiteral(" Last");
+    return result;
+}
+
+} // namespace Mailcore

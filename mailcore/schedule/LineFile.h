@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Mailcore {
+
+// Reads a line file of the data folder whole: ANSI text, a line ends at CR LF, CR or LF.
+class LineFile {
+public:
+    // Nothing when the file cannot be opened; a line end after the last line starts no line.
+    static std::optional<QStringList> Read(const QString& fileName);
+};
+
+} // namespace Mailcore

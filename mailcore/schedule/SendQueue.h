@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace Mailcore {
+
+// The scheduler's queue file: one due template name per line, in the order they fell due.
+// Appends add a line; removals rewrite the whole file and rename it into place.
+class SendQueue {
+public:
+    explicit SendQueue(QString fileName);
+
+    // The names as they stand; none for a missing or empty file.
+    QStringList Names() const;
+    // Appends the name unless a line equal to it is there already.
+    void Add(const QString& name) const;
+    // Removes every line equal to the name.
+    void Remove(const QString& name) const;
+
+private:
+    QString file_;
+};
+
+} // namespace Mailcore

@@ -1,0 +1,15 @@
+#include "mailcore/sending/SpaceTrim.h"
+
+namespace Mailcore {
+
+QString SpaceTrim::Trim(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace Mailcore

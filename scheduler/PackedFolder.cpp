@@ -1,0 +1,81 @@
+#include "scheduler/PackedFolder.h"
+
+#include "mailcore/sending/FolderArchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Tavrels {
+
+namespace {
+
+// The same choice of entries as the archive writer's.
+constexpr QDir::Filters FileFilter = QDir::Files | QDir::Hidden;
+constexpr QDir::Filters DirFilter =
+    QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks;
+
+PackedFolder::Stamp StampOf(const QFileInfo& info) {
+    return {info.size(), info.lastModified()};
+}
+
+void Collect(PackedFolder& packed, const QDir& dir, const QString& prefix, int level) {
+    for (const QFileInfo& file : dir.entryInfoList(FileFilter))
+        packed.Files.insert(prefix + file.fileName(), StampOf(file));
+    if (level == Mailcore::FolderArchive::Levels)
+        return;
+    for (const QFileInfo& sub : dir.entryInfoList(DirFilter))
+        Collect(packed, QDir(sub.absoluteFilePath()), prefix + sub.fileName() + u'/', level + 1);
+}
+
+// Removes the empty sub-folders below dir, deepest first; never through a link.
+void RemoveEmptySubFolders(const QDir& dir) {
+    for (const QFileInfo& sub : dir.entryInfoList(DirFilter)) {
+        const QDir child(sub.absoluteFilePath());
+        RemoveEmptySubFolders(child);
+        dir.rmdir(sub.fileName());
+    }
+}
+
+} // namespace
+
+PackedFolder PackedFolder::Snapshot(const QString& folder) {
+    PackedFolder packed{folder, {}};
+    Collect(packed, QDir(folder), QString(), 1);
+    return packed;
+}
+
+bool PackedFolder::IsProtected(const QString& folder, const QString& dataFolder) {
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    if (path.isEmpty() || path == u"/" || path == QFileInfo(QDir::homePath()).canonicalFilePath())
+        return true;
+    const QString data = QFileInfo(dataFolder).canonicalFilePath();
+    return !data.isEmpty() && (data == path || data.startsWith(path + u'/'));
+}
+
+void PackedFolder::Empty() const {
+    const QDir dir(Path);
+    for (auto it = Files.cbegin(); it != Files.cend(); ++it) {
+        const QFileInfo file(dir.filePath(it.key()));
+        if ((file.isFile() || file.isSymLink()) && StampOf(file) == it.value())
+            QFile::remove(file.filePath());
+    }
+    RemoveEmptySubFolders(dir);
+}
+
+void PackedFolder::EmptyFolders(const QList<PackedFolder>& folders, const QString& dataFolder) {
+    for (const PackedFolder& folder : folders) {
+        const QFileInfo info(folder.Path);
+        if (info.isSymLink())
+            continue;
+        if (!info.exists()) {
+            QDir().mkdir(folder.Path);
+            continue;
+        }
+        if (info.isDir() && !IsProtected(folder.Path, dataFolder))
+            folder.Empty();
+    }
+}
+
+} // namespace Tavrels

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "scheduler/Clock.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace Tavrels {
+
+// The minute scan: every schedule file of the templates folder is judged against the local
+// minutes not judged before, and each template due in one of them is queued once.
+class ScheduleScanner {
+public:
+    // Minutes judged by one scan at most, counted back from the present one.
+    static constexpr int MaxMinutes = 60;
+
+    ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock);
+
+    void SearchSchedules();
+
+private:
+    // The local minutes (naive wall-clock times) since the last scan that were never judged.
+    QList<QDateTime> MinutesToJudge();
+    bool IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes) const;
+
+    QString templatesPath_;
+    QString queueFile_;
+    const Clock& clock_;
+    std::optional<QDateTime> lastScan_; // UTC minute of the last scan
+    // Judged local minutes and the UTC minute they were judged at; kept for a day, so a local
+    // minute that comes twice (the autumn hour) is judged once.
+    QHash<QDateTime, QDateTime> judged_;
+};
+
+} // namespace Tavrels

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "mailcore/data/DataPaths.h"
+#include "scheduler/CandidateTests.h"
+#include "scheduler/Clock.h"
+#include "scheduler/QueueSender.h"
+#include "scheduler/ScheduleScanner.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace Tavrels {
+
+// The scheduler's state and its two timers on one thread: the scan every minute, the send run
+// about every 65 seconds. A tick that falls due while the thread is busy waits, and ticks do
+// not pile up.
+class SchedulerProgram : public QObject {
+public:
+    static constexpr int SearcherInterval = 60000;
+    static constexpr int SenderInterval = 65535;
+
+    SchedulerProgram(const Mailcore::DataPaths& paths, const Clock& clock, CandidateTests& tests,
+                     QueueSender::Pump pump, QueueSender::Sleep sleep);
+
+    void Start();
+
+    void timSearcher_Timer();
+    void timSender_Timer();
+
+private:
+    ScheduleScanner scanner_;
+    QueueSender sender_;
+    QTimer timSearcher_;
+    QTimer timSender_;
+};
+
+} // namespace Tavrels

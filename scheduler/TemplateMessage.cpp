@@ -1,0 +1,142 @@
+#include "scheduler/TemplateMessage.h"
+
+#include "foundation/Base64.h"
+#include "foundation/TxtFile.h"
+#include "mailcore/sending/AttachmentStep.h"
+#include "mailcore/sending/MessageAssembly.h"
+#include "mailcore/sending/ZipsFolder.h"
+#include "mailcore/services/TemplateReader.h"
+#include "platform/ini/IniFile.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace Tavrels {
+
+namespace {
+
+using Mailcore::MessageAssembly;
+using Mailcore::SendLog;
+
+QString Display(const Qpx::Contact& contact) {
+    return SendLog::Entry(contact.DispName(), contact.EmailAddr());
+}
+
+// "YYYYMMDD HH:MM:SS" as a moment; invalid for any other text.
+QDateTime StoredDate(const QString& value) {
+    if (value.size() != 17 || value.at(8) != u' ')
+        return {};
+    const QDate date = QLocale::c().toDate(value.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime time = QLocale::c().toTime(value.right(8), QStringLiteral("HH:mm:ss"));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+QString Priority(const QString& stored) {
+    if (stored == u"High")
+        return QStringLiteral("2");
+    if (stored == u"Normal")
+        return QStringLiteral("3");
+    return QStringLiteral("4");
+}
+
+} // namespace
+
+void TemplateMessage::FillList(Qpx::Contacts& list, const QString& text) {
+    QString value = text;
+    if (value.endsWith(u','))
+        value.chop(1);
+    if (value.isEmpty())
+        return;
+    const QStringList pieces = value.contains(u',') ? value.split(u',') : QStringList{value};
+    for (const QString& piece : pieces) {
+        list.Add();
+        MessageAssembly::FillContact(*list.Item(list.Count()),
+                                     pieces.size() > 1 ? piece.trimmed() : piece);
+    }
+}
+
+TemplateMessage TemplateMessage::BuildTemplateMessage(const QString& templatesPath,
+                                                      const QString& zipsPath,
+                                                      const QString& templateName,
+                                                      const QString& accountLine,
+                                                      const SendLog& log, const Clock& clock) {
+    const Mailcore::TemplateReader reader(templatesPath);
+    const QString headFile = reader.HeadFile(templateName);
+    const auto head = [&](const char* key) {
+        return Platform::IniFile::Read(headFile, QStringLiteral("Head"), QLatin1String(key));
+    };
+    TemplateMessage built;
+    Qpx::Message& msg = built.Msg;
+
+    msg.SenderAddress(head("SMTP Account"));
+    log.Append(QStringLiteral("Account: "), msg.SenderAddress());
+    MessageAssembly::FillContact(*msg.CustomSender(), head("Sender"));
+    log.Append(QStringLiteral("Sender: "), Display(*msg.CustomSender()));
+    MessageAssembly::FillContact(*msg.ReplyTo(), head("Reply Receiver"));
+    log.Append(QStringLiteral("ReplyTo: "), Display(*msg.ReplyTo()));
+    FillList(*msg.Receivers(), head("To"));
+    log.Append(QStringLiteral("To: "), head("To"));
+    FillList(*msg.CC(), head("CC"));
+    log.Append(QStringLiteral("CC: "), head("CC"));
+    FillList(*msg.BCC(), head("BCC"));
+    log.Append(QStringLiteral("BCC: "), head("BCC"));
+
+    // A value that is no stored date, "Actual" or not, dates the message when it is sent.
+    const QDateTime stored = StoredDate(head("Date & Time"));
+    if (stored.isValid()) {
+        msg.DateTime(MessageAssembly::DateText(stored));
+        log.Append(QStringLiteral("Date & Time: "), msg.DateTime());
+    } else {
+        log.Append(QStringLiteral("Date & Time: "), MessageAssembly::DateText(clock.Now()));
+    }
+
+    const bool plain = head("Type") == u"Plain";
+    msg.MsgType(plain ? Qpx::qpxText : Qpx::qpxHTML);
+    log.Append(QStringLiteral("Message Type: "),
+               plain ? QStringLiteral("Plain Text") : QStringLiteral("Rich Text (HTML)"));
+    msg.CharSet(head("Encoding"));
+    log.Append(QStringLiteral("Encoding: "), head("Encoding"));
+    msg.Priority(Priority(head("Priority")));
+    log.Append(QStringLiteral("Priority: "), head("Priority"));
+
+    const bool receipt = head("Receipt") != u"False";
+    msg.Receipt(receipt);
+    log.Append(QStringLiteral("Request Read Receipt: "),
+               receipt ? QStringLiteral("Yes") : QStringLiteral("No"));
+    if (receipt) {
+        const QStringList account = accountLine.split(u'\t');
+        msg.ReceiptReceiver()->DispName(account.value(8));
+        msg.ReceiptReceiver()->EmailAddr(account.value(9));
+        log.Append(QStringLiteral("Receipt Receiver: "), Display(*msg.ReceiptReceiver()));
+    }
+    log.Append(QStringLiteral("One By One: "),
+               head("One By One") == u"False" ? QStringLiteral("No") : QStringLiteral("Yes"));
+    log.Append(QStringLiteral("Sending Method: Automatic"));
+
+    const QString attachments = head("Attachments");
+    if (!attachments.isEmpty()) {
+        QStringList paths;
+        for (const QString& item : attachments.split(u'|')) {
+            paths << item.trimmed();
+            if (QFileInfo(paths.last()).isDir())
+                built.Folders << PackedFolder::Snapshot(paths.last());
+        }
+        // The step's own list line is not wanted here: the stored value is logged below.
+        built.FailedFolder = Mailcore::AttachmentStep::Attach(
+            msg, paths, Mailcore::ZipsFolder::ForMode(zipsPath, QStringLiteral("A")), SendLog());
+        if (built.FailedFolder)
+            return built;
+    }
+    log.Append(QStringLiteral("Attachments: "),
+               QString(attachments).replace(QStringLiteral("|"), QStringLiteral("; ")));
+
+    built.Subject = Fundal::Base64().Decode(head("Subject"), QStringLiteral("utf-8"));
+    msg.Subject(built.Subject);
+    log.Append(QStringLiteral("Subject: "), built.Subject);
+    msg.Content(Fundal::TxtFile().AutoRead(reader.ContentFile(templateName)));
+    built.Content = msg.Content();
+    log.Append(QStringLiteral("Content: \r\n") + built.Content);
+    return built;
+}
+
+} // namespace Tavrels

@@ -1,0 +1,30 @@
+// Tavrels, the scheduler: no window, no box; its only report is the sending log.
+#include "mailcore/ErrorPolicy.h"
+#include "mailcore/data/DataFolders.h"
+#include "scheduler/CandidateTests.h"
+#include "scheduler/Clock.h"
+#include "scheduler/SchedulerProgram.h"
+#include "scheduler/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("tavrels"));
+    Mailcore::ErrorPolicy::Init(app.arguments().mid(1));
+    if (!Mailcore::DataFolders::ResolvePaths())
+        return 0;
+    const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
+    Tavrels::SingleInstance instance(paths.DataFolder);
+    if (!instance.Acquire())
+        return 0;
+
+    const Tavrels::Clock clock;
+    Tavrels::LiveCandidateTests tests;
+    Tavrels::SchedulerProgram program(
+        paths, clock, tests, [] { QCoreApplication::processEvents(); },
+        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+    program.Start();
+    return app.exec();
+}

@@ -1,0 +1,48 @@
+#include "smtp/MailAddress.h"
+
+#include <QUrl>
+
+namespace Qpx {
+
+namespace {
+
+bool forbidden(QChar c) {
+    return c.unicode() <= 0x20 || c.unicode() == 0x7F || c == u'<' || c == u'>' || c == u',' ||
+           c.isSpace();
+}
+
+bool ascii(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MailAddress::HasNonAsciiLocalPart(const QString& address) {
+    const qsizetype at = address.lastIndexOf(u'@');
+    return !ascii(QStringView(address).left(at < 0 ? address.size() : at));
+}
+
+std::optional<QByteArray> MailAddress::Wire(const QString& address) {
+    for (const QChar c : address) {
+        if (forbidden(c))
+            return std::nullopt;
+    }
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at < 0)
+        return ascii(address) ? std::optional(address.toLatin1()) : std::nullopt;
+    if (HasNonAsciiLocalPart(address))
+        return std::nullopt;
+    const QString domain = address.mid(at + 1);
+    if (ascii(domain))
+        return address.toLatin1();
+    const QByteArray ace = QUrl::toAce(domain, QUrl::AceTransitionalProcessing);
+    if (ace.isEmpty())
+        return std::nullopt;
+    return address.left(at + 1).toLatin1() + ace;
+}
+
+} // namespace Qpx

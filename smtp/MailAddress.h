@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace Qpx {
+
+// An address as it goes on the wire, in the envelope and in headers. The domain goes out in
+// its ASCII form (IDNA); a local part outside ASCII would need SMTPUTF8, which is not offered.
+class MailAddress {
+public:
+    // The address's bytes; nothing when it holds a character that could change a command or
+    // a header ("<", ">", ",", blanks, controls), a local part outside ASCII or a domain that
+    // has no ASCII form. An empty address stays empty (the null sender).
+    static std::optional<QByteArray> Wire(const QString& address);
+    // The local part holds a character outside ASCII.
+    static bool HasNonAsciiLocalPart(const QString& address);
+};
+
+} // namespace Qpx

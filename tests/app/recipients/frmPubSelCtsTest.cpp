@@ -1,0 +1,251 @@
+#include "app/recipients/frmPubSelCts.h"
+#include "app/recipients/SortedList.h"
+#include "app/recipients/frmPubSelSheets.h"
+#include "tests/app/recipients/DialogTestBase.h"
+#include "tests/support/workbooks/PythonWorkbook.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using Tavrel::frmPubSelCts;
+using Tavrel::frmPubSelSheets;
+using Answer = Testing::ScriptedPrompter::Answer;
+
+namespace {
+
+class frmPubSelCtsTest : public Testing::DialogTest {
+protected:
+    // The dialog; the chooser, when shown, is handled by chooser.
+    std::unique_ptr<frmPubSelCts> Dialog() {
+        return std::make_unique<frmPubSelCts>(main, [this](frmPubSelSheets& sheets) {
+            ++choosers;
+            if (chooser)
+                chooser(sheets);
+        });
+    }
+    // Opens path with the answers typed, in order.
+    void Open(frmPubSelCts& dialog, const QString& path, std::deque<QString> answers) {
+        prompter.files = {path};
+        prompter.typed = std::move(answers);
+        dialog.ReadRecipientsFile();
+    }
+
+    std::function<void(frmPubSelSheets&)> chooser;
+    int choosers = 0;
+};
+
+TEST_F(frmPubSelCtsTest, OpenAsksColumnsAndSeparatorAndAddsToWhatIsThere) {
+    WriteAll(Path("a.txt"), "Bob\tbob@example.com\r\nann\tann@example.com\r\n");
+    WriteAll(Path("b.csv"), "Bob,bob@example.com\r\n");
+    WriteAll(Path("c"), "Cy::cy@example.com\r\nDi\tdi@example.com\r\n");
+    auto dialog = Dialog();
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+    Open(*dialog, Path("a.txt"), {"3", "2"});
+    EXPECT_EQ(prompter.Take(), QStringList({"File: Open Recipients File", "Input: INPUT_COL [2]",
+                                            "Input: INPUT_COL [2]"}));
+    const QStringList filters = prompter.requests.back().nameFilters;
+    ASSERT_EQ(filters.size(), 4);
+    EXPECT_TRUE(filters[0].startsWith("Text Files") && filters[0].endsWith("(*.txt)"));
+    EXPECT_TRUE(filters[1].endsWith("(*.xls *.xlsx)"));
+    Open(*dialog, Path("b.csv"), {"2"});
+    prompter.Take();
+    Open(*dialog, Path("c"), {"2", "::"});
+    EXPECT_EQ(prompter.Take(), QStringList({"File: Open Recipients File", "Input: INPUT_COL [2]",
+                                            "Input: INPUT_SEP [{Tab}]"}));
+    Open(*dialog, Path("c"), {"2", "{Tab}"});
+    EXPECT_EQ(dialog->lstAll()->Rows(),
+              QStringList({"ann <ann@example.com>", "Bob <bob@example.com>",
+                           "Bob <bob@example.com>", "Cy <cy@example.com>", "Di <di@example.com>"}));
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+}
+
+TEST_F(frmPubSelCtsTest, OpenStopsOnAMissingFileOrAnEmptyAnswer) {
+    WriteAll(Path("c"), "Cy::cy@example.com\r\n");
+    auto dialog = Dialog();
+    Open(*dialog, Path("gone.txt"), {});
+    EXPECT_EQ(prompter.Take(),
+              QStringList({"File: Open Recipients File",
+                           "Exclamation: '" + Path("gone.txt") + "' FILE_DELETED"}));
+    Open(*dialog, Path("c"), {""});
+    Open(*dialog, Path("c"), {"2", ""});
+    prompter.files.clear();
+    dialog->ReadRecipientsFile(); // no file chosen
+    EXPECT_EQ(dialog->lstAll()->count(), 0);
+}
+
+TEST_F(frmPubSelCtsTest, WorkbookSheetQuestionAndChooser) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xlsx")));
+    ASSERT_TRUE(Testing::MakeWorkbook("make-one", Path("one.xls")));
+    auto dialog = Dialog();
+    QSignalSpy shown(dialog.get(), &frmPubSelCts::WorkbookOpenRequested);
+    // Yes: the workbook goes to the desktop and the chooser lists its sheets, all ticked.
+    chooser = [&](frmPubSelSheets& sheets) {
+        QListWidget* list = sheets.lst();
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(1)->text(), "Team");
+        EXPECT_EQ(list->item(2)->checkState(), Qt::Checked);
+        list->item(0)->setCheckState(Qt::Unchecked); // All Sheets clears every row
+        EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+        list->item(0)->setCheckState(Qt::Checked);
+        list->item(0)->setCheckState(Qt::Unchecked);
+        list->item(0)->setCheckState(Qt::Checked);
+        for (int i = 1; i < 3; ++i)
+            list->item(i)->setCheckState(Qt::Unchecked);
+        sheets.ReturnSelectedSheets(); // only "All Sheets" ticked
+        EXPECT_EQ(prompter.Take().last(), "Information: NEED_SHEET");
+        list->item(2)->setCheckState(Qt::Checked);
+        sheets.ReturnSelectedSheets();
+    };
+    prompter.boxAnswers = {Answer::Yes};
+    Open(*dialog, Path("team.xlsx"), {"2"});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0][0].toString(), Path("team.xlsx"));
+    EXPECT_EQ(dialog->lstAll()->Rows(), QStringList{"Bob Stone <bob@example.com>"});
+
+    chooser = [](frmPubSelSheets& sheets) {
+        sheets.sbtCancel()->click();
+    };
+    prompter.boxAnswers = {Answer::Yes};
+    Open(*dialog, Path("team.xlsx"), {"2"});
+    prompter.boxAnswers = {Answer::Cancel};
+    Open(*dialog, Path("team.xlsx"), {"2"});
+    EXPECT_EQ(dialog->lstAll()->count(), 1);
+    prompter.Take();
+    prompter.boxAnswers = {Answer::No};
+    Open(*dialog, Path("team.xlsx"), {"2"});
+    EXPECT_EQ(prompter.Take(), QStringList({"File: Open Recipients File", "Input: INPUT_COL [2]",
+                                            "YesNoCancel: PROMPT_SHEETS_SEL"}));
+    EXPECT_EQ(dialog->lstAll()->count(), 1 + 5);
+    Open(*dialog, Path("one.xls"), {"1"}); // one sheet: no question
+    EXPECT_EQ(prompter.Take(), QStringList({"File: Open Recipients File", "Input: INPUT_COL [2]"}));
+    EXPECT_EQ(choosers, 2);
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+}
+
+TEST_F(frmPubSelCtsTest, CopyRemoveAndDoubleClicks) {
+    auto dialog = Dialog();
+    dialog->MoveSelectedRecipients("T");
+    EXPECT_EQ(prompter.Take(), QStringList{"Information: NEED_RECIP_S"});
+    dialog->lstAll()->AddRows(
+        {"Ann <ann@example.com>", "Bob <bob@example.com>", "Other <ann@example.com>"});
+    dialog->MoveSelectedRecipients("T"); // nothing selected: nothing, no message
+    EXPECT_EQ(dialog->lstTo()->count(), 0);
+    dialog->lstTo()->AddRows({"ANN <ANN@example.com>"});
+    dialog->sbtSelAll()->click();
+    dialog->sbtTo()->click();
+    dialog->sbtBCC()->click();
+    EXPECT_EQ(
+        dialog->lstTo()->Rows(),
+        QStringList({"ANN <ANN@example.com>", "Bob <bob@example.com>", "Other <ann@example.com>"}));
+    EXPECT_EQ(dialog->lstBCC()->count(), 3);
+    EXPECT_EQ(dialog->lstAll()->SelectedRows().size(), 3);
+    Q_EMIT dialog->lstAll()->itemDoubleClicked(dialog->lstAll()->item(1));
+    EXPECT_EQ(dialog->lstTo()->count(), 3);
+    dialog->lstTo()->setCurrentRow(0);
+    Q_EMIT dialog->lstTo()->itemDoubleClicked(dialog->lstTo()->item(0));
+    EXPECT_EQ(dialog->lstTo()->count(), 2);
+    Q_EMIT dialog->lstAll()->itemDoubleClicked(dialog->lstAll()->item(0));
+    EXPECT_EQ(dialog->lstTo()->count(), 3);
+    dialog->lstTo()->selectAll();
+    dialog->lstBCC()->item(0)->setSelected(true);
+    dialog->sbtDel()->click();
+    EXPECT_EQ(dialog->lstTo()->count(), 0);
+    EXPECT_EQ(dialog->lstBCC()->count(), 2);
+    EXPECT_EQ(dialog->lstAll()->count(), 3);
+    dialog->sbtClear()->click();
+    EXPECT_EQ(dialog->lstAll()->count(), 0);
+    EXPECT_EQ(dialog->lstBCC()->count(), 2);
+}
+
+TEST_F(frmPubSelCtsTest, MergeAppendsRowsTheBoxesLackInBracketedForm) {
+    main.recipients = {"", "ann@example.com", "Ann <ANN@example.com>"};
+    auto dialog = Dialog();
+    const QStringList rows{"Ann <ann@example.com>", "Bob <bob@example.com>"};
+    dialog->lstTo()->AddRows(rows);
+    dialog->lstCC()->AddRows(rows);
+    dialog->lstBCC()->AddRows(rows);
+    dialog->sbtOK()->click();
+    EXPECT_EQ(main.recipients[0], "Ann <ann@example.com>, Bob <bob@example.com>");
+    EXPECT_EQ(main.recipients[1], "ann@example.com, Ann <ann@example.com>, Bob <bob@example.com>");
+    EXPECT_EQ(main.recipients[2], "Ann <ANN@example.com>, Bob <bob@example.com>");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(frmPubSelCtsTest, CancelLeavesTheBoxes) {
+    main.recipients = {"x@example.com", "", ""};
+    auto dialog = Dialog();
+    dialog->lstTo()->AddRows({"Ann <ann@example.com>"});
+    dialog->sbtCancel()->click();
+    EXPECT_EQ(main.recipients[0], "x@example.com");
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// A long merge lets events through, but neither a click nor a key starts a second merge.
+TEST_F(frmPubSelCtsTest, LongMergeYieldsWithoutReEntry) {
+    main.recipients = {"first@example.com", "", ""};
+    auto dialog = Dialog();
+    QStringList rows;
+    for (int i = 0; i < 500; ++i)
+        rows << QStringLiteral("P%1 <p%1@example.com>").arg(i, 3, 10, QLatin1Char('0'));
+    dialog->lstTo()->AddRows(rows);
+    int pumps = 0;
+    QTimer poke;
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        ++pumps;
+        EXPECT_FALSE(dialog->sbtOK()->isEnabled());
+        dialog->sbtOK()->click();
+        QTest::keyPress(dialog.get(), Qt::Key_Return);
+    });
+    poke.start(0);
+    dialog->MergeRecipientsIntoMessage();
+    poke.stop();
+    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(main.recipients[0], "first@example.com, " + rows.join(", "));
+    EXPECT_TRUE(dialog->sbtOK()->isEnabled());
+}
+
+TEST_F(frmPubSelCtsTest, KeysOnPressRunOneCommandEachAndHoverShowsHints) {
+    auto dialog = Dialog();
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->lstAll()->AddRows({"Ann <ann@example.com>", "Bob <bob@example.com>"});
+    dialog->lstTo()->AddRows({"Ann <ann@example.com>", "Bob <bob@example.com>"});
+    dialog->lstAll()->setFocus();
+    dialog->lstTo()->item(0)->setSelected(true);
+    QTest::keyPress(dialog->lstAll(), Qt::Key_Delete); // the Delete key in lstAll: nothing
+    QTest::keyRelease(dialog->lstAll(), Qt::Key_Delete);
+    EXPECT_EQ(dialog->lstTo()->count(), 2);
+    QTest::keyPress(dialog->lstAll(), Qt::Key_D, Qt::AltModifier); // Alt+D once, not twice
+    EXPECT_EQ(dialog->lstTo()->count(), 1);
+    dialog->lstTo()->setFocus();
+    dialog->lstTo()->item(0)->setSelected(true);
+    QTest::keyRelease(dialog->lstTo(), Qt::Key_Delete);
+    EXPECT_EQ(dialog->lstTo()->count(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->lstTo());
+    QTest::keyPress(dialog->lstTo(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialog->lstAll()->SelectedRows().size(), 2);
+    QTest::keyPress(dialog->lstTo(), Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(dialog->lstCC()->count(), 2);
+    QSignalSpy help(dialog.get(), &frmPubSelCts::HelpRequested);
+    QTest::keyPress(dialog->lstTo(), Qt::Key_F1);
+    EXPECT_EQ(help.size(), 1);
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(dialog->sbtTo(), &enter);
+    EXPECT_EQ(dialog->sttPrompt()->text(), "sbtTo");
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog->sttPrompt(), &move);
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+
+    QTest::keyPress(dialog->lstTo(), Qt::Key_Escape);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+} // namespace

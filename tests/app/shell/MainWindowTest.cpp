@@ -1,0 +1,340 @@
+#include "ShellFixture.h"
+#include "app/sending/frmPubProgress.h"
+#include "app/shell/RestorePos.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/StartUp.h"
+#include "app/shell/TrayMenu.h"
+#include "app/shell/frmPubMain.h"
+#include "mailcore/data/Options.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace Testing {
+namespace {
+
+using Tavrel::frmPubMain;
+using Position = std::array<QString, 4>;
+
+const auto Designed = Position{"1500", "1200", "12000", "9000"};
+
+class MainWindowTest : public ShellFixture {
+protected:
+    // Runs the start-up from the splash's tick; the scheduler folder is empty.
+    std::unique_ptr<Tavrel::StartUp> StartUp() {
+        instance = std::make_unique<Tavrel::SingleInstance>(folder.filePath("lock"));
+        auto startUp = std::make_unique<Tavrel::StartUp>(QStringList(), folder.filePath("bin"),
+                                                         *instance, &tray);
+        EXPECT_EQ(startUp->Form_Initialize(), Tavrel::StartUp::Result::Run);
+        startUp->ShowSplash();
+        startUp->tim_Timer();
+        QApplication::processEvents();
+        return startUp;
+    }
+
+    void SavePosition(const Position& position) {
+        const char* keys[] = {"Left", "Top", "Width", "Height"};
+        for (int i = 0; i < 4; ++i)
+            WriteOption(QStringLiteral("Position"), QLatin1String(keys[i]), position[i]);
+    }
+
+    QRect Frame(const QWidget& window) { return window.frameGeometry(); }
+    // Places the outer frame, as the user sees the window.
+    void SetFrame(QWidget& window, const QRect& frame) {
+        const QSize border = window.frameGeometry().size() - window.size();
+        window.move(frame.topLeft());
+        window.resize(frame.size() - border);
+    }
+
+    FakeTray tray;
+    std::unique_ptr<Tavrel::SingleInstance> instance;
+};
+
+// Records pblnRestorePos as each show of the main window begins.
+class ShowProbe : public QObject {
+public:
+    QList<bool> seen;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmPubMain"))
+            seen << Tavrel::pblnRestorePos;
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
+    frmPubMain main(&tray);
+    main.show();
+    SetFrame(main, {100, 80, 800, 600});
+    EXPECT_EQ(SavedPosition(), Designed);
+
+    main.setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_EQ(SavedPosition(), Position{});
+
+    main.setWindowState(Qt::WindowNoState);
+    SetFrame(main, {100, 80, 800, 600});
+    main.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_EQ(SavedPosition(), Designed);
+}
+
+TEST_F(MainWindowTest, PositionTimerKeepsLeftAndTopOnly) {
+    frmPubMain main(&tray);
+    main.show();
+    SetFrame(main, {100, 80, 800, 600});
+    WriteOption(QStringLiteral("Position"), QStringLiteral("Width"), QStringLiteral("777"));
+    main.move(200, 100);
+    main.timPos_Timer();
+    EXPECT_EQ(SavedPosition(), (Position{"3000", "1500", "777", "9000"}));
+}
+
+TEST_F(MainWindowTest, StartStatesFollowTheStartupOption) {
+    const struct {
+        const char* startup;
+        Position saved;
+        bool trayAvailable;
+        Qt::WindowState state;
+        bool visible;
+        bool restoring; // pblnRestorePos during the first show
+    } cases[] = {
+        {"Last", Designed, true, Qt::WindowNoState, true, true},
+        {"Last", {}, true, Qt::WindowMaximized, true, true},
+        {"Max", Designed, true, Qt::WindowMaximized, true, false},
+        {"Sys", Designed, true, Qt::WindowMinimized, false, false},
+        {"Sys", Designed, false, Qt::WindowMinimized, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.startup) + " " + c.saved[2].toStdString() + " tray " +
+                     std::to_string(c.trayAvailable));
+        WriteOption(QStringLiteral("Other"), QStringLiteral("Startup"), QLatin1String(c.startup));
+        SavePosition(c.saved);
+        tray.available = c.trayAvailable;
+        tray.present = false;
+        ShowProbe probe;
+        qApp->installEventFilter(&probe);
+        const auto startUp = StartUp();
+        qApp->removeEventFilter(&probe);
+        frmPubMain& main = *startUp->Main();
+
+        EXPECT_EQ(main.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), c.state);
+        EXPECT_EQ(main.isVisible(), c.visible);
+        EXPECT_EQ(tray.present, c.state == Qt::WindowMinimized && c.trayAvailable);
+        ASSERT_FALSE(probe.seen.isEmpty());
+        EXPECT_EQ(probe.seen.first(), c.restoring);
+        EXPECT_FALSE(Tavrel::pblnRestorePos);
+        if (c.state == Qt::WindowNoState)
+            EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+        EXPECT_EQ(SavedPosition(), c.startup == std::string("Max") ? Position{} : c.saved);
+        EXPECT_EQ(boxes, QStringList{"SMTP_NOT_OK"});
+        boxes.clear();
+    }
+}
+
+TEST_F(MainWindowTest, ASavedWidthThatIsNoNumberKeepsTheWidth) {
+    WriteOption(QStringLiteral("Other"), QStringLiteral("Startup"), QStringLiteral("Last"));
+    SavePosition({"1500", "1200", "abc", "9000"});
+    const auto startUp = StartUp();
+    const QRect frame = Frame(*startUp->Main());
+    EXPECT_FALSE(startUp->Main()->isMaximized());
+    EXPECT_EQ(frame.topLeft(), QPoint(100, 80));
+    EXPECT_EQ(frame.height(), 600);
+    EXPECT_EQ(startUp->Main()->width(), 1040);
+}
+
+TEST_F(MainWindowTest, ASavedPositionOffEveryScreenComesBackOnThePrimaryScreen) {
+    WriteOption(QStringLiteral("Other"), QStringLiteral("Startup"), QStringLiteral("Last"));
+    SavePosition({"-300000", "450000", "12000", "9000"});
+    const auto startUp = StartUp();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(Frame(*startUp->Main()), QRect(screen.topLeft(), QSize(800, 600)));
+}
+
+TEST_F(MainWindowTest, AfterStartUpTheSplashIsGoneAndTheProgressWindowHidden) {
+    const auto startUp = StartUp();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(startUp->Splash(), nullptr);
+    ASSERT_NE(startUp->Progress(), nullptr);
+    EXPECT_FALSE(startUp->Progress()->isVisible());
+    EXPECT_TRUE(startUp->Main()->isVisible());
+    EXPECT_EQ(startUp->Main()->timPos()->interval(), 6000);
+    EXPECT_TRUE(startUp->Main()->timPos()->isActive());
+}
+
+TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
+    for (const bool maximised : {false, true}) {
+        for (const bool byMenu : {false, true}) {
+            SCOPED_TRACE(std::to_string(maximised) + std::to_string(byMenu));
+            tray.present = false;
+            frmPubMain main(&tray);
+            main.SetChanged(true);
+            main.show();
+            SetFrame(main, {100, 80, 800, 600});
+            if (maximised)
+                main.setWindowState(Qt::WindowMaximized);
+            main.close();
+            QApplication::processEvents();
+            EXPECT_FALSE(main.isVisible());
+            EXPECT_TRUE(tray.present);
+            EXPECT_TRUE(boxes.isEmpty());
+
+            if (byMenu)
+                main.TrayMenuHolder().ment()->findChild<QAction*>("ments")->trigger();
+            else
+                tray.LeftClick();
+            QApplication::processEvents();
+            EXPECT_TRUE(main.isVisible());
+            EXPECT_FALSE(main.isMinimized());
+            EXPECT_EQ(main.isMaximized(), maximised);
+            EXPECT_FALSE(tray.present);
+            if (!maximised)
+                EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+        }
+    }
+}
+
+class SchedulerStandIn {
+public:
+    SchedulerStandIn() {
+        process.start(QStringLiteral(CORVIMO_STANDIN), {});
+        process.waitForStarted();
+    }
+    ~SchedulerStandIn() {
+        process.kill();
+        process.waitForFinished();
+    }
+    bool Running() { return !process.waitForFinished(300); }
+    QProcess process;
+};
+
+TEST_F(MainWindowTest, ExitEndsTheSchedulerOnlyWhenAskedTo) {
+    for (const bool kill : {true, false}) {
+        SchedulerStandIn scheduler;
+        frmPubMain main(&tray);
+        main.show();
+        main.close();
+        QApplication::processEvents();
+        QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
+        kill ? main.menfx_Click() : main.menfu_Click();
+        EXPECT_EQ(unloaded.count(), 1);
+        EXPECT_FALSE(tray.present);
+        EXPECT_NE(scheduler.Running(), kill);
+    }
+}
+
+TEST_F(MainWindowTest, ACancelledSaveQuestionChangesNothing) {
+    SchedulerStandIn scheduler;
+    frmPubMain main(&tray);
+    main.show();
+    main.close();
+    QApplication::processEvents();
+    main.SetChanged(true);
+    answer = Platform::MessageBoxSeam::Answer::Cancel;
+    QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
+    main.menfx_Click();
+    EXPECT_EQ(boxes, QStringList{"SAVE_MAIL_PROMPT"});
+    EXPECT_EQ(unloaded.count(), 0);
+    EXPECT_TRUE(tray.present);
+    EXPECT_TRUE(main.Tag().isEmpty());
+    EXPECT_TRUE(scheduler.Running());
+}
+
+TEST_F(MainWindowTest, ASessionEndIsNeverRefused) {
+    for (const bool mayAsk : {true, false}) {
+        SchedulerStandIn scheduler;
+        frmPubMain main(&tray);
+        main.show();
+        main.SetChanged(true);
+        answer = Platform::MessageBoxSeam::Answer::Cancel;
+        boxes.clear();
+        QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
+        main.SessionEnd(mayAsk);
+        EXPECT_EQ(boxes.size(), mayAsk ? 1 : 0);
+        EXPECT_EQ(unloaded.count(), 1);
+        EXPECT_TRUE(scheduler.Running());
+    }
+}
+
+TEST_F(MainWindowTest, F6ExpandsAndRestoresTheContentArea) {
+    frmPubMain main(&tray);
+    main.show();
+    main.Controls().opt[8]->setChecked(true);
+    QAction* button = main.ToolBar().Button(Tavrel::MainToolBar::ExpandButton);
+    QAction* item = main.Menus().Item(QStringLiteral("menve"));
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F6));
+
+    item->trigger();
+    EXPECT_EQ(main.Geometry().sst.Top, 180);
+    EXPECT_EQ(main.Geometry().fra3.Top, 120);
+    EXPECT_EQ(button->text(), "Restore");
+    EXPECT_EQ(item->text(), "&Restore");
+
+    main.resize(main.width() + 30, main.height() + 20);
+    EXPECT_EQ(main.Geometry().sst.Top, 180);
+    EXPECT_EQ(main.Geometry().fra3.Top, 100);
+    EXPECT_EQ(main.Geometry().sst.Bottom(), main.Geometry().fra2.Height - 90);
+
+    main.Controls().fra[4]->show();
+    main.ToolBar().Bar()->actionTriggered(button);
+    EXPECT_FALSE(main.Controls().fra[4]->isVisibleTo(&main));
+    EXPECT_EQ(main.Geometry().sst.Top, 2940);
+    EXPECT_EQ(main.Geometry().fra3.Top, 2880);
+    EXPECT_EQ(main.Geometry().lsv0.Height, 300);
+    EXPECT_EQ(button->text(), "Expand");
+    EXPECT_EQ(item->text(), "&Expand");
+}
+
+TEST_F(MainWindowTest, TheClientAreaIsTheDesignedSizeAndEveryLabelLeadsToItsBox) {
+    frmPubMain main(&tray);
+    main.show();
+    const QWidget* client = main.centralWidget();
+    EXPECT_EQ(client->width(), 1040);
+    EXPECT_EQ(client->height() + main.stb()->height(), 600);
+    EXPECT_EQ(main.Panel(1)->text(), " Ready.");
+    EXPECT_EQ(main.Panel(2)->text(), " Version 5.22 (Build 075) ");
+    EXPECT_EQ(main.ToolBar().Bar()->actions().size(), 27);
+    EXPECT_EQ(main.Controls().fra2->geometry().top(), 73);
+    const struct {
+        int label;
+        QWidget* box;
+    } buddies[] = {{32, main.Controls().cbb[6]},
+                   {97, main.Controls().txt[0]},
+                   {95, main.Controls().txt[1]},
+                   {94, main.Controls().txt[2]},
+                   {88, main.Controls().cbb[2]}};
+    for (const auto& b : buddies)
+        EXPECT_EQ(main.Controls().lbl[b.label]->buddy(), b.box) << b.label;
+}
+
+TEST_F(MainWindowTest, CommandsWithoutTheirDialogStayDisabled) {
+    frmPubMain main(&tray);
+    EXPECT_FALSE(main.Menus().Item(QStringLiteral("mento"))->isEnabled());
+    EXPECT_FALSE(main.Controls().sbtMain[0]->isEnabled());
+    int shown = -1;
+    main.Dialogs().Register(Tavrel::Dialog::Options,
+                            [&](Tavrel::MainWindowServices&, int page) { shown = page; });
+    main.UpdateCommandStates();
+    EXPECT_TRUE(main.Menus().Item(QStringLiteral("mento"))->isEnabled());
+    EXPECT_TRUE(main.Controls().sbtMain[0]->isEnabled());
+
+    answer = Platform::MessageBoxSeam::Answer::Yes;
+    main.Form_Load();
+    EXPECT_EQ(boxes, QStringList{"SMTP_NOT_OK"});
+    EXPECT_EQ(shown, 1);
+}
+
+} // namespace
+} // namespace Testing

@@ -1,0 +1,186 @@
+// The real program, started from a program folder of its own with a stand-in scheduler beside it.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(Bin());
+        QFile::copy(QStringLiteral(CORVIMO_TAVREL), Bin() + "/tavrel");
+        QFile::copy(QStringLiteral(CORVIMO_STANDIN), Bin() + "/tavrels");
+        const QDir built(QStringLiteral(CORVIMO_BIN_DIR));
+        for (const QString& name : built.entryList({"*.so*", "*.dll"}, QDir::Files))
+            QFile::link(built.filePath(name), Bin() + "/" + name);
+        for (const char* sub : {"data", "config", "run"})
+            QDir().mkpath(root.filePath(sub));
+        QFile::setPermissions(root.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A complete default account, so the start asks nothing.
+        const QString data = root.filePath("data/Zelo/Korb/data");
+        QDir().mkpath(data);
+        QFile options(data + "/options.dll");
+        ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+        options.write("[Proxy Server]\r\nUse=False\r\n[Other]\r\nStartup=Last\r\n"
+                      "[SMTP Account]\r\nDefault=smtp.example.com\t25\t\tN\t\t\tMe\tme@example.com"
+                      "\r\n");
+    }
+
+    void TearDown() override {
+        for (QProcess* program : programs) {
+            program->kill();
+            program->waitForFinished();
+            delete program;
+        }
+        for (qint64 pid : Launched())
+            ::kill(pid_t(pid), SIGKILL);
+    }
+
+    QString Bin() const { return root.filePath("bin"); }
+    QString Log() const { return root.filePath("standin.log"); }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", root.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
+        env.insert("CORVIMO_STANDIN_LOG", Log());
+        return env;
+    }
+
+    QProcess* Start(const QString& program, const QStringList& arguments) {
+        auto* process = new QProcess;
+        process->setProcessEnvironment(Environment());
+        process->start(program, arguments);
+        EXPECT_TRUE(process->waitForStarted());
+        programs << process;
+        return process;
+    }
+
+    // The stand-in's lines: process id and arguments.
+    QList<QStringList> Lines() const {
+        QFile file(Log());
+        QList<QStringList> lines;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    lines << QString::fromUtf8(line).split('\t');
+        return lines;
+    }
+
+    QList<qint64> Launched() const {
+        QList<qint64> pids;
+        for (const QStringList& line : Lines())
+            pids << line[0].toLongLong();
+        return pids;
+    }
+
+    bool WaitForLines(int count, int ms = 20000) const {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (Lines().size() >= count)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    static bool Alive(qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z");
+    }
+
+    // Ends the program the way a session end does, without a question.
+    static void Terminate(QProcess* program) {
+        program->terminate();
+        EXPECT_TRUE(program->waitForFinished(10000));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+    }
+
+    QByteArray DataSnapshot() const {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QDirIterator it(root.filePath("data"), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QStringList files;
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        for (const QString& name : files) {
+            QFile file(name);
+            file.open(QIODevice::ReadOnly);
+            hash.addData(name.toUtf8());
+            hash.addData(file.readAll());
+        }
+        return hash.result();
+    }
+
+    QTemporaryDir root;
+    QList<QProcess*> programs;
+};
+
+TEST_F(ProgramTest, TheSchedulerGetsTheDebugSwitchOnlyForAWholeLineOfSlashD) {
+    const struct {
+        QStringList commandLine;
+        QStringList expected;
+    } cases[] = {{{}, {}}, {{"/d"}, {"/D"}}, {{"/D"}, {"/D"}}, {{"/D", "x"}, {}}, {{"x"}, {}}};
+    int runs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine.join(' ').toStdString());
+        QProcess* program = Start(Bin() + "/tavrel", c.commandLine);
+        ASSERT_TRUE(WaitForLines(++runs));
+        EXPECT_EQ(Lines().last().mid(1), c.expected);
+        Terminate(program);
+        EXPECT_TRUE(Alive(Launched().last()));
+    }
+}
+
+TEST_F(ProgramTest, ARunningSchedulerIsReplacedAndOtherProgramsAreSpared) {
+    QFile::copy(QStringLiteral(CORVIMO_STANDIN), Bin() + "/tavrels-old");
+    QProcess* old = Start(Bin() + "/tavrels", {});
+    ASSERT_TRUE(WaitForLines(1));
+    QProcess* other = Start(Bin() + "/tavrels-old", {});
+    ASSERT_TRUE(WaitForLines(2));
+
+    QProcess* program = Start(Bin() + "/tavrel", {});
+    ASSERT_TRUE(WaitForLines(3));
+    EXPECT_TRUE(old->waitForFinished(5000));
+    EXPECT_EQ(other->state(), QProcess::Running);
+    const qint64 fresh = Launched().last();
+    EXPECT_TRUE(Alive(fresh));
+    Terminate(program);
+}
+
+TEST_F(ProgramTest, ASecondStartEndsAtOnceAndAStartAfterAKilledOneRuns) {
+    QProcess* first = Start(Bin() + "/tavrel", {});
+    ASSERT_TRUE(WaitForLines(1));
+    // The first start's own writes (its window's position) are done once it has settled.
+    QThread::msleep(1500);
+    const QByteArray before = DataSnapshot();
+
+    QProcess* second = Start(Bin() + "/tavrel", {});
+    ASSERT_TRUE(second->waitForFinished(5000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(DataSnapshot(), before);
+    EXPECT_EQ(Lines().size(), 1);
+
+    first->kill();
+    first->waitForFinished();
+    QProcess* third = Start(Bin() + "/tavrel", {});
+    ASSERT_TRUE(WaitForLines(2));
+    EXPECT_EQ(third->state(), QProcess::Running);
+    Terminate(third);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+// Edits killed at random points: after each kill, and after the normal run that follows, the
+// files parse, no line is lost or doubled, a default names a stored line and every template
+// subject reads back as written.
+#include "SafetyHome.h"
+
+#include "foundation/Registry.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/data/RecordFiles.h"
+#include "mailcore/services/MacroStore.h"
+#include "mailcore/services/RecordLists.h"
+#include "mailcore/services/SignatureStore.h"
+#include "mailcore/services/TemplateUpgrade.h"
+#include "platform/ini/IniFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Mailcore;
+using Platform::IniFile;
+
+namespace {
+
+constexpr int Runs = 200;
+
+class KillHarness : public SafetyHome {
+protected:
+    // Runs edit in a child process killed after a random time within about its whole length,
+    // then checks; then runs it to its end here and checks again. With several lanes, each lane
+    // is a process of its own working on its own files (the functions get the lane's number)
+    // and takes its share of the runs.
+    void Hammer(const std::function<void(int lane)>& prepare,
+                const std::function<void(int lane, int run)>& edit,
+                const std::function<void(int lane, int run)>& check, int lanes = 1) {
+        if (lanes == 1)
+            return Lane(prepare, edit, check, 0, Runs);
+        std::vector<pid_t> children;
+        for (int lane = 0; lane < lanes; ++lane) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                Lane(prepare, edit, check, lane, Runs / lanes);
+                _exit(HasFailure() ? 1 : 0);
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a lane failed";
+        }
+    }
+
+    void Lane(const std::function<void(int)>& prepare, const std::function<void(int, int)>& edit,
+              const std::function<void(int, int)>& check, int lane, int runs) {
+        std::mt19937 random(20261214 + lane);
+        prepare(lane);
+        const auto length = Measure([&] { edit(lane, 0); });
+        check(lane, 0);
+        std::uniform_int_distribution<long> delay(0, length.count() * 6 / 5);
+        int killedMidway = 0;
+        for (int run = 1; run <= runs; ++run) {
+            SCOPED_TRACE(run);
+            prepare(lane);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                edit(lane, run);
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            killedMidway += WIFSIGNALED(status);
+            check(lane, -run);
+            edit(lane, run);
+            check(lane, run);
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GT(killedMidway, runs / 4) << "the kills should land inside the edit";
+    }
+
+    static std::chrono::microseconds Measure(const std::function<void()>& body) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        return std::chrono::microseconds(std::max<qint64>(timer.nsecsElapsed() / 1000, 50));
+    }
+
+    static QStringList Lines(const QString& file) {
+        QStringList lines;
+        for (const QStringList& fields : RecordLists::Records(file))
+            lines << fields.join(u'\t');
+        return lines;
+    }
+
+    const DataPaths& paths = DataFolders::Paths();
+};
+
+SMTPAccount Account(int run) {
+    SMTPAccount account;
+    account.Server = QStringLiteral("smtp%1.example.org").arg(run);
+    account.Port = QStringLiteral("25");
+    account.Logon = true;
+    account.User = QStringLiteral("user");
+    account.Password = QStringLiteral("pw%1").arg(run);
+    account.DispName = QStringLiteral("Ann Lee");
+    account.EmailAddr = QStringLiteral("ann@example.org");
+    return account;
+}
+
+} // namespace
+
+TEST_F(KillHarness, AccountEditedAsTheDefault) {
+    QStringList others;
+    for (int i = 0; i < 4; ++i)
+        others << *Account(1000 + i).ToLine();
+    Write(paths.psSMTPFile, (others.mid(0, 2).join("\r\n") + "\r\n").toLatin1());
+    const QString first = RecordFiles::SaveSMTPAccount("ED", {}, Account(0), {});
+    ASSERT_TRUE(IniFile::Write(paths.psOptionsFile, "SMTP Account", "Default", first));
+    const auto append = [&](const QString& line) {
+        QFile file(paths.psSMTPFile);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write((line + "\r\n").toLatin1());
+    };
+    append(first);
+    for (const QString& line : others.mid(2))
+        append(line);
+
+    Hammer([](int) {},
+           [&](int, int run) {
+               const QString current = Lines(paths.psSMTPFile).at(2);
+               Options::Shared().psSMTPOpt[0] = current;
+               RecordFiles::SaveSMTPAccount("ED", {}, Account(run), current);
+           },
+           [&](int, int) {
+               const QStringList lines = Lines(paths.psSMTPFile);
+               ASSERT_EQ(lines.size(), 5);
+               EXPECT_EQ(lines.mid(0, 2), others.mid(0, 2));
+               EXPECT_EQ(lines.mid(3), others.mid(2));
+               EXPECT_EQ(lines[2].split(u'\t').size(), 11);
+               const QString key = Options::ReadKey("SMTP Account", "Default");
+               EXPECT_TRUE(key.isEmpty() || lines.contains(key)) << key.toStdString();
+           });
+    // The normal run leaves the default on the edited line.
+    EXPECT_EQ(Options::ReadKey("SMTP Account", "Default"), Lines(paths.psSMTPFile).at(2));
+}
+
+TEST_F(KillHarness, SignatureSavedAgain) {
+    const SignatureStore store(paths.psSignsPath, paths.psSignsFile);
+    const QStringList names{"One", "Two", "Three", "Four", "Five"};
+    for (const QString& name : names)
+        ASSERT_TRUE(store.SaveSignature("A", {}, name, "text of " + name, {}));
+    Hammer([](int) {},
+           [&](int, int run) {
+               store.SaveSignature("M", names[qAbs(run) % 5], {},
+                                   QStringLiteral("text %1").arg(run), {});
+           },
+           [&](int, int) {
+               QStringList stored;
+               for (const QString& line : Lines(paths.psSignsFile))
+                   stored << line.section(u'\t', 0, 0);
+               ASSERT_EQ(stored.size(), 5) << stored.join(u',').toStdString();
+               EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()),
+                         QSet<QString>(names.begin(), names.end()));
+               for (const QString& name : names)
+                   EXPECT_TRUE(store.Text(name).startsWith(u"text ")) << name.toStdString();
+           });
+}
+
+TEST_F(KillHarness, MacrosToppedUpAndRefreshed) {
+    const MacroStore store(paths.psMacrosFile);
+    const QString account = *Account(0).ToLine();
+    const QStringList defaults = MacroStore::DefaultLines();
+    Hammer([&](int) { Write(paths.psMacrosFile, {}); },
+           [&](int, int) {
+               store.LoadMacroMenu();
+               store.UpdateMyMacros(account);
+           },
+           [&](int, int run) {
+               const QStringList lines = Lines(paths.psMacrosFile);
+               ASSERT_TRUE(lines.isEmpty() || lines.size() == 20) << lines.size();
+               QSet<QString> names;
+               for (const QString& line : lines)
+                   names.insert(line.section(u'\t', 0, 0));
+               EXPECT_EQ(names.size(), lines.size()) << "a macro line doubled";
+               if (run >= 0)
+                   EXPECT_TRUE(lines.contains("{My Full Name}\tAnn Lee\tMy Information\tU"));
+           });
+}
+
+TEST_F(KillHarness, TemplatesUpgradedExactlyOnce) {
+    constexpr int Heads = 200;
+    const auto folder = [&](int lane) -> QString {
+        return paths.psTemplatesPath + QStringLiteral("/lane%1").arg(lane);
+    };
+    const auto options = [&](int lane) -> QString {
+        return folder(lane) + "/options.ini";
+    };
+    const auto subject = [](int i) -> QString {
+        return QStringLiteral("Subject %1 grüße").arg(i);
+    };
+    const auto head = [&](int lane, int i) -> QString {
+        return folder(lane) + QStringLiteral("/head_T%1.dll").arg(i);
+    };
+    Hammer(
+        [&](int lane) {
+            QDir().mkpath(folder(lane));
+            for (int i = 0; i < Heads; ++i)
+                Write(head(lane, i),
+                      ("[Head]\r\nSender=desk@example.org\r\nSubject=" + subject(i) + "\r\n")
+                          .toUtf8());
+            QFile::remove(folder(lane) + "/" + TemplateUpgrade::RecordFile);
+            Write(options(lane), {});
+        },
+        [&](int lane, int run) {
+            // Every other normal run starts with the options file lost.
+            if (run > 0 && run % 2 == 0)
+                Write(options(lane), {});
+            TemplateUpgrade(folder(lane), options(lane)).UpgradeTemplates();
+        },
+        [&](int lane, int run) {
+            for (int i = 0; i < Heads; ++i) {
+                const QString stored = IniFile::Read(head(lane, i), "Head", "Subject");
+                const QString decoded =
+                    QString::fromUtf8(QByteArray::fromBase64(stored.toLatin1()));
+                if (run >= 0)
+                    ASSERT_EQ(decoded, subject(i)) << i;
+                else
+                    ASSERT_TRUE(stored == subject(i) || decoded == subject(i)) << i;
+            }
+        },
+        4);
+}
+
+TEST_F(KillHarness, IniKeysWritten) {
+    const QString file = Home() + "/keys.ini";
+    Write(file, "[Keep]\r\nfirst=1\r\n");
+    Hammer([](int) {},
+           [&](int, int run) {
+               for (int k = 0; k < 20; ++k)
+                   IniFile::Write(file, "Keys", QStringLiteral("k%1").arg(k),
+                                  QStringLiteral("v%1").arg(qAbs(run)));
+           },
+           [&](int, int run) {
+               const QString text = QString::fromLatin1(Read(file));
+               EXPECT_EQ(IniFile::Read(file, "Keep", "first"), "1");
+               for (int k = 0; k < 20; ++k) {
+                   const QString value = IniFile::Read(file, "Keys", QStringLiteral("k%1").arg(k));
+                   EXPECT_TRUE(value == QStringLiteral("v%1").arg(qAbs(run)) ||
+                               (run < 0 && value == QStringLiteral("v%1").arg(-run - 1)))
+                       << k << " " << value.toStdString();
+                   EXPECT_EQ(text.count(QStringLiteral("k%1=").arg(k)), 1);
+               }
+           });
+}
+
+TEST_F(KillHarness, RegistryValuesWritten) {
+    Fundal::Registry registry;
+    const QString key = QStringLiteral("Software\\Zelo\\Harness");
+    Hammer([](int) {},
+           [&](int, int run) {
+               for (int k = 0; k < 5; ++k)
+                   registry.WriteRegKey(
+                       Fundal::Registry::REG_SZ, Fundal::Registry::HKEY_CURRENT_USER, key,
+                       QStringLiteral("k%1").arg(k), QStringLiteral("v%1").arg(qAbs(run)));
+           },
+           [&](int, int run) {
+               EXPECT_EQ(registry.GetRegKeyItems(Fundal::Registry::HKEY_CURRENT_USER, key), 5);
+               for (int k = 0; k < 5; ++k) {
+                   const QString value = registry.ReadRegKey(Fundal::Registry::HKEY_CURRENT_USER,
+                                                             key, QStringLiteral("k%1").arg(k));
+                   EXPECT_TRUE(value == QStringLiteral("v%1").arg(qAbs(run)) ||
+                               (run < 0 && value == QStringLiteral("v%1").arg(-run - 1)))
+                       << k << " " << value.toStdString();
+               }
+           });
+}

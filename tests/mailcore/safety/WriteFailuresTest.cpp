@@ -1,0 +1,197 @@
+// A full disk (through the file size limit, which root meets too) or an I/O error (through the
+// write seam): every operation reports failure and every file keeps its old content.
+#include "SafetyHome.h"
+
+#include "foundation/Registry.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/data/RecordFiles.h"
+#include "mailcore/services/MacroStore.h"
+#include "mailcore/services/SignatureStore.h"
+#include "mailcore/services/TemplateUpgrade.h"
+#include "platform/files/WriteFaults.h"
+#include "platform/ini/IniFile.h"
+
+#include <QDirIterator>
+#include <QMap>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+using namespace Mailcore;
+
+namespace {
+
+// Every write of a byte fails with EFBIG, as on a full disk, while it lives.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlimit saved_{};
+};
+
+class IoError {
+public:
+    IoError() { Platform::WriteFaults::FailAfter(0); }
+    ~IoError() { Platform::WriteFaults::Clear(); }
+};
+
+class WriteFailures : public SafetyHome {
+protected:
+    void SetUp() override {
+        SafetyHome::SetUp();
+        account = *Account("old").ToLine();
+        Write(paths.psSMTPFile,
+              (account + "\r\n" + *Account("other").ToLine() + "\r\n").toLatin1());
+        ASSERT_TRUE(
+            Platform::IniFile::Write(paths.psOptionsFile, "SMTP Account", "Default", account));
+        for (const char* name : {"One", "Two"})
+            ASSERT_TRUE(Signatures().SaveSignature("A", {}, name, QStringLiteral("text"), {}));
+        ASSERT_TRUE(MacroStore(paths.psMacrosFile).TopUp());
+        Write(paths.psTemplatesPath + "/head_T.dll", "[Head]\r\nSubject=plain subject\r\n");
+        ASSERT_TRUE(Fundal::Registry().WriteRegKey(Fundal::Registry::REG_SZ,
+                                                   Fundal::Registry::HKEY_CURRENT_USER,
+                                                   "Software\\Zelo", "kept", "1"));
+    }
+
+    static SMTPAccount Account(const QString& server) {
+        SMTPAccount a;
+        a.Server = server + ".example.org";
+        a.Port = "25";
+        a.Logon = true;
+        a.User = "u";
+        a.Password = "pw";
+        a.DispName = "Ann Lee";
+        a.EmailAddr = "ann@example.org";
+        return a;
+    }
+
+    // The files that differ between two snapshots.
+    static QStringList Changed(const QMap<QString, QByteArray>& before,
+                               const QMap<QString, QByteArray>& after) {
+        QStringList changed;
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key(), "<new>") != it.value())
+                changed << it.key();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!after.contains(it.key()))
+                changed << it.key();
+        return changed;
+    }
+
+    // Every file of the data and config folders with its bytes.
+    QMap<QString, QByteArray> Snapshot() const {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(Home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(".corvimo.lock"))
+                files.insert(path.mid(Home().size()), Read(path));
+        }
+        return files;
+    }
+
+    const DataPaths& paths = DataFolders::Paths();
+    SignatureStore Signatures() const { return {paths.psSignsPath, paths.psSignsFile}; }
+    QString account;
+};
+
+} // namespace
+
+TEST_F(WriteFailures, EveryOperationFailsAndLeavesTheOldState) {
+    const QString longName(300, u'n');
+    const struct {
+        const char* name;
+        std::function<bool()> operation;
+    } operations[] = {
+        {"account E",
+         [&] {
+             return !RecordFiles::SaveSMTPAccount("EN", {}, Account("new"), account).isEmpty();
+         }},
+        {"account ED",
+         [&] {
+             return !RecordFiles::SaveSMTPAccount("ED", {}, Account("new"), account).isEmpty();
+         }},
+        {"account D",
+         [&] {
+             RecordFiles::SaveSMTPAccount("D", account);
+             return !Read(paths.psSMTPFile).contains(account.toLatin1());
+         }},
+        {"signature A",
+         [&] {
+             return Signatures().SaveSignature("A", {}, "Three", "text 3", {});
+         }},
+        {"signature M",
+         [&] {
+             return Signatures().SaveSignature("M", "One", {}, "new text", {});
+         }},
+        {"signature M linked",
+         [&] {
+             return Signatures().SaveSignature("M", "One", {}, {}, Home() + "/mine.txt");
+         }},
+        {"signature R",
+         [&] {
+             return Signatures().SaveSignature("R", "One", "Uno", {}, {});
+         }},
+        {"signature D",
+         [&] {
+             return Signatures().SaveSignature("D", "Two", {}, {}, {});
+         }},
+        {"macro refresh",
+         [&] {
+             return MacroStore(paths.psMacrosFile).UpdateMyMacros(account);
+         }},
+        {"options defaults",
+         [&] {
+             return Options().WriteDefaultOptions();
+         }},
+        {"template upgrade",
+         [&] {
+             return TemplateUpgrade(paths.psTemplatesPath, paths.psOptionsFile).UpgradeTemplates();
+         }},
+        {"registry value",
+         [&] {
+             return Fundal::Registry().WriteRegKey(Fundal::Registry::REG_SZ,
+                                                   Fundal::Registry::HKEY_CURRENT_USER,
+                                                   "Software\\Zelo", "new", "2");
+         }},
+    };
+    const char* const faults[] = {"full disk", "I/O error"};
+    for (const char* fault : faults) {
+        for (const auto& op : operations) {
+            SCOPED_TRACE(std::string(fault) + ": " + op.name);
+            const auto before = Snapshot();
+            const std::string slot = Options::Shared().psSMTPOpt[0].toStdString();
+            bool result = true;
+            if (fault == faults[0]) {
+                FullDisk disk;
+                result = op.operation();
+            } else {
+                IoError error;
+                result = op.operation();
+            }
+            EXPECT_FALSE(result);
+            EXPECT_EQ(Changed(before, Snapshot()).join(u' ').toStdString(), "");
+            EXPECT_EQ(Options::Shared().psSMTPOpt[0].toStdString(), slot);
+        }
+    }
+}
+
+// A name too long for a file name gets no content file, so it gets no line either.
+TEST_F(WriteFailures, SignatureWhoseTextCannotBeStoredIsNotAdded) {
+    const auto before = Snapshot();
+    EXPECT_FALSE(Signatures().SaveSignature("A", {}, QString(300, u'n'), "text", {}));
+    EXPECT_EQ(Changed(before, Snapshot()), QStringList());
+}

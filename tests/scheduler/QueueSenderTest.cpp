@@ -1,0 +1,286 @@
+#include "scheduler/QueueSender.h"
+#include "mailcore/schedule/SendQueue.h"
+#include "mailcore/sending/SendLog.h"
+
+#include "SchedulerFixture.h"
+
+#include "mailcore/data/UserSettings.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/peers/MimeReader.h"
+#include "tests/support/peers/SmtpServer.h"
+#include "tests/support/peers/SocksProxy.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+namespace {
+
+using SchedulerTest::FixedClock;
+
+QString Header(const QJsonObject& message, const char* name) {
+    return message["headers"].toObject()[QLatin1String(name)].toString();
+}
+
+quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+QString Account(quint16 port, const QString& address) {
+    return QStringList{
+        "127.0.0.1", QString::number(port), "N",     "Y", "user", "secret", "Desk", address,
+        "Receipts",  "rr@example.org",      "/SAEND"}
+        .join(u'\t');
+}
+
+// Log lines with the times of "Begin: ", "End: " and an actual "Date & Time: " masked.
+QStringList Masked(QStringList lines) {
+    static const QRegularExpression stamp(QStringLiteral("^(Begin|End|Date & Time): .*$"));
+    for (QString& line : lines)
+        line.replace(stamp, QStringLiteral("\\1: *"));
+    return lines;
+}
+
+class QueueSenderTest : public SchedulerTest::DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        ASSERT_TRUE(server.isRunning());
+        working = Account(server.port(), "desk@example.org");
+        down = Account(ClosedPort(), "down@example.org");
+        WriteLines(paths.psSMTPFile, {down, working});
+        Option("SMTP Account", "Default", working);
+        Option("Proxy Server", "Use", "False");
+    }
+
+    void Option(const char* section, const char* key, const QString& value) {
+        Platform::IniFile::Write(paths.psOptionsFile, QLatin1String(section), QLatin1String(key),
+                                 value);
+    }
+
+    // A plain-text template without receipt to the given recipients.
+    void Template(const QString& name, QMap<QString, QString> keys) {
+        const QMap<QString, QString> base{
+            {"SMTP Account", "desk@example.org"},
+            {"Sender", "Desk <desk@example.org>"},
+            {"Date & Time", "Actual"},
+            {"Type", "Plain"},
+            {"Encoding", "utf-8"},
+            {"Priority", "Normal"},
+            {"Receipt", "False"},
+            {"One By One", "False"},
+            {"Subject", QString::fromLatin1(QByteArray("Hello").toBase64())}};
+        for (auto it = base.cbegin(); it != base.cend(); ++it)
+            if (!keys.contains(it.key()))
+                keys.insert(it.key(), it.value());
+        WriteHead(name, keys);
+        SchedulerTest::WriteBytes(paths.psTemplatesPath + "/content_" + name + ".dll",
+                                  "Body of " + name.toUtf8());
+    }
+
+    void Run() {
+        Tavrels::LiveCandidateTests live;
+        Tavrels::QueueSender sender(
+            paths, clock, live, [this] { pumped(); }, [this](int ms) { slept << ms; });
+        sender.SendQueuedTasks();
+        EXPECT_FALSE(sender.SendBusy());
+    }
+
+    QStringList Log() const {
+        return Masked(Lines(Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date())));
+    }
+    QStringList Queue() const { return Mailcore::SendQueue(paths.QueuesFile).Names(); }
+
+    Peers::SmtpServer server{{.authRequired = true}};
+    FixedClock clock;
+    QString working, down;
+    std::function<void()> pumped = [] {
+    };
+    QList<int> slept;
+};
+
+TEST_F(QueueSenderTest, InvalidTemplateIsLoggedAndDroppedAndNextIsSentThroughTheDefault) {
+    Template("Good", {{"SMTP Account", "down@example.org"},
+                      {"To", "a@example.org, Bee <b@example.org>,"},
+                      {"Priority", "Urgent"}});
+    Template("NoRecipients", {});
+    WriteLines(paths.QueuesFile, {"Missing", "NoRecipients", "Good"});
+    Run();
+
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_EQ(mails[0].authUser, "user");
+    const QJsonObject parsed = Peers::MimeReader::readBytes(mails[0].data);
+    EXPECT_EQ(Header(parsed, "from"), "Desk <desk@example.org>");
+    EXPECT_EQ(Header(parsed, "subject"), "Hello");
+    EXPECT_EQ(Header(parsed, "x-priority").left(1), "4");
+    EXPECT_TRUE(Header(parsed, "disposition-notification-to").isEmpty());
+    EXPECT_TRUE(Queue().isEmpty());
+
+    const QString dashes(75, u'-');
+    EXPECT_EQ(Log(), (QStringList{dashes,
+                                  "Begin: *",
+                                  "Error: SU \"Missing\" INVALID_MSG",
+                                  "End: *",
+                                  dashes,
+                                  "Begin: *",
+                                  "Error: SU \"NoRecipients\" INVALID_MSG",
+                                  "End: *",
+                                  dashes,
+                                  "Begin: *",
+                                  "Account: down@example.org",
+                                  "Sender: Desk <desk@example.org>",
+                                  "ReplyTo: ",
+                                  "To: a@example.org, Bee <b@example.org>,",
+                                  "CC: ",
+                                  "BCC: ",
+                                  "Date & Time: *",
+                                  "Message Type: Plain Text",
+                                  "Encoding: utf-8",
+                                  "Priority: Urgent",
+                                  "Request Read Receipt: No",
+                                  "One By One: No",
+                                  "Sending Method: Automatic",
+                                  "Attachments: ",
+                                  "Subject: Hello",
+                                  "Content: ",
+                                  "Body of Good",
+                                  "SENT_SUCC",
+                                  "End: *"}));
+}
+
+TEST_F(QueueSenderTest, OneByOneSendsEachRecipientAloneAndEmptiesOnlyWhatWasPacked) {
+    Peers::SmtpServer refusing({.authRequired = true, .refuse = {"b@example.org"}});
+    ASSERT_TRUE(refusing.isRunning());
+    working = Account(refusing.port(), "desk@example.org");
+    WriteLines(paths.psSMTPFile, {working});
+    Option("SMTP Account", "Default", working);
+    Option("Other", "OBO Interval", "2");
+    Option("Other", "Del Folder", "True");
+    const QString folder = root.filePath("attached");
+    SchedulerTest::WriteBytes(folder + "/one.txt", "1");
+    SchedulerTest::WriteBytes(folder + "/sub/two.txt", "2");
+    Template("Obo", {{"To", "a@example.org"},
+                     {"CC", "b@example.org"},
+                     {"BCC", "c@example.org"},
+                     {"One By One", "True"},
+                     {"Receipt", ""},
+                     {"Date & Time", "20240105 14:30:00"},
+                     {"Attachments", folder}});
+    WriteLines(paths.QueuesFile, {"Obo"});
+    int pumps = 0;
+    pumped = [&] {
+        // A file that arrives after packing was not sent and must stay.
+        if (++pumps == 1)
+            SchedulerTest::WriteBytes(folder + "/late.txt", "late");
+    };
+    Run();
+
+    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(slept, (QList<int>{2000, 2000, 2000}));
+    const QList<Peers::ReceivedMail> mails = refusing.messages();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"a@example.org"});
+    EXPECT_EQ(mails[1].rcptTos, QStringList{"c@example.org"});
+    const QJsonObject parsed = Peers::MimeReader::readBytes(mails[1].data);
+    EXPECT_TRUE(Header(parsed, "to").contains("<c@example.org>"));
+    EXPECT_TRUE(Header(parsed, "cc").isEmpty());
+    EXPECT_TRUE(Header(parsed, "date").startsWith("Fri, 05 Jan 2024 14:30:00"))
+        << Header(parsed, "date").toStdString();
+    EXPECT_TRUE(Header(parsed, "disposition-notification-to").contains("rr@example.org"));
+
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains("Date & Time: *"));
+    EXPECT_TRUE(log.contains("Request Read Receipt: Yes"));
+    EXPECT_TRUE(log.contains("Receipt Receiver: Receipts <rr@example.org>"));
+    EXPECT_TRUE(log.contains("Attachments: " + folder));
+    const qsizetype summary = log.indexOf("SENT_SUCCA 2 SENT_SUCCB:");
+    ASSERT_GE(summary, 0);
+    EXPECT_EQ(log.mid(summary + 1, 4), (QStringList{"a@example.org, c@example.org", "FAIL_ADDR",
+                                                    "b@example.org", "End: *"}));
+
+    EXPECT_TRUE(QFileInfo::exists(paths.psZipsPath + "/scheduler/attached.zip"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"late.txt"});
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+TEST_F(QueueSenderTest, NoWorkingAccountStopsTheRunWithNamesStillQueued) {
+    WriteLines(paths.psSMTPFile, {down});
+    Option("SMTP Account", "Default", down);
+    Template("One", {{"To", "a@example.org"}});
+    Template("Two", {{"To", "a@example.org"}});
+    WriteLines(paths.QueuesFile, {"One", "Two"});
+    Run();
+    EXPECT_EQ(Log(), (QStringList{QString(75, u'-'), "Begin: *", "Error: NEED_SMTP_AS"}));
+    EXPECT_EQ(Queue(), (QStringList{"One", "Two"}));
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST_F(QueueSenderTest, FolderThatCannotBePackedFailsItsTemplateOnly) {
+    QDir(paths.psZipsPath).removeRecursively();
+    SchedulerTest::WriteBytes(paths.psZipsPath, "a file where the zips folder should be");
+    const QString folder = root.filePath("attached");
+    SchedulerTest::WriteBytes(folder + "/one.txt", "1");
+    Template("Zip", {{"To", "a@example.org"}, {"Attachments", folder}});
+    Template("Next", {{"To", "a@example.org"}});
+    WriteLines(paths.QueuesFile, {"Zip", "Next"});
+    Run();
+
+    const QStringList log = Log();
+    const qsizetype error = log.indexOf("Error: '" + folder + "' ZIP_FAILED");
+    ASSERT_GE(error, 0);
+    EXPECT_EQ(log.value(error + 1), "End: *");
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_TRUE(Queue().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/one.txt"));
+}
+
+TEST_F(QueueSenderTest, ProxySwitchedOnWithoutAWorkingProxyLogsOnceAndKeepsTheQueue) {
+    Option("Proxy Server", "Use", "True");
+    Option("Proxy Server", "Default",
+           QStringList{"Socks5", "127.0.0.1", QString::number(ClosedPort()), "N", "", "", "/PSEND"}
+               .join(u'\t'));
+    Template("One", {{"To", "a@example.org"}});
+    WriteLines(paths.QueuesFile, {"One"});
+    Run();
+    EXPECT_EQ(Log(), QStringList{"Error: NEED_PROXY_S"});
+    EXPECT_EQ(Queue(), QStringList{"One"});
+}
+
+TEST_F(QueueSenderTest, SendsThroughAWorkingProxyAndNothingWithAWrongProxyPassword) {
+    Peers::SocksProxy proxy("puser", "ppass");
+    ASSERT_TRUE(proxy.isRunning());
+    // The proxy test reaches the local server, never a host outside.
+    QDir().mkpath(QFileInfo(Mailcore::UserSettings::FilePath()).path());
+    Platform::IniFile::Write(Mailcore::UserSettings::FilePath(), "Settings", "ProxyTestHost",
+                             "127.0.0.1");
+    Platform::IniFile::Write(Mailcore::UserSettings::FilePath(), "Settings", "ProxyTestPort",
+                             QString::number(server.port()));
+    Option("Proxy Server", "Use", "True");
+    Template("One", {{"To", "a@example.org"}});
+    for (const char* password : {"wrong", "ppass"}) {
+        Option("Proxy Server", "Default",
+               QStringList{"Socks5", "127.0.0.1", QString::number(proxy.port()), "Y", "puser",
+                           QString::fromLatin1(password), "/PSEND"}
+                   .join(u'\t'));
+        WriteLines(paths.QueuesFile, {"One"});
+        Run();
+    }
+    EXPECT_EQ(server.messages().size(), 1) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Log().first(), "Error: NEED_PROXY_S");
+    EXPECT_TRUE(Log().contains("SENT_SUCC"));
+    EXPECT_TRUE(Queue().isEmpty());
+    QFile::remove(Mailcore::UserSettings::FilePath());
+}
+
+TEST_F(QueueSenderTest, EmptyQueueWritesNothing) {
+    Run();
+    EXPECT_FALSE(
+        QFileInfo::exists(Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date())));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "scheduler/ScheduleScanner.h"
+#include "mailcore/schedule/ScheduleEntry.h"
+#include "mailcore/schedule/SendQueue.h"
+
+#include "SchedulerFixture.h"
+
+using Mailcore::ScheduleEntry;
+using SchedulerTest::FixedClock;
+
+namespace {
+
+class ScheduleScannerTest : public SchedulerTest::DataFolderTest {
+protected:
+    void Schedule(const QString& name, const QStringList& lines) {
+        WriteLines(paths.psTemplatesPath + "/sche_" + name + ".dll", lines);
+    }
+    QStringList Queue() const { return Mailcore::SendQueue(paths.QueuesFile).Names(); }
+
+    // Scans once a minute from the clock's time on, for the given number of minutes.
+    void ScanEveryMinute(Tavrels::ScheduleScanner& scanner, int minutes) {
+        for (int i = 0; i < minutes; ++i) {
+            scanner.SearchSchedules();
+            clock.Advance(60);
+        }
+    }
+
+    FixedClock clock;
+};
+
+TEST_F(ScheduleScannerTest, RepeatedAutumnHourQueuesOnceAndSkippedSpringHourNever) {
+    Schedule("Autumn", {ScheduleEntry::Daily({2, 30})});
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
+
+    // 27 October 2024: 02:00 to 02:59 comes twice in Berlin.
+    clock.SetUtc({{2024, 10, 27}, {0, 0}, Qt::UTC});
+    ScanEveryMinute(scanner, 31);
+    EXPECT_EQ(Queue(), QStringList{"Autumn"});
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Autumn");
+    ScanEveryMinute(scanner, 90); // through the second 02:30 at 01:30 UTC
+    EXPECT_TRUE(Queue().isEmpty());
+
+    // 31 March 2024: Berlin's clocks jump from 02:00 to 03:00.
+    Tavrels::ScheduleScanner spring(paths.psTemplatesPath, paths.QueuesFile, clock);
+    clock.SetUtc({{2024, 3, 31}, {0, 0}, Qt::UTC});
+    ScanEveryMinute(spring, 120);
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+TEST_F(ScheduleScannerTest, MinutesOfABusyGapAreJudgedOnceTheScanComes) {
+    Schedule("Gap", {ScheduleEntry::Daily({10, 3})});
+    Schedule("Late", {ScheduleEntry::Daily({9, 0})});
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
+
+    // The first scan judges only its own minute: 10:00, not the 09:00 of an hour ago.
+    clock.SetLocal({2024, 6, 3}, {10, 0, 30});
+    scanner.SearchSchedules();
+    EXPECT_TRUE(Queue().isEmpty());
+    // A send run held the thread for five minutes.
+    clock.Advance(5 * 60 + 10);
+    scanner.SearchSchedules();
+    EXPECT_EQ(Queue(), QStringList{"Gap"});
+    // The same minutes are not judged again, even when the clock goes back.
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Gap");
+    clock.Advance(-4 * 60);
+    scanner.SearchSchedules();
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+TEST_F(ScheduleScannerTest, GapLongerThanAnHourJudgesTheLastSixtyMinutes) {
+    Schedule("Early", {ScheduleEntry::Daily({10, 30})});
+    Schedule("Inside", {ScheduleEntry::Daily({11, 40})});
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
+    clock.SetLocal({2024, 6, 3}, {10, 0});
+    scanner.SearchSchedules();
+    clock.SetLocal({2024, 6, 3}, {12, 0});
+    scanner.SearchSchedules();
+    EXPECT_EQ(Queue(), QStringList{"Inside"});
+}
+
+TEST_F(ScheduleScannerTest, QueuesEachDueTemplateOnceInFileNameOrder) {
+    const QString daily = ScheduleEntry::Daily({8, 0});
+    Schedule("beta", {ScheduleEntry::Daily({7, 0}), daily, daily});
+    Schedule("Alpha", {daily});
+    Schedule("Gamma", {ScheduleEntry::Weekly(2, {8, 0})}); // not due on a Monday
+    WriteLines(paths.psTemplatesPath + "/sche_Offer.bak", {daily});
+    WriteLines(paths.psTemplatesPath + "/sche_a\tb.dll", {daily});
+    WriteLines(paths.psTemplatesPath + "/.sche_Hidden.dll.Ab12Cd", {daily});
+    WriteLines(paths.psTemplatesPath + "/head_Head.dll", {daily});
+    WriteLines(paths.QueuesFile, {"Alpha"});
+
+    clock.SetLocal({2024, 6, 3}, {8, 0, 15});
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
+    scanner.SearchSchedules();
+    EXPECT_EQ(Queue(), (QStringList{"Alpha", "beta", "Offer"}));
+    EXPECT_EQ(Lines(paths.QueuesFile).size(), 3);
+}
+
+TEST_F(ScheduleScannerTest, MissingFolderQueuesNothingAndCreatesNothing) {
+    QDir(paths.psTemplatesPath).removeRecursively();
+    QFile::remove(paths.QueuesFile);
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
+    scanner.SearchSchedules();
+    EXPECT_FALSE(QFileInfo::exists(paths.psTemplatesPath));
+    EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
+}
+
+} // namespace

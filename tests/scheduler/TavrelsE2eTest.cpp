@@ -1,0 +1,239 @@
+// The real scheduler program, headless, against a real data folder and SMTP server. It runs
+// with Debian's libfaketime at ten times the speed, so its minute timer ticks every six
+// seconds. The library is preloaded into the program itself, so the test ends it by its own id.
+#include "mailcore/data/DataPaths.h"
+#include "mailcore/schedule/ScheduleEntry.h"
+#include "mailcore/sending/SendLog.h"
+
+#include "SchedulerFixture.h"
+
+#include "platform/ini/IniFile.h"
+#include "tests/support/peers/SmtpServer.h"
+#include "tests/support/peers/SocksProxy.h"
+#include "tests/support/peers/TestCa.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+using SchedulerTest::ReadBytes;
+using SchedulerTest::WriteBytes;
+
+constexpr auto Faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+const QString Tavrels = QStringLiteral(CORVIMO_BIN_DIR "/tavrels");
+
+quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+QString Account(quint16 port, const QString& address, const QString& security = "T") {
+    return QStringList{"127.0.0.1", QString::number(port),
+                       security,    "Y",
+                       "user",      "secret",
+                       "Desk",      address,
+                       "",          "",
+                       "/SAEND"}
+        .join(u'\t');
+}
+
+QStringList CrLfLines(const QByteArray& bytes) {
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+template <typename Done> bool WaitFor(Done done, int seconds) {
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!deadline.hasExpired()) {
+        if (done())
+            return true;
+        QThread::msleep(200);
+    }
+    return done();
+}
+
+class TavrelsE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo::exists(Tavrels));
+        ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(Faketime)));
+        ASSERT_TRUE(Peers::TestCa::trusted().isValid());
+        ASSERT_TRUE(home.isValid());
+        paths = Mailcore::DataPaths::FromRoot(home.filePath("data-home"));
+        for (const QString& folder :
+             {paths.DataPath, paths.psTemplatesPath, paths.psLogsPath, paths.psZipsPath})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        QDir().mkpath(home.filePath("runtime"));
+        QFile::setPermissions(home.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Option("Proxy Server", "Use", "False");
+        Option("Other", "OBO Interval", "0");
+        Option("Other", "Del Folder", "True");
+    }
+
+    void TearDown() override {
+        for (QProcess* process : running)
+            Stop(*process);
+        qDeleteAll(running);
+    }
+
+    void Option(const char* section, const char* key, const QString& value) {
+        Platform::IniFile::Write(paths.psOptionsFile, QLatin1String(section), QLatin1String(key),
+                                 value);
+    }
+
+    void Lines(const QString& path, const QStringList& lines) {
+        QByteArray text;
+        for (const QString& line : lines)
+            text += line.toUtf8() + "\r\n";
+        WriteBytes(path, text);
+    }
+
+    // A one-by-one template with an attached folder, due in the coming minute.
+    void ScheduleTemplate() {
+        folder = home.filePath("report");
+        WriteBytes(folder + "/figures.txt", "1 2 3");
+        WriteBytes(folder + "/deep/notes.txt", "notes");
+        WriteBytes(paths.psTemplatesPath + "/head_Weekly.dll",
+                   ("[Head]\r\nSMTP Account=desk@example.org\r\nSender=Desk <desk@example.org>\r\n"
+                    "To=Ann <a@example.org>\r\nCC=b@example.org\r\nBCC=c@example.org\r\n"
+                    "Date & Time=Actual\r\nType=Plain\r\nEncoding=utf-8\r\nPriority=Normal\r\n"
+                    "Receipt=False\r\nOne By One=True\r\nAttachments=" +
+                    folder.toUtf8() + "\r\nSubject=" + QByteArray("Weekly report").toBase64() +
+                    "\r\n"));
+        WriteBytes(paths.psTemplatesPath + "/content_Weekly.dll", "Hello {Full Name}");
+        Lines(paths.psTemplatesFile, {"Weekly"});
+        Lines(paths.psMacrosFile, {"{Full Name}\t \tRecipient Information\tD"});
+        // Started a few seconds before a minute ends, the program's first scan could fall two
+        // minutes on; wait for the next minute then.
+        while (QTime::currentTime().second() > 50)
+            QThread::msleep(500);
+        const QTime next = QTime::currentTime().addSecs(60);
+        Lines(paths.psTemplatesPath + "/sche_Weekly.dll",
+              {Mailcore::ScheduleEntry::Daily(QTime(next.hour(), next.minute()))});
+    }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", home.filePath("data-home"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        env.insert("SSL_CERT_FILE", Peers::TestCa::trusted().caFile());
+        env.remove("QT_QPA_PLATFORM");
+        return env;
+    }
+
+    QProcess& Start(bool fast = true) {
+        auto* process = new QProcess;
+        running << process;
+        QProcessEnvironment env = Environment();
+        if (fast) {
+            env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
+            env.insert("FAKETIME", "+0 x10");
+        }
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(Tavrels, {});
+        process->waitForStarted();
+        return *process;
+    }
+
+    static void Stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(5000);
+    }
+
+    QStringList Log() const {
+        static const QRegularExpression stamp(QStringLiteral("^(Begin|End|Date & Time): .*$"));
+        QStringList lines = CrLfLines(
+            ReadBytes(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate())));
+        for (QString& line : lines)
+            line.replace(stamp, QStringLiteral("\\1: *"));
+        return lines;
+    }
+
+    QTemporaryDir home;
+    Mailcore::DataPaths paths;
+    QString folder;
+    QList<QProcess*> running;
+};
+
+TEST_F(TavrelsE2eTest, SendsADueOneByOneTemplateAndLogsItsBlock) {
+    Peers::SmtpServer server({.mode = Peers::SmtpMode::StartTls, .authRequired = true});
+    ASSERT_TRUE(server.isRunning());
+    // The template's account is down; the default works.
+    const QString down = Account(ClosedPort(), "desk@example.org", "N");
+    const QString working = Account(server.port(), "other@example.org");
+    Lines(paths.psSMTPFile, {down, working});
+    Option("SMTP Account", "Default", working);
+    ScheduleTemplate();
+
+    QProcess& tavrels = Start();
+    ASSERT_TRUE(
+        WaitFor([&] { return server.messages().size() == 3 && Log().contains("End: *"); }, 40))
+        << Log().join(u'\n').toStdString();
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    QStringList recipients;
+    for (const auto& mail : mails) {
+        ASSERT_EQ(mail.rcptTos.size(), 1);
+        recipients << mail.rcptTos.first();
+        EXPECT_TRUE(mail.tls);
+        EXPECT_EQ(mail.authUser, "user");
+    }
+    EXPECT_EQ(recipients, (QStringList{"a@example.org", "b@example.org", "c@example.org"}));
+
+    QByteArray golden = ReadBytes(CORVIMO_TEST_DATA_DIR "/automatic.log");
+    golden.replace("{FOLDER}", folder.toUtf8());
+    EXPECT_EQ(Log(), CrLfLines(golden));
+    EXPECT_TRUE(SchedulerTest::ReadBytes(paths.QueuesFile).isEmpty());
+
+    const QString archive = paths.psZipsPath + "/scheduler/report.zip";
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, zipfile; print(sorted(zipfile.ZipFile(sys.argv[1]).namelist()))",
+                  archive});
+    ASSERT_TRUE(python.waitForFinished(10000));
+    EXPECT_EQ(python.readAllStandardOutput().trimmed(),
+              "['deep/', 'deep/notes.txt', 'figures.txt']");
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(tavrels.state(), QProcess::Running);
+}
+
+TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
+    QProcess& first = Start(false);
+    QThread::msleep(500);
+    QProcess& second = Start(false);
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    Stop(first);
+    QProcess& third = Start(false);
+    EXPECT_FALSE(third.waitForFinished(3000));
+    EXPECT_EQ(third.state(), QProcess::Running);
+    EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
+}
+
+TEST_F(TavrelsE2eTest, LinksNeitherQtGuiNorWidgets) {
+    QProcess ldd;
+    ldd.start("ldd", {Tavrels});
+    ASSERT_TRUE(ldd.waitForFinished(10000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    EXPECT_TRUE(libraries.contains("libQt6Core"));
+    EXPECT_FALSE(libraries.contains("libQt6Gui")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("libQt6Widgets"));
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The box's properties and methods as hosts use them.
+#include "BoxForm.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using Lumitext::UniText;
+
+TEST(UniTextLines, GetLineByNumberCaretAndFromTheEnd) {
+    BoxForm form(true);
+    form.box->Text("one\r\ntwo\r\nthree");
+    form.box->SetSel(6, 6); // in "two"
+    const struct {
+        int line;
+        int max;
+        QString text;
+    } cases[] = {
+        {1, 1024, "one"},  {3, 1024, "three"}, {0, 1024, "two"}, {-1, 1024, "two"},
+        {-2, 1024, "one"}, {-3, 1024, ""},     {4, 1024, ""},    {3, 2, "th"},
+        {1, 0, ""},        {1, -5, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(form.box->GetLine(c.line, c.max), c.text) << c.line << " " << c.max;
+    EXPECT_EQ(form.box->Lines(), 3);
+    EXPECT_EQ(form.box->Line(), 1);
+    form.box->SetSel(2, 12);
+    EXPECT_EQ(form.box->Line(Lumitext::SelectionPosition::SelectionEnd), 2);
+}
+
+TEST(UniTextLines, WrappedLinesCountAsShown) {
+    BoxForm form(true, Lumitext::ScrollBarsValue::Vertical, QSize(120, 200));
+    const QString words = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta");
+    form.box->Text(words);
+    const int lines = form.box->Lines();
+    EXPECT_GT(lines, 2);
+    QString joined;
+    for (int line = 1; line <= lines; ++line)
+        joined += form.box->GetLine(line);
+    EXPECT_EQ(joined, words);
+    // Without the vertical bar alone, lines do not wrap.
+    form.box->ScrollBars(Lumitext::ScrollBarsValue::Both);
+    EXPECT_EQ(form.box->Lines(), 1);
+    EXPECT_EQ(form.box->Text(), words);
+}
+
+TEST(UniTextLines, VisibleLinesAndLineHeight) {
+    BoxForm form(true, Lumitext::ScrollBarsValue::Vertical, QSize(200, 100));
+    EXPECT_EQ(form.box->LineHeight(), 0) << "an empty box has one line";
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    form.box->Text(lines.join("\r\n"));
+    QApplication::processEvents();
+    EXPECT_EQ(form.box->FirstVisibleLine(), 0);
+    const int last = form.box->LastVisibleLine();
+    EXPECT_GT(last, 1);
+    EXPECT_LT(last, 40);
+    const int height = form.box->LineHeight();
+    EXPECT_GT(height, 5);
+    EXPECT_LT(height, 40);
+    form.box->ScrollVertical(10);
+    QApplication::processEvents();
+    EXPECT_EQ(form.box->FirstVisibleLine(), 10);
+    EXPECT_EQ(form.box->LastVisibleLine(), last + 10);
+}
+
+TEST(UniTextText, CrLfCountsAsTwoCharacters) {
+    for (bool multiLine : {true, false}) {
+        BoxForm form(multiLine);
+        form.box->Text("ab\r\ncd");
+        EXPECT_EQ(form.box->Length(), 6) << multiLine;
+        form.box->SetSel(4, 6);
+        EXPECT_EQ(form.box->SelText(), "cd") << multiLine;
+        EXPECT_EQ(form.box->SelStart(), 4);
+        EXPECT_EQ(form.box->SelLength(), 2);
+        EXPECT_EQ(form.box->Text(), "ab\r\ncd") << multiLine;
+    }
+    BoxForm form(true);
+    form.box->Text("a\rb\nc\r\nd");
+    EXPECT_EQ(form.box->Text(), "a\r\nb\r\nc\r\nd");
+    form.box->SetSel(1, 3);
+    EXPECT_EQ(form.box->SelText(), "\r\n");
+    form.box->SelText("-\r\n-");
+    EXPECT_EQ(form.box->Text(), "a-\r\n-b\r\nc\r\nd");
+    form.box->Text(QStringLiteral("non\u00A0breaking"));
+    EXPECT_EQ(form.box->Text(), QStringLiteral("non\u00A0breaking"));
+}
+
+TEST(UniTextText, SelTextOfTwoOfFour) {
+    BoxForm form(false);
+    form.box->Text("wxyz");
+    form.box->SetSel(1, 3);
+    EXPECT_EQ(form.box->SelText(), "xy");
+    form.box->SetSel(2, 2);
+    EXPECT_EQ(form.box->SelText(), "");
+    form.box->SelText("--");
+    EXPECT_EQ(form.box->Text(), "wx--yz");
+    EXPECT_TRUE(form.box->CanUndo());
+    form.box->Undo();
+    EXPECT_EQ(form.box->Text(), "wxyz");
+}
+
+TEST(UniTextText, NoBoxLimitUnlessSet) {
+    const struct {
+        int set;
+        int read;
+    } cases[] = {{0, 0}, {-1, 0}, {50, 50}};
+    for (bool multiLine : {false, true}) {
+        for (const auto& c : cases) {
+            BoxForm form(multiLine);
+            form.box->MaxLength(c.set);
+            EXPECT_EQ(form.box->MaxLength(), c.read) << c.set;
+        }
+        BoxForm form(multiLine);
+        const QString longText(40000, QChar('x'));
+        form.box->Text(longText);
+        EXPECT_EQ(form.box->Length(), 40000) << "no 32767 limit";
+        form.box->SetSel(0, 0);
+        QTest::keyClicks(form.box->EditWidget(), "ab");
+        EXPECT_EQ(form.box->Length(), 40002);
+    }
+}
+
+TEST(UniTextText, MaxLengthLimitsTypingAndPastingNotCode) {
+    for (bool multiLine : {false, true}) {
+        BoxForm form(multiLine);
+        form.box->MaxLength(5);
+        form.box->Text("abcdefgh");
+        EXPECT_EQ(form.box->Text(), "abcdefgh") << "code sets what it likes";
+        form.box->Text("abc");
+        form.box->SetSel(3, 3);
+        QTest::keyClicks(form.box->EditWidget(), "xyz");
+        EXPECT_EQ(form.box->Text(), "abcxy") << multiLine;
+        form.box->SetSel(1, 2);
+        form.box->SelText("1234");
+        EXPECT_EQ(form.box->Text(), "a1cxy") << multiLine;
+        QApplication::clipboard()->setText("PQRS");
+        form.box->SetSel(0, 2);
+        QTest::keyClick(form.box->EditWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form.box->Text(), "PQcxy") << multiLine;
+    }
+}
+
+TEST(UniTextRecreation, PasswordCharKeepsOrChangesTheEditor) {
+    BoxForm form(false);
+    form.box->Text("secret");
+    const int plain = form.box->hWnd();
+    EXPECT_NE(plain, 0);
+    form.box->PasswordChar("");
+    EXPECT_EQ(form.box->hWnd(), plain) << "empty on empty changes nothing";
+    form.box->PasswordChar("*#");
+    EXPECT_EQ(form.box->PasswordChar(), "*");
+    const int masked = form.box->hWnd();
+    EXPECT_NE(masked, plain);
+    auto* edit = qobject_cast<QLineEdit*>(form.box->EditWidget());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit->displayText(), "******");
+    form.box->PasswordChar("#");
+    EXPECT_EQ(form.box->hWnd(), masked) << "one character to another";
+    EXPECT_EQ(edit->displayText(), "######");
+    form.box->PasswordChar("#");
+    EXPECT_EQ(form.box->hWnd(), masked);
+    form.box->PasswordChar("");
+    EXPECT_NE(form.box->hWnd(), masked);
+    EXPECT_EQ(form.box->PasswordChar(), "");
+    EXPECT_EQ(form.box->Text(), "secret");
+}
+
+TEST(UniTextRecreation, SelectionAndScrollSurviveAndFontChangesOnce) {
+    BoxForm form(true, Lumitext::ScrollBarsValue::Vertical, QSize(200, 80));
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("row %1").arg(i);
+    form.box->Text(lines.join("\r\n"));
+    form.box->SetSel(3, 7);
+    form.box->ScrollVertical(5);
+    QApplication::processEvents();
+    ASSERT_EQ(form.box->ScrollVertical(), 5);
+    QSignalSpy fontChanged(form.box, &UniText::FontChanged);
+    QSignalSpy scrolled(form.box, &UniText::Scroll);
+    const int before = form.box->hWnd();
+    form.box->HideSelection(false);
+    QApplication::processEvents();
+    EXPECT_NE(form.box->hWnd(), before);
+    EXPECT_EQ(fontChanged.count(), 1);
+    int start = -1;
+    int end = -1;
+    form.box->GetSel(start, end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 7);
+    EXPECT_EQ(form.box->ScrollVertical(), 5);
+    ASSERT_EQ(scrolled.count(), 1) << "the restored position reports a scroll";
+    EXPECT_EQ(scrolled.at(0).at(0).toInt(), Lumitext::ScrollDirection::Vertical);
+    // Each re-creating property raises FontChanged once; the same value re-creates nothing.
+    fontChanged.clear();
+    form.box->Locked(true);
+    form.box->Locked(true);
+    form.box->RightToLeft(true);
+    form.box->Alignment(2);
+    form.box->Appearance(1);
+    form.box->MultiLine(false);
+    EXPECT_EQ(fontChanged.count(), 5);
+    form.box->Alignment(1);
+    EXPECT_EQ(form.box->Alignment(), 2) << "a single-line box keeps its alignment";
+    EXPECT_EQ(fontChanged.count(), 5);
+    form.box->FontBold(true);
+    EXPECT_EQ(fontChanged.count(), 6);
+    EXPECT_TRUE(form.box->EditWidget()->font().bold());
+}
+
+TEST(UniTextRecreation, ScrollBarsOffDropsThePosition) {
+    BoxForm form(true, Lumitext::ScrollBarsValue::Vertical, QSize(200, 80));
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("row %1").arg(i);
+    form.box->Text(lines.join("\r\n"));
+    form.box->ScrollVertical(5);
+    QApplication::processEvents();
+    form.box->ScrollBars(0);
+    QApplication::processEvents();
+    EXPECT_EQ(form.box->FirstVisibleLine(), 0);
+    EXPECT_EQ(form.box->ScrollVertical(), 0);
+    form.box->ScrollVertical(3);
+    EXPECT_EQ(form.box->FirstVisibleLine(), 0) << "no bar, no scroll";
+}
+
+TEST(UniTextEvents, CodeSetTextRaisesChangeOnlyInASingleLineBox) {
+    for (bool multiLine : {false, true}) {
+        BoxForm form(multiLine);
+        QSignalSpy changed(form.box, &UniText::Change);
+        QSignalSpy updated(form.box, &UniText::Update);
+        form.box->Text("by code");
+        EXPECT_EQ(changed.count(), multiLine ? 0 : 1) << multiLine;
+        EXPECT_EQ(updated.count(), multiLine ? 0 : 1) << multiLine;
+        // Re-creating the editor is no change either.
+        form.box->Locked(true);
+        form.box->Locked(false);
+        EXPECT_EQ(changed.count(), multiLine ? 0 : 1) << multiLine;
+        // Edits raise it in both kinds: typing, SelText, paste, Undo.
+        changed.clear();
+        form.box->SetSel(0, 0);
+        QTest::keyClick(form.box->EditWidget(), Qt::Key_A);
+        EXPECT_EQ(changed.count(), 1) << multiLine;
+        form.box->SelText("x");
+        EXPECT_EQ(changed.count(), 2) << multiLine;
+        QApplication::clipboard()->setText("p");
+        QTest::keyClick(form.box->EditWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(changed.count(), 3) << multiLine;
+        form.box->Undo();
+        EXPECT_GE(changed.count(), 4) << multiLine;
+        // No events while UseEvents is off.
+        form.box->UseEvents(false);
+        const auto count = changed.count();
+        QTest::keyClick(form.box->EditWidget(), Qt::Key_B);
+        EXPECT_EQ(changed.count(), count);
+    }
+}
+
+TEST(UniTextProperties, SettersThatActOnlyOnChange) {
+    BoxForm form(false);
+    QSignalSpy fontChanged(form.box, &UniText::FontChanged);
+    form.box->Enabled(true);
+    EXPECT_TRUE(form.box->isEnabled());
+    form.box->Enabled(false);
+    EXPECT_FALSE(form.box->Enabled());
+    EXPECT_FALSE(form.box->isEnabled());
+    form.box->BackColor(Lumitext::OleColor::ButtonFace);
+    EXPECT_EQ(form.box->BackColor(), Lumitext::OleColor::ButtonFace) << "kept unresolved";
+    EXPECT_EQ(form.box->EditWidget()->palette().color(QPalette::Base),
+              QApplication::palette().color(QPalette::Button));
+    form.box->ForeColor(0x0000FF);
+    EXPECT_EQ(form.box->EditWidget()->palette().color(QPalette::Active, QPalette::Text),
+              QColor(255, 0, 0));
+    const int editor = form.box->hWnd();
+    form.box->BorderStyle(1); // classic: the editor is only placed again
+    EXPECT_EQ(form.box->hWnd(), editor);
+    EXPECT_EQ(fontChanged.count(), 0);
+    // Properties reach the box by name, as hosts call them.
+    EXPECT_TRUE(form.box->setProperty("Text", "named"));
+    EXPECT_EQ(form.box->property("Text").toString(), "named");
+    EXPECT_EQ(form.box->property("hWnd").toInt(), editor);
+}
+
+TEST(UniTextProperties, ModifiedAndUndoFollowTheEditor) {
+    for (bool multiLine : {false, true}) {
+        BoxForm form(multiLine);
+        form.box->Text("start");
+        EXPECT_FALSE(form.box->Modified());
+        EXPECT_FALSE(form.box->CanUndo());
+        form.box->SelText("+");
+        EXPECT_TRUE(form.box->CanUndo());
+        form.box->Modified(true);
+        EXPECT_TRUE(form.box->Modified());
+        form.box->ClearUndo();
+        EXPECT_FALSE(form.box->CanUndo()) << multiLine;
+        EXPECT_TRUE(form.box->Modified()) << multiLine;
+        EXPECT_EQ(form.box->Text(), "+start");
+    }
+}
