@@ -45,7 +45,6 @@ TransferDialog::TransferDialog(const QString& name, const QString& title, const 
     setObjectName(name);
     setWindowTitle(title);
     setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     connect(sbtHelp_, &QPushButton::clicked, this, &TransferDialog::sbtHelp_Click);
     connect(sbtOK_, &QPushButton::clicked, this, [this] { sbtOK_Click(); });
     connect(sbtCancel_, &QPushButton::clicked, this, &QDialog::reject);

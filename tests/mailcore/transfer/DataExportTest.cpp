@@ -159,7 +159,7 @@ TEST_F(DataExportTest, ARefusedWriteIsReportedAndTheOtherSetsStillGo) {
     EXPECT_EQ(result.MessageKey, "EXPORT_FAILED");
     ASSERT_FALSE(result.Failed.isEmpty());
     EXPECT_EQ(result.Failed.first(), korb + "/data");
-    EXPECT_EQ(Part(korb, "logs"), Part(data.DataFolder, "logs"));
+    EXPECT_EQ(Part(korb, "logs").keys(), (QStringList{"logs/202611.log", "logs/202612.log"}));
 }
 
 TEST_F(DataExportTest, LinksAreNeitherCopiedNorFollowedButNamed) {

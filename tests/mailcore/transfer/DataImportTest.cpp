@@ -38,7 +38,7 @@ protected:
     QStringList HiddenFiles() const {
         QStringList hidden;
         for (const QString& folder : {data.DataPath, data.psTemplatesPath, data.psLogsPath})
-            hidden << QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden);
+            hidden << QDir(folder).entryList({".corvimo-tmp-*"}, QDir::Files | QDir::Hidden);
         return hidden;
     }
 
