@@ -138,11 +138,25 @@ void frmPubMain::RebuildMacroMenu() {}
 void frmPubMain::ReloadOptionLists() {}
 
 void frmPubMain::menfn_Click() {}
-void frmPubMain::menfo_Click() {}
+void frmPubMain::menfo_Click() {
+    if (ConfirmSaveChanges())
+        return;
+    SetTempName({});
+    SetMacrosTag({});
+    dialogs_.Show(Dialog::Templates);
+    if (tempName_.isEmpty())
+        return;
+    LoadTemplate(tempName_);
+    SetTitle(QStringLiteral("Corvimo - Edit \"") + tempName_ + u'"');
+    SetChanged(false);
+}
 void frmPubMain::menfa_Click() {}
 void frmPubMain::menfb_Click() {}
 void frmPubMain::menfs_Click() {}
-void frmPubMain::menfc_Click() {}
+void frmPubMain::menfc_Click() {
+    if (!ConfirmSaveChanges())
+        dialogs_.Show(Dialog::Schedule);
+}
 void frmPubMain::menfe_Click() {
     dialogs_.Show(Dialog::Export);
 }
@@ -188,12 +202,24 @@ void frmPubMain::menor_Click() {}
 void frmPubMain::menosh_Click(int) {}
 void frmPubMain::mentr_Click() {}
 void frmPubMain::mentsk_Click() {}
-void frmPubMain::mentsf_Click() {}
-void frmPubMain::mentf_Click() {}
+void frmPubMain::mentsf_Click() {
+    dialogs_.Show(Dialog::SelectRecipients);
+}
+
+void frmPubMain::mentf_Click() {
+    dialogs_.Show(Dialog::SaveRecipients);
+}
+
 void frmPubMain::menta_Click() {}
 void frmPubMain::mentv_Click() {}
 void frmPubMain::mentl_Click() {}
-void frmPubMain::mentt_Click() {}
+void frmPubMain::mentt_Click() {
+    if (ConfirmSaveChanges())
+        return;
+    SetMacrosTag(QStringLiteral("M"));
+    dialogs_.Show(Dialog::Templates);
+}
+
 void frmPubMain::mentm_Click() {
     dialogs_.Show(Dialog::Macros);
 }
@@ -225,6 +251,12 @@ void frmPubMain::sbtMain_Click(int Index) {
     dialogs_.Show(Dialog::Options, Index == 0 ? 1 : 2);
 }
 
-void frmPubMain::sbt_Click(int) {}
+// The editor's recipient buttons: choose from a file, save to a file.
+void frmPubMain::sbt_Click(int Index) {
+    if (Index == 1)
+        dialogs_.Show(Dialog::SelectRecipients);
+    else if (Index == 12)
+        dialogs_.Show(Dialog::SaveRecipients);
+}
 
 } // namespace Tavrel

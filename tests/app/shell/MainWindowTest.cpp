@@ -334,11 +334,27 @@ TEST_F(MainWindowTest, RecipientsEnterTheInputPromptsOnce) {
 
 TEST_F(MainWindowTest, CommandsWithoutTheirDialogStayDisabled) {
     frmPubMain main(&tray);
-    QAction* templates = main.Menus().Item(QStringLiteral("mentt"));
-    EXPECT_FALSE(templates->isEnabled());
-    main.Dialogs().Register(Tavrel::Dialog::Templates, [](Tavrel::MainWindowServices&, int) {});
+    const std::pair<const char*, Tavrel::Dialog> items[] = {
+        {"menfo", Tavrel::Dialog::Templates}, {"mentt", Tavrel::Dialog::Templates},
+        {"menfc", Tavrel::Dialog::Schedule},  {"mentf", Tavrel::Dialog::SaveRecipients},
+        {"mento", Tavrel::Dialog::Options},   {"menfe", Tavrel::Dialog::Export}};
+    for (const auto& [key, dialog] : items)
+        EXPECT_EQ(main.Menus().Item(QLatin1String(key))->isEnabled(),
+                  main.Dialogs().Available(dialog))
+            << key;
+
+    QStringList opened;
+    main.Dialogs().Register(Tavrel::Dialog::Templates, [&](Tavrel::MainWindowServices& m, int) {
+        opened << QStringLiteral("Templates ") + m.MacrosTag();
+    });
+    main.Dialogs().Register(Tavrel::Dialog::Schedule, [&](Tavrel::MainWindowServices&, int) {
+        opened << QStringLiteral("Schedule");
+    });
     main.UpdateCommandStates();
-    EXPECT_TRUE(templates->isEnabled());
+    main.Menus().Item(QStringLiteral("mentt"))->trigger();
+    main.Menus().Item(QStringLiteral("menfo"))->trigger();
+    main.Menus().Item(QStringLiteral("menfc"))->trigger();
+    EXPECT_EQ(opened, (QStringList{"Templates M", "Templates ", "Schedule"}));
 
     int shown = -1;
     main.Dialogs().Register(Tavrel::Dialog::Options,
