@@ -296,8 +296,11 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
     repeat->addStretch();
     grid->addWidget(fra2, 2, 0, 1, 2);
 
-    grid->addWidget(label(1, "Sending Interval (Seconds) for One-by-one Mode", number(0)), 3, 0);
-    grid->addWidget(txt_[0], 3, 1, Qt::AlignLeft);
+    auto* obo = new QHBoxLayout;
+    obo->addWidget(label(1, "Sending Interval (Seconds) for One-by-one Mode", number(0)));
+    obo->addWidget(txt_[0]);
+    obo->addStretch();
+    grid->addLayout(obo, 3, 0, 1, 2);
     cbx_[1] = Named(new QCheckBox(QStringLiteral("Empty Folder After Sent This Folder Attachment "
                                                  "Successfully (ONLY for Automatic Mode)"),
                                   page),
