@@ -1,5 +1,7 @@
 #include "mailcore/data/RecordField.h"
 
+#include "mailcore/sending/SpaceTrim.h"
+
 namespace Mailcore {
 
 QString RecordField::Blanked(const QString& value) {
@@ -12,14 +14,7 @@ QString RecordField::Blanked(const QString& value) {
 }
 
 QString RecordField::Trimmed(const QString& value) {
-    const QString text = Blanked(value);
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
+    return SpaceTrim::Trim(Blanked(value));
 }
 
 } // namespace Mailcore

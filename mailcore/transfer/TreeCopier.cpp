@@ -51,15 +51,6 @@ bool openRegular(const QString& path, QFile& file) {
     return true;
 }
 
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Writes through `fill` into a new file beside target and renames it over target, holding the
 // folder's lock as every writer of the data store does. A link at target is replaced itself,
 // never written through.
@@ -82,7 +73,7 @@ template <typename Fill> bool replaceFile(const QString& target, Fill&& fill) {
                  QFile::encodeName(target).constData()) != 0)
         return false;
     temp.setAutoRemove(false);
-    syncFolder(info.absolutePath());
+    Platform::AtomicFile::SyncFolder(info.absolutePath());
     return true;
 }
 

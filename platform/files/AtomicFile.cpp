@@ -51,15 +51,6 @@ mode_t processUmask() {
     return mask;
 }
 
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The whole replacement of path, which is already resolved and whose folder lock is held.
 bool replaceResolved(const QString& path, const QByteArray& bytes, AtomicFile::NewFileMode mode) {
     const QFileInfo info(path);
@@ -84,7 +75,7 @@ bool replaceResolved(const QString& path, const QByteArray& bytes, AtomicFile::N
         ::unlink(pattern.constData());
     ::close(fd);
     if (ok)
-        syncFolder(folder);
+        AtomicFile::SyncFolder(folder);
     return ok;
 }
 
@@ -139,6 +130,15 @@ bool AtomicFile::Append(const QString& fileName, const QByteArray& bytes) {
     if (!ok && !existed)
         ::unlink(name.constData()); // a failed first line leaves no empty file behind
     return ok;
+}
+
+void AtomicFile::SyncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 void AtomicFile::RemoveStale(const QString& folder) {

@@ -43,6 +43,9 @@ public:
     // its temporary file until the rename, so one still being written is left alone.
     static void RemoveStale(const QString& folder);
 
+    // Makes a completed rename in folder survive a power cut.
+    static void SyncFolder(const QString& folder);
+
     static constexpr const char* TempPrefix = ".corvimo-tmp-";
 };
 
