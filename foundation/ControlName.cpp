@@ -8,6 +8,12 @@
 
 namespace Fundal {
 
+void ControlName::Name(QObject* control, const char* name, int index) {
+    control->setObjectName(QLatin1String(name));
+    if (index >= 0)
+        control->setProperty(IndexProperty, index);
+}
+
 QString ControlName::Key(const QObject* control) {
     const QString name = control->objectName();
     const QVariant index = control->property(IndexProperty);

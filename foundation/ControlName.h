@@ -22,6 +22,14 @@ public:
     static constexpr const char* IndexProperty = "index";
     static constexpr const char* PanelProperty = "panel";
 
+    // Names control as Key reads it back (index >= 0 for a member of a control array) and
+    // returns it, so a window can name a control where it creates it.
+    template <typename T> static T* Named(T* control, const char* name, int index = -1) {
+        Name(control, name, index);
+        return control;
+    }
+    static void Name(QObject* control, const char* name, int index = -1);
+
     // "name" or "name(index)"; the empty text for an unnamed object.
     static QString Key(const QObject* control);
     // The window's named controls and menu items, in creation order.

@@ -50,22 +50,17 @@ struct TabSize {
 constexpr TabSize TabSizes[] = {
     {8550, 3675}, {8550, 3675}, {8550, 3675}, {8550, 3675}, {8580, 3645}};
 
-template <typename T> T* Named(T* control, const char* name, int index = -1) {
-    control->setObjectName(QLatin1String(name));
-    if (index >= 0)
-        control->setProperty(Fundal::ControlName::IndexProperty, index);
-    return control;
-}
+using Fundal::ControlName;
 
 QPushButton* FlatButton(QWidget* parent, const QString& caption, const char* name, int index) {
-    auto* button = Named(new QPushButton(caption, parent), name, index);
+    auto* button = ControlName::Named(new QPushButton(caption, parent), name, index);
     button->setAutoDefault(false);
     DropMnemonic(button);
     return button;
 }
 
 QTreeWidget* RecordList(QWidget* parent, int index, const QStringList& columns) {
-    auto* list = Named(new QTreeWidget(parent), "lsv", index);
+    auto* list = ControlName::Named(new QTreeWidget(parent), "lsv", index);
     list->setHeaderLabels(columns);
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -98,7 +93,7 @@ frmPubOptions::frmPubOptions(MainWindowServices& main, QWidget* parent)
     setObjectName(QStringLiteral("frmPubOptions"));
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    sst_ = Named(new QTabWidget(this), "sst");
+    sst_ = ControlName::Named(new QTabWidget(this), "sst");
     sst_->setGeometry(Px(Margin), Px(Margin), Px(TabSizes[0].width), Px(TabSizes[0].height));
     const char* tabs[] = {"Proxy Servers", "SMTP Accounts", "Custom Senders", "Signatures",
                           "Preferences"};
@@ -159,11 +154,12 @@ void frmPubOptions::BuildProxyTab(QWidget* page) {
                               "C&lear     ", "&Default",    "&Copy..."};
     for (int i = 0; i < 6; ++i)
         sbtProxy_[i] = FlatButton(page, QString::fromLatin1(captions[i]), "sbtProxy", i);
-    cbx_[0] = Named(new QCheckBox(QStringLiteral("Use the bold proxy server (if your computer can "
-                                                 "not connect to the SMTP server directly in "
-                                                 "your LAN)."),
-                                  page),
-                    "cbx", 0);
+    cbx_[0] = ControlName::Named(
+        new QCheckBox(QStringLiteral("Use the bold proxy server (if your computer can "
+                                     "not connect to the SMTP server directly in "
+                                     "your LAN)."),
+                      page),
+        "cbx", 0);
     ListWithButtons(
         page, nullptr, lsv_[2],
         {sbtProxy_[0], sbtProxy_[1], sbtProxy_[5], sbtProxy_[2], sbtProxy_[3], sbtProxy_[4]},
@@ -173,7 +169,7 @@ void frmPubOptions::BuildProxyTab(QWidget* page) {
 }
 
 void frmPubOptions::BuildSMTPTab(QWidget* page) {
-    lbl_[0] = Named(
+    lbl_[0] = ControlName::Named(
         new QLabel(QStringLiteral("To send your emails, you must create a SMTP account at least."),
                    page),
         "lbl", 0);
@@ -189,20 +185,21 @@ void frmPubOptions::BuildSMTPTab(QWidget* page) {
     for (int i = 0; i < 6; ++i)
         connect(sbtSMTP_[i], &QPushButton::clicked, this, [this, i] { sbtSMTP_Click(i); });
 
-    mena_ = Named(new QMenu(this), "mena");
-    menan_ = Named(mena_->addAction(QStringLiteral("menan")), "menan");
-    menag_ = Named(mena_->addAction(QStringLiteral("menag")), "menag");
-    menah_ = Named(mena_->addAction(QStringLiteral("menah")), "menah");
+    mena_ = ControlName::Named(new QMenu(this), "mena");
+    menan_ = ControlName::Named(mena_->addAction(QStringLiteral("menan")), "menan");
+    menag_ = ControlName::Named(mena_->addAction(QStringLiteral("menag")), "menag");
+    menah_ = ControlName::Named(mena_->addAction(QStringLiteral("menah")), "menah");
     connect(menan_, &QAction::triggered, this, &frmPubOptions::menan_Click);
     connect(menag_, &QAction::triggered, this, &frmPubOptions::menag_Click);
     connect(menah_, &QAction::triggered, this, &frmPubOptions::menah_Click);
 }
 
 void frmPubOptions::BuildSenderTab(QWidget* page) {
-    lbl_[11] = Named(new QLabel(QStringLiteral("You can use the custom senders and reply "
-                                               "receivers to replace the actual one."),
-                                page),
-                     "lbl", 11);
+    lbl_[11] =
+        ControlName::Named(new QLabel(QStringLiteral("You can use the custom senders and reply "
+                                                     "receivers to replace the actual one."),
+                                      page),
+                           "lbl", 11);
     lsv_[0] = RecordList(
         page, 0,
         {QStringLiteral("Display"), QStringLiteral("Email Address"), QStringLiteral("Remark")});
@@ -219,17 +216,19 @@ void frmPubOptions::BuildSenderTab(QWidget* page) {
 
 void frmPubOptions::BuildPrefsTab(QWidget* page) {
     auto label = [this, page](int index, const char* caption, QWidget* buddy) {
-        lbl_[index] = Named(new QLabel(QString::fromLatin1(caption), page), "lbl", index);
+        lbl_[index] =
+            ControlName::Named(new QLabel(QString::fromLatin1(caption), page), "lbl", index);
         if (buddy)
             lbl_[index]->setBuddy(buddy);
         return lbl_[index];
     };
     auto option = [this, page](int index, const char* caption) {
-        opt_[index] = Named(new QRadioButton(QString::fromLatin1(caption), page), "opt", index);
+        opt_[index] =
+            ControlName::Named(new QRadioButton(QString::fromLatin1(caption), page), "opt", index);
         return opt_[index];
     };
     auto number = [this, page](int index) {
-        txt_[index] = Named(new QLineEdit(page), "txt", index);
+        txt_[index] = ControlName::Named(new QLineEdit(page), "txt", index);
         TextBoxRules::SelectAllOnFocus(txt_[index]);
         TextBoxRules::DigitsOnly(txt_[index]);
         txt_[index]->installEventFilter(this);
@@ -237,7 +236,7 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
         return txt_[index];
     };
     for (int i : {1, 2, 3}) {
-        cbb_[i] = Named(new QComboBox(page), "cbb", i);
+        cbb_[i] = ControlName::Named(new QComboBox(page), "cbb", i);
         cbb_[i]->setEditable(false);
     }
     cbb_[2]->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
@@ -248,7 +247,7 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
 
-    auto* frame1 = Named(new QGroupBox(page), "Frame1");
+    auto* frame1 = ControlName::Named(new QGroupBox(page), "Frame1");
     auto* startup = new QHBoxLayout(frame1);
     startup->setContentsMargins(6, 2, 6, 2);
     // The options sit in their own frame, so they form one group apart from the format's.
@@ -262,12 +261,12 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
     }
     grid->addWidget(frame1, 0, 0, 1, 2);
 
-    auto* fra1 = Named(
+    auto* fra1 = ControlName::Named(
         new QGroupBox(QStringLiteral("Default Settings for Email Content/Editor"), page), "fra", 1);
     auto* editor = new QGridLayout(fra1);
     editor->setContentsMargins(6, 2, 6, 2);
     editor->setVerticalSpacing(2);
-    auto* fra6 = Named(new QWidget(fra1), "fra", 6);
+    auto* fra6 = ControlName::Named(new QWidget(fra1), "fra", 6);
     auto* format = new QHBoxLayout(fra6);
     format->setContentsMargins(0, 0, 0, 0);
     for (auto [index, caption] : {std::pair{5, "Plain Text"}, {6, "Rich Text"}}) {
@@ -284,9 +283,9 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
     editor->addWidget(cbb_[2], 1, 3);
     grid->addWidget(fra1, 1, 0, 1, 2);
 
-    auto* fra2 =
-        Named(new QGroupBox(QStringLiteral("Default Settings for Repeat Sending Schedule"), page),
-              "fra", 2);
+    auto* fra2 = ControlName::Named(
+        new QGroupBox(QStringLiteral("Default Settings for Repeat Sending Schedule"), page), "fra",
+        2);
     auto* repeat = new QHBoxLayout(fra2);
     repeat->setContentsMargins(6, 2, 6, 2);
     repeat->addWidget(label(21, "Interval (Minutes)", number(14)));
@@ -301,10 +300,11 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
     obo->addWidget(txt_[0]);
     obo->addStretch();
     grid->addLayout(obo, 3, 0, 1, 2);
-    cbx_[1] = Named(new QCheckBox(QStringLiteral("Empty Folder After Sent This Folder Attachment "
-                                                 "Successfully (ONLY for Automatic Mode)"),
-                                  page),
-                    "cbx", 1);
+    cbx_[1] = ControlName::Named(
+        new QCheckBox(QStringLiteral("Empty Folder After Sent This Folder Attachment "
+                                     "Successfully (ONLY for Automatic Mode)"),
+                      page),
+        "cbx", 1);
     grid->addWidget(cbx_[1], 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
 }
@@ -320,7 +320,7 @@ void frmPubOptions::BuildSharedRow() {
     const std::pair<int, int> widths[] = {{0, 735}, {1, 945}, {2, 810}, {15, 795}, {3, 750}};
     for (auto [index, width] : widths)
         sbt_[index]->resize(Px(width), Px(360));
-    lbl_[14] = Named(new QLabel(this), "lbl", 14);
+    lbl_[14] = ControlName::Named(new QLabel(this), "lbl", 14);
     lbl_[14]->resize(Px(3000), Px(195));
 }
 

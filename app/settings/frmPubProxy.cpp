@@ -28,12 +28,7 @@ namespace {
 constexpr int PasswordField = 5;
 const QString DefaultPort = QStringLiteral("1080");
 
-template <typename T> T* Named(T* control, const char* name, int index = -1) {
-    control->setObjectName(QLatin1String(name));
-    if (index >= 0)
-        control->setProperty(Fundal::ControlName::IndexProperty, index);
-    return control;
-}
+using Fundal::ControlName;
 
 } // namespace
 
@@ -42,18 +37,19 @@ frmPubProxy::frmPubProxy(QTreeWidget* proxies, QWidget* parent)
       proxies_(proxies) {
     setObjectName(QStringLiteral("frmPubProxy"));
     setWindowTitle(QStringLiteral("Proxy Server Detail"));
-    cbb_ = Named(new QComboBox(this), "cbb");
+    cbb_ = ControlName::Named(new QComboBox(this), "cbb");
     cbb_->addItem(QStringLiteral("Socks5"));
     for (int i = 0; i < 4; ++i)
-        txt_[i] = Named(new QLineEdit(this), "txt", i);
+        txt_[i] = ControlName::Named(new QLineEdit(this), "txt", i);
     txt_[3]->setEchoMode(QLineEdit::Password);
     const char* captions[] = {"&Protocol", "&Address", "P&ort", "&User", "Pa&ssword"};
     QWidget* buddies[] = {cbb_, txt_[0], txt_[1], txt_[2], txt_[3]};
     for (int i = 0; i < 5; ++i) {
-        lbl_[i] = Named(new QLabel(QString::fromLatin1(captions[i]), this), "lbl", i);
+        lbl_[i] = ControlName::Named(new QLabel(QString::fromLatin1(captions[i]), this), "lbl", i);
         lbl_[i]->setBuddy(buddies[i]);
     }
-    cbx_ = Named(new QCheckBox(QStringLiteral("Au&thentication Required"), this), "cbx");
+    cbx_ =
+        ControlName::Named(new QCheckBox(QStringLiteral("Au&thentication Required"), this), "cbx");
     sbtHelp_ = MakeButton(QStringLiteral("Help"), QStringLiteral("sbtHelp"));
     sbtSA_ = MakeButton(QStringLiteral("Save && &Add"), QStringLiteral("sbtSA"));
     sbtSC_ = MakeButton(QStringLiteral("Save && &Close"), QStringLiteral("sbtSC"));

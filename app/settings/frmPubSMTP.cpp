@@ -32,12 +32,7 @@ constexpr int PasswordField = 5;
 constexpr int AddressColumn = 2;
 const QString DefaultPort = QStringLiteral("25");
 
-template <typename T> T* Named(T* control, const char* name, int index = -1) {
-    control->setObjectName(QLatin1String(name));
-    if (index >= 0)
-        control->setProperty(Fundal::ControlName::IndexProperty, index);
-    return control;
-}
+using Fundal::ControlName;
 
 } // namespace
 
@@ -47,14 +42,16 @@ frmPubSMTP::frmPubSMTP(QTreeWidget* accounts, QWidget* parent)
     setObjectName(QStringLiteral("frmPubSMTP"));
     setWindowTitle(QStringLiteral("SMTP Account Detail"));
     for (int i = 0; i < 8; ++i)
-        txt_[i] = Named(new QLineEdit(this), "txt", i);
+        txt_[i] = ControlName::Named(new QLineEdit(this), "txt", i);
     txt_[3]->setEchoMode(QLineEdit::Password);
     const char* security[] = {"&None", "SS&L", "&TLS"};
     for (int i = 0; i < 3; ++i)
-        opt_[i] = Named(new QRadioButton(QString::fromLatin1(security[i]), this), "opt", i);
-    cbx1_ = Named(new QCheckBox(QStringLiteral("Aut&hentication Required"), this), "cbx", 1);
-    lbl7_ = Named(new QLabel(QStringLiteral("&User"), this), "lbl", 7);
-    lbl8_ = Named(new QLabel(QStringLiteral("Pass&word"), this), "lbl", 8);
+        opt_[i] =
+            ControlName::Named(new QRadioButton(QString::fromLatin1(security[i]), this), "opt", i);
+    cbx1_ = ControlName::Named(new QCheckBox(QStringLiteral("Aut&hentication Required"), this),
+                               "cbx", 1);
+    lbl7_ = ControlName::Named(new QLabel(QStringLiteral("&User"), this), "lbl", 7);
+    lbl8_ = ControlName::Named(new QLabel(QStringLiteral("Pass&word"), this), "lbl", 8);
     lbl7_->setBuddy(txt_[2]);
     lbl8_->setBuddy(txt_[3]);
     sbtHelp_ = MakeButton(QStringLiteral("Help"), QStringLiteral("sbtHelp"));

@@ -20,11 +20,7 @@ namespace Tavrel {
 namespace {
 
 template <typename W> W* Make(QWidget* parent, const char* name, int index = -1) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    if (index >= 0)
-        widget->setProperty(Fundal::ControlName::IndexProperty, index);
-    return widget;
+    return Fundal::ControlName::Named(new W(parent), name, index);
 }
 
 // "Date && Time" -> "Date & Time", "Sub&ject" -> "Subject".

@@ -46,12 +46,7 @@ void Inform(const QString& text) {
     MessageBoxSeam::Show(MessageBoxSeam::Style::Information, AppTitle, text);
 }
 
-template <typename T> T* Named(T* control, const char* name, int index = -1) {
-    control->setObjectName(QLatin1String(name));
-    if (index >= 0)
-        control->setProperty(Fundal::ControlName::IndexProperty, index);
-    return control;
-}
+using Fundal::ControlName;
 
 // The pickers of each kind, the time picker last.
 const std::array<std::vector<int>, 6> KindPickers = {{
@@ -100,51 +95,53 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
 }
 
 void frmPubSchedule::Build() {
-    lstTemp_ = Named(new QListWidget(this), "lstTemp");
-    lstSche_ = Named(new QListWidget(this), "lstSche");
+    lstTemp_ = ControlName::Named(new QListWidget(this), "lstTemp");
+    lstSche_ = ControlName::Named(new QListWidget(this), "lstSche");
     lstSche_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstSche_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lstTemp_->setMinimumSize(3000 / 15, 6100 / 15);
 
     const char* captions[] = {"&Yearly", "&Monthly", "&Weekly", "&Daily", "&Specific", "M&onthly"};
     for (int i = 0; i < 6; ++i)
-        opt_[i] = Named(new QRadioButton(QString::fromLatin1(captions[i]), this), "opt", i);
+        opt_[i] =
+            ControlName::Named(new QRadioButton(QString::fromLatin1(captions[i]), this), "opt", i);
     const char* formats[] = {
         "MMM dd", "HH:mm", "HH:mm", "HH:mm", "ddd", "HH:mm", "HH:mm", "MMM dd, yyyy HH:mm", "ddd"};
     for (int i = 0; i < 9; ++i) {
-        dtp_[i] = Named(new QDateTimeEdit(this), "dtp", i);
+        dtp_[i] = ControlName::Named(new QDateTimeEdit(this), "dtp", i);
         dtp_[i]->setDisplayFormat(QString::fromLatin1(formats[i]));
     }
-    cbb_[0] = Named(new QComboBox(this), "cbb", 0);
+    cbb_[0] = ControlName::Named(new QComboBox(this), "cbb", 0);
     cbb_[0]->addItems({"First", "Second", "Third", "Fourth", "Fifth", "Last"});
-    cbb_[1] = Named(new QComboBox(this), "cbb", 1);
+    cbb_[1] = ControlName::Named(new QComboBox(this), "cbb", 1);
     cbb_[1]->addItem(QString::fromLatin1(ScheduleEntry::LastDay));
     for (int day = 1; day <= 31; ++day)
         cbb_[1]->addItem(QStringLiteral("%1").arg(day, 2, 10, QChar(u'0')));
 
-    cbx_ = Named(new QCheckBox(QStringLiteral("&Repeat"), this), "cbx");
+    cbx_ = ControlName::Named(new QCheckBox(QStringLiteral("&Repeat"), this), "cbx");
     const auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-    txtInterval_ = Named(new QLineEdit(QStringLiteral("0"), this), "txtInterval");
-    txtTimes_ = Named(new QLineEdit(QStringLiteral("0"), this), "txtTimes");
+    txtInterval_ = ControlName::Named(new QLineEdit(QStringLiteral("0"), this), "txtInterval");
+    txtTimes_ = ControlName::Named(new QLineEdit(QStringLiteral("0"), this), "txtTimes");
     for (QLineEdit* box : {txtInterval_, txtTimes_}) {
         box->setMaxLength(3);
         box->setValidator(digits);
         box->setEnabled(false);
     }
-    lbl_[1] = Named(new QLabel(QStringLiteral("&Interval (Minutes)"), this), "lbl", 1);
+    lbl_[1] = ControlName::Named(new QLabel(QStringLiteral("&Interval (Minutes)"), this), "lbl", 1);
     lbl_[1]->setBuddy(txtInterval_);
-    lbl_[3] = Named(new QLabel(QStringLiteral("&Times"), this), "lbl", 3);
+    lbl_[3] = ControlName::Named(new QLabel(QStringLiteral("&Times"), this), "lbl", 3);
     lbl_[3]->setBuddy(txtTimes_);
     lbl_[1]->setEnabled(false);
     lbl_[3]->setEnabled(false);
 
     const char* buttons[] = {"&Add", "Delete", "&Clear", "Close", "Options", "Help"};
     for (int i = 0; i < 6; ++i) {
-        sbt_[i] = Named(new QPushButton(QString::fromLatin1(buttons[i]), this), "sbt", i);
+        sbt_[i] =
+            ControlName::Named(new QPushButton(QString::fromLatin1(buttons[i]), this), "sbt", i);
         sbt_[i]->setAutoDefault(false);
     }
 
-    auto* frame = Named(new QGroupBox(QStringLiteral("Schedule Setter"), this), "fra");
+    auto* frame = ControlName::Named(new QGroupBox(QStringLiteral("Schedule Setter"), this), "fra");
     auto* grid = new QGridLayout(frame);
     const auto row = [&](int line, QRadioButton* option, std::initializer_list<QWidget*> fields) {
         grid->addWidget(option, line, 0);
@@ -166,11 +163,12 @@ void frmPubSchedule::Build() {
 
     auto* right = new QVBoxLayout;
     right->addWidget(frame);
-    right->addWidget(
-        Named(new QLabel(QStringLiteral("Schedule of Selected Template"), this), "lSche"));
+    right->addWidget(ControlName::Named(
+        new QLabel(QStringLiteral("Schedule of Selected Template"), this), "lSche"));
     right->addWidget(lstSche_);
     auto* left = new QVBoxLayout;
-    left->addWidget(Named(new QLabel(QStringLiteral("Templates List"), this), "lList"));
+    left->addWidget(
+        ControlName::Named(new QLabel(QStringLiteral("Templates List"), this), "lList"));
     left->addWidget(lstTemp_);
     auto* lists = new QHBoxLayout;
     lists->addLayout(left);
