@@ -186,6 +186,9 @@ private:
     bool ConfirmSaveChanges();
     bool SaveTemplate();
     void ExitProgram(bool KillScheduler);
+    // True when the index was a formatting button (it then did its own end step).
+    bool FormatButton_Click(int Index);
+    void AttachmentButton_Click(int Index);
     void EndProgram(bool KillScheduler);
 
     std::unique_ptr<MainMenus> menus_;

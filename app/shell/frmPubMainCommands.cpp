@@ -113,18 +113,6 @@ bool frmPubMain::AutoUpdateCheck() {
     return false;
 }
 
-void frmPubMain::InitNewMessage() {
-    mblnReady = true;
-}
-
-bool frmPubMain::SaveTemplate() {
-    return false;
-}
-
-bool frmPubMain::LoadTemplate(const QString&) {
-    return false;
-}
-
 void frmPubMain::upsSavePrompts() {
     Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile)
         .SavePrompts({RecipientText(0), RecipientText(1), RecipientText(2)});
@@ -137,7 +125,6 @@ void frmPubMain::upsReadPrompts() {
 void frmPubMain::RebuildMacroMenu() {}
 void frmPubMain::ReloadOptionLists() {}
 
-void frmPubMain::menfn_Click() {}
 void frmPubMain::menfo_Click() {
     if (ConfirmSaveChanges())
         return;
@@ -150,9 +137,6 @@ void frmPubMain::menfo_Click() {
     SetTitle(QStringLiteral("Corvimo - Edit \"") + tempName_ + u'"');
     SetChanged(false);
 }
-void frmPubMain::menfa_Click() {}
-void frmPubMain::menfb_Click() {}
-void frmPubMain::menfs_Click() {}
 void frmPubMain::menfc_Click() {
     if (!ConfirmSaveChanges())
         dialogs_.Show(Dialog::Schedule);
@@ -165,41 +149,42 @@ void frmPubMain::menfi_Click() {
     dialogs_.Show(Dialog::Import);
 }
 
-void frmPubMain::menfp_Click() {}
-void frmPubMain::meneu_Click() {}
-void frmPubMain::mener_Click() {}
-void frmPubMain::menet_Click() {}
-void frmPubMain::menec_Click() {}
-void frmPubMain::menep_Click() {}
-void frmPubMain::mened_Click() {}
-void frmPubMain::menea_Click() {}
-void frmPubMain::menef_Click() {}
-void frmPubMain::menei_Click() {}
-void frmPubMain::meneo_Click() {}
-void frmPubMain::menes_Click() {}
-void frmPubMain::meneh_Click() {}
-void frmPubMain::menel_Click() {}
-void frmPubMain::meniaa_Click() {}
-void frmPubMain::meniaf_Click() {}
-void frmPubMain::meniao_Click() {}
-void frmPubMain::meniar_Click() {}
-void frmPubMain::meniac_Click() {}
-void frmPubMain::menit_Click() {}
-void frmPubMain::menip_Click() {}
-void frmPubMain::menil_Click() {}
-void frmPubMain::menih_Click() {}
-void frmPubMain::menissa_Click(int) {}
-void frmPubMain::menimsa_Click(int) {}
-void frmPubMain::menof_Click() {}
-void frmPubMain::menoi_Click() {}
-void frmPubMain::menod_Click() {}
-void frmPubMain::menobi_Click() {}
-void frmPubMain::menobc_Click() {}
-void frmPubMain::menobs_Click() {}
-void frmPubMain::menoesa_Click(int) {}
-void frmPubMain::menop_Click() {}
-void frmPubMain::menor_Click() {}
-void frmPubMain::menosh_Click(int) {}
+void frmPubMain::meniaa_Click() {
+    sbt_Click(2);
+}
+
+void frmPubMain::meniaf_Click() {
+    sbt_Click(21);
+}
+
+void frmPubMain::meniao_Click() {
+    sbt_Click(5);
+}
+
+void frmPubMain::meniar_Click() {
+    sbt_Click(3);
+}
+
+void frmPubMain::meniac_Click() {
+    sbt_Click(4);
+}
+
+void frmPubMain::menip_Click() {
+    sbt_Click(24);
+}
+
+void frmPubMain::menih_Click() {
+    sbt_Click(22);
+}
+
+void frmPubMain::menoi_Click() {
+    sbt_Click(17);
+}
+
+void frmPubMain::menod_Click() {
+    sbt_Click(16);
+}
+
 void frmPubMain::mentr_Click() {}
 void frmPubMain::mentsk_Click() {}
 void frmPubMain::mentsf_Click() {
@@ -251,12 +236,31 @@ void frmPubMain::sbtMain_Click(int Index) {
     dialogs_.Show(Dialog::Options, Index == 0 ? 1 : 2);
 }
 
-// The editor's recipient buttons: choose from a file, save to a file.
+// The editor's buttons; menu items of Tools, Insert and Format run them by index too.
 void frmPubMain::sbt_Click(int Index) {
-    if (Index == 1)
+    switch (Index) {
+    case 1:
         dialogs_.Show(Dialog::SelectRecipients);
-    else if (Index == 12)
-        dialogs_.Show(Dialog::SaveRecipients);
+        break;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 21:
+        AttachmentButton_Click(Index);
+        return;
+    case 12:
+        mentf_Click();
+        break;
+    case 13:
+        menel_Click();
+        break;
+    default:
+        if (FormatButton_Click(Index))
+            return;
+        break;
+    }
+    HidePanels();
 }
 
 } // namespace Tavrel
