@@ -1,5 +1,8 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/editor/ColourPalette.h"
+#include "app/editor/HoverHints.h"
+#include "app/editor/RichBodyChanges.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
@@ -83,6 +86,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     trayMenu_->Connect(this);
     RegisterDialogs(dialogs_);
     ConnectHandlers();
+    ConnectRichBody();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());

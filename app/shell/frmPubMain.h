@@ -16,9 +16,13 @@
 class QLabel;
 class QStatusBar;
 class QTimer;
+class QWebEngineView;
 
 namespace Tavrel {
 
+class ColourPalette;
+class HoverHints;
+class RichBodyChanges;
 class TrayIcon;
 class TrayMenu;
 
@@ -214,8 +218,29 @@ private:
     QString tempName_;
     QStringList prompts_;
 
-    // The rich body.
+    // The rich body: views, body switch, formatting bar, palette (frmPubMainFormat.cpp).
+    void ConnectRichBody();
+    void EnableRichMenus(bool Enabled);
+    void ApplyDefaultFont();
+    void SwitchToRich();
+    void SwitchToPlain();
+    void FontList_Click(int Index);
+    void EncodingBox_Click();
+    void sst_Click(int PreviousTab);
+    void ShowPreview(const QString& file);
+    void lbl_Click(int Index);
+    void ShowHint(const QString& toolTip);
+    void dhe_onclick();
+    void dhe_onkeypress();
+    void dhe_onmousemove();
     HtmlEditor* editor_;
+    std::unique_ptr<RichBodyChanges> richChanges_;
+    std::unique_ptr<ColourPalette> palette_;
+    std::unique_ptr<HoverHints> buttonHints_;
+    QWebEngineView* preview_ = nullptr;
+    int shownTab_ = 0;
+    bool keepRichOption_ = false;
+    bool mblnRichFocused = false;
 };
 
 } // namespace Tavrel
