@@ -17,7 +17,8 @@ QString DefaultFont::HtmlSize(const QString& points) {
 
 void DefaultFont::Apply(HtmlEditor& editor, const QString& name, const QString& points) {
     const QString size = HtmlSize(points);
-    QCoreApplication::processEvents();
+    // Input waits: a key typed meanwhile must not overtake the one being handled.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const HtmlEditor::TextRange kept = editor.Selection();
     editor.ExecCommand(HtmlCommand::SelectAll);
     editor.ExecCommand(HtmlCommand::FontName, HtmlCommand::DefaultBehaviour, name);

@@ -225,6 +225,8 @@ MainControls::MainControls(QWidget* client) {
         lbl[16 + i] = Label(fra[4], 16 + i, ColourPalette::Swatches[i].Name,
                             {585, 150.0 + 225 * i, 645, 210});
         lbl[16 + i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // A name starts beside its swatch; a long one uses the room up to the frame's edge.
+        Place(lbl[16 + i], {585, 150.0 + 225 * i, 660, 210});
     }
     sbt[11] = Button(fra[4], "sbt", 11, QStringLiteral("More..."), {60, 3750, 1140, 300});
     fra[4]->hide();
