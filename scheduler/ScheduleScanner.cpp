@@ -1,5 +1,6 @@
 #include "scheduler/ScheduleScanner.h"
 
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/schedule/DueRules.h"
 #include "mailcore/schedule/LineFile.h"
 #include "mailcore/schedule/ScheduleEntry.h"
@@ -48,7 +49,7 @@ QList<QDateTime> ScheduleScanner::MinutesToJudge() {
 
 bool ScheduleScanner::IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes) const {
     const auto lines = Mailcore::LineFile::Read(scheduleFile);
-    if (!lines)
+    if (!Mailcore::ErrorPolicy::Check(lines.has_value(), QStringLiteral("read ") + scheduleFile))
         return false;
     for (const QString& line : *lines) {
         const auto entry = Mailcore::ScheduleEntry::Parse(line);
