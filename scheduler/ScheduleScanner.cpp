@@ -65,9 +65,9 @@ void ScheduleScanner::SearchSchedules() {
     if (minutes.isEmpty() || templatesPath_.isEmpty())
         return;
     const QDir folder(templatesPath_);
-    const QStringList files =
-        folder.entryList({QString::fromLatin1(Mailcore::ScheduleEntry::FilePrefix) + u'*'},
-                         QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // TemplateName picks the "sche_" files; a wildcard filter would bring in the regular
+    // expression engine, which would then stay resident all day.
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     const Mailcore::SendQueue queue(queueFile_);
     for (const QString& file : files) {
         // A name that is no safe template name could split a queue line or reach another
