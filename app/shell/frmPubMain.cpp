@@ -1,5 +1,6 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/shell/Downloader.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -105,6 +106,7 @@ void frmPubMain::Form_Load() {
     gen.SetTip(this, LanguageFile("tips.dll"));
     gen.SetMenuCaption(this, LanguageFile("menus.dll"));
     trayMenu_->LoadCaptions(LanguageFile("menus.dll"));
+    UpdateCommandStates();
     if (AutoUpdateCheck())
         return;
     InitNewMessage();

@@ -18,6 +18,9 @@ class QTimer;
 
 namespace Tavrel {
 
+class Downloader;
+class HoverHints;
+class MenuHelp;
 class TrayIcon;
 class TrayMenu;
 
@@ -77,9 +80,19 @@ public:
     void RebuildMacroMenu() override;
     void ReloadOptionLists() override;
 
+    // Commands, Help and the update check.
+    // The progress window a status-bar click brings to the front while a send runs.
+    void SetProgressWindow(QWidget* progress, const QLabel* count);
+    // The update check's downloads; the network unless a test sets another.
+    void SetDownloader(std::unique_ptr<Downloader> downloader);
+    // True after the user took the update offer at load: the program ends at once.
+    bool Ended() const { return ended_; }
+
 Q_SIGNALS:
     // The window has unloaded after an exit command: the program ends.
     void Unloaded();
+    // A web page, mail draft, file or folder to open with the desktop's program for it.
+    void OpenRequested(const QString& target);
 
 public Q_SLOTS:
     void menfn_Click() override;
@@ -207,6 +220,15 @@ private:
     bool inTray_ = false;
     QString tempName_;
     QStringList prompts_;
+
+    // Commands, Help and the update check.
+    void ApplyContactsState();
+    MenuHelp* menuHelp_ = nullptr;
+    HoverHints* hoverHints_ = nullptr;
+    std::unique_ptr<Downloader> downloader_;
+    QWidget* progress_ = nullptr;
+    const QLabel* progressCount_ = nullptr;
+    bool ended_ = false;
 };
 
 } // namespace Tavrel
