@@ -1,9 +1,9 @@
 #include "app/shell/frmPubMain.h"
 
 #include "app/editor/ColourPalette.h"
-#include "app/editor/HoverHints.h"
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/WebHtmlEditor.h"
+#include "app/shell/Downloader.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -115,6 +115,7 @@ void frmPubMain::Form_Load() {
     gen.SetTip(this, LanguageFile("tips.dll"));
     gen.SetMenuCaption(this, LanguageFile("menus.dll"));
     trayMenu_->LoadCaptions(LanguageFile("menus.dll"));
+    UpdateCommandStates();
     if (AutoUpdateCheck())
         return;
     InitNewMessage();

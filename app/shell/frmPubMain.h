@@ -21,8 +21,10 @@ class QWebEngineView;
 namespace Tavrel {
 
 class ColourPalette;
-class HoverHints;
 class RichBodyChanges;
+class Downloader;
+class HoverHints;
+class MenuHelp;
 class TrayIcon;
 class TrayMenu;
 
@@ -87,9 +89,19 @@ public:
     void RebuildMacroMenu() override;
     void ReloadOptionLists() override;
 
+    // Commands, Help and the update check.
+    // The progress window a status-bar click brings to the front while a send runs.
+    void SetProgressWindow(QWidget* progress, const QLabel* count);
+    // The update check's downloads; the network unless a test sets another.
+    void SetDownloader(std::unique_ptr<Downloader> downloader);
+    // True after the user took the update offer at load: the program ends at once.
+    bool Ended() const { return ended_; }
+
 Q_SIGNALS:
     // The window has unloaded after an exit command: the program ends.
     void Unloaded();
+    // A web page, mail draft, file or folder to open with the desktop's program for it.
+    void OpenRequested(const QString& target);
 
 public Q_SLOTS:
     void menfn_Click() override;
@@ -229,18 +241,24 @@ private:
     void sst_Click(int PreviousTab);
     void ShowPreview(const QString& file);
     void lbl_Click(int Index);
-    void ShowHint(const QString& toolTip);
     void dhe_onclick();
     void dhe_onkeypress();
     void dhe_onmousemove();
     HtmlEditor* editor_;
     std::unique_ptr<RichBodyChanges> richChanges_;
     std::unique_ptr<ColourPalette> palette_;
-    std::unique_ptr<HoverHints> buttonHints_;
     QWebEngineView* preview_ = nullptr;
     int shownTab_ = 0;
     bool keepRichOption_ = false;
     bool mblnRichFocused = false;
+    // Commands, Help and the update check.
+    void ApplyContactsState();
+    MenuHelp* menuHelp_ = nullptr;
+    HoverHints* hoverHints_ = nullptr;
+    std::unique_ptr<Downloader> downloader_;
+    QWidget* progress_ = nullptr;
+    const QLabel* progressCount_ = nullptr;
+    bool ended_ = false;
 };
 
 } // namespace Tavrel

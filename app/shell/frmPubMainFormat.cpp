@@ -6,7 +6,6 @@
 #include "app/editor/ColourPalette.h"
 #include "app/editor/DefaultFont.h"
 #include "app/editor/FormatButtons.h"
-#include "app/editor/HoverHints.h"
 #include "app/editor/HtmlCommand.h"
 #include "app/editor/PreviewView.h"
 #include "app/editor/RichBodyChanges.h"
@@ -88,17 +87,6 @@ void frmPubMain::ConnectRichBody() {
     connect(editor_, &HtmlEditor::Clicked, this, &frmPubMain::dhe_onclick);
     connect(editor_, &HtmlEditor::KeyPressed, this, &frmPubMain::dhe_onkeypress);
     connect(editor_, &HtmlEditor::MouseMoved, this, &frmPubMain::dhe_onmousemove);
-    QList<QWidget*> buttons;
-    for (QPushButton* button : c.sbt)
-        if (button)
-            buttons << button;
-    buttonHints_ = std::make_unique<HoverHints>(
-        buttons, [this](QWidget* button) { ShowHint(button->toolTip()); });
-}
-
-void frmPubMain::ShowHint(const QString& toolTip) {
-    if (const auto text = HoverHints::PanelText(Panel(1)->text(), toolTip))
-        Panel(1)->setText(*text);
 }
 
 void frmPubMain::EnableRichMenus(bool Enabled) {
