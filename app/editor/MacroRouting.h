@@ -1,9 +1,5 @@
 #pragma once
 
-namespace Lumitext {
-class UniText;
-}
-
 namespace Tavrel {
 
 // Where Insert > Macro puts a macro's name.
@@ -18,14 +14,10 @@ public:
         bool sourceShown = false; // the rich body shows its HTML source
     };
 
-    // The options dialog's signature box first (the dialog puts the name in itself, as the
-    // sub-menu is its pop-up then), then the focused subject, then the body: the source box
-    // while the rich body shows it (the next switch to Design reads the source, so a name put
-    // into the hidden editor would be lost), else the rich or the plain body.
+    // The options dialog's signature box first, then the focused subject, then the body: the
+    // source box while the rich body shows it (the next switch to Design reads the source, so
+    // a name put into the hidden editor would be lost), else the rich or the plain body.
     static Target Route(const State& state);
-
-    // The signature box of the options dialog while that dialog is shown; null otherwise.
-    static Lumitext::UniText* ShownSignBox();
 };
 
 } // namespace Tavrel
