@@ -87,6 +87,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     RegisterDialogs(dialogs_);
     ConnectHandlers();
     ConnectRichBody();
+    ConnectEditHandlers();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());

@@ -2,6 +2,8 @@
 
 #include "app/DialogRegistry.h"
 #include "app/MainWindowServices.h"
+#include "app/editor/BoxFocus.h"
+#include "app/editor/EditTarget.h"
 #include "app/editor/HtmlEditor.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainGeometry.h"
@@ -138,6 +140,8 @@ public Q_SLOTS:
     void menip_Click();
     void menil_Click();
     void menih_Click();
+    // Index: the position of the entry among the items LoadSignatureList or LoadMacroMenu put
+    // into the sub-menu, from 0.
     void menissa_Click(int Index);
     void menimsa_Click(int Index);
     void menof_Click();
@@ -213,6 +217,17 @@ private:
     void AttachmentButton_Click(int Index);
     void EndProgram(bool KillScheduler);
 
+    // Edit and Insert menus, macros and the text boxes' handlers (frmPubMainEdit.cpp).
+    EditTarget CurrentEditTarget() const;
+    void RunEditCommand(int command);
+    void MarkChanged();
+    void ConnectEditHandlers();
+    void TextBox_Change();
+    void TextBox_Click();
+    void TextBox_MouseMove(const QWidget* box);
+    // The rich body was the editing area used last: the Edit commands act on it.
+    bool mblnRichFocused = false;
+
     std::unique_ptr<MainMenus> menus_;
     QWidget* client_;
     std::unique_ptr<MainToolBar> toolBar_;
@@ -259,6 +274,8 @@ private:
     QWidget* progress_ = nullptr;
     const QLabel* progressCount_ = nullptr;
     bool ended_ = false;
+    // The text boxes' focus, watched until the controls go.
+    std::unique_ptr<BoxFocus> boxFocus_;
 };
 
 } // namespace Tavrel
