@@ -61,9 +61,14 @@ QPushButton* FlatButton(QWidget* parent, const QString& caption, const char* nam
     return button;
 }
 
-QTreeWidget* RecordList(QWidget* parent, int index, const QStringList& columns) {
+// A record list with its columns; the first two get their widths in twips, so that a port
+// column does not take the room of a server name.
+QTreeWidget* RecordList(QWidget* parent, int index, const QStringList& columns,
+                        std::pair<int, int> widths) {
     auto* list = ControlName::Named(new QTreeWidget(parent), "lsv", index);
     list->setHeaderLabels(columns);
+    list->setColumnWidth(0, widths.first / 15);
+    list->setColumnWidth(1, widths.second / 15);
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->header()->setSectionsClickable(true);
@@ -179,7 +184,8 @@ void frmPubOptions::ShowHoverHints(const QList<QWidget*>& pages) {
 
 void frmPubOptions::BuildProxyTab(QWidget* page) {
     lsv_[2] = RecordList(
-        page, 2, {QStringLiteral("Address"), QStringLiteral("Port"), QStringLiteral("User")});
+        page, 2, {QStringLiteral("Address"), QStringLiteral("Port"), QStringLiteral("User")},
+        {3300, 900});
     const char* captions[] = {"&Add...   ",  "&Edit...   ", "Delete   ",
                               "C&lear     ", "&Default",    "&Copy..."};
     for (int i = 0; i < 6; ++i)
@@ -206,7 +212,8 @@ void frmPubOptions::BuildSMTPTab(QWidget* page) {
         "lbl", 0);
     lsv_[3] = RecordList(
         page, 3,
-        {QStringLiteral("SMTP Server"), QStringLiteral("Port"), QStringLiteral("Email Address")});
+        {QStringLiteral("SMTP Server"), QStringLiteral("Port"), QStringLiteral("Email Address")},
+        {3000, 900});
     const char* captions[] = {"&Add ->  ", "&Edit...    ", "&Copy...",
                               "Delete   ", "C&lear     ",  "&Default"};
     for (int i = 0; i < 6; ++i)
@@ -233,7 +240,8 @@ void frmPubOptions::BuildSenderTab(QWidget* page) {
                            "lbl", 11);
     lsv_[0] = RecordList(
         page, 0,
-        {QStringLiteral("Display"), QStringLiteral("Email Address"), QStringLiteral("Remark")});
+        {QStringLiteral("Display"), QStringLiteral("Email Address"), QStringLiteral("Remark")},
+        {1950, 3000});
     const char* captions[] = {"&Add...   ", "&Edit...    ", "&Copy...",
                               "Delete   ",  "C&lear     ",  "&Default"};
     for (int i = 0; i < 6; ++i)

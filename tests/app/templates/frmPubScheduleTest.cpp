@@ -241,7 +241,7 @@ TEST_F(frmPubScheduleTest, WithoutADefaultAccountAddIsDeadAndPlaceholdersAskNoth
     EXPECT_EQ(dialog->lstSche()->item(0)->text(), "NO_SCHE");
 }
 
-TEST_F(frmPubScheduleTest, DeleteAndClearRemoveLinesAndTheFile) {
+TEST_F(frmPubScheduleTest, DeleteClearAndAddKeysRemoveAndWriteOnce) {
     const QString line = ScheduleEntry::Daily(QTime(8, 0));
     Write(folder + "/sche_Offer.dll",
           (line + "\r\n" + line + "\r\nDaily     09:00\r\n").toLatin1());
@@ -256,6 +256,12 @@ TEST_F(frmPubScheduleTest, DeleteAndClearRemoveLinesAndTheFile) {
     EXPECT_EQ(boxes, (QStringList{"DEL_SCHE_PROMPT", "CLS_SCHE_PROMPT"}));
     EXPECT_FALSE(QFile::exists(folder + "/sche_Offer.dll"));
     EXPECT_EQ(dialog->lstSche()->item(0)->text(), "NO_SCHE");
+
+    // Alt+A adds one line; a second run would have answered ITEM_EXIST.
+    QTest::keyClick(dialog->lstSche(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(Schedule("Offer").count("\r\n"), 1);
+    EXPECT_EQ(dialog->lstSche()->count(), 1);
 }
 
 TEST_F(frmPubScheduleTest, AKindEnablesOnlyItsFieldsAndFocusesTheFirst) {
