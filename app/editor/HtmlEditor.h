@@ -4,7 +4,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QPrinter;
+class QWidget;
 
 namespace Tavrel {
 
@@ -52,5 +55,8 @@ Q_SIGNALS:
 private:
     QString m_Tag;
 };
+
+// Makes the rich body's editor, showing it in host (the Design view's area).
+using HtmlEditorFactory = std::function<HtmlEditor*(QWidget* host)>;
 
 } // namespace Tavrel

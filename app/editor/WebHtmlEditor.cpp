@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -130,6 +131,14 @@ WebHtmlEditor::~WebHtmlEditor() {
 
 QWebEngineView* WebHtmlEditor::View() const {
     return m_View;
+}
+
+HtmlEditor* WebHtmlEditor::InHost(QWidget* host) {
+    auto* editor = new WebHtmlEditor(host);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor->View());
+    return editor;
 }
 
 QString WebHtmlEditor::HtmlColor(quint32 colorReference) {

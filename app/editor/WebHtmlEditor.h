@@ -25,6 +25,8 @@ public:
     ~WebHtmlEditor() override;
 
     QWebEngineView* View() const;
+    // An editor whose view fills host.
+    static HtmlEditor* InHost(QWidget* host);
 
     bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) override;
     QString DocumentHtml() const override;

@@ -17,9 +17,9 @@
 namespace Tavrel {
 
 StartUp::StartUp(QStringList commandLine, QString programFolder, SingleInstance& instance,
-                 TrayIcon* tray)
+                 TrayIcon* tray, HtmlEditorFactory editor)
     : commandLine_(std::move(commandLine)), programFolder_(std::move(programFolder)),
-      instance_(instance), tray_(tray) {}
+      instance_(instance), tray_(tray), editor_(std::move(editor)) {}
 
 StartUp::~StartUp() {
     delete splash_;
@@ -46,7 +46,7 @@ void StartUp::tim_Timer() {
     const bool last = Mailcore::Options::Shared().psOtherOpt[0] == QStringLiteral("Last");
     if (last)
         pblnRestorePos = true;
-    main_ = std::make_unique<frmPubMain>(tray_);
+    main_ = std::make_unique<frmPubMain>(tray_, editor_);
     main_->Form_Load();
     main_->show();
     progress_ = std::make_unique<frmPubProgress>();

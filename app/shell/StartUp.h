@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/HtmlEditor.h"
 #include "app/shell/frmPubSplash.h"
 #include <QObject>
 
@@ -23,8 +24,9 @@ public:
     enum class Result { Run, SecondInstance, NoDataFolder };
 
     // commandLine: the arguments without the program name. programFolder holds the scheduler.
+    // tray and editor: as the main window takes them.
     StartUp(QStringList commandLine, QString programFolder, SingleInstance& instance,
-            TrayIcon* tray = nullptr);
+            TrayIcon* tray = nullptr, HtmlEditorFactory editor = {});
     ~StartUp() override;
 
     Result Form_Initialize();
@@ -45,6 +47,7 @@ private:
     QString programFolder_;
     SingleInstance& instance_;
     TrayIcon* tray_;
+    HtmlEditorFactory editor_;
     std::unique_ptr<frmPubMain> main_;
     std::unique_ptr<frmPubProgress> progress_;
     QPointer<frmPubSplash> splash_;

@@ -1,5 +1,6 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/editor/WebHtmlEditor.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -54,7 +55,7 @@ QString LanguageFile(const char* name) {
 
 } // namespace
 
-frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
+frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget* parent)
     : QMainWindow(parent), menus_(std::make_unique<MainMenus>(menuBar())),
       client_(new QWidget(this)), tray_(tray ? tray : new SystemTrayIcon(this)),
       trayMenu_(new TrayMenu(this)), timPos_(new QTimer(this)), dialogs_(*this) {
@@ -64,6 +65,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
     setCentralWidget(client_);
     toolBar_ = std::make_unique<MainToolBar>(client_);
     controls_ = std::make_unique<MainControls>(client_);
+    editor_ = (editor ? editor : WebHtmlEditor::InHost)(controls_->dhe);
 
     QStatusBar* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stb"));
@@ -94,6 +96,10 @@ QStatusBar* frmPubMain::stb() const {
 
 QLabel* frmPubMain::Panel(int number) const {
     return qobject_cast<QLabel*>(Fundal::ControlName::Panels(statusBar()).value(number - 1));
+}
+
+bool frmPubMain::IsRichBody() const {
+    return controls_->opt[8]->isChecked();
 }
 
 bool frmPubMain::Expanded() const {

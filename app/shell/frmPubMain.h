@@ -2,6 +2,7 @@
 
 #include "app/DialogRegistry.h"
 #include "app/MainWindowServices.h"
+#include "app/editor/HtmlEditor.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainGeometry.h"
 #include "app/shell/MainMenus.h"
@@ -29,8 +30,10 @@ public:
     static constexpr auto ExitMarker = "EXITWITHMENU";
     static constexpr auto ReadyText = " Ready.";
 
-    // tray: the notification-area icon; a desktop icon when null.
-    explicit frmPubMain(TrayIcon* tray = nullptr, QWidget* parent = nullptr);
+    // tray: the notification-area icon; a desktop icon when null. editor: makes the rich body's
+    // editor; the WebEngine editor when empty.
+    explicit frmPubMain(TrayIcon* tray = nullptr, const HtmlEditorFactory& editor = {},
+                        QWidget* parent = nullptr);
     ~frmPubMain() override;
 
     MainControls& Controls() { return *controls_; }
@@ -45,6 +48,9 @@ public:
     const MainGeometry& Geometry() const { return geometry_; }
     QString Tag() const { return tag_; }
     bool Expanded() const;
+    // The rich body's editor, and whether the body is rich (else plain).
+    HtmlEditor& Editor() { return *editor_; }
+    bool IsRichBody() const;
 
     // The window's load, run once by the start-up before the first show.
     void Form_Load();
@@ -207,6 +213,9 @@ private:
     bool inTray_ = false;
     QString tempName_;
     QStringList prompts_;
+
+    // The rich body.
+    HtmlEditor* editor_;
 };
 
 } // namespace Tavrel

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QWidget>
 
 #include <functional>
 
@@ -27,6 +28,8 @@ public:
     QList<Command> log;
     QSet<int> refused;
     int loads = 0;
+
+    explicit FakeHtmlEditor(QObject* parent = nullptr) : HtmlEditor(parent) {}
 
     bool ExecCommand(int command, int option, const QVariant& argument) override {
         log.append({command, option, argument});
@@ -56,5 +59,12 @@ public:
 
     QMap<QString, QString> attributes;
 };
+
+// For windows under test: the rich body's editor is a FakeHtmlEditor.
+inline Tavrel::HtmlEditorFactory FakeEditors() {
+    return [](QWidget* host) {
+        return new FakeHtmlEditor(host);
+    };
+}
 
 } // namespace Testing
