@@ -83,6 +83,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     trayMenu_->Connect(this);
     RegisterDialogs(dialogs_);
     ConnectHandlers();
+    ConnectMessageHandlers();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());
@@ -330,7 +331,7 @@ void frmPubMain::SessionEnd(bool mayAsk) {
 }
 
 bool frmPubMain::ConfirmSaveChanges() {
-    if (!changed_)
+    if (!changed_ || Message().Empty())
         return false;
     for (;;) {
         const auto answer = Platform::MessageBoxSeam::Show(

@@ -3,6 +3,7 @@
 #include "app/DialogRegistry.h"
 #include "app/MainWindowServices.h"
 #include "app/editor/HtmlEditor.h"
+#include "app/editor/MessageView.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainGeometry.h"
 #include "app/shell/MainMenus.h"
@@ -169,6 +170,16 @@ public Q_SLOTS:
     // Back from the notification area, maximised or at the saved geometry.
     void RestoreFromTray();
 
+    // The message fields' handlers (frmPubMainMessage.cpp).
+    void cbb_Change(int Index);
+    void cbb_Click(int Index);
+    void cbb_GotFocus(int Index);
+    void opt_Click(int Index);
+
+public:
+    // The message as the controls hold it.
+    MessageView Message();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -196,6 +207,20 @@ private:
     bool FormatButton_Click(int Index);
     void AttachmentButton_Click(int Index);
     void EndProgram(bool KillScheduler);
+
+    // The message fields (frmPubMainMessage.cpp).
+    void ConnectMessageHandlers();
+    void ResetMessageOptions();
+    // High 0, Normal 1, Low 2: the one checked priority item.
+    void SetPriorityChecks(int Index);
+    void SelectDefaultFont();
+    void LoadMessageLists();
+    void LoadInsertMenus();
+    // startUp: the plain body takes the signature's text, before the body format is chosen.
+    void AddDefaultSignature(bool startUp);
+    QAction* OneByOneButton() const;
+    bool mblnRichFocused = false;
+    QList<QAction*> encodingItems_;
 
     std::unique_ptr<MainMenus> menus_;
     QWidget* client_;
