@@ -220,7 +220,6 @@ private:
     void AddDefaultSignature(bool startUp);
     QAction* OneByOneButton() const;
     bool mblnRichFocused = false;
-    QList<QAction*> encodingItems_;
 
     std::unique_ptr<MainMenus> menus_;
     QWidget* client_;

@@ -3,7 +3,6 @@
 #include "app/shell/frmPubMain.h"
 
 #include "app/editor/DefaultSignature.h"
-#include "app/editor/HtmlCommand.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/MessageView.h"
 #include "app/editor/OptionHints.h"
@@ -30,7 +29,9 @@
 #include <QDateTime>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -98,38 +99,22 @@ void frmPubMain::cbb_Change(int) {
         changed_ = true;
 }
 
+// The encoding box and the font lists (2, 4, 5) are the rich body's: EncodingBox_Click and
+// FontList_Click.
 void frmPubMain::cbb_Click(int Index) {
     HidePanels();
+    if (Index != 6)
+        return;
     MainControls& c = *controls_;
-    switch (Index) {
-    case 2:
-        for (QAction* item : encodingItems_)
-            if (item->text() == c.cbb[2]->currentText())
-                item->setChecked(true);
-        break;
-    case 4:
-        Editor().ExecCommand(HtmlCommand::FontName, HtmlCommand::DefaultBehaviour,
-                             c.cbb[4]->currentText());
-        break;
-    case 5:
-        Editor().ExecCommand(HtmlCommand::FontSize, HtmlCommand::DontPrompt,
-                             SenderChoices::HtmlSize(c.cbb[5]->currentText()));
-        break;
-    case 6: {
-        const QString line = Mailcore::AccountLookup::GetSMTPAccount(c.cbb[6]->currentText());
-        c.cbb[6]->setProperty("Tag", line);
-        const QString actual = SenderChoices::ActualText(line);
-        if (actual.isEmpty())
-            break;
-        if (c.opt[0]->isChecked())
-            c.cbb[0]->setEditText(actual);
-        if (c.opt[2]->isChecked())
-            c.cbb[1]->setEditText(actual);
-        break;
-    }
-    default:
-        break;
-    }
+    const QString line = Mailcore::AccountLookup::GetSMTPAccount(c.cbb[6]->currentText());
+    c.cbb[6]->setProperty("Tag", line);
+    const QString actual = SenderChoices::ActualText(line);
+    if (actual.isEmpty())
+        return;
+    if (c.opt[0]->isChecked())
+        c.cbb[0]->setEditText(actual);
+    if (c.opt[2]->isChecked())
+        c.cbb[1]->setEditText(actual);
 }
 
 void frmPubMain::cbb_GotFocus(int Index) {
@@ -179,7 +164,9 @@ void frmPubMain::opt_Click(int Index) {
 void frmPubMain::SelectDefaultFont() {
     const auto& other = Mailcore::Options::Shared().psOtherOpt;
     MainControls& c = *controls_;
-    SelectText(c.cbb[4], other[1].isEmpty() ? QStringLiteral("Courier New") : other[1]);
+    const QString font = other[1].isEmpty() ? QStringLiteral("Courier New") : other[1];
+    // A font this system lacks takes the face the system shows in its place, when listed.
+    SelectText(c.cbb[4], c.cbb[4]->findText(font) >= 0 ? font : QFontInfo(QFont(font)).family());
     SelectText(c.cbb[5], other[2].isEmpty() ? QStringLiteral("10") : other[2]);
     c.utbContent->FontName(c.cbb[4]->currentText());
     c.utbContent->FontSize(c.cbb[5]->currentText().toFloat());
@@ -200,11 +187,9 @@ void frmPubMain::ResetMessageOptions() {
 
 void frmPubMain::LoadMessageLists() {
     MainControls& c = *controls_;
-    encodingItems_ = Mailcore::CharsetListApplier::LoadCharsetList(
-        c.cbb[2], c.cbb[3], menus_->Menu(QStringLiteral("menoe")),
-        menus_->Item(QStringLiteral("menoesa(0)")));
-    for (int i = 0; i < encodingItems_.size(); ++i)
-        connect(encodingItems_[i], &QAction::triggered, this, [this, i] { menoesa_Click(i + 1); });
+    Mailcore::CharsetListApplier::LoadCharsetList(c.cbb[2], c.cbb[3],
+                                                  menus_->Menu(QStringLiteral("menoe")),
+                                                  menus_->Item(QStringLiteral("menoesa(0)")));
     Mailcore::RecordListLoader::LoadSenderList(0, nullptr, c.cbb[0], c.cbb[1]);
     Mailcore::RecordListLoader::LoadSMTPAccountList(nullptr, c.cbb[6]);
 }
@@ -271,7 +256,7 @@ void frmPubMain::menfn_Click() {
     const QString caption = Mailcore::CharsetList(entries.join(QStringLiteral(" || ")))
                                 .GetCharsetName(Mailcore::Options::Shared().psOtherOpt[3])
                                 .Caption;
-    for (QAction* item : encodingItems_)
+    for (QAction* item : menus_->Menu(QStringLiteral("menoe"))->actions())
         if (item->text() == caption)
             item->setChecked(true);
     SelectText(c.cbb[2], caption);
