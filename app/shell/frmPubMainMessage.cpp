@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTimeEdit>
 #include <QToolBar>
 
@@ -296,6 +297,8 @@ bool frmPubMain::SaveTemplate() {
 }
 
 bool frmPubMain::LoadTemplate(const QString& name) {
+    // Filling the fields from code asks nothing, also when a dialog previews templates.
+    const QScopedValueRollback notReady(mblnReady, false);
     MainControls& c = *controls_;
     for (QLineEdit* box : c.txt)
         box->clear();
