@@ -88,6 +88,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     ConnectHandlers();
     ConnectRichBody();
     ConnectEditHandlers();
+    ConnectMessageHandlers();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());
@@ -336,7 +337,7 @@ void frmPubMain::SessionEnd(bool mayAsk) {
 }
 
 bool frmPubMain::ConfirmSaveChanges() {
-    if (!changed_)
+    if (!changed_ || Message().Empty())
         return false;
     for (;;) {
         const auto answer = Platform::MessageBoxSeam::Show(

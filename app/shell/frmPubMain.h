@@ -5,6 +5,7 @@
 #include "app/editor/BoxFocus.h"
 #include "app/editor/EditTarget.h"
 #include "app/editor/HtmlEditor.h"
+#include "app/editor/MessageView.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainGeometry.h"
 #include "app/shell/MainMenus.h"
@@ -189,6 +190,16 @@ public Q_SLOTS:
     // Back from the notification area, maximised or at the saved geometry.
     void RestoreFromTray();
 
+    // The message fields' handlers (frmPubMainMessage.cpp).
+    void cbb_Change(int Index);
+    void cbb_Click(int Index);
+    void cbb_GotFocus(int Index);
+    void opt_Click(int Index);
+
+public:
+    // The message as the controls hold it.
+    MessageView Message();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -225,6 +236,17 @@ private:
     void TextBox_Change();
     void TextBox_Click();
     void TextBox_MouseMove(const QWidget* box);
+    // The message fields (frmPubMainMessage.cpp).
+    void ConnectMessageHandlers();
+    void ResetMessageOptions();
+    // High 0, Normal 1, Low 2: the one checked priority item.
+    void SetPriorityChecks(int Index);
+    void SelectDefaultFont();
+    void LoadMessageLists();
+    void LoadInsertMenus();
+    // startUp: the plain body takes the signature's text, before the body format is chosen.
+    void AddDefaultSignature(bool startUp);
+    QAction* OneByOneButton() const;
     // The rich body was the editing area used last: the Edit commands act on it.
     bool mblnRichFocused = false;
 
@@ -265,7 +287,6 @@ private:
     QWebEngineView* preview_ = nullptr;
     int shownTab_ = 0;
     bool keepRichOption_ = false;
-    bool mblnRichFocused = false;
     // Commands, Help and the update check.
     void ApplyContactsState();
     MenuHelp* menuHelp_ = nullptr;
