@@ -15,6 +15,16 @@ QString NetworkDownloader::Download(const QUrl& address, int timeoutSeconds) {
     QNetworkRequest request(address);
     request.setSslConfiguration(Platform::TrustStore::ClientConfiguration());
     std::unique_ptr<QNetworkReply> reply(net_.get(request));
+    QNetworkReply* pending = reply.get();
+    // A site whose chain only the OpenSSL trust store anchors (SSL_CERT_FILE, SSL_CERT_DIR).
+    QObject::connect(
+        pending, &QNetworkReply::sslErrors, pending, [pending](const QList<QSslError>& errors) {
+            const QList<QSslError> anchorErrors = Platform::TrustStore::AnchorErrors(errors);
+            if (!anchorErrors.isEmpty() &&
+                Platform::TrustStore::Verify(pending->sslConfiguration().peerCertificateChain())
+                    .isEmpty())
+                pending->ignoreSslErrors(anchorErrors);
+        });
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);

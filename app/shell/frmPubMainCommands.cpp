@@ -228,9 +228,6 @@ void frmPubMain::upsReadPrompts() {
     prompts_ = Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile).ReadPrompts();
 }
 
-void frmPubMain::RebuildMacroMenu() {}
-void frmPubMain::ReloadOptionLists() {}
-
 void frmPubMain::menfo_Click() {
     if (ConfirmSaveChanges())
         return;

@@ -1,11 +1,11 @@
 // The main window's Edit and Insert menus, the macro items and the handlers of its three
 // Unicode text boxes.
+#include "app/shell/StatusPanel.h"
 #include "app/shell/frmPubMain.h"
 
 #include "app/editor/BackgroundSound.h"
 #include "app/editor/BoxFocus.h"
 #include "app/editor/EditCommands.h"
-#include "app/editor/HoverHint.h"
 #include "app/editor/HtmlEditor.h"
 #include "app/editor/MacroRouting.h"
 #include "app/editor/RichInsert.h"
@@ -262,9 +262,7 @@ void frmPubMain::TextBox_Click() {
 }
 
 void frmPubMain::TextBox_MouseMove(const QWidget* box) {
-    QLabel* panel = Panel(1);
-    if (const auto text = HoverHint::Text(panel->text(), box->toolTip()))
-        panel->setText(*text);
+    StatusPanel(Panel(1)).Hint(box->toolTip());
 }
 
 } // namespace Tavrel

@@ -173,14 +173,9 @@ void frmPubMain::SelectDefaultFont() {
     c.utbContent->FontSize(c.cbb[5]->currentText().toFloat());
 }
 
-void frmPubMain::SetPriorityChecks(int Index) {
-    for (int i = 0; i < 3; ++i)
-        menus_->Item(QStringLiteral("menosh(%1)").arg(i))->setChecked(i == Index);
-}
-
 void frmPubMain::ResetMessageOptions() {
     menus_->Item(QStringLiteral("menop"))->setChecked(true);
-    SetPriorityChecks(1);
+    menosh_Click(1);
     menus_->Item(QStringLiteral("mentr"))->setChecked(false);
     menus_->Item(QStringLiteral("menfb"))->setChecked(false);
     OneByOneButton()->setChecked(false);
@@ -195,16 +190,21 @@ void frmPubMain::LoadMessageLists() {
     Mailcore::RecordListLoader::LoadSMTPAccountList(nullptr, c.cbb[6]);
 }
 
+// The sub-menus hand each choice on (ConnectEditHandlers), so a reload connects nothing.
 void frmPubMain::LoadInsertMenus() {
-    const QList<QAction*> signatures = Mailcore::SignatureListApplier::LoadSignatureList(
+    Mailcore::SignatureListApplier::LoadSignatureList(
         nullptr, menus_->Menu(QStringLiteral("menis")), menus_->Item(QStringLiteral("menissa(0)")),
         {});
-    for (int i = 0; i < signatures.size(); ++i)
-        connect(signatures[i], &QAction::triggered, this, [this, i] { menissa_Click(i + 1); });
-    const QList<QAction*> macros =
-        Mailcore::MacroMenu::LoadMacroMenu(menim(), menus_->Item(QStringLiteral("menimsa(0)")));
-    for (int i = 0; i < macros.size(); ++i)
-        connect(macros[i], &QAction::triggered, this, [this, i] { menimsa_Click(i + 1); });
+    RebuildMacroMenu();
+}
+
+void frmPubMain::RebuildMacroMenu() {
+    Mailcore::MacroMenu::LoadMacroMenu(menim(), menus_->Item(QStringLiteral("menimsa(0)")));
+}
+
+void frmPubMain::ReloadOptionLists() {
+    LoadMessageLists();
+    LoadInsertMenus();
 }
 
 void frmPubMain::InitNewMessage() {
@@ -343,7 +343,6 @@ bool frmPubMain::LoadTemplate(const QString& name) {
             break;
         }
     }
-    SetPriorityChecks(int(data.MsgPriority));
     menosh_Click(int(data.MsgPriority));
     menus_->Item(QStringLiteral("menfb"))->setChecked(data.OneByOne);
     OneByOneButton()->setChecked(data.OneByOne);

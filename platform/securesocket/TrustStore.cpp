@@ -75,6 +75,20 @@ private:
     std::shared_ptr<X509_STORE> m_store;
 };
 
+bool untrusted(QSslError::SslError error) {
+    switch (error) {
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QSslConfiguration TrustStore::ClientConfiguration() {
@@ -107,6 +121,14 @@ QString TrustStore::Verify(const QList<QSslCertificate>& chain) {
     const int error = X509_STORE_CTX_get_error(context.get());
     ERR_clear_error();
     return verified ? QString() : reasonOf(error == X509_V_OK ? X509_V_ERR_CERT_UNTRUSTED : error);
+}
+
+QList<QSslError> TrustStore::AnchorErrors(const QList<QSslError>& errors) {
+    QList<QSslError> anchorErrors;
+    for (const QSslError& error : errors)
+        if (untrusted(error.error()))
+            anchorErrors << error;
+    return anchorErrors;
 }
 
 } // namespace Platform

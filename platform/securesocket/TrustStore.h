@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QString>
 
 namespace Platform {
@@ -19,6 +20,9 @@ public:
     // there and every certificate on the way is in date; else why not. The host name is not
     // looked at here.
     static QString Verify(const QList<QSslCertificate>& chain);
+    // Those of errors that only say Qt could not anchor the chain; the caller may ignore them
+    // once Verify has anchored it, and a wrong host name or date still ends the handshake.
+    static QList<QSslError> AnchorErrors(const QList<QSslError>& errors);
 };
 
 } // namespace Platform
