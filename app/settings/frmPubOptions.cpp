@@ -2,6 +2,7 @@
 
 #include "app/MainWindowServices.h"
 #include "app/settings/DetailDialog.h"
+#include "app/settings/HoverHints.h"
 #include "app/settings/ListRows.h"
 #include "app/settings/OptionsKeys.h"
 #include "app/settings/ReleaseKeys.h"
@@ -33,6 +34,7 @@
 namespace Tavrel {
 
 bool frmPubOptions::pblnClose = false;
+frmPubOptions* frmPubOptions::shown_ = nullptr;
 
 int frmPubOptions::Px(int twips) {
     return twips / 15;
@@ -129,13 +131,32 @@ frmPubOptions::frmPubOptions(MainWindowServices& main, QWidget* parent)
         else if (auto* option = qobject_cast<QRadioButton*>(control))
             plainCaptions_[option] = option->text();
     }
+    ShowHoverHints(pages);
     sst_->setCurrentIndex(ProxyTab);
     connect(sst_, &QTabWidget::currentChanged, this, &frmPubOptions::ArrangeTab);
     ArrangeTab(ProxyTab);
     ShowOptions();
 }
 
-frmPubOptions::~frmPubOptions() = default;
+frmPubOptions::~frmPubOptions() {
+    if (shown_ == this)
+        shown_ = nullptr;
+}
+
+Lumitext::UniText* frmPubOptions::ShownSignatureBox() {
+    return shown_ ? shown_->utbSign_ : nullptr;
+}
+
+void frmPubOptions::showEvent(QShowEvent* event) {
+    shown_ = this;
+    QDialog::showEvent(event);
+}
+
+void frmPubOptions::hideEvent(QHideEvent* event) {
+    if (shown_ == this)
+        shown_ = nullptr;
+    QDialog::hideEvent(event);
+}
 
 void frmPubOptions::ShowModal(MainWindowServices& main, int tab) {
     frmPubOptions dialog(main, main.Window());
@@ -147,6 +168,15 @@ void frmPubOptions::ShowModal(MainWindowServices& main, int tab) {
     dialog.exec();
 }
 
+void frmPubOptions::ShowHoverHints(const QList<QWidget*>& pages) {
+    auto* hints = new HoverHints(lbl_[14]);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        hints->AddButton(button);
+    hints->AddSurface(this);
+    for (QWidget* page : pages)
+        hints->AddSurface(page);
+}
+
 void frmPubOptions::BuildProxyTab(QWidget* page) {
     lsv_[2] = RecordList(
         page, 2, {QStringLiteral("Address"), QStringLiteral("Port"), QStringLiteral("User")});
@@ -154,9 +184,10 @@ void frmPubOptions::BuildProxyTab(QWidget* page) {
                               "C&lear     ", "&Default",    "&Copy..."};
     for (int i = 0; i < 6; ++i)
         sbtProxy_[i] = FlatButton(page, QString::fromLatin1(captions[i]), "sbtProxy", i);
+    // Two lines: in one the caption is wider than the tab.
     cbx_[0] = ControlName::Named(
         new QCheckBox(QStringLiteral("Use the bold proxy server (if your computer can "
-                                     "not connect to the SMTP server directly in "
+                                     "not connect to the SMTP server\ndirectly in "
                                      "your LAN)."),
                       page),
         "cbx", 0);
@@ -296,6 +327,7 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
     grid->addWidget(fra2, 2, 0, 1, 2);
 
     auto* obo = new QHBoxLayout;
+    obo->setSpacing(6);
     obo->addWidget(label(1, "Sending Interval (Seconds) for One-by-one Mode", number(0)));
     obo->addWidget(txt_[0]);
     obo->addStretch();

@@ -1,7 +1,7 @@
 #include "app/shell/frmPubMain.h"
 
 #include "app/editor/ColourPalette.h"
-#include "app/editor/HoverHints.h"
+#include "app/editor/PanelHints.h"
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/MainLayout.h"

@@ -21,7 +21,7 @@ class QWebEngineView;
 namespace Tavrel {
 
 class ColourPalette;
-class HoverHints;
+class PanelHints;
 class RichBodyChanges;
 class TrayIcon;
 class TrayMenu;
@@ -236,7 +236,7 @@ private:
     HtmlEditor* editor_;
     std::unique_ptr<RichBodyChanges> richChanges_;
     std::unique_ptr<ColourPalette> palette_;
-    std::unique_ptr<HoverHints> buttonHints_;
+    std::unique_ptr<PanelHints> buttonHints_;
     QWebEngineView* preview_ = nullptr;
     int shownTab_ = 0;
     bool keepRichOption_ = false;

@@ -6,8 +6,8 @@
 #include "app/editor/ColourPalette.h"
 #include "app/editor/DefaultFont.h"
 #include "app/editor/FormatButtons.h"
-#include "app/editor/HoverHints.h"
 #include "app/editor/HtmlCommand.h"
+#include "app/editor/PanelHints.h"
 #include "app/editor/PreviewView.h"
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/RichBodyViews.h"
@@ -92,12 +92,12 @@ void frmPubMain::ConnectRichBody() {
     for (QPushButton* button : c.sbt)
         if (button)
             buttons << button;
-    buttonHints_ = std::make_unique<HoverHints>(
+    buttonHints_ = std::make_unique<PanelHints>(
         buttons, [this](QWidget* button) { ShowHint(button->toolTip()); });
 }
 
 void frmPubMain::ShowHint(const QString& toolTip) {
-    if (const auto text = HoverHints::PanelText(Panel(1)->text(), toolTip))
+    if (const auto text = PanelHints::PanelText(Panel(1)->text(), toolTip))
         Panel(1)->setText(*text);
 }
 

@@ -7,6 +7,8 @@
 #include <QSslSocket>
 #include <QString>
 
+#include <optional>
+
 namespace Platform {
 
 // Blocking TCP client with TLS and SOCKS5. Every call returns when its work is done, has failed
@@ -70,11 +72,15 @@ private:
     void fail(int number);
     int errorNumber() const;
     QString reason() const;
-    QSslConfiguration tlsConfiguration() const;
+    QSslConfiguration tlsConfiguration();
+    void checkTrust(const QList<QSslError>& errors);
     bool viaProxy() const { return m_proxyKind == Socks5 && !m_proxyHost.isEmpty(); }
 
     QSslSocket m_socket;
     QString m_peer; // host:port of the server, the key of its TLS session
+    // The trust store's word on the server's chain, when it was asked: empty when it anchored
+    // the chain, else why not.
+    std::optional<QString> m_trustVerdict;
     QString m_proxyHost;
     int m_proxyPort = 1080;
     int m_proxyKind = NoProxy;

@@ -1,4 +1,4 @@
-#include "app/editor/HoverHints.h"
+#include "app/editor/PanelHints.h"
 
 #include "mailcore/sending/SendProcedure.h"
 
@@ -7,7 +7,7 @@
 
 namespace Tavrel {
 
-HoverHints::HoverHints(const QList<QWidget*>& widgets, Hover hover, QObject* parent)
+PanelHints::PanelHints(const QList<QWidget*>& widgets, Hover hover, QObject* parent)
     : QObject(parent), m_Hover(std::move(hover)) {
     for (QWidget* widget : widgets) {
         widget->setMouseTracking(true);
@@ -15,7 +15,7 @@ HoverHints::HoverHints(const QList<QWidget*>& widgets, Hover hover, QObject* par
     }
 }
 
-std::optional<QString> HoverHints::PanelText(const QString& panel, const QString& toolTip) {
+std::optional<QString> PanelHints::PanelText(const QString& panel, const QString& toolTip) {
     if (panel == QLatin1String(Mailcore::SendProcedure::SendingStatus))
         return std::nullopt;
     if (toolTip.trimmed().isEmpty())
@@ -23,7 +23,7 @@ std::optional<QString> HoverHints::PanelText(const QString& panel, const QString
     return u' ' + toolTip;
 }
 
-bool HoverHints::eventFilter(QObject* watched, QEvent* event) {
+bool PanelHints::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
         m_Hover(static_cast<QWidget*>(watched));
     return false;

@@ -12,14 +12,14 @@ class QWidget;
 namespace Tavrel {
 
 // The status bar's hints for controls under the mouse pointer.
-class HoverHints : public QObject {
+class PanelHints : public QObject {
     Q_OBJECT
 
 public:
     using Hover = std::function<void(QWidget* widget)>;
 
     // Calls hover whenever the pointer enters or moves over one of the widgets.
-    HoverHints(const QList<QWidget*>& widgets, Hover hover, QObject* parent = nullptr);
+    PanelHints(const QList<QWidget*>& widgets, Hover hover, QObject* parent = nullptr);
 
     // The panel's new text for a control's tool tip: " " and the tip, or " Ready." for a blank
     // tip; none while the panel shows that a send is running.
