@@ -385,6 +385,27 @@ void WebHtmlEditor::WatchInput() {
     input->installEventFilter(this);
 }
 
+// A key that changes the document: a printable character, a line end, a deletion or the
+// editing shortcuts; copying, selecting and moving the caret change nothing.
+bool WebHtmlEditor::Edits(const QKeyEvent& key) {
+    static const QKeySequence::StandardKey editing[] = {QKeySequence::Paste, QKeySequence::Cut,
+                                                        QKeySequence::Undo, QKeySequence::Redo};
+    for (const auto sequence : editing)
+        if (key.matches(sequence))
+            return true;
+    switch (key.key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        return !key.text().isEmpty() && key.text().at(0).isPrint() &&
+               !(key.modifiers() & Qt::ControlModifier);
+    }
+}
+
 bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_View) {
         if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show)
@@ -401,8 +422,7 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         Q_EMIT KeyPressed();
-        if (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
-            key->key() == Qt::Key_Backspace)
+        if (Edits(*key))
             Q_EMIT DocumentChanged();
         break;
     }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QTemporaryFile;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -49,6 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool Edits(const QKeyEvent& key);
     QVariant Run(const QString& script) const;
     // changes: whether the command edits the document (select all does not).
     bool Exec(const QString& name, const QString& value = QString(), bool changes = true);

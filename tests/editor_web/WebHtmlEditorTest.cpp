@@ -172,6 +172,20 @@ TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {
     QTest::keyClick(input, Qt::Key_A);
     EXPECT_EQ(keys.count(), 1);
     EXPECT_EQ(changed.count(), 1);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool edits;
+    } presses[] = {
+        {Qt::Key_C, Qt::ControlModifier, false},   {Qt::Key_A, Qt::ControlModifier, false},
+        {Qt::Key_Left, Qt::NoModifier, false},     {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Backspace, Qt::NoModifier, true}, {Qt::Key_X, Qt::ControlModifier, true}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(int(press.key));
+        changed.clear();
+        QTest::keyClick(input, press.key, press.modifiers);
+        EXPECT_EQ(changed.count(), press.edits ? 1 : 0);
+    }
 }
 
 TEST(WebHtmlEditor, DefaultFontKeepsTheCaretSoTypingReplacesNothing) {
