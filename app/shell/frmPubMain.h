@@ -141,8 +141,8 @@ public Q_SLOTS:
     void menip_Click();
     void menil_Click();
     void menih_Click();
-    // Index: the position of the entry among the items LoadSignatureList or LoadMacroMenu put
-    // into the sub-menu, from 0.
+    // Index: 0 the placeholder, 1 the first entry that LoadSignatureList or LoadMacroMenu put
+    // into the sub-menu.
     void menissa_Click(int Index);
     void menimsa_Click(int Index);
     void menof_Click();

@@ -12,6 +12,7 @@
 #include "app/editor/SignatureInsert.h"
 #include "app/editor/TextFromFile.h"
 #include "app/settings/frmPubOptions.h"
+#include "app/shell/StatusPanel.h"
 #include "app/shell/Version.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
@@ -21,7 +22,6 @@
 #include "unitext/UniText.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -33,25 +33,17 @@ namespace {
 
 using Command = EditCommands::Command;
 
-// The index-th item that LoadSignatureList or LoadMacroMenu put into a sub-menu; the named
-// placeholder and separators do not count.
-QAction* RunTimeEntry(const QMenu* menu, int index) {
+// The item of a menu array: Index 0 is the named placeholder, 1 the first entry that
+// LoadSignatureList or LoadMacroMenu put into the sub-menu, and so on.
+QAction* RunTimeEntry(const QMenu* menu, int Index) {
     int seen = 0;
     for (QAction* action : menu->actions()) {
         if (action->isSeparator() || !action->objectName().isEmpty())
             continue;
-        if (seen++ == index)
+        if (++seen == Index)
             return action;
     }
     return nullptr;
-}
-
-// The position of an item among the run-time entries; -1 for the placeholder.
-int EntryIndex(const QMenu* menu, const QAction* entry) {
-    for (int index = 0; QAction* action = RunTimeEntry(menu, index); ++index)
-        if (action == entry)
-            return index;
-    return -1;
 }
 
 } // namespace
@@ -226,17 +218,6 @@ void frmPubMain::menimsa_Click(int Index) {
 
 void frmPubMain::ConnectEditHandlers() {
     using Lumitext::UniText;
-    // The signature and macro entries are rebuilt whenever their lists change; their sub-menus
-    // hand each choice on, so a rebuild needs no connections of its own.
-    QMenu* signatures = menus_->Menu(QStringLiteral("menis"));
-    connect(signatures, &QMenu::triggered, this, [this, signatures](QAction* entry) {
-        if (const int index = EntryIndex(signatures, entry); index >= 0)
-            menissa_Click(index);
-    });
-    connect(menim(), &QMenu::triggered, this, [this](QAction* entry) {
-        if (const int index = EntryIndex(menim(), entry); index >= 0)
-            menimsa_Click(index);
-    });
     boxFocus_ = std::make_unique<BoxFocus>();
     BoxFocus* focus = boxFocus_.get();
     for (UniText* box : {controls_->utbSubject, controls_->utbContent, controls_->utbSource}) {

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -81,7 +82,16 @@ protected:
     Testing::FakeHtmlEditor& Editor() {
         return static_cast<Testing::FakeHtmlEditor&>(main->Editor());
     }
-    void Rich(bool rich) { c().opt[rich ? 8 : 9]->setChecked(true); }
+    // Switches the body format and empties both bodies, so a test sees only its own inserts.
+    void Rich(bool rich) {
+        const auto before = answer;
+        answer = MessageBoxSeam::Answer::Yes;
+        c().opt[rich ? 8 : 9]->setChecked(true);
+        answer = before;
+        boxes.clear();
+        Editor().document.clear();
+        c().utbContent->Text(QString());
+    }
     void Focus(QWidget* control) {
         control->setFocus();
         QApplication::processEvents();
@@ -132,7 +142,7 @@ TEST_F(MainWindowEditTest, EditCommandsFollowTheLastEditingArea) {
     // Insert > Signature makes the rich body the editing area: Undo goes to the editor and
     // counts as an edit of the message.
     SeedSignatures("Sign\t\r\n", {{"Sign", "Regards"}});
-    main->menissa_Click(0);
+    main->menissa_Click(1);
     EXPECT_EQ(Editor().document, QStringLiteral("Regards"));
     main->meneu_Click();
     ASSERT_FALSE(Editor().log.isEmpty());
@@ -234,8 +244,9 @@ TEST_F(MainWindowEditTest, SignatureGoesIntoTheBodyOfEitherFormat) {
 
     // Plain body: into the body box, a linked page as its text.
     Focus(c().txt[0]);
-    main->menissa_Click(0);
+    main->menissa_Click(0); // the placeholder inserts nothing
     main->menissa_Click(1);
+    main->menissa_Click(2);
     EXPECT_EQ(c().utbContent->Text(), QStringLiteral("-- \r\nAnnaCard bold"));
     EXPECT_TRUE(c().txt[0]->text().isEmpty());
 
@@ -244,8 +255,8 @@ TEST_F(MainWindowEditTest, SignatureGoesIntoTheBodyOfEitherFormat) {
     c().sst->setCurrentIndex(2);
     Editor().document.clear();
     main->SetChanged(false);
-    main->menissa_Click(1);
-    menu->actions()[3]->trigger(); // a chosen entry reaches the handler once
+    main->menissa_Click(2);
+    main->menissa_Click(3);
     EXPECT_EQ(c().sst->currentIndex(), 0);
     EXPECT_EQ(Editor().document, QStringLiteral("<p>Card <b>bold</b></p>Long text"));
     EXPECT_TRUE(main->pblnChanged());
@@ -268,7 +279,7 @@ TEST_F(MainWindowEditTest, MacroGoesToTheSignatureBoxSubjectOrBody) {
         options.lsv_ItemClick(1, options.lsv(1)->topLevelItem(0));
         options.utbSign()->SelText(QStringLiteral("Regards"));
         options.utbSign()->SetSel(0, 0);
-        entries[0]->trigger(); // as chosen from the dialog's pop-up of the same sub-menu
+        main->menimsa_Click(1);
         EXPECT_EQ(options.utbSign()->Text(), name + QStringLiteral("Regards"));
     }
     EXPECT_TRUE(c().utbSubject->Text().isEmpty());
@@ -277,16 +288,16 @@ TEST_F(MainWindowEditTest, MacroGoesToTheSignatureBoxSubjectOrBody) {
     // The focused subject comes before the body, rich or plain.
     Rich(true);
     Focus(c().utbSubject);
-    main->menimsa_Click(0);
+    main->menimsa_Click(1);
     EXPECT_EQ(c().utbSubject->Text(), name);
 
     // A recipient box focused: the body.
     Focus(c().txt[0]);
-    main->menimsa_Click(0);
+    main->menimsa_Click(1);
     EXPECT_EQ(Editor().document, name.toHtmlEscaped());
     Rich(false);
     Focus(c().txt[0]);
-    main->menimsa_Click(0);
+    main->menimsa_Click(1);
     EXPECT_EQ(c().utbContent->Text(), name);
     EXPECT_TRUE(c().txt[0]->text().isEmpty());
 
@@ -296,9 +307,11 @@ TEST_F(MainWindowEditTest, MacroGoesToTheSignatureBoxSubjectOrBody) {
     Focus(c().txt[0]);
     c().utbSource->Text(QStringLiteral("<p></p>"));
     c().utbSource->SetSel(3, 3);
-    main->menimsa_Click(0);
-    EXPECT_EQ(c().utbSource->Text(), QStringLiteral("<p>") + name + QStringLiteral("</p>"));
-    EXPECT_EQ(Editor().document, name.toHtmlEscaped());
+    main->menimsa_Click(1);
+    const QString withName = QStringLiteral("<p>") + name + QStringLiteral("</p>");
+    EXPECT_EQ(c().utbSource->Text(), withName);
+    c().sst->setCurrentIndex(0);
+    EXPECT_EQ(Editor().document, withName);
     EXPECT_TRUE(ClipboardUntouched());
 }
 
@@ -312,6 +325,26 @@ TEST_F(MainWindowEditTest, ChangesCountUnlessTheOptionsDialogIsClosing) {
         box->SelText(QStringLiteral("y"));
         EXPECT_TRUE(main->pblnChanged()) << box->objectName().toStdString();
     }
+}
+
+TEST_F(MainWindowEditTest, PointerOverABoxShowsItsToolTip) {
+    QLabel* panel = main->Panel(1);
+    const auto move = [](Lumitext::UniText* box) {
+        int button = 0;
+        float x = 1, y = 1;
+        Q_EMIT box->MouseMove(button, 0, x, y);
+    };
+    c().utbSubject->setToolTip(QStringLiteral("The subject"));
+    c().utbContent->setToolTip(QStringLiteral("  "));
+    move(c().utbSubject);
+    EXPECT_EQ(panel->text(), QStringLiteral(" The subject"));
+    move(c().utbContent);
+    EXPECT_EQ(panel->text(), QStringLiteral(" Ready."));
+    const QString sending =
+        QStringLiteral(" Sending email, please click here to display the progress...");
+    panel->setText(sending);
+    move(c().utbSubject);
+    EXPECT_EQ(panel->text(), sending);
 }
 
 TEST_F(MainWindowEditTest, ClearRecipientsOnlyOnYes) {
