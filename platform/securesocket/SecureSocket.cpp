@@ -10,22 +10,6 @@ namespace Platform {
 
 namespace {
 
-// Errors that only say the chain did not lead to a root Qt knows; the trust store may still
-// know it.
-bool untrusted(QSslError::SslError error) {
-    switch (error) {
-    case QSslError::SelfSignedCertificate:
-    case QSslError::SelfSignedCertificateInChain:
-    case QSslError::UnableToGetLocalIssuerCertificate:
-    case QSslError::UnableToGetIssuerCertificate:
-    case QSslError::UnableToVerifyFirstCertificate:
-    case QSslError::CertificateUntrusted:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString certificateReason(QSslError::SslError error) {
     switch (error) {
     case QSslError::HostNameMismatch:
@@ -59,11 +43,7 @@ SecureSocket::SecureSocket(QObject* parent) : QObject(parent) {
 // A chain Qt could not anchor is given to the trust store; when the store anchors it, only
 // the errors saying so are ignored, and a wrong host name or date still ends the handshake.
 void SecureSocket::checkTrust(const QList<QSslError>& errors) {
-    QList<QSslError> anchorErrors;
-    for (const QSslError& error : errors) {
-        if (untrusted(error.error()))
-            anchorErrors << error;
-    }
+    const QList<QSslError> anchorErrors = TrustStore::AnchorErrors(errors);
     if (anchorErrors.isEmpty())
         return;
     m_trustVerdict = TrustStore::Verify(m_socket.peerCertificateChain());
@@ -136,7 +116,8 @@ QString SecureSocket::reason() const {
             reasons << *m_trustVerdict;
         for (const QSslError& error : m_socket.sslHandshakeErrors()) {
             const QString text = certificateReason(error.error());
-            if (!(m_trustVerdict && untrusted(error.error())) && !reasons.contains(text))
+            if (!(m_trustVerdict && TrustStore::IsAnchorError(error.error())) &&
+                !reasons.contains(text))
                 reasons << text;
         }
         return reasons.isEmpty() ? m_socket.errorString() : reasons.join(QStringLiteral("; "));

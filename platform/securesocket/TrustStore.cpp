@@ -109,4 +109,26 @@ QString TrustStore::Verify(const QList<QSslCertificate>& chain) {
     return verified ? QString() : reasonOf(error == X509_V_OK ? X509_V_ERR_CERT_UNTRUSTED : error);
 }
 
+bool TrustStore::IsAnchorError(QSslError::SslError error) {
+    switch (error) {
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QSslError> TrustStore::AnchorErrors(const QList<QSslError>& errors) {
+    QList<QSslError> anchor;
+    for (const QSslError& error : errors)
+        if (IsAnchorError(error.error()))
+            anchor << error;
+    return anchor;
+}
+
 } // namespace Platform

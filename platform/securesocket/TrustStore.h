@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QString>
 
 namespace Platform {
@@ -19,6 +20,10 @@ public:
     // there and every certificate on the way is in date; else why not. The host name is not
     // looked at here.
     static QString Verify(const QList<QSslCertificate>& chain);
+    // Of a handshake's errors, those that only say the chain led to no root Qt knows: the ones
+    // a chain that Verify accepts may ignore.
+    static QList<QSslError> AnchorErrors(const QList<QSslError>& errors);
+    static bool IsAnchorError(QSslError::SslError error);
 };
 
 } // namespace Platform

@@ -202,6 +202,7 @@ TEST_F(CommandDispatchTest, SendingLogIsThisMonthsOnly) {
 }
 
 TEST_F(CommandDispatchTest, TemplatesManagerAfterTheSaveQuestion) {
+    Main().SetRecipientText(0, QStringLiteral("a@x"));
     Main().SetChanged(true);
     answer = Answer::Cancel;
     Item("mentt")->trigger();

@@ -5,6 +5,7 @@
 #include "app/shell/StartUp.h"
 #include "app/shell/UpdateChecker.h"
 #include "mailcore/data/UserSettings.h"
+#include "tests/app/support/FakeHtmlEditor.h"
 #include "tests/support/peers/WebServer.h"
 
 #include <QApplication>
@@ -159,7 +160,8 @@ TEST_F(UpdateCheckTest, TakingTheOfferAtLoadEndsTheStartBeforeTheWindowShows) {
     WriteSetting(QStringLiteral("UpdateBase"), web.baseUrl());
     answer = Answer::Ok;
     Tavrel::SingleInstance instance(folder.filePath(QStringLiteral("lock")));
-    Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray);
+    Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray,
+                            FakeEditors());
     startUp.SetOpener([this](const QString& target) { opened << target; });
     ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
     QSignalSpy finished(&startUp, &Tavrel::StartUp::Finished);
