@@ -15,21 +15,21 @@ QString NetworkDownloader::Download(const QUrl& address, int timeoutSeconds) {
     QNetworkRequest request(address);
     request.setSslConfiguration(Platform::TrustStore::ClientConfiguration());
     std::unique_ptr<QNetworkReply> reply(net_.get(request));
-    QNetworkReply* pending = reply.get();
-    // A site whose chain only the OpenSSL trust store anchors (SSL_CERT_FILE, SSL_CERT_DIR).
-    QObject::connect(
-        pending, &QNetworkReply::sslErrors, pending, [pending](const QList<QSslError>& errors) {
-            const QList<QSslError> anchorErrors = Platform::TrustStore::AnchorErrors(errors);
-            if (!anchorErrors.isEmpty() &&
-                Platform::TrustStore::Verify(pending->sslConfiguration().peerCertificateChain())
-                    .isEmpty())
-                pending->ignoreSslErrors(anchorErrors);
-        });
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A chain Qt cannot anchor may still lead to a certificate the trust store knows; a wrong
+    // host name or date still fails.
+    QNetworkReply* pending = reply.get();
+    QObject::connect(pending, &QNetworkReply::sslErrors, [pending](const QList<QSslError>& errors) {
+        const QList<QSslError> anchor = Platform::TrustStore::AnchorErrors(errors);
+        if (!anchor.isEmpty() &&
+            Platform::TrustStore::Verify(pending->sslConfiguration().peerCertificateChain())
+                .isEmpty())
+            pending->ignoreSslErrors(anchor);
+    });
     timer.start(timeoutSeconds * 1000);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);

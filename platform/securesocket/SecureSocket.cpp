@@ -116,7 +116,7 @@ QString SecureSocket::reason() const {
             reasons << *m_trustVerdict;
         for (const QSslError& error : m_socket.sslHandshakeErrors()) {
             const QString text = certificateReason(error.error());
-            if (!(m_trustVerdict && !TrustStore::AnchorErrors({error}).isEmpty()) &&
+            if (!(m_trustVerdict && TrustStore::IsAnchorError(error.error())) &&
                 !reasons.contains(text))
                 reasons << text;
         }

@@ -75,20 +75,6 @@ private:
     std::shared_ptr<X509_STORE> m_store;
 };
 
-bool untrusted(QSslError::SslError error) {
-    switch (error) {
-    case QSslError::SelfSignedCertificate:
-    case QSslError::SelfSignedCertificateInChain:
-    case QSslError::UnableToGetLocalIssuerCertificate:
-    case QSslError::UnableToGetIssuerCertificate:
-    case QSslError::UnableToVerifyFirstCertificate:
-    case QSslError::CertificateUntrusted:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QSslConfiguration TrustStore::ClientConfiguration() {
@@ -123,12 +109,26 @@ QString TrustStore::Verify(const QList<QSslCertificate>& chain) {
     return verified ? QString() : reasonOf(error == X509_V_OK ? X509_V_ERR_CERT_UNTRUSTED : error);
 }
 
+bool TrustStore::IsAnchorError(QSslError::SslError error) {
+    switch (error) {
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QList<QSslError> TrustStore::AnchorErrors(const QList<QSslError>& errors) {
-    QList<QSslError> anchorErrors;
+    QList<QSslError> anchor;
     for (const QSslError& error : errors)
-        if (untrusted(error.error()))
-            anchorErrors << error;
-    return anchorErrors;
+        if (IsAnchorError(error.error()))
+            anchor << error;
+    return anchor;
 }
 
 } // namespace Platform

@@ -20,9 +20,10 @@ public:
     // there and every certificate on the way is in date; else why not. The host name is not
     // looked at here.
     static QString Verify(const QList<QSslCertificate>& chain);
-    // Those of errors that only say Qt could not anchor the chain; the caller may ignore them
-    // once Verify has anchored it, and a wrong host name or date still ends the handshake.
+    // Of a handshake's errors, those that only say the chain led to no root Qt knows: the ones
+    // a chain that Verify accepts may ignore.
     static QList<QSslError> AnchorErrors(const QList<QSslError>& errors);
+    static bool IsAnchorError(QSslError::SslError error);
 };
 
 } // namespace Platform

@@ -202,7 +202,7 @@ TEST_F(CommandDispatchTest, SendingLogIsThisMonthsOnly) {
 }
 
 TEST_F(CommandDispatchTest, TemplatesManagerAfterTheSaveQuestion) {
-    Main().Controls().txt[0]->setText("ann@example.org"); // the question is for a message only
+    Main().SetRecipientText(0, QStringLiteral("a@x"));
     Main().SetChanged(true);
     answer = Answer::Cancel;
     Item("mentt")->trigger();

@@ -1,8 +1,8 @@
 #include "CommandFixture.h"
-#include "tests/app/support/FakeHtmlEditor.h"
 
 #include "mailcore/data/UserSettings.h"
 #include "platform/ini/IniFile.h"
+#include "tests/app/support/FakeHtmlEditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,7 @@ void CommandFixture::WriteSetting(const QString& key, const QString& value) {
 Tavrel::frmPubMain& CommandFixture::Main() {
     if (main)
         return *main;
-    main = std::make_unique<Tavrel::frmPubMain>(&tray, Testing::FakeEditors());
+    main = std::make_unique<Tavrel::frmPubMain>(&tray, FakeEditors());
     for (const auto& [dialog, name] : DialogNames)
         main->Dialogs().Register(
             dialog, [this, name = name](Tavrel::MainWindowServices&, int page) {

@@ -161,7 +161,7 @@ TEST_F(UpdateCheckTest, TakingTheOfferAtLoadEndsTheStartBeforeTheWindowShows) {
     answer = Answer::Ok;
     Tavrel::SingleInstance instance(folder.filePath(QStringLiteral("lock")));
     Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray,
-                            Testing::FakeEditors());
+                            FakeEditors());
     startUp.SetOpener([this](const QString& target) { opened << target; });
     ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
     QSignalSpy finished(&startUp, &Tavrel::StartUp::Finished);
