@@ -239,8 +239,6 @@ private:
     // The message fields (frmPubMainMessage.cpp).
     void ConnectMessageHandlers();
     void ResetMessageOptions();
-    // High 0, Normal 1, Low 2: the one checked priority item.
-    void SetPriorityChecks(int Index);
     void SelectDefaultFont();
     void LoadMessageLists();
     void LoadInsertMenus();

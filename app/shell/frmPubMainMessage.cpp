@@ -5,11 +5,12 @@
 #include "app/editor/DefaultSignature.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/MessageView.h"
-#include "app/editor/OptionHints.h"
 #include "app/editor/SenderChoices.h"
 #include "app/editor/TemplateSave.h"
 #include "app/settings/MessageKeys.h"
 #include "app/settings/frmPubOptions.h"
+#include "app/shell/ClickRelay.h"
+#include "app/shell/HoverHints.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/sending/SpaceTrim.h"
@@ -83,11 +84,12 @@ void frmPubMain::ConnectMessageHandlers() {
             if (on)
                 opt_Click(i);
         });
-    auto* hints = new OptionHints(Panel(1), this);
-    for (QRadioButton* option : c.opt)
-        if (option)
-            hints->Watch(option);
-    connect(hints, &OptionHints::Pressed, this, &frmPubMain::HidePanels);
+    for (QRadioButton* option : c.opt) {
+        if (!option)
+            continue;
+        hoverHints_->Watch(option, HoverHints::Rule::Hint);
+        new ClickRelay(option, [this] { HidePanels(); });
+    }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (int i : {0, 1})
             if (now && (now == controls_->cbb[i] || controls_->cbb[i]->isAncestorOf(now)))
@@ -173,14 +175,9 @@ void frmPubMain::SelectDefaultFont() {
     c.utbContent->FontSize(c.cbb[5]->currentText().toFloat());
 }
 
-void frmPubMain::SetPriorityChecks(int Index) {
-    for (int i = 0; i < 3; ++i)
-        menus_->Item(QStringLiteral("menosh(%1)").arg(i))->setChecked(i == Index);
-}
-
 void frmPubMain::ResetMessageOptions() {
     menus_->Item(QStringLiteral("menop"))->setChecked(true);
-    SetPriorityChecks(1);
+    menosh_Click(1);
     menus_->Item(QStringLiteral("mentr"))->setChecked(false);
     menus_->Item(QStringLiteral("menfb"))->setChecked(false);
     OneByOneButton()->setChecked(false);
@@ -195,16 +192,12 @@ void frmPubMain::LoadMessageLists() {
     Mailcore::RecordListLoader::LoadSMTPAccountList(nullptr, c.cbb[6]);
 }
 
+// The sub-menus hand a chosen entry on themselves (ConnectEditHandlers).
 void frmPubMain::LoadInsertMenus() {
-    const QList<QAction*> signatures = Mailcore::SignatureListApplier::LoadSignatureList(
+    Mailcore::SignatureListApplier::LoadSignatureList(
         nullptr, menus_->Menu(QStringLiteral("menis")), menus_->Item(QStringLiteral("menissa(0)")),
         {});
-    for (int i = 0; i < signatures.size(); ++i)
-        connect(signatures[i], &QAction::triggered, this, [this, i] { menissa_Click(i + 1); });
-    const QList<QAction*> macros =
-        Mailcore::MacroMenu::LoadMacroMenu(menim(), menus_->Item(QStringLiteral("menimsa(0)")));
-    for (int i = 0; i < macros.size(); ++i)
-        connect(macros[i], &QAction::triggered, this, [this, i] { menimsa_Click(i + 1); });
+    Mailcore::MacroMenu::LoadMacroMenu(menim(), menus_->Item(QStringLiteral("menimsa(0)")));
 }
 
 void frmPubMain::InitNewMessage() {
@@ -217,8 +210,10 @@ void frmPubMain::InitNewMessage() {
     SelectDefaultFont();
     ResetMessageOptions();
     LoadMessageLists();
+    EnableRichMenus(false);
     LoadInsertMenus();
     AddDefaultSignature(true);
+    ApplyDefaultFont();
     const bool rich = Mailcore::Options::Shared().psOtherOpt[4] == u"Rich";
     (rich ? c.opt[8] : c.opt[9])->setChecked(true);
     mblnReady = true;
@@ -267,8 +262,15 @@ void frmPubMain::menfn_Click() {
     c.opt[0]->setChecked(true);
     c.opt[2]->setChecked(true);
     c.opt[4]->setChecked(true);
+    // The body switch runs also when the format stays, so the body is made afresh.
     const bool rich = Mailcore::Options::Shared().psOtherOpt[4] == u"Rich";
-    (rich ? c.opt[8] : c.opt[9])->setChecked(true);
+    QRadioButton* format = rich ? c.opt[8] : c.opt[9];
+    if (!format->isChecked())
+        format->setChecked(true);
+    else if (rich)
+        SwitchToRich();
+    else
+        SwitchToPlain();
     SelectDefaultFont();
     Editor().Tag({});
     for (QLineEdit* box : c.txt)
@@ -280,6 +282,7 @@ void frmPubMain::menfn_Click() {
     Editor().SetDocumentHtml({});
     AddDefaultSignature(false);
     mblnReady = true;
+    ApplyDefaultFont();
     changed_ = false;
 }
 
@@ -343,7 +346,6 @@ bool frmPubMain::LoadTemplate(const QString& name) {
             break;
         }
     }
-    SetPriorityChecks(int(data.MsgPriority));
     menosh_Click(int(data.MsgPriority));
     menus_->Item(QStringLiteral("menfb"))->setChecked(data.OneByOne);
     OneByOneButton()->setChecked(data.OneByOne);
