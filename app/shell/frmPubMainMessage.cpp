@@ -5,11 +5,12 @@
 #include "app/editor/DefaultSignature.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/MessageView.h"
-#include "app/editor/OptionHints.h"
 #include "app/editor/SenderChoices.h"
 #include "app/editor/TemplateSave.h"
 #include "app/settings/MessageKeys.h"
 #include "app/settings/frmPubOptions.h"
+#include "app/shell/ClickRelay.h"
+#include "app/shell/HoverHints.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/sending/SpaceTrim.h"
@@ -83,11 +84,12 @@ void frmPubMain::ConnectMessageHandlers() {
             if (on)
                 opt_Click(i);
         });
-    auto* hints = new OptionHints(Panel(1), this);
-    for (QRadioButton* option : c.opt)
-        if (option)
-            hints->Watch(option);
-    connect(hints, &OptionHints::Pressed, this, &frmPubMain::HidePanels);
+    for (QRadioButton* option : c.opt) {
+        if (!option)
+            continue;
+        hoverHints_->Watch(option, HoverHints::Rule::Hint);
+        new ClickRelay(option, [this] { HidePanels(); });
+    }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (int i : {0, 1})
             if (now && (now == controls_->cbb[i] || controls_->cbb[i]->isAncestorOf(now)))
@@ -217,8 +219,10 @@ void frmPubMain::InitNewMessage() {
     SelectDefaultFont();
     ResetMessageOptions();
     LoadMessageLists();
+    EnableRichMenus(false);
     LoadInsertMenus();
     AddDefaultSignature(true);
+    ApplyDefaultFont();
     const bool rich = Mailcore::Options::Shared().psOtherOpt[4] == u"Rich";
     (rich ? c.opt[8] : c.opt[9])->setChecked(true);
     mblnReady = true;
@@ -267,8 +271,15 @@ void frmPubMain::menfn_Click() {
     c.opt[0]->setChecked(true);
     c.opt[2]->setChecked(true);
     c.opt[4]->setChecked(true);
+    // The body switch runs also when the format stays, so the body is made afresh.
     const bool rich = Mailcore::Options::Shared().psOtherOpt[4] == u"Rich";
-    (rich ? c.opt[8] : c.opt[9])->setChecked(true);
+    QRadioButton* format = rich ? c.opt[8] : c.opt[9];
+    if (!format->isChecked())
+        format->setChecked(true);
+    else if (rich)
+        SwitchToRich();
+    else
+        SwitchToPlain();
     SelectDefaultFont();
     Editor().Tag({});
     for (QLineEdit* box : c.txt)
@@ -280,6 +291,7 @@ void frmPubMain::menfn_Click() {
     Editor().SetDocumentHtml({});
     AddDefaultSignature(false);
     mblnReady = true;
+    ApplyDefaultFont();
     changed_ = false;
 }
 
