@@ -8,11 +8,12 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimeEdit>
 
 namespace Tavrel {
@@ -152,7 +153,12 @@ MainControls::MainControls(QWidget* client) {
         {975, 645, 210, 195}, {975, 1050, 210, 195}, {870, 1440, 315, 195}};
     const int recipientLabelIndex[] = {97, 95, 94};
     for (int i = 0; i < 3; ++i) {
-        txt[i] = Make<QLineEdit>(f, "txt", i);
+        // Multi-line, one line high until a double-click expands it.
+        txt[i] = Make<QPlainTextEdit>(f, "txt", i);
+        txt[i]->setTabChangesFocus(true);
+        txt[i]->setLineWrapMode(QPlainTextEdit::NoWrap);
+        txt[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        txt[i]->document()->setDocumentMargin(1);
         lbl[recipientLabelIndex[i]] =
             Label(f, recipientLabelIndex[i], recipientCaptions[i], recipientLabels[i], txt[i]);
     }
@@ -162,6 +168,7 @@ MainControls::MainControls(QWidget* client) {
     lsv0 = Make<QListWidget>(f, "lsv", 0);
     lsv0->setFlow(QListView::LeftToRight);
     lsv0->setAccessibleName(QStringLiteral("Attachments"));
+    lsv0->setIconSize(QSize(16, 16));
     lbl[96] = Label(f, 96, "Attachments", {75, 2213, 1110, 195}, lsv0);
     sbt[2] = Button(f, "sbt", 2, QStringLiteral("+"), g.sbt2);
     sbt[21] = Button(f, "sbt", 21, QStringLiteral("\u25a1"), g.sbt21);

@@ -52,6 +52,7 @@ void StartUp::tim_Timer() {
     progress_ = std::make_unique<frmPubProgress>();
     progress_->show();
     progress_->setVisible(false);
+    main_->SetProgressWindow(progress_.get());
     main_->timPos()->setInterval(6000);
     main_->timPos()->start();
     SchedulerRestart::End();

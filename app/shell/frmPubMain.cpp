@@ -1,5 +1,7 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/editor/RecipientBoxes.h"
+#include "app/sending/MainSendHost.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -13,6 +15,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/sending/SendProcedure.h"
 #include "mailcore/services/AccountLookup.h"
 #include "platform/ui/MessageBoxSeam.h"
 
@@ -21,9 +24,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -81,6 +84,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
     trayMenu_->Connect(this);
     RegisterDialogs(dialogs_);
     ConnectHandlers();
+    ConnectSendArea();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());
@@ -338,11 +342,11 @@ bool frmPubMain::ConfirmSaveChanges() {
 }
 
 QString frmPubMain::RecipientText(int index) const {
-    return controls_->txt.at(index)->text();
+    return controls_->txt.at(index)->toPlainText();
 }
 
 void frmPubMain::SetRecipientText(int index, const QString& text) {
-    controls_->txt.at(index)->setText(text);
+    controls_->txt.at(index)->setPlainText(text);
 }
 
 QString frmPubMain::MacrosTag() const {

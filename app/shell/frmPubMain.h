@@ -16,10 +16,17 @@ class QLabel;
 class QStatusBar;
 class QTimer;
 
+namespace Mailcore {
+class SendProcedure;
+}
+
 namespace Tavrel {
 
+class MainSendHost;
+class RecipientBoxes;
 class TrayIcon;
 class TrayMenu;
+class frmPubProgress;
 
 // The main window: one message, its menus, toolbar and status bar. It lives until an exit
 // command; closing it sends it to the notification area.
@@ -162,6 +169,26 @@ public Q_SLOTS:
     void timPos_Timer();
     // Back from the notification area, maximised or at the saved geometry.
     void RestoreFromTray();
+
+    // Attachments, recipient boxes and sending.
+public:
+    // The progress window a send shows; a send waits for it.
+    void SetProgressWindow(frmPubProgress* window);
+    bool SendRunning() const;
+    void lsv_Click();
+    void lsv_ItemClick();
+    void lsv_DblClick();
+    void txt_DblClick(int Index);
+
+private:
+    void ConnectSendArea();
+    // A double-click on a recipient box (0 to 2) or the attachment list (3).
+    void ToggleExpanded(int which);
+
+    std::unique_ptr<RecipientBoxes> recipientBoxes_;
+    frmPubProgress* progress_ = nullptr;
+    std::unique_ptr<MainSendHost> sendHost_;
+    std::unique_ptr<Mailcore::SendProcedure> sendProcedure_;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -7,6 +7,8 @@
 #include <QSslSocket>
 #include <QString>
 
+#include <functional>
+
 namespace Platform {
 
 // Blocking TCP client with TLS and SOCKS5. Every call returns when its work is done, has failed
@@ -65,6 +67,12 @@ Q_SIGNALS:
     void Error(int Number, const QString& Description);
 
 private:
+    enum class Waited { Done, Failed, TimedOut };
+    // Runs the thread's events, so windows repaint and take clicks, until done() holds, the
+    // connection drops or the deadline passes.
+    Waited waitFor(const std::function<bool()>& done, QDeadlineTimer deadline);
+    // Reports a wait that did not end in done().
+    void fail(Waited waited);
     void setState(int state);
     void fail();
     void fail(int number);

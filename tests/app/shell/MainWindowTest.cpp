@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
