@@ -1,8 +1,10 @@
 // links: qpx corvimo_test_peers
 // 500 messages, each over its own connection, to a local aiosmtpd server, plain and
 // STARTTLS+AUTH LOGIN, beside Python's smtplib doing the same in the same run (counter
-// ms_per_msg). Also the peak memory of sending a message with a 20 MB attachment, above the
-// resident size before the send (counter peak_MB and peak_x, the multiple of the attachment).
+// ms_per_msg). STARTTLS runs twice: the test CA named by SSL_CERT_FILE, then found through
+// SSL_CERT_DIR with SSL_CERT_FILE unset. Also the peak memory of sending a message with a 20 MB
+// attachment, above the resident size before the send (counter peak_MB and peak_x, the multiple of
+// the attachment).
 #include "smtp/SMTP.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/TestCa.h"
@@ -25,9 +27,25 @@ namespace {
 
 constexpr int Messages = 500;
 
-Peers::SmtpServer& server(bool startTls) {
-    static std::map<bool, std::unique_ptr<Peers::SmtpServer>> servers;
-    auto& slot = servers[startTls];
+enum class Trust { Plain, CertFile, CertDir };
+
+// Where the test CA is found, for both clients.
+void trustThrough(Trust trust) {
+    if (trust == Trust::CertDir) {
+        static const QString folder = Peers::TestCa::trusted().certDir();
+        qunsetenv("SSL_CERT_FILE");
+        qputenv("SSL_CERT_DIR", QFile::encodeName(folder));
+    } else {
+        Peers::TestCa::trusted().trust();
+        qunsetenv("SSL_CERT_DIR");
+    }
+}
+
+// A server of its own for each way, so that no TLS session carries over from one to the next.
+Peers::SmtpServer& server(Trust trust) {
+    static std::map<Trust, std::unique_ptr<Peers::SmtpServer>> servers;
+    const bool startTls = trust != Trust::Plain;
+    auto& slot = servers[trust];
     if (!slot) {
         Peers::SmtpServerOptions options;
         options.mode = startTls ? Peers::SmtpMode::StartTls : Peers::SmtpMode::Plain;
@@ -60,8 +78,10 @@ void smallMessage(Qpx::Message& msg) {
     msg.Content(QString("A short plain message.\r\n").repeated(20));
 }
 
-void BM_Qpx(benchmark::State& state, bool startTls) {
-    const quint16 port = server(startTls).port();
+void BM_Qpx(benchmark::State& state, Trust trust) {
+    trustThrough(trust);
+    const bool startTls = trust != Trust::Plain;
+    const quint16 port = server(trust).port();
     Qpx::Message msg;
     smallMessage(msg);
     for (auto _ : state) {
@@ -82,7 +102,7 @@ void BM_Qpx(benchmark::State& state, bool startTls) {
 const char* smtplibLoop = R"(
 import os, smtplib, ssl, sys, time
 port, tls, count = int(sys.argv[1]), sys.argv[2] == "1", int(sys.argv[3])
-ctx = ssl.create_default_context(cafile=os.environ["SSL_CERT_FILE"])
+ctx = ssl.create_default_context(cafile=os.environ.get("SSL_CERT_FILE"))
 body = b"From: <sender@example.org>\r\nTo: \"Anna\" <anna@example.org>\r\nSubject: Benchmark\r\n" \
        b"MIME-Version: 1.0\r\n\r\n" + b"A short plain message.\r\n" * 20
 start = time.perf_counter()
@@ -99,8 +119,10 @@ for _ in range(count):
 print(time.perf_counter() - start)
 )";
 
-void BM_Smtplib(benchmark::State& state, bool startTls) {
-    const quint16 port = server(startTls).port();
+void BM_Smtplib(benchmark::State& state, Trust trust) {
+    trustThrough(trust);
+    const bool startTls = trust != Trust::Plain;
+    const quint16 port = server(trust).port();
     for (auto _ : state) {
         QProcess python;
         python.start("/usr/bin/python3", {"-c", smtplibLoop, QString::number(port),
@@ -140,7 +162,7 @@ void BM_PeakMemory20MBAttachment(benchmark::State& state) {
             file.write(block);
         }
     }
-    const quint16 port = server(false).port();
+    const quint16 port = server(Trust::Plain).port();
     for (auto _ : state) {
         Qpx::Message msg;
         smallMessage(msg);
@@ -160,19 +182,27 @@ void BM_PeakMemory20MBAttachment(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Qpx, Plain, false)
+BENCHMARK_CAPTURE(BM_Qpx, Plain, Trust::Plain)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Smtplib, Plain, false)
+BENCHMARK_CAPTURE(BM_Smtplib, Plain, Trust::Plain)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Qpx, StartTlsAuth, true)
+BENCHMARK_CAPTURE(BM_Qpx, StartTlsAuth, Trust::CertFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Smtplib, StartTlsAuth, true)
+BENCHMARK_CAPTURE(BM_Smtplib, StartTlsAuth, Trust::CertFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Qpx, StartTlsAuthCertDir, Trust::CertDir)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Smtplib, StartTlsAuthCertDir, Trust::CertDir)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();

@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-webengine-dev
+    qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-webengine-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libsodium-dev libzip-dev libxlsxwriter-dev libfreexl-dev
     python3 python3-aiosmtpd python3-openpyxl python3-xlwt microsocks openssl coreutils faketime
-    xvfb xauth
+    xvfb xauth poppler-utils xdotool imagemagick
 )
 
 missing=()

@@ -3,20 +3,18 @@
 #include "app/editor/AddressSuggestions.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 
 namespace Tavrel {
 
-RecipientBoxes::RecipientBoxes(std::array<QPlainTextEdit*, 3> boxes, QListWidget* lstFilter,
-                               Hooks hooks, QObject* parent)
+RecipientBoxes::RecipientBoxes(std::array<QLineEdit*, 3> boxes, QListWidget* lstFilter, Hooks hooks,
+                               QObject* parent)
     : QObject(parent), boxes_(boxes), list_(lstFilter), hooks_(std::move(hooks)) {
     for (int i = 0; i < 3; ++i) {
-        QPlainTextEdit* box = boxes_[i];
+        QLineEdit* box = boxes_[i];
         box->installEventFilter(this);
-        box->viewport()->installEventFilter(this);
-        connect(box, &QPlainTextEdit::textChanged, this, [this, i] { txt_Change(i); });
+        connect(box, &QLineEdit::textChanged, this, [this, i] { txt_Change(i); });
     }
 }
 
@@ -24,10 +22,8 @@ void RecipientBoxes::txt_Change(int Index) {
     hooks_.markChanged();
     if (!hooks_.ready())
         return;
-    QPlainTextEdit* box = boxes_[Index];
-    const QString text = box->toPlainText();
-    const qsizetype caret = box->textCursor().selectionStart();
-    const QString word = AddressSuggestions::GetCurrentWord(text, caret).text;
+    const QString word =
+        AddressSuggestions::GetCurrentWord(boxes_[Index]->text(), Caret(Index)).text;
     list_->clear();
     list_->addItems(AddressSuggestions::Suggestions(hooks_.prompts(), word));
     if (list_->count() > 0)
@@ -41,10 +37,14 @@ void RecipientBoxes::txt_Change(int Index) {
     }
 }
 
+qsizetype RecipientBoxes::Caret(int Index) const {
+    const QLineEdit* box = boxes_[Index];
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+
 void RecipientBoxes::Place(int Index) {
-    QPlainTextEdit* box = boxes_[Index];
-    const QString line =
-        AddressSuggestions::LineBeforeCaret(box->toPlainText(), box->textCursor().selectionStart());
+    QLineEdit* box = boxes_[Index];
+    const QString line = AddressSuggestions::LineBeforeCaret(box->text(), Caret(Index));
     const double offset = box->fontMetrics().horizontalAdvance(line) * TwipsPerPixel;
     list_->setGeometry(
         ToPixels(AddressSuggestions::Placement(FromPixels(box->geometry()), offset)));
@@ -69,21 +69,19 @@ bool RecipientBoxes::txt_KeyPress(int Index, int KeyCode) {
     }
     if (KeyCode != Qt::Key_Return && KeyCode != Qt::Key_Enter)
         return false;
-    QPlainTextEdit* box = boxes_[Index];
+    QLineEdit* box = boxes_[Index];
     const QListWidgetItem* entry = list_->currentItem();
-    const auto accepted = AddressSuggestions::Accept(
-        box->toPlainText(), box->textCursor().selectionStart(), entry ? entry->text() : QString());
-    box->setPlainText(accepted.text);
-    QTextCursor cursor = box->textCursor();
-    cursor.setPosition(int(accepted.caret));
-    box->setTextCursor(cursor);
+    const auto accepted =
+        AddressSuggestions::Accept(box->text(), Caret(Index), entry ? entry->text() : QString());
+    box->setText(accepted.text);
+    box->setCursorPosition(int(accepted.caret));
     list_->hide();
     return true;
 }
 
 int RecipientBoxes::IndexOf(QObject* watched) const {
     for (int i = 0; i < 3; ++i)
-        if (watched == boxes_[i] || watched == boxes_[i]->viewport())
+        if (watched == boxes_[i])
             return i;
     return -1;
 }

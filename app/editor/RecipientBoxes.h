@@ -7,7 +7,7 @@
 #include <functional>
 
 class QListWidget;
-class QPlainTextEdit;
+class QLineEdit;
 
 namespace Tavrel {
 
@@ -25,7 +25,7 @@ public:
         std::function<void(int index)> doubleClicked;
     };
 
-    RecipientBoxes(std::array<QPlainTextEdit*, 3> boxes, QListWidget* lstFilter, Hooks hooks,
+    RecipientBoxes(std::array<QLineEdit*, 3> boxes, QListWidget* lstFilter, Hooks hooks,
                    QObject* parent = nullptr);
 
     void txt_Change(int Index);
@@ -38,9 +38,11 @@ protected:
 
 private:
     int IndexOf(QObject* watched) const;
+    // The caret is the selection's start.
+    qsizetype Caret(int Index) const;
     void Place(int Index);
 
-    std::array<QPlainTextEdit*, 3> boxes_;
+    std::array<QLineEdit*, 3> boxes_;
     QListWidget* list_;
     Hooks hooks_;
 };

@@ -1,6 +1,5 @@
 #include "app/sending/MainSendHost.h"
 
-#include "app/editor/HtmlEditor.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/Version.h"
 #include "app/shell/frmPubMain.h"
@@ -10,7 +9,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -26,11 +25,7 @@ QString MainSendHost::Subject() {
 }
 
 QString MainSendHost::Content() {
-    MainControls& controls = main_.Controls();
-    if (controls.opt[9]->isChecked())
-        return controls.utbContent->Text();
-    const HtmlEditor* editor = main_.findChild<HtmlEditor*>();
-    return editor ? editor->DocumentHtml() : QString();
+    return main_.Message().Body();
 }
 
 void MainSendHost::ShowMessage(Style style, const QString& text) {

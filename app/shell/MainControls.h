@@ -9,8 +9,8 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -40,7 +40,7 @@ struct MainControls {
     std::array<QComboBox*, 7> cbb{};
     std::array<QPushButton*, 3> sbtMain{};
     std::array<QPushButton*, 25> sbt{};
-    std::array<QPlainTextEdit*, 3> txt{};
+    std::array<QLineEdit*, 3> txt{};
     QListWidget* lsv0;
     std::array<QWidget*, 2> dtp{};
     QTabWidget* sst;

@@ -1,7 +1,11 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/editor/ColourPalette.h"
 #include "app/editor/RecipientBoxes.h"
+#include "app/editor/RichBodyChanges.h"
+#include "app/editor/WebHtmlEditor.h"
 #include "app/sending/MainSendHost.h"
+#include "app/shell/Downloader.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -24,9 +28,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -57,7 +61,7 @@ QString LanguageFile(const char* name) {
 
 } // namespace
 
-frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
+frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget* parent)
     : QMainWindow(parent), menus_(std::make_unique<MainMenus>(menuBar())),
       client_(new QWidget(this)), tray_(tray ? tray : new SystemTrayIcon(this)),
       trayMenu_(new TrayMenu(this)), timPos_(new QTimer(this)), dialogs_(*this) {
@@ -67,6 +71,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
     setCentralWidget(client_);
     toolBar_ = std::make_unique<MainToolBar>(client_);
     controls_ = std::make_unique<MainControls>(client_);
+    editor_ = (editor ? editor : WebHtmlEditor::InHost)(controls_->dhe);
 
     QStatusBar* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stb"));
@@ -84,6 +89,9 @@ frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
     trayMenu_->Connect(this);
     RegisterDialogs(dialogs_);
     ConnectHandlers();
+    ConnectRichBody();
+    ConnectEditHandlers();
+    ConnectMessageHandlers();
     ConnectSendArea();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
@@ -100,6 +108,10 @@ QLabel* frmPubMain::Panel(int number) const {
     return qobject_cast<QLabel*>(Fundal::ControlName::Panels(statusBar()).value(number - 1));
 }
 
+bool frmPubMain::IsRichBody() const {
+    return controls_->opt[8]->isChecked();
+}
+
 bool frmPubMain::Expanded() const {
     return toolBar_->Button(MainToolBar::ExpandButton)->text() == QLatin1String(RestoreCaption);
 }
@@ -109,6 +121,7 @@ void frmPubMain::Form_Load() {
     gen.SetTip(this, LanguageFile("tips.dll"));
     gen.SetMenuCaption(this, LanguageFile("menus.dll"));
     trayMenu_->LoadCaptions(LanguageFile("menus.dll"));
+    UpdateCommandStates();
     if (AutoUpdateCheck())
         return;
     InitNewMessage();
@@ -328,7 +341,7 @@ void frmPubMain::SessionEnd(bool mayAsk) {
 }
 
 bool frmPubMain::ConfirmSaveChanges() {
-    if (!changed_)
+    if (!changed_ || Message().Empty())
         return false;
     for (;;) {
         const auto answer = Platform::MessageBoxSeam::Show(
@@ -342,11 +355,11 @@ bool frmPubMain::ConfirmSaveChanges() {
 }
 
 QString frmPubMain::RecipientText(int index) const {
-    return controls_->txt.at(index)->toPlainText();
+    return controls_->txt.at(index)->text();
 }
 
 void frmPubMain::SetRecipientText(int index, const QString& text) {
-    controls_->txt.at(index)->setPlainText(text);
+    controls_->txt.at(index)->setText(text);
 }
 
 QString frmPubMain::MacrosTag() const {

@@ -3,15 +3,13 @@
 #include "app/editor/ExpandedBoxes.h"
 #include "app/editor/RecipientBoxes.h"
 #include "app/sending/MainSendHost.h"
-#include "app/sending/WindowFields.h"
 #include "app/sending/frmPubProgress.h"
-#include "app/settings/frmPubOptions.h"
 #include "app/shell/frmPubMain.h"
 #include "foundation/APIFuns.h"
 #include "mailcore/sending/SendProcedure.h"
 
+#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 
 namespace Tavrel {
 
@@ -21,8 +19,7 @@ void frmPubMain::ConnectSendArea() {
         return mblnReady;
     };
     hooks.markChanged = [this] {
-        if (!frmPubOptions::pblnClose)
-            SetChanged(true);
+        MarkChanged();
     };
     hooks.prompts = [this] {
         return prompts_;
@@ -85,20 +82,21 @@ void frmPubMain::ToggleExpanded(int which) {
     }
 }
 
-void frmPubMain::SetProgressWindow(frmPubProgress* window) {
-    progress_ = window;
-    sendHost_ = std::make_unique<MainSendHost>(*this, *progress_);
-    sendProcedure_ = std::make_unique<Mailcore::SendProcedure>(*sendHost_);
-}
-
 bool frmPubMain::SendRunning() const {
     return sendProcedure_ && sendProcedure_->SendRunning();
 }
 
 void frmPubMain::menfs_Click() {
-    if (!progress_)
-        SetProgressWindow(new frmPubProgress(this));
-    sendProcedure_->Run(WindowFields(*this));
+    if (!sendProcedure_) {
+        auto* progress = qobject_cast<frmPubProgress*>(progress_);
+        if (!progress) {
+            progress = new frmPubProgress(this);
+            SetProgressWindow(progress, progress->lblQty());
+        }
+        sendHost_ = std::make_unique<MainSendHost>(*this, *progress);
+        sendProcedure_ = std::make_unique<Mailcore::SendProcedure>(*sendHost_);
+    }
+    sendProcedure_->Run(Message().Fields());
 }
 
 } // namespace Tavrel

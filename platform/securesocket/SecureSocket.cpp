@@ -5,13 +5,28 @@
 
 #include <QEventLoop>
 #include <QNetworkProxy>
-#include <QSet>
 #include <QSslError>
 #include <QTimer>
 
 namespace Platform {
 
 namespace {
+
+// Errors that only say the chain did not lead to a root Qt knows; the trust store may still
+// know it.
+bool untrusted(QSslError::SslError error) {
+    switch (error) {
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString certificateReason(QSslError::SslError error) {
     switch (error) {
@@ -40,6 +55,22 @@ QString certificateReason(QSslError::SslError error) {
 
 SecureSocket::SecureSocket(QObject* parent) : QObject(parent) {
     m_socket.setReadBufferSize(ReadLimit);
+    connect(&m_socket, &QSslSocket::sslErrors, this, &SecureSocket::checkTrust);
+}
+
+// A chain Qt could not anchor is given to the trust store; when the store anchors it, only
+// the errors saying so are ignored, and a wrong host name or date still ends the handshake.
+void SecureSocket::checkTrust(const QList<QSslError>& errors) {
+    QList<QSslError> anchorErrors;
+    for (const QSslError& error : errors) {
+        if (untrusted(error.error()))
+            anchorErrors << error;
+    }
+    if (anchorErrors.isEmpty())
+        return;
+    m_trustVerdict = TrustStore::Verify(m_socket.peerCertificateChain());
+    if (m_trustVerdict->isEmpty())
+        m_socket.ignoreSslErrors(anchorErrors);
 }
 
 void SecureSocket::setState(int state) {
@@ -103,9 +134,11 @@ QString SecureSocket::reason() const {
         return QStringLiteral("proxy server %1 not found").arg(m_proxyHost);
     case QAbstractSocket::SslHandshakeFailedError: {
         QStringList reasons;
+        if (m_trustVerdict && !m_trustVerdict->isEmpty())
+            reasons << *m_trustVerdict;
         for (const QSslError& error : m_socket.sslHandshakeErrors()) {
             const QString text = certificateReason(error.error());
-            if (!reasons.contains(text))
+            if (!(m_trustVerdict && untrusted(error.error())) && !reasons.contains(text))
                 reasons << text;
         }
         return reasons.isEmpty() ? m_socket.errorString() : reasons.join(QStringLiteral("; "));
@@ -181,7 +214,9 @@ void SecureSocket::SecurityMode(int mode) {
 
 // The trust configuration and the session this process last had with the same server, so a
 // later connection resumes it instead of a full handshake.
-QSslConfiguration SecureSocket::tlsConfiguration() const {
+QSslConfiguration SecureSocket::tlsConfiguration() {
+    m_trustVerdict.reset();
+    m_socket.ignoreSslErrors(QList<QSslError>()); // nothing ignored from an earlier server
     QSslConfiguration configuration = TrustStore::ClientConfiguration();
     configuration.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
     configuration.setSessionTicket(TlsSessions::Take(m_peer));

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace Platform {
 
@@ -78,11 +79,15 @@ private:
     void fail(int number);
     int errorNumber() const;
     QString reason() const;
-    QSslConfiguration tlsConfiguration() const;
+    QSslConfiguration tlsConfiguration();
+    void checkTrust(const QList<QSslError>& errors);
     bool viaProxy() const { return m_proxyKind == Socks5 && !m_proxyHost.isEmpty(); }
 
     QSslSocket m_socket;
     QString m_peer; // host:port of the server, the key of its TLS session
+    // The trust store's word on the server's chain, when it was asked: empty when it anchored
+    // the chain, else why not.
+    std::optional<QString> m_trustVerdict;
     QString m_proxyHost;
     int m_proxyPort = 1080;
     int m_proxyKind = NoProxy;

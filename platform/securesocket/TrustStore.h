@@ -1,16 +1,24 @@
 #pragma once
 
+#include <QList>
+#include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QString>
 
 namespace Platform {
 
-// The TLS client configuration: the system's trusted certificates plus those in the file named
-// by SSL_CERT_FILE, read once per file name. Without SSL_CERT_FILE Qt looks system roots up on
-// demand; with it every handshake loads the whole list, as Qt cannot add certificates and keep
-// that lookup.
+// Which servers a TLS client trusts. Qt checks a server against the system's roots, looked up
+// on demand, which costs a connection next to nothing. A chain that fails there is checked once
+// more against the certificates OpenSSL reads from SSL_CERT_FILE (in place of the default file)
+// and SSL_CERT_DIR (folders looked up on demand), as every OpenSSL program does; that store is
+// built once per process and set of those two values, never per connection.
 class TrustStore {
 public:
     static QSslConfiguration ClientConfiguration();
+    // Empty when chain (the server's, its own certificate first) leads to a certificate trusted
+    // there and every certificate on the way is in date; else why not. The host name is not
+    // looked at here.
+    static QString Verify(const QList<QSslCertificate>& chain);
 };
 
 } // namespace Platform

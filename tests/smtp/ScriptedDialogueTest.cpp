@@ -306,14 +306,17 @@ TEST(ScriptedDialogue, ReplyIsJudgedByItsFinalLine) {
 }
 
 TEST(ScriptedDialogue, RefusedStartTlsSaysSoAndSendsNothingInClear) {
-    Message msg = threeRecipients();
-    const Outcome outcome = send({reply("220 hi\r\n"), reply("250-hello\r\n250 STARTTLS\r\n"),
-                                  reply("502 5.5.1 not here\r\n")},
-                                 msg, qpxTLS, "user");
-    EXPECT_FALSE(outcome.sent);
-    EXPECT_EQ(outcome.received, "EHLO " + hello() + "\r\nSTARTTLS\r\n");
-    EXPECT_EQ(outcome.errors,
-              (SmtpEvents::Errors{{qpxNoSecure, "The secure communications is not available on "
-                                                "this machine. (STARTTLS refused: 502 5.5.1 not "
-                                                "here)"}}));
+    // without a user name too: STARTTLS chosen never falls back to a plain HELO
+    for (const QString& user : {QStringLiteral("user"), QString()}) {
+        Message msg = threeRecipients();
+        const Outcome outcome = send({reply("220 hi\r\n"), reply("250-hello\r\n250 STARTTLS\r\n"),
+                                      reply("502 5.5.1 not here\r\n")},
+                                     msg, qpxTLS, user);
+        EXPECT_FALSE(outcome.sent);
+        EXPECT_EQ(outcome.received, "EHLO " + hello() + "\r\nSTARTTLS\r\n");
+        EXPECT_EQ(outcome.errors,
+                  (SmtpEvents::Errors{{qpxNoSecure, "The secure communications is not available "
+                                                    "on this machine. (STARTTLS refused: 502 "
+                                                    "5.5.1 not here)"}}));
+    }
 }

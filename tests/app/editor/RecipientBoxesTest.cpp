@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextCursor>
 #include <QWidget>
 
 using Tavrel::RecipientBoxes;
@@ -18,7 +17,7 @@ protected:
     RecipientBoxesTest() {
         frame.resize(800, 300);
         for (int i = 0; i < 3; ++i) {
-            boxes[i] = new QPlainTextEdit(&frame);
+            boxes[i] = new QLineEdit(&frame);
             boxes[i]->setGeometry(80, 10 + 30 * i, 700, 20);
         }
         list = new QListWidget(&frame);
@@ -52,10 +51,10 @@ protected:
             texts << list->item(i)->text();
         return texts;
     }
-    int Caret(int box) const { return boxes[box]->textCursor().position(); }
+    int Caret(int box) const { return boxes[box]->cursorPosition(); }
 
     QWidget frame;
-    std::array<QPlainTextEdit*, 3> boxes{};
+    std::array<QLineEdit*, 3> boxes{};
     QListWidget* list;
     std::unique_ptr<RecipientBoxes> logic;
     QStringList prompts{"bob@x.org", "Ann <ann@x.org>", "carl@y.org"};
@@ -74,21 +73,19 @@ TEST_F(RecipientBoxesTest, TypingOffersMatchingPromptsAndEnterTakesOne) {
 
     QTest::keyClick(boxes[0], Qt::Key_Down);
     QTest::keyClick(boxes[0], Qt::Key_Return);
-    EXPECT_EQ(boxes[0]->toPlainText(), "bob@x.org"); // no line break
+    EXPECT_EQ(boxes[0]->text(), "bob@x.org"); // no line break
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(Caret(0), 9);
 }
 
 TEST_F(RecipientBoxesTest, EnterBeforeACommaLeavesTheCaretAfterIt) {
-    boxes[1]->setPlainText("ca, ann@x.org");
+    boxes[1]->setText("ca, ann@x.org");
     boxes[1]->setFocus();
-    QTextCursor cursor = boxes[1]->textCursor();
-    cursor.setPosition(2);
-    boxes[1]->setTextCursor(cursor);
+    boxes[1]->setCursorPosition(2);
     QTest::keyClick(boxes[1], Qt::Key_R);
     ASSERT_EQ(Entries(), QStringList{"carl@y.org"});
     QTest::keyClick(boxes[1], Qt::Key_Return);
-    EXPECT_EQ(boxes[1]->toPlainText(), "carl@y.org, ann@x.org");
+    EXPECT_EQ(boxes[1]->text(), "carl@y.org, ann@x.org");
     EXPECT_EQ(Caret(1), 11);
 }
 
@@ -101,14 +98,14 @@ TEST_F(RecipientBoxesTest, UpAndDownWrapWhileHiddenAndEscHides) {
     EXPECT_EQ(list->currentRow(), 2);
     QTest::keyClick(boxes[0], Qt::Key_Down);
     EXPECT_EQ(list->currentRow(), 0);
-    // Enter with the list hidden is an ordinary line break.
+    // Enter with the list hidden takes nothing.
     QTest::keyClick(boxes[0], Qt::Key_Return);
-    EXPECT_EQ(boxes[0]->toPlainText(), "@\n");
+    EXPECT_EQ(boxes[0]->text(), "@");
 }
 
 TEST_F(RecipientBoxesTest, EveryChangeMarksButOnlyAReadyEditorSuggests) {
     ready = false;
-    boxes[2]->setPlainText("bob");
+    boxes[2]->setText("bob");
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(list->isVisible());
     ready = true;
@@ -123,7 +120,7 @@ TEST_F(RecipientBoxesTest, EveryChangeMarksButOnlyAReadyEditorSuggests) {
 }
 
 TEST_F(RecipientBoxesTest, DoubleClickReachesTheWindow) {
-    QTest::mouseDClick(boxes[1]->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(boxes[1], Qt::LeftButton);
     EXPECT_EQ(doubleClicks, QList<int>{1});
 }
 

@@ -20,7 +20,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -80,7 +80,7 @@ protected:
             answer.files = {chosen.takeFirst()};
             return answer;
         });
-        main.SetProgressWindow(&progress);
+        main.SetProgressWindow(&progress, progress.lblQty());
         main.show();
         main.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
@@ -186,9 +186,26 @@ TEST_F(ManualSendTest, F5SendsThePlainMessageWhileTheWindowStaysAlive) {
               (QStringList{"Ann <ann@example.org>", "cc@example.org", "hidden@example.org"}));
 }
 
+TEST_F(ManualSendTest, F5SendsTheRichBodyAsTheEditorHoldsIt) {
+    Compose();
+    main.Controls().opt[8]->setChecked(true);
+    main.Editor().SetDocumentHtml(
+        QStringLiteral("<html><body><p>Hello <b>rich</b> world</p></body></html>"));
+    QTest::keyClick(&main, Qt::Key_F5);
+    EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
+    const QList<Peers::ReceivedMail> mails = server->messages();
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonObject mail = Peers::MimeReader::readBytes(mails[0].data);
+    QString html;
+    for (const QJsonObject& part : Peers::MimeReader::parts(mail))
+        if (part["content_type"].toString() == "text/html")
+            html = part["text"].toString();
+    EXPECT_TRUE(html.contains("<b>rich</b>")) << html.toStdString();
+}
+
 TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {
     Compose();
-    main.Controls().txt[1]->setPlainText(QStringLiteral("not an address"));
+    main.Controls().txt[1]->setText(QStringLiteral("not an address"));
     QTest::keyClick(&main, Qt::Key_F5);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(Mailcore::Tips::GetTip(QStringLiteral("INVALID_CC"))));
@@ -211,8 +228,7 @@ protected:
 
 TEST_F(SlowServerTest, CancelIsSeenWhileTheServerIsSlow) {
     Compose();
-    main.Controls().txt[0]->setPlainText(
-        QStringLiteral("a@example.org, b@example.org, c@example.org"));
+    main.Controls().txt[0]->setText(QStringLiteral("a@example.org, b@example.org, c@example.org"));
     main.Controls().txt[1]->clear();
     main.Controls().txt[2]->clear();
     main.Menus().Item(QStringLiteral("menfb"))->setChecked(true);

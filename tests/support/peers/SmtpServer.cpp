@@ -80,6 +80,7 @@ QList<ReceivedMail> SmtpServer::messages() const {
             mail.rcptTos << to.toString();
         mail.authUser = meta["auth_user"].toString();
         mail.tls = meta["tls"].toBool();
+        mail.resumed = meta["resumed"].toBool();
         mails << mail;
     }
     return mails;

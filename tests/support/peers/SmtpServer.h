@@ -44,6 +44,7 @@ struct ReceivedMail {
     QStringList rcptTos;
     QString authUser; // empty when the client did not log on
     bool tls = false;
+    bool resumed = false; // over a TLS session resumed from an earlier connection
 };
 
 class SmtpServer {

@@ -1,5 +1,6 @@
 #include "tests/support/peers/TestCa.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
@@ -45,6 +46,15 @@ bool TestCa::issue(const QString& baseName, const QStringList& hostNames, int da
            openssl({"x509", "-req", "-in", baseName + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
                     "-CAcreateserial", "-out", baseName + ".pem", "-days", QString::number(days),
                     "-extfile", baseName + ".ext"});
+}
+
+QString TestCa::certDir() const {
+    const QString folder = m_dir.filePath("certs");
+    const bool made =
+        QDir().mkpath(folder) &&
+        (QFile::exists(folder + "/ca.pem") || QFile::copy(caFile(), folder + "/ca.pem")) &&
+        openssl({"rehash", folder});
+    return made ? folder : QString();
 }
 
 bool TestCa::openssl(const QStringList& args) const {

@@ -8,6 +8,7 @@
 //   Peers::TestCa stranger;                                // a CA nobody trusts
 //   Peers::TestCa other({"example.org"});                  // a cert for another host name
 //   ca.issue("mail", {"mail.example.org"});                // mail.pem/mail.key, same CA
+//   ca.certDir()                                           // the CA in a folder for SSL_CERT_DIR
 //
 // trusted() sets SSL_CERT_FILE to its CA file; call it before the first TLS use. Names that
 // look like IPv4 addresses go into the certificate as IP entries, others as DNS entries.
@@ -28,6 +29,8 @@ public:
     // days give a certificate that expired before it was issued.
     bool issue(const QString& baseName, const QStringList& hostNames, int days = 3) const;
     QString dir() const { return m_dir.path(); }
+    // A folder holding the CA under its subject hash, as OpenSSL looks it up; empty on failure.
+    QString certDir() const;
     void trust() const;
 
     static const TestCa& trusted();

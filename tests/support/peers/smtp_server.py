@@ -3,7 +3,7 @@
 
 Listens on 127.0.0.1 at a free port, prints "PORT <n>" on stdout once it accepts
 connections, and saves every message to SPOOL as NNNN.eml (the data as received) and
-NNNN.json (envelope: mail_from, rcpt_tos, auth_user, tls). The .json file appears last,
+NNNN.json (envelope: mail_from, rcpt_tos, auth_user, tls, resumed: a TLS session resumed). The .json file appears last,
 so a reader that sees it can read both.
 """
 import argparse
@@ -38,12 +38,13 @@ class Spool:
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content)
         auth = session.auth_data
+        tls = server.transport.get_extra_info("ssl_object") or (session.ssl or {}).get("ssl_object")
         meta = {
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "auth_user": auth.login.decode() if isinstance(auth, LoginPassword) else None,
-            "tls": server.transport.get_extra_info("ssl_object") is not None
-            or session.ssl is not None,
+            "tls": tls is not None or session.ssl is not None,
+            "resumed": bool(tls is not None and tls.session_reused),
         }
         with open(base + ".json.tmp", "w") as f:
             json.dump(meta, f)
