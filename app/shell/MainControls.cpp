@@ -157,6 +157,7 @@ MainControls::MainControls(QWidget* client) {
     lsv0 = Make<QListWidget>(f, "lsv", 0);
     lsv0->setFlow(QListView::LeftToRight);
     lsv0->setAccessibleName(QStringLiteral("Attachments"));
+    lsv0->setIconSize(QSize(16, 16));
     lbl[96] = Label(f, 96, "Attachments", {75, 2213, 1110, 195}, lsv0);
     sbt[2] = Button(f, "sbt", 2, QStringLiteral("+"), g.sbt2);
     sbt[21] = Button(f, "sbt", 21, QStringLiteral("\u25a1"), g.sbt21);

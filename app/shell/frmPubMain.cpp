@@ -1,8 +1,10 @@
 #include "app/shell/frmPubMain.h"
 
 #include "app/editor/ColourPalette.h"
+#include "app/editor/RecipientBoxes.h"
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/WebHtmlEditor.h"
+#include "app/sending/MainSendHost.h"
 #include "app/shell/Downloader.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
@@ -17,6 +19,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/sending/SendProcedure.h"
 #include "mailcore/services/AccountLookup.h"
 #include "platform/ui/MessageBoxSeam.h"
 
@@ -89,6 +92,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     ConnectRichBody();
     ConnectEditHandlers();
     ConnectMessageHandlers();
+    ConnectSendArea();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());

@@ -21,6 +21,10 @@ class QStatusBar;
 class QTimer;
 class QWebEngineView;
 
+namespace Mailcore {
+class SendProcedure;
+}
+
 namespace Tavrel {
 
 class ColourPalette;
@@ -28,6 +32,8 @@ class RichBodyChanges;
 class Downloader;
 class HoverHints;
 class MenuHelp;
+class MainSendHost;
+class RecipientBoxes;
 class TrayIcon;
 class TrayMenu;
 
@@ -199,6 +205,23 @@ public Q_SLOTS:
 public:
     // The message as the controls hold it.
     MessageView Message();
+
+    // Attachments, recipient boxes and sending.
+public:
+    bool SendRunning() const;
+    void lsv_Click();
+    void lsv_ItemClick();
+    void lsv_DblClick();
+    void txt_DblClick(int Index);
+
+private:
+    void ConnectSendArea();
+    // A double-click on a recipient box (0 to 2) or the attachment list (3).
+    void ToggleExpanded(int which);
+
+    std::unique_ptr<RecipientBoxes> recipientBoxes_;
+    std::unique_ptr<MainSendHost> sendHost_;
+    std::unique_ptr<Mailcore::SendProcedure> sendProcedure_;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,13 +1,102 @@
-// Sending the message from the main window and its attachment list.
+// Sending the message from the main window, its attachment list and its recipient boxes.
+#include "app/editor/AttachmentCommands.h"
+#include "app/editor/ExpandedBoxes.h"
+#include "app/editor/RecipientBoxes.h"
+#include "app/sending/MainSendHost.h"
+#include "app/sending/frmPubProgress.h"
 #include "app/shell/frmPubMain.h"
+#include "foundation/APIFuns.h"
+#include "mailcore/sending/SendProcedure.h"
+
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace Tavrel {
 
+void frmPubMain::ConnectSendArea() {
+    RecipientBoxes::Hooks hooks;
+    hooks.ready = [this] {
+        return mblnReady;
+    };
+    hooks.markChanged = [this] {
+        MarkChanged();
+    };
+    hooks.prompts = [this] {
+        return prompts_;
+    };
+    hooks.hidePanels = [this] {
+        HidePanels();
+    };
+    hooks.doubleClicked = [this](int index) {
+        txt_DblClick(index);
+    };
+    recipientBoxes_ =
+        std::make_unique<RecipientBoxes>(controls_->txt, controls_->lstFilter, std::move(hooks));
+    QListWidget* list = controls_->lsv0;
+    connect(list, &QListWidget::itemPressed, this, [this] { lsv_Click(); });
+    connect(list, &QListWidget::itemClicked, this, [this] { lsv_ItemClick(); });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] { lsv_DblClick(); });
+}
+
 // Add files, remove, clear, open, add a folder; each does its own end step.
-void frmPubMain::AttachmentButton_Click(int) {
+void frmPubMain::AttachmentButton_Click(int Index) {
+    AttachmentCommands commands(this, AttachmentList(controls_->lsv0),
+                                {[this] { SetChanged(true); },
+                                 [](const QString& path) {
+                                     Fundal::APIFuns().ExecFile(path, 3);
+                                 }});
+    if (commands.Run(Index))
+        HidePanels();
+}
+
+void frmPubMain::lsv_Click() {
     HidePanels();
 }
 
-void frmPubMain::menfs_Click() {}
+void frmPubMain::lsv_ItemClick() {
+    sbt_Click(AttachmentCommands::OpenIndex);
+}
+
+void frmPubMain::lsv_DblClick() {
+    ToggleExpanded(ExpandedBoxes::List);
+}
+
+void frmPubMain::txt_DblClick(int Index) {
+    ToggleExpanded(Index);
+}
+
+void frmPubMain::ToggleExpanded(int which) {
+    ExpandedBoxes boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.heights[i] = geometry_.txt[i].Height;
+    boxes.heights[ExpandedBoxes::List] = geometry_.lsv0.Height;
+    const bool expanded = boxes.Toggle(which);
+    for (int i = 0; i < 3; ++i)
+        geometry_.txt[i].Height = boxes.heights[i];
+    geometry_.lsv0.Height = boxes.heights[ExpandedBoxes::List];
+    controls_->Apply(geometry_);
+    if (expanded) {
+        QWidget* control = which == ExpandedBoxes::List ? static_cast<QWidget*>(controls_->lsv0)
+                                                        : controls_->txt[which];
+        control->raise();
+    }
+}
+
+bool frmPubMain::SendRunning() const {
+    return sendProcedure_ && sendProcedure_->SendRunning();
+}
+
+void frmPubMain::menfs_Click() {
+    if (!sendProcedure_) {
+        auto* progress = qobject_cast<frmPubProgress*>(progress_);
+        if (!progress) {
+            progress = new frmPubProgress(this);
+            SetProgressWindow(progress, progress->lblQty());
+        }
+        sendHost_ = std::make_unique<MainSendHost>(*this, *progress);
+        sendProcedure_ = std::make_unique<Mailcore::SendProcedure>(*sendHost_);
+    }
+    sendProcedure_->Run(Message().Fields());
+}
 
 } // namespace Tavrel

@@ -3,8 +3,10 @@
 #include "platform/securesocket/TlsSessions.h"
 #include "platform/securesocket/TrustStore.h"
 
+#include <QEventLoop>
 #include <QNetworkProxy>
 #include <QSslError>
+#include <QTimer>
 
 namespace Platform {
 
@@ -139,6 +141,45 @@ void SecureSocket::fail(int number) {
     setState(Closed);
 }
 
+SecureSocket::Waited SecureSocket::waitFor(const std::function<bool()>& done,
+                                           QDeadlineTimer deadline) {
+    const auto dropped = [this] {
+        return m_socket.state() == QAbstractSocket::UnconnectedState;
+    };
+    if (!done() && !dropped() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        const auto check = [&] {
+            if (done() || dropped())
+                loop.quit();
+        };
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(&m_socket, &QSslSocket::connected, &loop, check);
+        connect(&m_socket, &QSslSocket::encrypted, &loop, check);
+        connect(&m_socket, &QSslSocket::readyRead, &loop, check);
+        connect(&m_socket, &QSslSocket::bytesWritten, &loop, check);
+        connect(&m_socket, &QSslSocket::disconnected, &loop, check);
+        connect(&m_socket, &QSslSocket::errorOccurred, &loop, check);
+        connect(&m_socket, &QSslSocket::stateChanged, &loop, check);
+        if (!deadline.isForever())
+            timer.start(std::chrono::milliseconds(deadline.remainingTime()));
+        // Returns early, too, when the program is asked to end.
+        loop.exec();
+    }
+    if (done())
+        return Waited::Done;
+    return dropped() ? Waited::Failed : Waited::TimedOut;
+}
+
+void SecureSocket::fail(Waited waited) {
+    if (waited == Waited::TimedOut)
+        fail(10060);
+    else
+        fail();
+}
+
 void SecureSocket::SecurityMode(int mode) {
     m_mode = mode;
     if (mode != StartTlsNow || m_state != Connected)
@@ -146,8 +187,10 @@ void SecureSocket::SecurityMode(int mode) {
     m_socket.readAll(); // nothing sent in clear before the handshake may pass for TLS data
     m_socket.setSslConfiguration(tlsConfiguration());
     m_socket.startClientEncryption();
-    if (!m_socket.waitForEncrypted(m_timeout))
-        fail();
+    const Waited waited =
+        waitFor([this] { return m_socket.isEncrypted(); }, QDeadlineTimer(m_timeout));
+    if (waited != Waited::Done)
+        fail(waited);
 }
 
 // The trust configuration and the session this process last had with the same server, so a
@@ -178,18 +221,22 @@ void SecureSocket::Connect(const QString& host, int port, const QString& localHo
         fail();
         return;
     }
-    bool open = false;
-    if (m_mode == TlsFromStart) {
+    const bool tls = m_mode == TlsFromStart;
+    if (tls) {
         m_peer = host + u':' + QString::number(port);
         m_socket.setSslConfiguration(tlsConfiguration());
         m_socket.connectToHostEncrypted(host, quint16(port));
-        open = m_socket.waitForEncrypted(m_timeout);
     } else {
         m_socket.connectToHost(host, quint16(port));
-        open = m_socket.waitForConnected(m_timeout);
     }
-    if (!open) {
-        fail();
+    const Waited waited = waitFor(
+        [this, tls] {
+            return tls ? m_socket.isEncrypted()
+                       : m_socket.state() == QAbstractSocket::ConnectedState;
+        },
+        QDeadlineTimer(m_timeout));
+    if (waited != Waited::Done) {
+        fail(waited);
         return;
     }
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -205,15 +252,10 @@ bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
         Q_EMIT Error(10057, QString());
         return false;
     }
-    while (m_socket.bytesAvailable() == 0) {
-        if (deadline.hasExpired()) {
-            fail(10060);
-            return false;
-        }
-        if (!m_socket.waitForReadyRead(int(deadline.remainingTime()))) {
-            fail();
-            return false;
-        }
+    const Waited waited = waitFor([this] { return m_socket.bytesAvailable() > 0; }, deadline);
+    if (waited != Waited::Done) {
+        fail(waited);
+        return false;
     }
     data = m_socket.read(ReadLimit);
     return true;
@@ -237,11 +279,11 @@ bool SecureSocket::Send(const QByteArray& data) {
         fail();
         return false;
     }
-    while (m_socket.bytesToWrite() > 0) {
-        if (!m_socket.waitForBytesWritten(m_timeout)) {
-            fail();
-            return false;
-        }
+    const Waited waited =
+        waitFor([this] { return m_socket.bytesToWrite() == 0; }, QDeadlineTimer(m_timeout));
+    if (waited != Waited::Done) {
+        fail(waited);
+        return false;
     }
     return true;
 }
@@ -252,8 +294,8 @@ void SecureSocket::Close() {
     if (m_socket.state() != QAbstractSocket::UnconnectedState) {
         setState(Closing);
         m_socket.disconnectFromHost();
-        if (m_socket.state() != QAbstractSocket::UnconnectedState)
-            m_socket.waitForDisconnected(1000);
+        waitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
+                QDeadlineTimer(1000));
         m_socket.abort();
     }
     setState(Closed);

@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace Platform {
@@ -67,6 +68,12 @@ Q_SIGNALS:
     void Error(int Number, const QString& Description);
 
 private:
+    enum class Waited { Done, Failed, TimedOut };
+    // Runs the thread's events, so windows repaint and take clicks, until done() holds, the
+    // connection drops or the deadline passes.
+    Waited waitFor(const std::function<bool()>& done, QDeadlineTimer deadline);
+    // Reports a wait that did not end in done().
+    void fail(Waited waited);
     void setState(int state);
     void fail();
     void fail(int number);

@@ -121,7 +121,8 @@ TEST(SmtpObject, ConnectsFromTheGivenLocalPort) {
     SMTP smtp;
     smtp.Connect("127.0.0.1", listener.serverPort(), "127.0.0.1", local);
     ASSERT_EQ(smtp.State(), qpxConnected);
-    ASSERT_TRUE(listener.waitForNewConnection(5000));
+    // The connect's wait runs this thread's events, so the listener may have taken it already.
+    ASSERT_TRUE(listener.hasPendingConnections() || listener.waitForNewConnection(5000));
     EXPECT_EQ(listener.nextPendingConnection()->peerPort(), local);
 }
 

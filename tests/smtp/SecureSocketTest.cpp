@@ -3,9 +3,73 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/peers/ClientTimeout.h"
+
+#include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 using Platform::SecureSocket;
+
+namespace {
+
+// A server on loopback that greets only after a pause; prints its port first.
+constexpr auto SlowGreeting = R"(
+import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(1)
+print(s.getsockname()[1], flush=True)
+c, _ = s.accept(); time.sleep(0.6); c.sendall(b"220 slow\r\n"); c.recv(100)
+)";
+
+} // namespace
+
+TEST(SecureSocket, WaitsLetTheThreadsEventsRun) {
+    QProcess server;
+    Peers::EndWithTest(server);
+    server.start("/usr/bin/python3", {"-c", SlowGreeting});
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    const quint16 port = server.readLine().trimmed().toUShort();
+    ASSERT_NE(port, 0);
+
+    SecureSocket socket;
+    socket.Timeout(10000);
+    socket.Connect("127.0.0.1", port);
+    ASSERT_EQ(socket.CurrentState(), SecureSocket::Connected);
+    int ticks = 0; // a window's repaints and clicks arrive the same way
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
+    QByteArray data;
+    EXPECT_TRUE(socket.Receive(data));
+    EXPECT_EQ(data, "220 slow\r\n");
+    EXPECT_GE(ticks, 10);
+    EXPECT_TRUE(socket.Send("QUIT\r\n"));
+    socket.Close();
+    server.waitForFinished(5000);
+}
+
+TEST(SecureSocket, ServerThatHangsUpEndsTheWaitAtOnce) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&server] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        peer->close();
+        peer->deleteLater();
+    });
+    SecureSocket socket;
+    QList<int> errors;
+    QObject::connect(&socket, &SecureSocket::Error,
+                     [&errors](int number, const QString&) { errors << number; });
+    socket.Timeout(20000);
+    socket.Connect("127.0.0.1", server.serverPort());
+    ASSERT_EQ(socket.CurrentState(), SecureSocket::Connected);
+    QByteArray data;
+    EXPECT_FALSE(socket.Receive(data));
+    EXPECT_EQ(errors, QList<int>{10054}); // not the time-out's 10060
+
+    EXPECT_EQ(socket.CurrentState(), SecureSocket::Closed);
+}
 
 TEST(SecureSocket, SilentServerTimesOut) {
     QTcpServer silent; // accepts, never answers

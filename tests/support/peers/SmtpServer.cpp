@@ -45,6 +45,8 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
         args << "--auth-required";
     for (const QString& address : options.refuse)
         args << "--refuse" << address;
+    if (options.dataDelayMs > 0)
+        args << "--data-delay" << QString::number(options.dataDelayMs / 1000.0);
     ClientTimeout::Apply();
     EndWithTest(m_process);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -7,6 +7,7 @@
 //   options.mode = Peers::SmtpMode::StartTls;  // or Tls: TLS from the first byte
 //   options.authRequired = true;
 //   options.refuse = {"b@example.org"};        // 550 for that RCPT, others accepted
+//   options.dataDelayMs = 500;                 // answers each message half a second late
 //   Peers::SmtpServer server(options);
 //   ASSERT_TRUE(server.isRunning());
 //   ... send to 127.0.0.1:server.port(), user "user", password "secret" ...
@@ -30,6 +31,7 @@ struct SmtpServerOptions {
     SmtpMode mode = SmtpMode::Plain;
     bool authRequired = false;
     QStringList refuse;                               // RCPT addresses answered with 550
+    int dataDelayMs = 0;                              // a slow server: pause before each DATA reply
     QMap<QString, QString> users{{"user", "secret"}}; // AUTH LOGIN accounts; empty: no AUTH
     QString certFile;                                 // empty: TestCa::trusted()
     QString keyFile;

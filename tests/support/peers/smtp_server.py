@@ -19,9 +19,10 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Spool:
-    def __init__(self, folder, refused):
+    def __init__(self, folder, refused, delay):
         self.folder = folder
         self.refused = {a.lower() for a in refused}
+        self.delay = delay
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -31,6 +32,7 @@ class Spool:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        await asyncio.sleep(self.delay)
         self.count += 1
         base = os.path.join(self.folder, "%04d" % self.count)
         with open(base + ".eml", "wb") as f:
@@ -68,6 +70,7 @@ def main():
     p.add_argument("--user", action="append", default=[], help="name:password")
     p.add_argument("--auth-required", action="store_true")
     p.add_argument("--refuse", action="append", default=[], help="RCPT address to refuse")
+    p.add_argument("--data-delay", type=float, default=0, help="seconds before a DATA reply")
     a = p.parse_args()
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     warnings.simplefilter("ignore")
@@ -77,7 +80,7 @@ def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(a.cert, a.key)
     users = dict(u.split(":", 1) for u in a.user)
-    spool = Spool(a.spool, a.refuse)
+    spool = Spool(a.spool, a.refuse, a.data_delay)
 
     def factory():
         return SMTP(

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "mailcore/sending/SendHost.h"
+
+namespace Tavrel {
+
+class frmPubMain;
+class frmPubProgress;
+
+// The main window's part in a manual send: it reads the subject and the body from the window
+// at each turn, answers with boxes, puts the focus on a refused field, stores the recipients
+// in the input prompts, shows the progress window and the sending text in status panel 1,
+// and lets the window's events run while the send waits, so Cancel is seen.
+class MainSendHost : public Mailcore::SendHost {
+public:
+    MainSendHost(frmPubMain& main, frmPubProgress& progress);
+
+    QString Mode() const override { return QStringLiteral("M"); }
+    QString Subject() override;
+    // The plain body from utbContent, the rich one as the HTML editor's whole document.
+    QString Content() override;
+    void ShowMessage(Style style, const QString& text) override;
+    void ShowOptions(OptionsTab tab) override;
+    void Focus(Field field) override;
+    void RecipientsUsed() override;
+    Mailcore::ProgressView& Progress() override;
+    void SetStatusText(const QString& text) override;
+    void ProcessEvents() override;
+    bool StopRequested() const override { return stop_; }
+    void ClearStop() override { stop_ = false; }
+    // The pause between one-by-one messages keeps the window alive.
+    void Wait(int milliseconds) override;
+
+private:
+    frmPubMain& main_;
+    frmPubProgress& progress_;
+    bool stop_ = false;
+};
+
+} // namespace Tavrel

@@ -1,0 +1,251 @@
+#include "app/editor/AttachmentCommands.h"
+#include "app/sending/frmPubProgress.h"
+#include "app/shell/TrayIcon.h"
+#include "app/shell/frmPubMain.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/sending/SendProcedure.h"
+#include "platform/ui/CommonDialogSeam.h"
+#include "platform/ui/MessageBoxSeam.h"
+#include "tests/support/peers/MimeReader.h"
+#include "tests/support/peers/SmtpServer.h"
+#include "unitext/UniText.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using Platform::CommonDialogSeam;
+using Platform::MessageBoxSeam;
+using Tavrel::frmPubMain;
+
+namespace {
+
+// No notification area: closing the window is not under test here.
+class NoTray : public Tavrel::TrayIcon {
+public:
+    bool Add(const QIcon&) override { return false; }
+    bool Remove() override { return false; }
+    bool Present() const override { return false; }
+};
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString Shots() {
+    const QString folder = qEnvironmentVariable("CORVIMO_SCREENSHOTS", "/tmp/shots/attach");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The real window and progress window over a fresh data folder whose default account sends
+// to aiosmtpd; boxes and file dialogs are answered here.
+class ManualSendTest : public ::testing::Test {
+protected:
+    virtual Peers::SmtpServerOptions ServerOptions() const { return {}; }
+
+    void SetUp() override {
+        server = std::make_unique<Peers::SmtpServer>(ServerOptions());
+        ASSERT_TRUE(server->isRunning());
+        ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
+        Mailcore::Tips::Folder(QStringLiteral(CORVIMO_LANG_DIR));
+        Write(Mailcore::DataFolders::Paths().psSMTPFile,
+              QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND\r\n")
+                  .arg(server->port())
+                  .toUtf8());
+        MessageBoxSeam::SetHandler(
+            [this](MessageBoxSeam::Style, const QString&, const QString& text) {
+                boxes << text;
+                return MessageBoxSeam::Answer::Ok;
+            });
+        CommonDialogSeam::SetHandler([this](const CommonDialogSeam::Request&) {
+            CommonDialogSeam::Answer answer;
+            answer.accepted = true;
+            answer.files = {chosen.takeFirst()};
+            return answer;
+        });
+        main.SetProgressWindow(&progress, progress.lblQty());
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+    void TearDown() override {
+        MessageBoxSeam::SetHandler({});
+        CommonDialogSeam::SetHandler({});
+    }
+
+    void Compose() {
+        Tavrel::MainControls& c = main.Controls();
+        c.cbb[6]->addItem(QStringLiteral("me@example.org"));
+        c.cbb[6]->setCurrentIndex(0);
+        for (int i : {0, 1}) {
+            c.cbb[i]->setEnabled(true);
+            c.cbb[i]->setEditText(QStringLiteral("Me <me@example.org>"));
+        }
+        QTest::keyClicks(c.txt[0], "Ann <ann@example.org>");
+        QTest::keyClicks(c.txt[1], "cc@example.org");
+        QTest::keyClicks(c.txt[2], "hidden@example.org");
+        c.utbSubject->Text(QStringLiteral("Grüße vom Fenster"));
+        c.opt[9]->setChecked(true);
+        c.utbContent->Text(QStringLiteral("Hello,\r\nthe file and the folder are attached."));
+        main.Menus().Item(QStringLiteral("menosh(2)"))->setChecked(true);
+        Write(files.filePath("notes.txt"), "some notes\n");
+        Write(files.filePath("docs/one.txt"), "one\n");
+        Write(files.filePath("docs/deep/two.txt"), "two\n");
+        chosen = {files.filePath("notes.txt"), files.filePath("docs")};
+        main.sbt_Click(Tavrel::AttachmentCommands::AddFilesIndex);
+        main.sbt_Click(Tavrel::AttachmentCommands::AddFolderIndex);
+        main.grab().save(Shots() + QStringLiteral("/main-composed.png"));
+    }
+
+    std::unique_ptr<Peers::SmtpServer> server;
+    QTemporaryDir files;
+    NoTray tray;
+    frmPubMain main{&tray};
+    Tavrel::frmPubProgress progress;
+    QStringList boxes;
+    QStringList chosen;
+};
+
+TEST_F(ManualSendTest, F5SendsThePlainMessageWhileTheWindowStaysAlive) {
+    Compose();
+    ASSERT_TRUE(main.pblnChanged());
+
+    // Runs only while the send waits on the server: the window's own events get through.
+    QStringList panelDuringSend;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!main.SendRunning() || !progress.isVisible())
+            return;
+        if (panelDuringSend.isEmpty()) {
+            main.grab().save(Shots() + QStringLiteral("/main-sending.png"));
+            progress.grab().save(Shots() + QStringLiteral("/progress.png"));
+        }
+        panelDuringSend << main.Panel(1)->text();
+    });
+    probe.start(5);
+    QTest::keyClick(&main, Qt::Key_F5);
+    probe.stop();
+
+    EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
+    ASSERT_FALSE(panelDuringSend.isEmpty());
+    EXPECT_EQ(panelDuringSend.first(), Mailcore::SendProcedure::SendingStatus);
+    EXPECT_EQ(main.Panel(1)->text(), " Ready.");
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(progress.lblQty()->text(), "Sending emails...");
+
+    const QList<Peers::ReceivedMail> mails = server->messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos,
+              (QStringList{"ann@example.org", "cc@example.org", "hidden@example.org"}));
+    const QJsonObject mail = Peers::MimeReader::readBytes(mails[0].data);
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_TRUE(mail["defects"].toArray().isEmpty());
+    const QJsonObject headers = mail["headers"].toObject();
+    EXPECT_EQ(headers["from"].toString(), "Me <me@example.org>");
+    EXPECT_EQ(headers["to"].toString(), "Ann <ann@example.org>");
+    const QJsonArray cc = mail["addresses"].toObject()["cc"].toArray();
+    ASSERT_EQ(cc.size(), 1);
+    EXPECT_EQ(cc[0].toObject()["addr"].toString(), "cc@example.org");
+    EXPECT_FALSE(headers.contains("bcc"));
+    EXPECT_EQ(headers["subject"].toString(), "Grüße vom Fenster");
+    EXPECT_EQ(headers["x-priority"].toString(), "4");
+
+    QStringList names;
+    QString body;
+    for (const QJsonObject& part : Peers::MimeReader::parts(mail)) {
+        if (!part["filename"].toString().isEmpty())
+            names << part["filename"].toString();
+        else if (part["content_type"].toString() == "text/plain")
+            body = part["text"].toString();
+    }
+    EXPECT_EQ(names, (QStringList{"notes.txt", "docs.zip"}));
+    EXPECT_TRUE(body.contains("the file and the folder are attached.")) << body.toStdString();
+
+    QFile prompts(Mailcore::DataFolders::Paths().psPromptsFile);
+    ASSERT_TRUE(prompts.open(QIODevice::ReadOnly));
+    EXPECT_EQ(prompts.readAll(),
+              "Ann <ann@example.org>\r\ncc@example.org\r\nhidden@example.org\r\n");
+    EXPECT_EQ(main.psPrompts(),
+              (QStringList{"Ann <ann@example.org>", "cc@example.org", "hidden@example.org"}));
+}
+
+TEST_F(ManualSendTest, F5SendsTheRichBodyAsTheEditorHoldsIt) {
+    Compose();
+    main.Controls().opt[8]->setChecked(true);
+    main.Editor().SetDocumentHtml(
+        QStringLiteral("<html><body><p>Hello <b>rich</b> world</p></body></html>"));
+    QTest::keyClick(&main, Qt::Key_F5);
+    EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
+    const QList<Peers::ReceivedMail> mails = server->messages();
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonObject mail = Peers::MimeReader::readBytes(mails[0].data);
+    QString html;
+    for (const QJsonObject& part : Peers::MimeReader::parts(mail))
+        if (part["content_type"].toString() == "text/html")
+            html = part["text"].toString();
+    EXPECT_TRUE(html.contains("<b>rich</b>")) << html.toStdString();
+}
+
+TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {
+    Compose();
+    main.Controls().txt[1]->setText(QStringLiteral("not an address"));
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(Mailcore::Tips::GetTip(QStringLiteral("INVALID_CC"))));
+    EXPECT_EQ(QApplication::focusWidget(), main.Controls().txt[1]);
+    EXPECT_TRUE(server->messages().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class SlowServerTest : public ManualSendTest {
+protected:
+    Peers::SmtpServerOptions ServerOptions() const override {
+        Peers::SmtpServerOptions options;
+        options.dataDelayMs = 800;
+        return options;
+    }
+};
+
+TEST_F(SlowServerTest, CancelIsSeenWhileTheServerIsSlow) {
+    Compose();
+    main.Controls().txt[0]->setText(QStringLiteral("a@example.org, b@example.org, c@example.org"));
+    main.Controls().txt[1]->clear();
+    main.Controls().txt[2]->clear();
+    main.Menus().Item(QStringLiteral("menfb"))->setChecked(true);
+
+    qsizetype acceptedAtCancel = -1;
+    QTimer::singleShot(400, &progress, [&] {
+        acceptedAtCancel = server->messages().size();
+        QTest::mouseClick(progress.sbtCancel(), Qt::LeftButton);
+    });
+    QTest::keyClick(&main, Qt::Key_F5);
+
+    // The click came while the first message still waited for the server's answer.
+    EXPECT_EQ(acceptedAtCancel, 0);
+    EXPECT_EQ(server->messages().size(), 1);
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(main.Panel(1)->text(), " Ready.");
+    EXPECT_FALSE(main.SendRunning());
+}
+
+} // namespace
