@@ -2,10 +2,10 @@
 
 #include "app/MainWindowServices.h"
 #include "app/settings/DetailDialog.h"
-#include "app/settings/HoverHints.h"
 #include "app/settings/ListRows.h"
 #include "app/settings/OptionsKeys.h"
 #include "app/settings/ReleaseKeys.h"
+#include "app/settings/StatusLabelHints.h"
 #include "app/settings/TextBoxRules.h"
 #include "foundation/ControlName.h"
 #include "foundation/GenFuns.h"
@@ -174,7 +174,7 @@ void frmPubOptions::ShowModal(MainWindowServices& main, int tab) {
 }
 
 void frmPubOptions::ShowHoverHints(const QList<QWidget*>& pages) {
-    auto* hints = new HoverHints(lbl_[14]);
+    auto* hints = new StatusLabelHints(lbl_[14]);
     for (QPushButton* button : findChildren<QPushButton*>())
         hints->AddButton(button);
     hints->AddSurface(this);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Tavrel {
@@ -34,6 +35,10 @@ public:
     void ShowSplash();
     void tim_Timer();
 
+    // How the main window's pages, drafts and files are opened; the desktop's programs unless a
+    // test records them.
+    void SetOpener(std::function<void(const QString&)> opener) { opener_ = std::move(opener); }
+
     frmPubMain* Main() const { return main_.get(); }
     frmPubProgress* Progress() const { return progress_.get(); }
     frmPubSplash* Splash() const { return splash_; }
@@ -41,6 +46,8 @@ public:
 Q_SIGNALS:
     // The start-up has run to its end and the splash is gone.
     void Finished();
+    // The user took the update offer while the main window loaded: the program ends now.
+    void Ended();
 
 private:
     QStringList commandLine_;
@@ -51,6 +58,7 @@ private:
     std::unique_ptr<frmPubMain> main_;
     std::unique_ptr<frmPubProgress> progress_;
     QPointer<frmPubSplash> splash_;
+    std::function<void(const QString&)> opener_;
 };
 
 } // namespace Tavrel

@@ -1,6 +1,9 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/editor/ColourPalette.h"
+#include "app/editor/RichBodyChanges.h"
 #include "app/editor/WebHtmlEditor.h"
+#include "app/shell/Downloader.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -83,6 +86,9 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     trayMenu_->Connect(this);
     RegisterDialogs(dialogs_);
     ConnectHandlers();
+    ConnectRichBody();
+    ConnectEditHandlers();
+    ConnectMessageHandlers();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());
@@ -111,6 +117,7 @@ void frmPubMain::Form_Load() {
     gen.SetTip(this, LanguageFile("tips.dll"));
     gen.SetMenuCaption(this, LanguageFile("menus.dll"));
     trayMenu_->LoadCaptions(LanguageFile("menus.dll"));
+    UpdateCommandStates();
     if (AutoUpdateCheck())
         return;
     InitNewMessage();
@@ -330,7 +337,7 @@ void frmPubMain::SessionEnd(bool mayAsk) {
 }
 
 bool frmPubMain::ConfirmSaveChanges() {
-    if (!changed_)
+    if (!changed_ || Message().Empty())
         return false;
     for (;;) {
         const auto answer = Platform::MessageBoxSeam::Show(

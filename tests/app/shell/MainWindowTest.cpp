@@ -245,6 +245,7 @@ TEST_F(MainWindowTest, ACancelledSaveQuestionChangesNothing) {
     main.show();
     main.close();
     QApplication::processEvents();
+    main.Controls().txt[0]->setText("ann@example.org"); // the question is for a message only
     main.SetChanged(true);
     answer = Platform::MessageBoxSeam::Answer::Cancel;
     QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
@@ -261,6 +262,7 @@ TEST_F(MainWindowTest, ASessionEndIsNeverRefused) {
         SchedulerStandIn scheduler;
         frmPubMain main(&tray, Testing::FakeEditors());
         main.show();
+        main.Controls().txt[0]->setText("ann@example.org");
         main.SetChanged(true);
         answer = Platform::MessageBoxSeam::Answer::Cancel;
         boxes.clear();

@@ -10,11 +10,11 @@ namespace Tavrel {
 
 // A status label that shows a flat button's tool tip while the mouse is over the button, and
 // its resting text again when the mouse moves over the dialog's free surface or the label.
-class HoverHints : public QObject {
+class StatusLabelHints : public QObject {
     Q_OBJECT
 public:
     // The label's text now is its resting text.
-    explicit HoverHints(QLabel* label);
+    explicit StatusLabelHints(QLabel* label);
 
     void AddButton(QWidget* button);
     // A free surface: the dialog itself, a tab page.

@@ -1,4 +1,4 @@
-#include "app/settings/HoverHints.h"
+#include "app/settings/StatusLabelHints.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -11,22 +11,23 @@ constexpr auto ButtonProperty = "hoverHintButton";
 
 } // namespace
 
-HoverHints::HoverHints(QLabel* label) : QObject(label), label_(label), resting_(label->text()) {
+StatusLabelHints::StatusLabelHints(QLabel* label)
+    : QObject(label), label_(label), resting_(label->text()) {
     AddSurface(label);
 }
 
-void HoverHints::AddButton(QWidget* button) {
+void StatusLabelHints::AddButton(QWidget* button) {
     button->setProperty(ButtonProperty, true);
     button->installEventFilter(this);
 }
 
-void HoverHints::AddSurface(QWidget* surface) {
+void StatusLabelHints::AddSurface(QWidget* surface) {
     // Moving over a surface sends no Enter when the mouse comes from one of its children.
     surface->setMouseTracking(true);
     surface->installEventFilter(this);
 }
 
-bool HoverHints::eventFilter(QObject* watched, QEvent* event) {
+bool StatusLabelHints::eventFilter(QObject* watched, QEvent* event) {
     const bool button = watched->property(ButtonProperty).toBool();
     if (button && event->type() == QEvent::Enter)
         label_->setText(static_cast<QWidget*>(watched)->toolTip());
