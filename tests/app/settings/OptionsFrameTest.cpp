@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -216,6 +217,12 @@ TEST_F(OptionsFrame, NumberBoxesTakeDigitsAndCheckTheirRangeOnLeaving) {
     QTest::keyClicks(d.txt(14), QStringLiteral("1a-2 "));
     QTest::keyClick(d.txt(14), Qt::Key_Backspace);
     EXPECT_EQ(d.txt(14)->text(), QStringLiteral("1"));
+    QTest::keyClicks(d.txt(14), QStringLiteral("23"));
+    QTest::keyClick(d.txt(14), Qt::Key_Home);
+    // Delete deletes, as in any box, also when the keyboard gives it its DEL character.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(d.txt(14), &del);
+    EXPECT_EQ(d.txt(14)->text(), QStringLiteral("23"));
     d.txt(10 + 4)->setText(QStringLiteral("5"));
     d.sst()->setCurrentIndex(0);
     LoseFocus(d.txt(14));
