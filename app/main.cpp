@@ -54,6 +54,7 @@ int main(int argc, char* argv[]) {
                              manager.release();
                          });
     });
+    QObject::connect(&startUp, &Tavrel::StartUp::Ended, &app, &QApplication::quit);
     startUp.ShowSplash();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "scheduler/PackedFolder.h"
 
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/sending/FolderArchive.h"
 
 #include <QDir>
@@ -59,7 +60,8 @@ void PackedFolder::Empty() const {
     for (auto it = Files.cbegin(); it != Files.cend(); ++it) {
         const QFileInfo file(dir.filePath(it.key()));
         if ((file.isFile() || file.isSymLink()) && StampOf(file) == it.value())
-            QFile::remove(file.filePath());
+            Mailcore::ErrorPolicy::Check(QFile::remove(file.filePath()),
+                                         QStringLiteral("delete ") + file.filePath());
     }
     RemoveEmptySubFolders(dir);
 }
@@ -70,7 +72,8 @@ void PackedFolder::EmptyFolders(const QList<PackedFolder>& folders, const QStrin
         if (info.isSymLink())
             continue;
         if (!info.exists()) {
-            QDir().mkdir(folder.Path);
+            Mailcore::ErrorPolicy::Check(QDir().mkdir(folder.Path),
+                                         QStringLiteral("create ") + folder.Path);
             continue;
         }
         if (info.isDir() && !IsProtected(folder.Path, dataFolder))

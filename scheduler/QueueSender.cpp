@@ -2,6 +2,7 @@
 
 #include "mailcore/data/Tips.h"
 #include "mailcore/schedule/SendQueue.h"
+#include "mailcore/sending/MessageDelivery.h"
 #include "mailcore/sending/SendSettings.h"
 #include "mailcore/services/AccountLookup.h"
 #include "mailcore/services/MacroExpander.h"
@@ -32,15 +33,14 @@ struct QueueSender::Run {
     SendLog log;
     QString proxyLine;
     QString defaultAccount;
-    int pauseSeconds = 0;
     bool delFolder = false;
     QString accountLine;
 };
 
 QueueSender::QueueSender(Mailcore::DataPaths paths, const Clock& clock, CandidateTests& tests,
                          Pump pump, Sleep sleep)
-    : paths_(std::move(paths)), clock_(clock), tests_(tests), pump_(std::move(pump)),
-      sleep_(std::move(sleep)) {}
+    : paths_(std::move(paths)), clock_(clock), tests_(tests),
+      host_(std::move(pump), std::move(sleep)) {}
 
 QueueSender::~QueueSender() = default;
 
@@ -60,7 +60,8 @@ void QueueSender::SendQueuedTasks() {
     const AccountFallback fallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile,
                                    tests_);
     bool go = !names.isEmpty();
-    if (go && ReadOption("Proxy Server", "Use") == u"True") {
+    const QString proxyUse = go ? ReadOption("Proxy Server", "Use") : QString();
+    if (proxyUse == u"True") {
         run.proxyLine = fallback.ChooseProxy();
         if (run.proxyLine.isEmpty()) {
             run.log.Append(QStringLiteral("Error: "), Tip("NEED_PROXY_S"));
@@ -69,8 +70,7 @@ void QueueSender::SendQueuedTasks() {
     }
     if (go) {
         run.defaultAccount = ReadOption("SMTP Account", "Default");
-        run.pauseSeconds =
-            Mailcore::SendSettings{{}, {}, ReadOption("Other", "OBO Interval")}.PauseSeconds();
+        host_.Begin({proxyUse, run.proxyLine, ReadOption("Other", "OBO Interval")});
         run.delFolder = ReadOption("Other", "Del Folder") == u"True";
         for (const QString& name : names) {
             if (!SendTemplate(run, name))
@@ -111,68 +111,39 @@ bool QueueSender::SendTemplate(Run& run, const QString& name) {
     if (built.FailedFolder) {
         run.log.Append(QStringLiteral("Error: "),
                        u'\'' + *built.FailedFolder + u"' " + Tip("ZIP_FAILED"));
-    } else if (Platform::IniFile::Read(headFile, QStringLiteral("Head"),
-                                       QStringLiteral("One By One")) == u"True") {
-        OneByOne(run, built);
-    } else {
-        Bulk(run, built);
+        msmt_->Disconnect();
+        return true;
     }
-    msmt_->Disconnect();
+    const bool oneByOne = Platform::IniFile::Read(headFile, QStringLiteral("Head"),
+                                                  QStringLiteral("One By One")) == u"True";
+    if (Deliver(run, built, oneByOne) && run.delFolder)
+        PackedFolder::EmptyFolders(built.Folders, paths_.DataFolder);
     return true;
 }
 
-bool QueueSender::Connect(const Run& run) {
+void QueueSender::Connect(const Run& run) {
     const Mailcore::SmtpConnector connector(
         [this]() -> Qpx::SMTP& {
             msmt_ = std::make_unique<Qpx::SMTP>();
             return *msmt_;
         },
         Mailcore::SmtpConnector::ProxyUseFromFile(paths_.psOptionsFile));
-    return connector.ConnectSMTP(run.accountLine, run.proxyLine);
+    connector.ConnectSMTP(run.accountLine, run.proxyLine);
 }
 
-void QueueSender::Bulk(Run& run, TemplateMessage& built) {
-    Mailcore::MacroExpander(paths_.psMacrosFile, [this] {
-        return clock_.Now();
-    }).ReplaceMacros(built.Msg);
-    const bool ok = msmt_->SendMsg(built.Msg);
-    run.log.Append(Tip(ok ? "SENT_SUCC" : "SENT_UNSUCC"));
-    if (ok && run.delFolder)
-        PackedFolder::EmptyFolders(built.Folders, paths_.DataFolder);
-}
-
-void QueueSender::OneByOne(Run& run, TemplateMessage& built) {
-    Qpx::Message& msg = built.Msg;
-    Qpx::Contacts all;
-    for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()})
-        for (int i = 1; i <= box->Count(); ++i)
-            all.Add(std::make_shared<Qpx::Contact>(*box->Item(qint16(i))));
-    const int total = all.Count();
+bool QueueSender::Deliver(const Run& run, TemplateMessage& built, bool oneByOne) {
+    host_.Template(built.Subject, built.Content);
     const Mailcore::MacroExpander macros(paths_.psMacrosFile, [this] { return clock_.Now(); });
-    QStringList sentList;
-    QStringList failedList;
-    for (int i = 1; i <= total; ++i) {
-        msg.Receivers()->Clear();
-        msg.CC()->Clear();
-        msg.BCC()->Clear();
-        msg.Receivers()->Add(std::make_shared<Qpx::Contact>(*all.Item(qint16(i))));
-        msg.Subject(built.Subject);
-        msg.Content(built.Content);
-        pump_();
-        macros.ReplaceMacros(msg);
-        msmt_->Disconnect();
-        if (run.pauseSeconds > 0)
-            sleep_(run.pauseSeconds * 1000);
-        Connect(run);
-        const Qpx::Contact& to = *msg.Receivers()->Item(1);
-        (msmt_->SendMsg(msg) ? sentList : failedList)
-            << SendLog::Entry(to.DispName(), to.EmailAddr());
-    }
-    const SendLog::SummaryTexts tips{Tip("SENT_SUCCA"), Tip("SENT_SUCCB"), Tip("SENT_UNSUCCB"),
-                                     Tip("FAIL_ADDR")};
-    run.log.Append(SendLog::Summary(tips, int(sentList.size()), total, sentList, failedList));
-    if (!sentList.isEmpty() && run.delFolder)
-        PackedFolder::EmptyFolders(built.Folders, paths_.DataFolder);
+    const Mailcore::MessageDelivery delivery(
+        host_, run.log, macros, msmt_,
+        [this, &run](const Mailcore::SendSettings&) { Connect(run); },
+        [this](Qpx::Message& msg) {
+            msg.Subject(host_.Subject());
+            msg.Content(host_.Content());
+        });
+    if (!oneByOne)
+        return delivery.Bulk(built.Msg);
+    return delivery.OneByOne(built.Msg).sent > 0;
 }
 
 } // namespace Tavrels

@@ -4,10 +4,10 @@
 #include "mailcore/sending/SendLog.h"
 #include "scheduler/AccountFallback.h"
 #include "scheduler/Clock.h"
+#include "scheduler/UnattendedHost.h"
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace Qpx {
@@ -23,10 +23,8 @@ struct TemplateMessage;
 // month's log and removes the name from the queue.
 class QueueSender {
 public:
-    // Lets waiting timer ticks run once; the run calls it before each one-by-one mail.
-    using Pump = std::function<void()>;
-    // The pause before a one-by-one mail, in milliseconds.
-    using Sleep = std::function<void(int)>;
+    using Pump = UnattendedHost::Pump;
+    using Sleep = UnattendedHost::Sleep;
 
     QueueSender(Mailcore::DataPaths paths, const Clock& clock, CandidateTests& tests, Pump pump,
                 Sleep sleep);
@@ -40,16 +38,16 @@ private:
 
     // False when no account works, which ends the run with the name still queued.
     bool SendTemplate(Run& run, const QString& name);
-    bool Connect(const Run& run);
-    void Bulk(Run& run, TemplateMessage& built);
-    void OneByOne(Run& run, TemplateMessage& built);
+    void Connect(const Run& run);
+    // Bulk or one by one through the steps the manual send runs too; true when at least one
+    // mail went out.
+    bool Deliver(const Run& run, TemplateMessage& built, bool oneByOne);
     QString ReadOption(const char* section, const char* key) const;
 
     Mailcore::DataPaths paths_;
     const Clock& clock_;
     CandidateTests& tests_;
-    Pump pump_;
-    Sleep sleep_;
+    UnattendedHost host_;
     bool busy_ = false;
     std::unique_ptr<Qpx::SMTP> msmt_;
 };

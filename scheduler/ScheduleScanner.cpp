@@ -1,5 +1,6 @@
 #include "scheduler/ScheduleScanner.h"
 
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/schedule/DueRules.h"
 #include "mailcore/schedule/LineFile.h"
 #include "mailcore/schedule/ScheduleEntry.h"
@@ -48,7 +49,7 @@ QList<QDateTime> ScheduleScanner::MinutesToJudge() {
 
 bool ScheduleScanner::IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes) const {
     const auto lines = Mailcore::LineFile::Read(scheduleFile);
-    if (!lines)
+    if (!Mailcore::ErrorPolicy::Check(lines.has_value(), QStringLiteral("read ") + scheduleFile))
         return false;
     for (const QString& line : *lines) {
         const auto entry = Mailcore::ScheduleEntry::Parse(line);
@@ -64,9 +65,9 @@ void ScheduleScanner::SearchSchedules() {
     if (minutes.isEmpty() || templatesPath_.isEmpty())
         return;
     const QDir folder(templatesPath_);
-    const QStringList files =
-        folder.entryList({QString::fromLatin1(Mailcore::ScheduleEntry::FilePrefix) + u'*'},
-                         QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // TemplateName picks the "sche_" files; a wildcard filter would bring in the regular
+    // expression engine, which would then stay resident all day.
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     const Mailcore::SendQueue queue(queueFile_);
     for (const QString& file : files) {
         // A name that is no safe template name could split a queue line or reach another

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QPrinter;
+class QWidget;
 
 namespace Tavrel {
 
@@ -15,6 +18,12 @@ class HtmlEditor : public QObject {
 
 public:
     using QObject::QObject;
+
+    // A selection as character offsets into the text of the body; equal for a caret.
+    struct TextRange {
+        int Start = 0;
+        int End = 0;
+    };
 
     // Runs a numbered command (HtmlCommand) with an option and an argument (a font name, a
     // size "1" to "7", or a colour reference 0x00BBGGRR); false when the command was refused.
@@ -36,6 +45,10 @@ public:
     virtual void InsertText(const QString& text) = 0;
     virtual void InsertHtml(const QString& html) = 0;
 
+    // The selection, kept across commands that select the whole body.
+    virtual TextRange Selection() const = 0;
+    virtual void Select(const TextRange& range) = 0;
+
     virtual bool Print(QPrinter& printer) = 0;
     virtual void Focus() = 0;
 
@@ -52,5 +65,8 @@ Q_SIGNALS:
 private:
     QString m_Tag;
 };
+
+// Makes the rich body's editor, showing it in host (the Design view's area).
+using HtmlEditorFactory = std::function<HtmlEditor*(QWidget* host)>;
 
 } // namespace Tavrel

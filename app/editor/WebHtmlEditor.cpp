@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -77,6 +78,43 @@ const char* const kRenderFunction = R"JS((function (html) {
             .replace(/\n/g, '\r\n');
 }))JS";
 
+// The selection as offsets into the body's text.
+const char* const kReadSelection = R"JS((function () {
+  var s = window.getSelection();
+  if (!document.body || s.rangeCount === 0) return [0, 0];
+  var r = s.getRangeAt(0);
+  function offset(node, at) {
+    var before = document.createRange();
+    before.setStart(document.body, 0);
+    before.setEnd(node, at);
+    return before.toString().length;
+  }
+  return [offset(r.startContainer, r.startOffset), offset(r.endContainer, r.endOffset)];
+})())JS";
+
+// Selects from one text offset to another; an offset past the text goes to the body's end.
+const char* const kSelectRange = R"JS((function (start, end) {
+  if (!document.body) return false;
+  var r = document.createRange();
+  r.selectNodeContents(document.body);
+  r.collapse(false);
+  var endRange = r.cloneRange();
+  var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  var seen = 0, startSet = false, endSet = false;
+  for (var n = walk.nextNode(); n; n = walk.nextNode()) {
+    var length = n.data.length;
+    if (!startSet && start <= seen + length) { r.setStart(n, start - seen); startSet = true; }
+    if (!endSet && end <= seen + length) { endRange.setStart(n, end - seen); endSet = true; }
+    seen += length;
+  }
+  r.setEnd(endRange.startContainer, endRange.startOffset);
+  if (!startSet) r.collapse(false);
+  var s = window.getSelection();
+  s.removeAllRanges();
+  s.addRange(r);
+  return true;
+}))JS";
+
 // A caret for commands that need one: at the start of the body when there is none.
 const char* const kEnsureCaret = R"JS((function () {
   var s = window.getSelection();
@@ -130,6 +168,14 @@ WebHtmlEditor::~WebHtmlEditor() {
 
 QWebEngineView* WebHtmlEditor::View() const {
     return m_View;
+}
+
+HtmlEditor* WebHtmlEditor::InHost(QWidget* host) {
+    auto* editor = new WebHtmlEditor(host);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor->View());
+    return editor;
 }
 
 QString WebHtmlEditor::HtmlColor(quint32 colorReference) {
@@ -214,13 +260,13 @@ QString WebHtmlEditor::RenderedText(const QString& html) const {
     return Run(QString::fromLatin1(kRenderFunction) + u'(' + Js(html) + u')').toString();
 }
 
-bool WebHtmlEditor::Exec(const QString& name, const QString& value) {
+bool WebHtmlEditor::Exec(const QString& name, const QString& value, bool changes) {
     // A value of null would be taken as the text "null".
     const bool done =
         Run(QString::fromLatin1(kEnsureCaret) +
             QStringLiteral("document.execCommand(%1, false, %2)").arg(Js(name), Js(value)))
             .toBool();
-    if (done)
+    if (done && changes)
         Q_EMIT DocumentChanged();
     return done;
 }
@@ -242,7 +288,8 @@ bool WebHtmlEditor::TriggerPageAction(int action) {
 bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argument) {
     for (const auto& plain : kPlainCommands) {
         if (plain.Command == command)
-            return Exec(QString::fromLatin1(plain.Name));
+            return Exec(QString::fromLatin1(plain.Name), QString(),
+                        command != HtmlCommand::SelectAll);
     }
     const bool prompt = option != HtmlCommand::DontPrompt && !argument.isValid();
     switch (command) {
@@ -298,6 +345,18 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
     default:
         return false;
     }
+}
+
+HtmlEditor::TextRange WebHtmlEditor::Selection() const {
+    const QVariantList range = Run(QString::fromLatin1(kReadSelection)).toList();
+    if (range.size() != 2)
+        return {};
+    return {range.at(0).toInt(), range.at(1).toInt()};
+}
+
+void WebHtmlEditor::Select(const TextRange& range) {
+    Run(QString::fromLatin1(kSelectRange) +
+        QStringLiteral("(%1, %2)").arg(range.Start).arg(std::max(range.Start, range.End)));
 }
 
 bool WebHtmlEditor::Print(QPrinter& printer) {

@@ -25,6 +25,8 @@ public:
     ~WebHtmlEditor() override;
 
     QWebEngineView* View() const;
+    // An editor whose view fills host.
+    static HtmlEditor* InHost(QWidget* host);
 
     bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) override;
     QString DocumentHtml() const override;
@@ -35,6 +37,8 @@ public:
     QString RenderedText(const QString& html) const override;
     void InsertText(const QString& text) override;
     void InsertHtml(const QString& html) override;
+    TextRange Selection() const override;
+    void Select(const TextRange& range) override;
     bool Print(QPrinter& printer) override;
     void Focus() override;
 
@@ -46,7 +50,8 @@ protected:
 
 private:
     QVariant Run(const QString& script) const;
-    bool Exec(const QString& name, const QString& value = QString());
+    // changes: whether the command edits the document (select all does not).
+    bool Exec(const QString& name, const QString& value = QString(), bool changes = true);
     bool TriggerPageAction(int action);
     bool ChooseFont();
     void WatchInput();

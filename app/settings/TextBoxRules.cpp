@@ -44,6 +44,7 @@ protected:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
         case Qt::Key_Backspace:
+        case Qt::Key_Delete: // deletes, as in any box; it types no character
             return false;
         default:
             break;

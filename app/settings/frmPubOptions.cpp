@@ -5,6 +5,7 @@
 #include "app/settings/ListRows.h"
 #include "app/settings/OptionsKeys.h"
 #include "app/settings/ReleaseKeys.h"
+#include "app/settings/StatusLabelHints.h"
 #include "app/settings/TextBoxRules.h"
 #include "foundation/ControlName.h"
 #include "foundation/GenFuns.h"
@@ -33,6 +34,7 @@
 namespace Tavrel {
 
 bool frmPubOptions::pblnClose = false;
+frmPubOptions* frmPubOptions::shown_ = nullptr;
 
 int frmPubOptions::Px(int twips) {
     return twips / 15;
@@ -59,9 +61,14 @@ QPushButton* FlatButton(QWidget* parent, const QString& caption, const char* nam
     return button;
 }
 
-QTreeWidget* RecordList(QWidget* parent, int index, const QStringList& columns) {
+// A record list with its columns; the first two get their widths in twips, so that a port
+// column does not take the room of a server name.
+QTreeWidget* RecordList(QWidget* parent, int index, const QStringList& columns,
+                        std::pair<int, int> widths) {
     auto* list = ControlName::Named(new QTreeWidget(parent), "lsv", index);
     list->setHeaderLabels(columns);
+    list->setColumnWidth(0, widths.first / 15);
+    list->setColumnWidth(1, widths.second / 15);
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->header()->setSectionsClickable(true);
@@ -129,13 +136,32 @@ frmPubOptions::frmPubOptions(MainWindowServices& main, QWidget* parent)
         else if (auto* option = qobject_cast<QRadioButton*>(control))
             plainCaptions_[option] = option->text();
     }
+    ShowHoverHints(pages);
     sst_->setCurrentIndex(ProxyTab);
     connect(sst_, &QTabWidget::currentChanged, this, &frmPubOptions::ArrangeTab);
     ArrangeTab(ProxyTab);
     ShowOptions();
 }
 
-frmPubOptions::~frmPubOptions() = default;
+frmPubOptions::~frmPubOptions() {
+    if (shown_ == this)
+        shown_ = nullptr;
+}
+
+Lumitext::UniText* frmPubOptions::ShownSignatureBox() {
+    return shown_ ? shown_->utbSign_ : nullptr;
+}
+
+void frmPubOptions::showEvent(QShowEvent* event) {
+    shown_ = this;
+    QDialog::showEvent(event);
+}
+
+void frmPubOptions::hideEvent(QHideEvent* event) {
+    if (shown_ == this)
+        shown_ = nullptr;
+    QDialog::hideEvent(event);
+}
 
 void frmPubOptions::ShowModal(MainWindowServices& main, int tab) {
     frmPubOptions dialog(main, main.Window());
@@ -147,16 +173,27 @@ void frmPubOptions::ShowModal(MainWindowServices& main, int tab) {
     dialog.exec();
 }
 
+void frmPubOptions::ShowHoverHints(const QList<QWidget*>& pages) {
+    auto* hints = new StatusLabelHints(lbl_[14]);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        hints->AddButton(button);
+    hints->AddSurface(this);
+    for (QWidget* page : pages)
+        hints->AddSurface(page);
+}
+
 void frmPubOptions::BuildProxyTab(QWidget* page) {
     lsv_[2] = RecordList(
-        page, 2, {QStringLiteral("Address"), QStringLiteral("Port"), QStringLiteral("User")});
+        page, 2, {QStringLiteral("Address"), QStringLiteral("Port"), QStringLiteral("User")},
+        {3300, 900});
     const char* captions[] = {"&Add...   ",  "&Edit...   ", "Delete   ",
                               "C&lear     ", "&Default",    "&Copy..."};
     for (int i = 0; i < 6; ++i)
         sbtProxy_[i] = FlatButton(page, QString::fromLatin1(captions[i]), "sbtProxy", i);
+    // Two lines: in one the caption is wider than the tab.
     cbx_[0] = ControlName::Named(
         new QCheckBox(QStringLiteral("Use the bold proxy server (if your computer can "
-                                     "not connect to the SMTP server directly in "
+                                     "not connect to the SMTP server\ndirectly in "
                                      "your LAN)."),
                       page),
         "cbx", 0);
@@ -175,7 +212,8 @@ void frmPubOptions::BuildSMTPTab(QWidget* page) {
         "lbl", 0);
     lsv_[3] = RecordList(
         page, 3,
-        {QStringLiteral("SMTP Server"), QStringLiteral("Port"), QStringLiteral("Email Address")});
+        {QStringLiteral("SMTP Server"), QStringLiteral("Port"), QStringLiteral("Email Address")},
+        {3000, 900});
     const char* captions[] = {"&Add ->  ", "&Edit...    ", "&Copy...",
                               "Delete   ", "C&lear     ",  "&Default"};
     for (int i = 0; i < 6; ++i)
@@ -202,7 +240,8 @@ void frmPubOptions::BuildSenderTab(QWidget* page) {
                            "lbl", 11);
     lsv_[0] = RecordList(
         page, 0,
-        {QStringLiteral("Display"), QStringLiteral("Email Address"), QStringLiteral("Remark")});
+        {QStringLiteral("Display"), QStringLiteral("Email Address"), QStringLiteral("Remark")},
+        {1950, 3000});
     const char* captions[] = {"&Add...   ", "&Edit...    ", "&Copy...",
                               "Delete   ",  "C&lear     ",  "&Default"};
     for (int i = 0; i < 6; ++i)
@@ -296,6 +335,7 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
     grid->addWidget(fra2, 2, 0, 1, 2);
 
     auto* obo = new QHBoxLayout;
+    obo->setSpacing(6);
     obo->addWidget(label(1, "Sending Interval (Seconds) for One-by-one Mode", number(0)));
     obo->addWidget(txt_[0]);
     obo->addStretch();

@@ -59,6 +59,10 @@ public:
     QLineEdit* txt(int index) const { return txt_.value(index); }
     QLabel* lbl(int index) const { return lbl_.value(index); }
     Lumitext::UniText* utbSign() const { return utbSign_; }
+    // The signature editor of the options dialog on screen, null while none is shown: the main
+    // window's macro menu inserts the chosen name there at the caret (SelText), which stores
+    // the signature as typing would.
+    static Lumitext::UniText* ShownSignatureBox();
     QMenu* mena() const { return mena_; }
     QAction* menan() const { return menan_; }
     QAction* menag() const { return menag_; }
@@ -92,6 +96,8 @@ Q_SIGNALS:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -104,6 +110,8 @@ private:
     void BuildSignTab(QWidget* page);
     void BuildPrefsTab(QWidget* page);
     void BuildSharedRow();
+    // Buttons' tool tips in the status label.
+    void ShowHoverHints(const QList<QWidget*>& pages);
     void Form_Unload();
 
     // Preferences
@@ -150,9 +158,9 @@ private:
     void EnableSignEditor(bool enabled);
     void FocusSignEditor();
     void SelectAllSignText();
-    // Inserts at the caret as typing would, so the signature is stored.
-    void InsertIntoSign(const QString& text);
     void LoadSignatures();
+
+    static frmPubOptions* shown_;
 
     MainWindowServices& main_;
     QTabWidget* sst_ = nullptr;

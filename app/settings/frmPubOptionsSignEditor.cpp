@@ -43,9 +43,4 @@ void frmPubOptions::SelectAllSignText() {
     utbSign_->setFocus();
 }
 
-void frmPubOptions::InsertIntoSign(const QString& text) {
-    utbSign_->SelText(text);
-    utbSign_->setFocus();
-}
-
 } // namespace Tavrel

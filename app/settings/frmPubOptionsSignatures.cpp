@@ -19,7 +19,6 @@
 #include "platform/ui/CommonDialogSeam.h"
 
 #include <QAbstractItemDelegate>
-#include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -146,12 +145,6 @@ void frmPubOptions::BuildSignTab(QWidget* page) {
     connect(list, &QTreeWidget::itemChanged, this, &frmPubOptions::SignRenamed);
     connect(list->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this] { renaming_ = nullptr; });
-    // A macro chosen from the main window's menu while this dialog is open goes into the
-    // signature at the caret.
-    connect(main_.menim(), &QMenu::triggered, this, [this](QAction* action) {
-        if (isVisible() && opt_[0]->isChecked())
-            InsertIntoSign(action->text());
-    });
 }
 
 void frmPubOptions::LoadSignatures() {

@@ -1,5 +1,7 @@
 #include "app/shell/MainControls.h"
 
+#include "app/editor/ColourPalette.h"
+
 #include "foundation/ControlName.h"
 #include "unitext/UniText.h"
 
@@ -93,13 +95,6 @@ QPushButton* Button(QWidget* parent, const char* name, int index, const QString&
     Place(button, r);
     return button;
 }
-
-// The palette's sixteen colours, in swatch order.
-constexpr std::pair<const char*, const char*> Colours[] = {
-    {"Black", "#000000"},  {"Maroon", "#800000"},  {"Green", "#008000"}, {"Olive", "#808000"},
-    {"Navy", "#000080"},   {"Purple", "#800080"},  {"Teal", "#008080"},  {"Gray", "#808080"},
-    {"Silver", "#C0C0C0"}, {"Red", "#FF0000"},     {"Lime", "#00FF00"},  {"Yellow", "#FFFF00"},
-    {"Blue", "#0000FF"},   {"Fuchsia", "#FF00FF"}, {"Aqua", "#00FFFF"},  {"White", "#FFFFFF"}};
 
 // Formatting bar buttons left to right, with their short faces.
 constexpr std::pair<int, const char*> BarButtons[] = {
@@ -225,10 +220,13 @@ MainControls::MainControls(QWidget* client) {
     for (int i = 0; i < 16; ++i) {
         lbl[i] = Label(fra[4], i, "", {60, 150.0 + 225 * i, 420, 210});
         lbl[i]->setFrameShape(QFrame::Box);
-        lbl[i]->setStyleSheet(
-            QStringLiteral("background-color: %1").arg(QLatin1String(Colours[i].second)));
-        lbl[16 + i] = Label(fra[4], 16 + i, Colours[i].first, {585, 150.0 + 225 * i, 645, 210});
+        lbl[i]->setStyleSheet(QStringLiteral("background-color: %1")
+                                  .arg(QLatin1String(ColourPalette::Swatches[i].Colour)));
+        lbl[16 + i] = Label(fra[4], 16 + i, ColourPalette::Swatches[i].Name,
+                            {585, 150.0 + 225 * i, 645, 210});
         lbl[16 + i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // A name starts beside its swatch; a long one uses the room up to the frame's edge.
+        Place(lbl[16 + i], {585, 150.0 + 225 * i, 660, 210});
     }
     sbt[11] = Button(fra[4], "sbt", 11, QStringLiteral("More..."), {60, 3750, 1140, 300});
     fra[4]->hide();

@@ -11,15 +11,19 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/services/TemplateUpgrade.h"
+#include "platform/process/ProcessLauncher.h"
+
+#include <QLabel>
 
 #include <QTimer>
 
 namespace Tavrel {
 
 StartUp::StartUp(QStringList commandLine, QString programFolder, SingleInstance& instance,
-                 TrayIcon* tray)
+                 TrayIcon* tray, HtmlEditorFactory editor)
     : commandLine_(std::move(commandLine)), programFolder_(std::move(programFolder)),
-      instance_(instance), tray_(tray) {}
+      instance_(instance), tray_(tray), editor_(std::move(editor)),
+      opener_([](const QString& target) { Platform::ProcessLauncher::Open(target); }) {}
 
 StartUp::~StartUp() {
     delete splash_;
@@ -46,12 +50,22 @@ void StartUp::tim_Timer() {
     const bool last = Mailcore::Options::Shared().psOtherOpt[0] == QStringLiteral("Last");
     if (last)
         pblnRestorePos = true;
-    main_ = std::make_unique<frmPubMain>(tray_);
+    main_ = std::make_unique<frmPubMain>(tray_, editor_);
+    connect(main_.get(), &frmPubMain::OpenRequested, this,
+            [this](const QString& target) { opener_(target); });
     main_->Form_Load();
+    if (main_->Ended()) {
+        // The user took the update offer: the program ends here, the scheduler untouched.
+        if (splash_)
+            splash_->close();
+        Q_EMIT Ended();
+        return;
+    }
     main_->show();
     progress_ = std::make_unique<frmPubProgress>();
     progress_->show();
     progress_->setVisible(false);
+    main_->SetProgressWindow(progress_.get(), progress_->lblQty());
     main_->timPos()->setInterval(6000);
     main_->timPos()->start();
     SchedulerRestart::End();

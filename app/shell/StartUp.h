@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/editor/HtmlEditor.h"
 #include "app/shell/frmPubSplash.h"
 #include <QObject>
 
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Tavrel {
@@ -23,14 +25,19 @@ public:
     enum class Result { Run, SecondInstance, NoDataFolder };
 
     // commandLine: the arguments without the program name. programFolder holds the scheduler.
+    // tray and editor: as the main window takes them.
     StartUp(QStringList commandLine, QString programFolder, SingleInstance& instance,
-            TrayIcon* tray = nullptr);
+            TrayIcon* tray = nullptr, HtmlEditorFactory editor = {});
     ~StartUp() override;
 
     Result Form_Initialize();
     // Shows the splash; its first tick runs tim_Timer.
     void ShowSplash();
     void tim_Timer();
+
+    // How the main window's pages, drafts and files are opened; the desktop's programs unless a
+    // test records them.
+    void SetOpener(std::function<void(const QString&)> opener) { opener_ = std::move(opener); }
 
     frmPubMain* Main() const { return main_.get(); }
     frmPubProgress* Progress() const { return progress_.get(); }
@@ -39,15 +46,19 @@ public:
 Q_SIGNALS:
     // The start-up has run to its end and the splash is gone.
     void Finished();
+    // The user took the update offer while the main window loaded: the program ends now.
+    void Ended();
 
 private:
     QStringList commandLine_;
     QString programFolder_;
     SingleInstance& instance_;
     TrayIcon* tray_;
+    HtmlEditorFactory editor_;
     std::unique_ptr<frmPubMain> main_;
     std::unique_ptr<frmPubProgress> progress_;
     QPointer<frmPubSplash> splash_;
+    std::function<void(const QString&)> opener_;
 };
 
 } // namespace Tavrel

@@ -1,5 +1,9 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/editor/ColourPalette.h"
+#include "app/editor/RichBodyChanges.h"
+#include "app/editor/WebHtmlEditor.h"
+#include "app/shell/Downloader.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -54,7 +58,7 @@ QString LanguageFile(const char* name) {
 
 } // namespace
 
-frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
+frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget* parent)
     : QMainWindow(parent), menus_(std::make_unique<MainMenus>(menuBar())),
       client_(new QWidget(this)), tray_(tray ? tray : new SystemTrayIcon(this)),
       trayMenu_(new TrayMenu(this)), timPos_(new QTimer(this)), dialogs_(*this) {
@@ -64,6 +68,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
     setCentralWidget(client_);
     toolBar_ = std::make_unique<MainToolBar>(client_);
     controls_ = std::make_unique<MainControls>(client_);
+    editor_ = (editor ? editor : WebHtmlEditor::InHost)(controls_->dhe);
 
     QStatusBar* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stb"));
@@ -81,6 +86,9 @@ frmPubMain::frmPubMain(TrayIcon* tray, QWidget* parent)
     trayMenu_->Connect(this);
     RegisterDialogs(dialogs_);
     ConnectHandlers();
+    ConnectRichBody();
+    ConnectEditHandlers();
+    ConnectMessageHandlers();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());
@@ -96,6 +104,10 @@ QLabel* frmPubMain::Panel(int number) const {
     return qobject_cast<QLabel*>(Fundal::ControlName::Panels(statusBar()).value(number - 1));
 }
 
+bool frmPubMain::IsRichBody() const {
+    return controls_->opt[8]->isChecked();
+}
+
 bool frmPubMain::Expanded() const {
     return toolBar_->Button(MainToolBar::ExpandButton)->text() == QLatin1String(RestoreCaption);
 }
@@ -105,6 +117,7 @@ void frmPubMain::Form_Load() {
     gen.SetTip(this, LanguageFile("tips.dll"));
     gen.SetMenuCaption(this, LanguageFile("menus.dll"));
     trayMenu_->LoadCaptions(LanguageFile("menus.dll"));
+    UpdateCommandStates();
     if (AutoUpdateCheck())
         return;
     InitNewMessage();
@@ -324,7 +337,7 @@ void frmPubMain::SessionEnd(bool mayAsk) {
 }
 
 bool frmPubMain::ConfirmSaveChanges() {
-    if (!changed_)
+    if (!changed_ || Message().Empty())
         return false;
     for (;;) {
         const auto answer = Platform::MessageBoxSeam::Show(

@@ -2,6 +2,10 @@
 
 #include "app/DialogRegistry.h"
 #include "app/MainWindowServices.h"
+#include "app/editor/BoxFocus.h"
+#include "app/editor/EditTarget.h"
+#include "app/editor/HtmlEditor.h"
+#include "app/editor/MessageView.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainGeometry.h"
 #include "app/shell/MainMenus.h"
@@ -15,9 +19,15 @@
 class QLabel;
 class QStatusBar;
 class QTimer;
+class QWebEngineView;
 
 namespace Tavrel {
 
+class ColourPalette;
+class RichBodyChanges;
+class Downloader;
+class HoverHints;
+class MenuHelp;
 class TrayIcon;
 class TrayMenu;
 
@@ -29,8 +39,10 @@ public:
     static constexpr auto ExitMarker = "EXITWITHMENU";
     static constexpr auto ReadyText = " Ready.";
 
-    // tray: the notification-area icon; a desktop icon when null.
-    explicit frmPubMain(TrayIcon* tray = nullptr, QWidget* parent = nullptr);
+    // tray: the notification-area icon; a desktop icon when null. editor: makes the rich body's
+    // editor; the WebEngine editor when empty.
+    explicit frmPubMain(TrayIcon* tray = nullptr, const HtmlEditorFactory& editor = {},
+                        QWidget* parent = nullptr);
     ~frmPubMain() override;
 
     MainControls& Controls() { return *controls_; }
@@ -45,6 +57,9 @@ public:
     const MainGeometry& Geometry() const { return geometry_; }
     QString Tag() const { return tag_; }
     bool Expanded() const;
+    // The rich body's editor, and whether the body is rich (else plain).
+    HtmlEditor& Editor() { return *editor_; }
+    bool IsRichBody() const;
 
     // The window's load, run once by the start-up before the first show.
     void Form_Load();
@@ -77,9 +92,19 @@ public:
     void RebuildMacroMenu() override;
     void ReloadOptionLists() override;
 
+    // Commands, Help and the update check.
+    // The progress window a status-bar click brings to the front while a send runs.
+    void SetProgressWindow(QWidget* progress, const QLabel* count);
+    // The update check's downloads; the network unless a test sets another.
+    void SetDownloader(std::unique_ptr<Downloader> downloader);
+    // True after the user took the update offer at load: the program ends at once.
+    bool Ended() const { return ended_; }
+
 Q_SIGNALS:
     // The window has unloaded after an exit command: the program ends.
     void Unloaded();
+    // A web page, mail draft, file or folder to open with the desktop's program for it.
+    void OpenRequested(const QString& target);
 
 public Q_SLOTS:
     void menfn_Click() override;
@@ -116,6 +141,8 @@ public Q_SLOTS:
     void menip_Click();
     void menil_Click();
     void menih_Click();
+    // Index: the position of the entry among the items LoadSignatureList or LoadMacroMenu put
+    // into the sub-menu, from 0.
     void menissa_Click(int Index);
     void menimsa_Click(int Index);
     void menof_Click();
@@ -163,6 +190,16 @@ public Q_SLOTS:
     // Back from the notification area, maximised or at the saved geometry.
     void RestoreFromTray();
 
+    // The message fields' handlers (frmPubMainMessage.cpp).
+    void cbb_Change(int Index);
+    void cbb_Click(int Index);
+    void cbb_GotFocus(int Index);
+    void opt_Click(int Index);
+
+public:
+    // The message as the controls hold it.
+    MessageView Message();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -191,6 +228,28 @@ private:
     void AttachmentButton_Click(int Index);
     void EndProgram(bool KillScheduler);
 
+    // Edit and Insert menus, macros and the text boxes' handlers (frmPubMainEdit.cpp).
+    EditTarget CurrentEditTarget() const;
+    void RunEditCommand(int command);
+    void MarkChanged();
+    void ConnectEditHandlers();
+    void TextBox_Change();
+    void TextBox_Click();
+    void TextBox_MouseMove(const QWidget* box);
+    // The message fields (frmPubMainMessage.cpp).
+    void ConnectMessageHandlers();
+    void ResetMessageOptions();
+    // High 0, Normal 1, Low 2: the one checked priority item.
+    void SetPriorityChecks(int Index);
+    void SelectDefaultFont();
+    void LoadMessageLists();
+    void LoadInsertMenus();
+    // startUp: the plain body takes the signature's text, before the body format is chosen.
+    void AddDefaultSignature(bool startUp);
+    QAction* OneByOneButton() const;
+    // The rich body was the editing area used last: the Edit commands act on it.
+    bool mblnRichFocused = false;
+
     std::unique_ptr<MainMenus> menus_;
     QWidget* client_;
     std::unique_ptr<MainToolBar> toolBar_;
@@ -207,6 +266,37 @@ private:
     bool inTray_ = false;
     QString tempName_;
     QStringList prompts_;
+
+    // The rich body: views, body switch, formatting bar, palette (frmPubMainFormat.cpp).
+    void ConnectRichBody();
+    void EnableRichMenus(bool Enabled);
+    void ApplyDefaultFont();
+    void SwitchToRich();
+    void SwitchToPlain();
+    void FontList_Click(int Index);
+    void EncodingBox_Click();
+    void sst_Click(int PreviousTab);
+    void ShowPreview(const QString& file);
+    void lbl_Click(int Index);
+    void dhe_onclick();
+    void dhe_onkeypress();
+    void dhe_onmousemove();
+    HtmlEditor* editor_;
+    std::unique_ptr<RichBodyChanges> richChanges_;
+    std::unique_ptr<ColourPalette> palette_;
+    QWebEngineView* preview_ = nullptr;
+    int shownTab_ = 0;
+    bool keepRichOption_ = false;
+    // Commands, Help and the update check.
+    void ApplyContactsState();
+    MenuHelp* menuHelp_ = nullptr;
+    HoverHints* hoverHints_ = nullptr;
+    std::unique_ptr<Downloader> downloader_;
+    QWidget* progress_ = nullptr;
+    const QLabel* progressCount_ = nullptr;
+    bool ended_ = false;
+    // The text boxes' focus, watched until the controls go.
+    std::unique_ptr<BoxFocus> boxFocus_;
 };
 
 } // namespace Tavrel

@@ -2,15 +2,35 @@
 // menu item, button and toolbar entry already reaches its handler.
 #include "app/shell/frmPubMain.h"
 
+#include "app/shell/ClickRelay.h"
+#include "app/shell/ContactsProgram.h"
+#include "app/shell/HelpAddresses.h"
+#include "app/shell/HoverHints.h"
+#include "app/shell/MenuHelp.h"
+#include "app/shell/NetworkDownloader.h"
 #include "app/shell/TrayMenu.h"
+#include "app/shell/UpdateChecker.h"
+#include "app/shell/Version.h"
+#include "app/shell/frmPubAbout.h"
 #include "foundation/ControlName.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/InputPrompts.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/data/UserSettings.h"
+#include "platform/ui/MessageBoxSeam.h"
 
 #include <QAction>
+#include <QDate>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 
 namespace Tavrel {
@@ -30,11 +50,26 @@ constexpr std::pair<const char*, Dialog> DialogItems[] = {{"menfo", Dialog::Temp
                                                           {"mento", Dialog::Options}};
 
 constexpr std::pair<const char*, const char*> ToolBarCommands[] = {
-    {"New", "menfn"},      {"Open", "menfo"},     {"Save", "menfa"},     {"Send", "menfs"},
-    {"Schedule", "menfc"}, {"Undo", "meneu"},     {"Redo", "mener"},     {"Cut", "menet"},
-    {"Copy", "menec"},     {"Paste", "menep"},    {"Delete", "mened"},   {"Find", "menef"},
-    {"Expand", "menve"},   {"Restore", "menve"},  {"Options", "mento"},  {"Template", "mentt"},
-    {"Macro", "mentm"},    {"Contacts", "menta"}, {"Flowchart", "menho"}};
+    {"New", "menfn"},      {"Open", "menfo"},     {"Save", "menfa"},    {"Send", "menfs"},
+    {"Schedule", "menfc"}, {"Undo", "meneu"},     {"Redo", "mener"},    {"Cut", "menet"},
+    {"Copy", "menec"},     {"Paste", "menep"},    {"Delete", "mened"},  {"Find", "menef"},
+    {"Expand", "menve"},   {"Restore", "menve"},  {"Options", "mento"}, {"Template", "mentt"},
+    {"Macro", "mentm"},    {"Contacts", "menta"}, {"Help", "menhh"},    {"Flowchart", "menho"}};
+
+// The text the progress window's count shows while no send runs.
+constexpr auto IdleCount = "Sending emails...";
+// The palette's swatches and colour names are the labels below this index.
+constexpr int PaletteLabels = 32;
+
+void ShowInformation(const char* key) {
+    Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Information,
+                                   QLatin1String(AppTitle),
+                                   Mailcore::Tips::GetTip(QLatin1String(key)));
+}
+
+QString LanguageFile(const char* name) {
+    return Mailcore::Tips::Folder() + u'/' + QLatin1String(name);
+}
 
 } // namespace
 
@@ -64,6 +99,46 @@ void frmPubMain::ConnectHandlers() {
     for (int i = 0; i < int(controls_->sbt.size()); ++i)
         if (controls_->sbt[i])
             connect(controls_->sbt[i], &QPushButton::clicked, this, [this, i] { sbt_Click(i); });
+    for (int number : {1, 2})
+        new ClickRelay(Panel(number), [this, number] { stb_PanelClick(number); });
+    new ClickRelay(toolBar_->Bar(), [this] { tlb_Click(); });
+    for (int i = 0; i < int(controls_->fra.size()); ++i)
+        if (controls_->fra[i])
+            new ClickRelay(controls_->fra[i], [this, i] { fra_Click(i); });
+    for (int i = 0; i < int(controls_->dtp.size()); ++i)
+        new ClickRelay(controls_->dtp[i], [this, i] { dtp_Click(i); });
+    downloader_ = std::make_unique<NetworkDownloader>();
+
+    const StatusPanel panel(Panel(1));
+    menuHelp_ = new MenuHelp(panel, LanguageFile("menutips.dll"), this);
+    menuHelp_->Watch(menuBar());
+    hoverHints_ = new HoverHints(panel, this);
+    using Rule = HoverHints::Rule;
+    for (QWidget* control :
+         {client_, static_cast<QWidget*>(toolBar_->Bar()), static_cast<QWidget*>(statusBar()),
+          static_cast<QWidget*>(controls_->sst)})
+        hoverHints_->Watch(control, Rule::Ready);
+    for (QFrame* frame : controls_->fra)
+        if (frame)
+            hoverHints_->Watch(frame, Rule::Ready);
+    for (QWidget* picker : controls_->dtp)
+        hoverHints_->Watch(picker, Rule::Hint);
+    for (QPushButton* button : controls_->sbt)
+        if (button)
+            hoverHints_->Watch(button, Rule::Hint);
+    for (int i = 0; i < int(controls_->lbl.size()); ++i)
+        if (controls_->lbl[i])
+            hoverHints_->Watch(controls_->lbl[i],
+                               i < PaletteLabels ? Rule::PaletteHint : Rule::Hint);
+}
+
+void frmPubMain::SetProgressWindow(QWidget* progress, const QLabel* count) {
+    progress_ = progress;
+    progressCount_ = count;
+}
+
+void frmPubMain::SetDownloader(std::unique_ptr<Downloader> downloader) {
+    downloader_ = std::move(downloader);
 }
 
 void frmPubMain::UpdateCommandStates() {
@@ -73,10 +148,33 @@ void frmPubMain::UpdateCommandStates() {
     for (QPushButton* button : controls_->sbtMain)
         button->setEnabled(options);
     controls_->sbt[1]->setEnabled(dialogs_.Available(Dialog::SelectRecipients));
+    ApplyContactsState();
     for (QAction* button : toolBar_->Bar()->actions())
         for (const auto& [caption, key] : ToolBarCommands)
             if (button->text() == QLatin1String(caption))
                 button->setEnabled(menus_->Item(QLatin1String(key))->isEnabled());
+}
+
+// Without a contacts program its commands are disabled, and their tips say where to set one.
+void frmPubMain::ApplyContactsState() {
+    const bool available = ContactsProgram::Available();
+    QAction* button = nullptr;
+    for (QAction* action : toolBar_->Bar()->actions())
+        if (action->text() == QLatin1String("Contacts"))
+            button = action;
+    const QList<QAction*> items{menus_->Item(QStringLiteral("menta")),
+                                menus_->Item(QStringLiteral("mentsk")), button};
+    for (QAction* item : items)
+        item->setEnabled(available);
+    controls_->sbt[0]->setEnabled(available);
+    if (available)
+        return;
+    const QString tip = ContactsProgram::MissingTip();
+    for (QAction* item : items)
+        item->setToolTip(tip);
+    controls_->sbt[0]->setToolTip(tip);
+    menus_->Menu(QStringLiteral("ment"))->setToolTipsVisible(true);
+    menus_->Menu(QStringLiteral("ments"))->setToolTipsVisible(true);
 }
 
 void frmPubMain::tlb_ButtonClick(QAction* button) {
@@ -109,8 +207,16 @@ void frmPubMain::fra_Click(int) {
     HidePanels();
 }
 
+// Silent unless a newer version is offered; taking it opens the download page and ends the
+// program before anything else of the start runs.
 bool frmPubMain::AutoUpdateCheck() {
-    return false;
+    UpdateChecker checker(*downloader_,
+                          Mailcore::UserSettings::Value(QStringLiteral("UpdateBase")));
+    if (checker.Check(UpdateChecker::Mode::AtStartUp) != UpdateChecker::Result::Accepted)
+        return false;
+    Q_EMIT OpenRequested(Mailcore::UserSettings::Value(QStringLiteral("DownloadPage")));
+    ended_ = true;
+    return true;
 }
 
 void frmPubMain::upsSavePrompts() {
@@ -185,24 +291,53 @@ void frmPubMain::menod_Click() {
     sbt_Click(16);
 }
 
+// The check mark toggles itself; the send and the template save read it.
 void frmPubMain::mentr_Click() {}
-void frmPubMain::mentsk_Click() {}
+
+void frmPubMain::mentsk_Click() {
+    sbt_Click(0);
+}
+
 void frmPubMain::mentsf_Click() {
     dialogs_.Show(Dialog::SelectRecipients);
 }
 
 void frmPubMain::mentf_Click() {
+    if (QString(RecipientText(0) + RecipientText(1) + RecipientText(2)).trimmed().isEmpty()) {
+        ShowInformation("NEED_RECIP");
+        return;
+    }
     dialogs_.Show(Dialog::SaveRecipients);
 }
 
-void frmPubMain::menta_Click() {}
-void frmPubMain::mentv_Click() {}
-void frmPubMain::mentl_Click() {}
+void frmPubMain::menta_Click() {
+    ContactsProgram::Start();
+}
+
+// This month's log only: last month's is not this month's.
+void frmPubMain::mentv_Click() {
+    const QString log = Mailcore::DataFolders::Paths().psLogsPath + u'/' +
+                        QDate::currentDate().toString(QStringLiteral("yyyyMM")) +
+                        QStringLiteral(".log");
+    if (!QFileInfo(log).isFile()) {
+        ShowInformation("NO_LOG");
+        return;
+    }
+    Q_EMIT OpenRequested(log);
+}
+
+void frmPubMain::mentl_Click() {
+    Q_EMIT OpenRequested(Mailcore::DataFolders::Paths().psLogsPath);
+}
+
+// No address suggestions and no body-format question while the dialog fills the fields.
 void frmPubMain::mentt_Click() {
     if (ConfirmSaveChanges())
         return;
+    mblnReady = false;
     SetMacrosTag(QStringLiteral("M"));
     dialogs_.Show(Dialog::Templates);
+    mblnReady = true;
 }
 
 void frmPubMain::mentm_Click() {
@@ -218,18 +353,70 @@ void frmPubMain::mento_Click() {
     dialogs_.Show(Dialog::Options);
 }
 
-void frmPubMain::menhh_Click() {}
-void frmPubMain::menho_Click() {}
-void frmPubMain::menhf_Click() {}
-void frmPubMain::menhw_Click() {}
-void frmPubMain::menhb_Click() {}
-void frmPubMain::menhr_Click() {}
-void frmPubMain::menhc_Click() {}
-void frmPubMain::menhl_Click() {}
-void frmPubMain::menht_Click() {}
-void frmPubMain::menhe_Click() {}
-void frmPubMain::menha_Click() {}
-void frmPubMain::stb_PanelClick(int) {}
+void frmPubMain::menhh_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::Contents());
+}
+
+void frmPubMain::menho_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::Flowchart());
+}
+
+void frmPubMain::menhf_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::Faq());
+}
+
+void frmPubMain::menhw_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::ProductPage());
+}
+
+void frmPubMain::menhb_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::Blog());
+}
+
+void frmPubMain::menhr_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::BlogFeed());
+}
+
+void frmPubMain::menhc_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::SupportDraft());
+}
+
+// Taking the offer opens the download page and runs the ordinary exit.
+void frmPubMain::menhl_Click() {
+    UpdateChecker checker(*downloader_,
+                          Mailcore::UserSettings::Value(QStringLiteral("UpdateBase")));
+    if (checker.Check(UpdateChecker::Mode::OnRequest) != UpdateChecker::Result::Accepted)
+        return;
+    Q_EMIT OpenRequested(Mailcore::UserSettings::Value(QStringLiteral("DownloadPage")));
+    menfx_Click();
+}
+
+void frmPubMain::menht_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::TechnicalSupport());
+}
+
+void frmPubMain::menhe_Click() {
+    Q_EMIT OpenRequested(HelpAddresses::Recommendation());
+}
+
+void frmPubMain::menha_Click() {
+    frmPubAbout about(LanguageFile("tips.dll"), this);
+    connect(&about, &frmPubAbout::OpenRequested, this, &frmPubMain::OpenRequested);
+    connect(&about, &frmPubAbout::SupportRequested, this, &frmPubMain::menhc_Click);
+    about.exec();
+}
+
+// While a send runs a click on any panel brings its progress window to the front; panel 2 is
+// the version and opens About.
+void frmPubMain::stb_PanelClick(int Index) {
+    if (progress_ && progressCount_ && progressCount_->text() != QLatin1String(IdleCount)) {
+        progress_->hide();
+        progress_->show();
+    }
+    if (Index == 2)
+        menha_Click();
+}
+
 // The account button opens the options on the accounts page, the sender and reply buttons on
 // the custom senders.
 void frmPubMain::sbtMain_Click(int Index) {
@@ -239,6 +426,9 @@ void frmPubMain::sbtMain_Click(int Index) {
 // The editor's buttons; menu items of Tools, Insert and Format run them by index too.
 void frmPubMain::sbt_Click(int Index) {
     switch (Index) {
+    case 0:
+        ContactsProgram::AskAndStart();
+        break;
     case 1:
         dialogs_.Show(Dialog::SelectRecipients);
         break;

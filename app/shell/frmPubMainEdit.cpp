@@ -1,24 +1,270 @@
-// The main window's Edit and Insert menus.
+// The main window's Edit and Insert menus, the macro items and the handlers of its three
+// Unicode text boxes.
 #include "app/shell/frmPubMain.h"
+
+#include "app/editor/BackgroundSound.h"
+#include "app/editor/BoxFocus.h"
+#include "app/editor/EditCommands.h"
+#include "app/editor/HoverHint.h"
+#include "app/editor/HtmlEditor.h"
+#include "app/editor/MacroRouting.h"
+#include "app/editor/RichInsert.h"
+#include "app/editor/SignatureInsert.h"
+#include "app/editor/TextFromFile.h"
+#include "app/settings/frmPubOptions.h"
+#include "app/shell/Version.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/widgets/SignatureListApplier.h"
+#include "platform/ui/CommonDialogSeam.h"
+#include "platform/ui/MessageBoxSeam.h"
+#include "unitext/UniText.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
 
 namespace Tavrel {
 
-void frmPubMain::meneu_Click() {}
-void frmPubMain::mener_Click() {}
-void frmPubMain::menet_Click() {}
-void frmPubMain::menec_Click() {}
-void frmPubMain::menep_Click() {}
-void frmPubMain::mened_Click() {}
-void frmPubMain::menea_Click() {}
-void frmPubMain::menef_Click() {}
-void frmPubMain::menei_Click() {}
-void frmPubMain::meneo_Click() {}
-void frmPubMain::menes_Click() {}
-void frmPubMain::meneh_Click() {}
-void frmPubMain::menel_Click() {}
-void frmPubMain::menit_Click() {}
-void frmPubMain::menil_Click() {}
-void frmPubMain::menissa_Click(int) {}
-void frmPubMain::menimsa_Click(int) {}
+namespace {
+
+using Command = EditCommands::Command;
+
+// The index-th item that LoadSignatureList or LoadMacroMenu put into a sub-menu; the named
+// placeholder and separators do not count.
+QAction* RunTimeEntry(const QMenu* menu, int index) {
+    int seen = 0;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->objectName().isEmpty())
+            continue;
+        if (seen++ == index)
+            return action;
+    }
+    return nullptr;
+}
+
+// The position of an item among the run-time entries; -1 for the placeholder.
+int EntryIndex(const QMenu* menu, const QAction* entry) {
+    for (int index = 0; QAction* action = RunTimeEntry(menu, index); ++index)
+        if (action == entry)
+            return index;
+    return -1;
+}
+
+} // namespace
+
+EditTarget frmPubMain::CurrentEditTarget() const {
+    return EditTarget::Of(IsRichBody(), mblnRichFocused, focusWidget());
+}
+
+void frmPubMain::RunEditCommand(int command) {
+    if (EditCommands::Run(static_cast<Command>(command), CurrentEditTarget(), Editor()))
+        MarkChanged();
+}
+
+// An edit of the message, unless the options dialog is reloading the window's lists.
+void frmPubMain::MarkChanged() {
+    if (!frmPubOptions::pblnClose)
+        SetChanged(true);
+}
+
+void frmPubMain::meneu_Click() {
+    RunEditCommand(int(Command::Undo));
+}
+
+void frmPubMain::mener_Click() {
+    RunEditCommand(int(Command::Redo));
+}
+
+void frmPubMain::menet_Click() {
+    RunEditCommand(int(Command::Cut));
+}
+
+void frmPubMain::menec_Click() {
+    RunEditCommand(int(Command::Copy));
+}
+
+void frmPubMain::menep_Click() {
+    RunEditCommand(int(Command::Paste));
+}
+
+void frmPubMain::mened_Click() {
+    RunEditCommand(int(Command::Delete));
+}
+
+void frmPubMain::menea_Click() {
+    RunEditCommand(int(Command::SelectAll));
+}
+
+void frmPubMain::menef_Click() {
+    RunEditCommand(int(Command::Find));
+}
+
+void frmPubMain::menei_Click() {
+    Editor().RemoveBodyAttribute(QStringLiteral("background"));
+    MarkChanged();
+}
+
+void frmPubMain::meneo_Click() {
+    Editor().RemoveBodyAttribute(QStringLiteral("bgColor"));
+    MarkChanged();
+}
+
+void frmPubMain::menes_Click() {
+    const QString before = Editor().DocumentHtml();
+    BackgroundSound::Remove(Editor());
+    if (Editor().DocumentHtml() != before)
+        MarkChanged();
+}
+
+void frmPubMain::meneh_Click() {
+    sbt_Click(23);
+}
+
+void frmPubMain::menel_Click() {
+    const auto answer = Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::YesNoCancel, QLatin1String(AppTitle),
+        Mailcore::Tips::GetTip(QStringLiteral("CLEAR_RECIP")));
+    if (answer != Platform::MessageBoxSeam::Answer::Yes)
+        return;
+    for (int i = 0; i < 3; ++i)
+        SetRecipientText(i, QString());
+    controls_->txt[0]->setFocus();
+}
+
+void frmPubMain::menit_Click() {
+    const bool rich = IsRichBody();
+    Platform::CommonDialogSeam::Request request;
+    request.owner = this;
+    request.title = QLatin1String(TextFromFile::Title);
+    request.nameFilters = TextFromFile::Filters(rich);
+    const auto answer = Platform::CommonDialogSeam::Show(request);
+    if (!answer.accepted || answer.files.isEmpty())
+        return;
+    const auto text = TextFromFile::Read(answer.files.first());
+    if (!text)
+        return;
+    if (!rich)
+        EditCommands::Insert(CurrentEditTarget(), Editor(), *text);
+    else if (RichInsert::Html(Editor(), *text))
+        MarkChanged();
+}
+
+void frmPubMain::menil_Click() {
+    if (RichInsert::Line(Editor()))
+        MarkChanged();
+}
+
+void frmPubMain::menissa_Click(int Index) {
+    const QAction* entry = RunTimeEntry(menus_->Menu(QStringLiteral("menis")), Index);
+    if (!entry)
+        return;
+    const QString name = Mailcore::SignatureListApplier::NameOf(entry);
+    const bool rich = IsRichBody();
+    if (rich) {
+        controls_->sst->setCurrentIndex(0);
+        mblnRichFocused = true;
+    } else {
+        controls_->utbContent->setFocus();
+    }
+    const auto& paths = Mailcore::DataFolders::Paths();
+    const auto signature = SignatureInsert::Resolve(name, paths.psSignsPath, paths.psSignsFile);
+    if (!signature)
+        return;
+    if (!rich) {
+        // A linked page arrives as its text, without tags.
+        controls_->utbContent->SelText(signature->Html ? Editor().RenderedText(signature->Content)
+                                                       : signature->Content);
+        return;
+    }
+    if (signature->Html)
+        Editor().InsertHtml(signature->Content);
+    else
+        Editor().InsertText(signature->Content);
+    Editor().Focus();
+    MarkChanged();
+}
+
+void frmPubMain::menimsa_Click(int Index) {
+    const QAction* entry = RunTimeEntry(menim(), Index);
+    if (!entry)
+        return;
+    const QString name = entry->text();
+    Lumitext::UniText* subject = controls_->utbSubject;
+    MacroRouting::State state;
+    Lumitext::UniText* signature = frmPubOptions::ShownSignatureBox();
+    state.optionsShown = signature != nullptr;
+    state.subjectFocused = EditTarget::TextControl(focusWidget()).control == subject;
+    state.richBody = IsRichBody();
+    state.sourceShown = controls_->sst->currentIndex() == 1;
+    Lumitext::UniText* box = nullptr;
+    switch (MacroRouting::Route(state)) {
+    case MacroRouting::Target::SignBox:
+        box = signature;
+        break;
+    case MacroRouting::Target::Subject:
+        box = subject;
+        break;
+    case MacroRouting::Target::Source:
+        box = controls_->utbSource;
+        break;
+    case MacroRouting::Target::PlainBody:
+        box = controls_->utbContent;
+        break;
+    case MacroRouting::Target::RichBody:
+        Editor().InsertText(name);
+        Editor().Focus();
+        MarkChanged();
+        return;
+    }
+    box->SelText(name);
+    box->setFocus();
+}
+
+void frmPubMain::ConnectEditHandlers() {
+    using Lumitext::UniText;
+    // The signature and macro entries are rebuilt whenever their lists change; their sub-menus
+    // hand each choice on, so a rebuild needs no connections of its own.
+    QMenu* signatures = menus_->Menu(QStringLiteral("menis"));
+    connect(signatures, &QMenu::triggered, this, [this, signatures](QAction* entry) {
+        if (const int index = EntryIndex(signatures, entry); index >= 0)
+            menissa_Click(index);
+    });
+    connect(menim(), &QMenu::triggered, this, [this](QAction* entry) {
+        if (const int index = EntryIndex(menim(), entry); index >= 0)
+            menimsa_Click(index);
+    });
+    boxFocus_ = std::make_unique<BoxFocus>();
+    BoxFocus* focus = boxFocus_.get();
+    for (UniText* box : {controls_->utbSubject, controls_->utbContent, controls_->utbSource}) {
+        focus->Watch(box);
+        connect(box, &UniText::Change, this, &frmPubMain::TextBox_Change);
+        connect(box, &UniText::Click, this, &frmPubMain::TextBox_Click);
+        connect(box, &UniText::MouseMove, this,
+                [this, box](int&, int, float&, float&) { TextBox_MouseMove(box); });
+    }
+    connect(focus, &BoxFocus::GotFocus, this, [this](QWidget*) { mblnRichFocused = false; });
+    connect(focus, &BoxFocus::LostFocus, this, [this](QWidget* box) {
+        if (box != controls_->utbSource)
+            controls_->lstFilter->hide();
+    });
+}
+
+void frmPubMain::TextBox_Change() {
+    MarkChanged();
+}
+
+void frmPubMain::TextBox_Click() {
+    HidePanels();
+}
+
+void frmPubMain::TextBox_MouseMove(const QWidget* box) {
+    QLabel* panel = Panel(1);
+    if (const auto text = HoverHint::Text(panel->text(), box->toolTip()))
+        panel->setText(*text);
+}
 
 } // namespace Tavrel

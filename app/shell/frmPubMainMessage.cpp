@@ -1,23 +1,381 @@
-// The main window's message: new, save, load, one by one and print.
+// The main window's message: new, save, load, one by one and print, and the handlers of the
+// account, sender, reply and date choices.
 #include "app/shell/frmPubMain.h"
+
+#include "app/editor/DefaultSignature.h"
+#include "app/editor/MessagePrinter.h"
+#include "app/editor/MessageView.h"
+#include "app/editor/OptionHints.h"
+#include "app/editor/SenderChoices.h"
+#include "app/editor/TemplateSave.h"
+#include "app/settings/MessageKeys.h"
+#include "app/settings/frmPubOptions.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/sending/SpaceTrim.h"
+#include "mailcore/services/AccountLookup.h"
+#include "mailcore/services/CharsetList.h"
+#include "mailcore/services/TemplateReader.h"
+#include "mailcore/widgets/CharsetListApplier.h"
+#include "mailcore/widgets/MacroMenu.h"
+#include "mailcore/widgets/RecordListLoader.h"
+#include "mailcore/widgets/SignatureListApplier.h"
+#include "unitext/UniText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTimeEdit>
+#include <QToolBar>
 
 namespace Tavrel {
 
+namespace {
+
+const QString NewCaption = QStringLiteral("Corvimo - New Message");
+
+QString EditCaption(const QString& name) {
+    return QStringLiteral("Corvimo - Edit \"") + name + u'"';
+}
+
+void SelectText(QComboBox* box, const QString& text) {
+    const int at = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+}
+
+} // namespace
+
+QAction* frmPubMain::OneByOneButton() const {
+    for (QAction* button : toolBar_->Bar()->actions())
+        if (button->text() == u"OBO")
+            return button;
+    return nullptr;
+}
+
+MessageView frmPubMain::Message() {
+    return MessageView(*controls_, *menus_, Editor());
+}
+
+void frmPubMain::ConnectMessageHandlers() {
+    MainControls& c = *controls_;
+    for (int i : {0, 1})
+        connect(c.cbb[i], &QComboBox::editTextChanged, this, [this, i] { cbb_Change(i); });
+    for (int i = 0; i < int(c.cbb.size()); ++i)
+        connect(c.cbb[i], &QComboBox::currentIndexChanged, this, [this, i](int at) {
+            if (at >= 0)
+                cbb_Click(i);
+        });
+    for (int i = 0; i <= 5; ++i)
+        connect(c.opt[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                opt_Click(i);
+        });
+    auto* hints = new OptionHints(Panel(1), this);
+    for (QRadioButton* option : c.opt)
+        if (option)
+            hints->Watch(option);
+    connect(hints, &OptionHints::Pressed, this, &frmPubMain::HidePanels);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (int i : {0, 1})
+            if (now && (now == controls_->cbb[i] || controls_->cbb[i]->isAncestorOf(now)))
+                cbb_GotFocus(i);
+    });
+}
+
+void frmPubMain::cbb_Change(int) {
+    if (!frmPubOptions::pblnClose)
+        changed_ = true;
+}
+
+// The encoding box and the font lists (2, 4, 5) are the rich body's: EncodingBox_Click and
+// FontList_Click.
+void frmPubMain::cbb_Click(int Index) {
+    HidePanels();
+    if (Index != 6)
+        return;
+    MainControls& c = *controls_;
+    const QString line = Mailcore::AccountLookup::GetSMTPAccount(c.cbb[6]->currentText());
+    c.cbb[6]->setProperty("Tag", line);
+    const QString actual = SenderChoices::ActualText(line);
+    if (actual.isEmpty())
+        return;
+    if (c.opt[0]->isChecked())
+        c.cbb[0]->setEditText(actual);
+    if (c.opt[2]->isChecked())
+        c.cbb[1]->setEditText(actual);
+}
+
+void frmPubMain::cbb_GotFocus(int Index) {
+    if (Index == 0 || Index == 1)
+        mblnRichFocused = false;
+}
+
+void frmPubMain::opt_Click(int Index) {
+    MainControls& c = *controls_;
+    const QString actual = SenderChoices::ActualText(c.cbb[6]->property("Tag").toString());
+    switch (Index) {
+    case 0:
+    case 2: {
+        QComboBox* box = c.cbb[Index / 2];
+        box->setEnabled(false);
+        if (!actual.isEmpty())
+            box->setEditText(actual);
+        break;
+    }
+    case 1:
+    case 3: {
+        QComboBox* box = c.cbb[Index / 2];
+        box->setEnabled(true);
+        box->setFocus();
+        const auto& sender = *Mailcore::Options::Shared().pDefaultSender;
+        box->setEditText(SenderChoices::CustomText(sender.DispName(), sender.EmailAddr(),
+                                                   box->itemText(0), actual));
+        break;
+    }
+    case 4:
+        c.dtp[0]->setEnabled(false);
+        c.dtp[1]->setEnabled(false);
+        break;
+    case 5: {
+        const QDateTime now = QDateTime::currentDateTime();
+        c.dtp[0]->setEnabled(true);
+        c.dtp[1]->setEnabled(true);
+        static_cast<QDateEdit*>(c.dtp[0])->setDate(now.date());
+        static_cast<QTimeEdit*>(c.dtp[1])->setTime(now.time());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmPubMain::SelectDefaultFont() {
+    const auto& other = Mailcore::Options::Shared().psOtherOpt;
+    MainControls& c = *controls_;
+    const QString font = other[1].isEmpty() ? QStringLiteral("Courier New") : other[1];
+    // A font this system lacks takes the face the system shows in its place, when listed.
+    SelectText(c.cbb[4], c.cbb[4]->findText(font) >= 0 ? font : QFontInfo(QFont(font)).family());
+    SelectText(c.cbb[5], other[2].isEmpty() ? QStringLiteral("10") : other[2]);
+    c.utbContent->FontName(c.cbb[4]->currentText());
+    c.utbContent->FontSize(c.cbb[5]->currentText().toFloat());
+}
+
+void frmPubMain::SetPriorityChecks(int Index) {
+    for (int i = 0; i < 3; ++i)
+        menus_->Item(QStringLiteral("menosh(%1)").arg(i))->setChecked(i == Index);
+}
+
+void frmPubMain::ResetMessageOptions() {
+    menus_->Item(QStringLiteral("menop"))->setChecked(true);
+    SetPriorityChecks(1);
+    menus_->Item(QStringLiteral("mentr"))->setChecked(false);
+    menus_->Item(QStringLiteral("menfb"))->setChecked(false);
+    OneByOneButton()->setChecked(false);
+}
+
+void frmPubMain::LoadMessageLists() {
+    MainControls& c = *controls_;
+    Mailcore::CharsetListApplier::LoadCharsetList(c.cbb[2], c.cbb[3],
+                                                  menus_->Menu(QStringLiteral("menoe")),
+                                                  menus_->Item(QStringLiteral("menoesa(0)")));
+    Mailcore::RecordListLoader::LoadSenderList(0, nullptr, c.cbb[0], c.cbb[1]);
+    Mailcore::RecordListLoader::LoadSMTPAccountList(nullptr, c.cbb[6]);
+}
+
+void frmPubMain::LoadInsertMenus() {
+    const QList<QAction*> signatures = Mailcore::SignatureListApplier::LoadSignatureList(
+        nullptr, menus_->Menu(QStringLiteral("menis")), menus_->Item(QStringLiteral("menissa(0)")),
+        {});
+    for (int i = 0; i < signatures.size(); ++i)
+        connect(signatures[i], &QAction::triggered, this, [this, i] { menissa_Click(i + 1); });
+    const QList<QAction*> macros =
+        Mailcore::MacroMenu::LoadMacroMenu(menim(), menus_->Item(QStringLiteral("menimsa(0)")));
+    for (int i = 0; i < macros.size(); ++i)
+        connect(macros[i], &QAction::triggered, this, [this, i] { menimsa_Click(i + 1); });
+}
+
 void frmPubMain::InitNewMessage() {
+    MainControls& c = *controls_;
+    c.cbb[4]->addItems(QFontDatabase::families());
+    if (c.cbb[5]->count() == 0)
+        c.cbb[5]->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
+                            QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("24"),
+                            QStringLiteral("36")});
+    SelectDefaultFont();
+    ResetMessageOptions();
+    LoadMessageLists();
+    LoadInsertMenus();
+    AddDefaultSignature(true);
+    const bool rich = Mailcore::Options::Shared().psOtherOpt[4] == u"Rich";
+    (rich ? c.opt[8] : c.opt[9])->setChecked(true);
     mblnReady = true;
 }
 
+void frmPubMain::AddDefaultSignature(bool startUp) {
+    const auto& options = Mailcore::Options::Shared();
+    const auto& paths = Mailcore::DataFolders::Paths();
+    const auto signature = DefaultSignature::Find(options.psSignOpt[1], options.psSignOpt[0],
+                                                  paths.psSignsPath, paths.psSignsFile);
+    if (!signature)
+        return;
+    MainControls& c = *controls_;
+    // The plain body and a plain start take the text a reader sees of an HTML signature.
+    const QString text = signature->Html ? Editor().RenderedText(signature->Body) : signature->Body;
+    if (startUp || c.opt[9]->isChecked()) {
+        c.utbContent->Text(text);
+    } else if (signature->Html) {
+        Editor().SetDocumentHtml(signature->Body);
+    } else {
+        Editor().Focus();
+        Editor().InsertText(text);
+    }
+}
+
+void frmPubMain::menfn_Click() {
+    if (ConfirmSaveChanges())
+        return;
+    MainControls& c = *controls_;
+    mblnReady = false;
+    ResetMessageOptions();
+    setWindowTitle(NewCaption);
+    QStringList entries;
+    for (int i = 0; i < c.cbb[3]->count(); ++i)
+        entries << c.cbb[3]->itemText(i);
+    const QString caption = Mailcore::CharsetList(entries.join(QStringLiteral(" || ")))
+                                .GetCharsetName(Mailcore::Options::Shared().psOtherOpt[3])
+                                .Caption;
+    for (QAction* item : menus_->Menu(QStringLiteral("menoe"))->actions())
+        if (item->text() == caption)
+            item->setChecked(true);
+    SelectText(c.cbb[2], caption);
+    const QString account = Mailcore::Options::Shared().psSMTPOpt[0];
+    if (!account.isEmpty())
+        SelectText(c.cbb[6], account.split(u'\t').value(7));
+    c.opt[0]->setChecked(true);
+    c.opt[2]->setChecked(true);
+    c.opt[4]->setChecked(true);
+    const bool rich = Mailcore::Options::Shared().psOtherOpt[4] == u"Rich";
+    (rich ? c.opt[8] : c.opt[9])->setChecked(true);
+    SelectDefaultFont();
+    Editor().Tag({});
+    for (QLineEdit* box : c.txt)
+        box->clear();
+    c.lsv0->clear();
+    c.utbContent->Text({});
+    c.utbSubject->Text({});
+    c.utbSource->Text({});
+    Editor().SetDocumentHtml({});
+    AddDefaultSignature(false);
+    mblnReady = true;
+    changed_ = false;
+}
+
 bool frmPubMain::SaveTemplate() {
-    return false;
+    const MessageView message = Message();
+    const auto name = TemplateSave(Mailcore::DataFolders::Paths().psTemplatesPath)
+                          .Run(message.Template(), message.NothingToSave(), windowTitle());
+    if (!name)
+        return false;
+    upsSavePrompts();
+    upsReadPrompts();
+    setWindowTitle(EditCaption(*name));
+    changed_ = false;
+    return true;
 }
 
-bool frmPubMain::LoadTemplate(const QString&) {
-    return false;
+bool frmPubMain::LoadTemplate(const QString& name) {
+    // Filling the fields from code asks nothing, also when a dialog previews templates.
+    const QScopedValueRollback notReady(mblnReady, false);
+    MainControls& c = *controls_;
+    for (QLineEdit* box : c.txt)
+        box->clear();
+    c.utbSubject->Text({});
+    c.utbSource->Text({});
+    c.utbContent->Text({});
+    Editor().SetDocumentHtml({});
+    const auto data =
+        Mailcore::TemplateReader(Mailcore::DataFolders::Paths().psTemplatesPath).Read(name);
+    if (!data.Exists)
+        return false;
+    c.cbb[6]->setCurrentIndex(
+        c.cbb[6]->findText(data.Account, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    (data.ActualSender ? c.opt[0] : c.opt[1])->setChecked(true);
+    c.cbb[0]->setEditText(data.Sender);
+    (data.ActualReply ? c.opt[2] : c.opt[3])->setChecked(true);
+    c.cbb[1]->setEditText(data.ReplyReceiver);
+    c.txt[0]->setText(data.To);
+    c.txt[1]->setText(data.CC);
+    c.txt[2]->setText(data.BCC);
+    c.utbSubject->Text(data.Subject);
+    c.lsv0->clear();
+    const QFileIconProvider icons;
+    for (const auto& attachment : data.Attachments) {
+        auto* item = new QListWidgetItem(icons.icon(QFileInfo(attachment.Path)),
+                                         attachment.Caption(), c.lsv0);
+        item->setData(Qt::UserRole, attachment.Path);
+    }
+    (data.ActualDate ? c.opt[4] : c.opt[5])->setChecked(true);
+    if (!data.ActualDate) {
+        if (data.DateValue.isValid())
+            static_cast<QDateEdit*>(c.dtp[0])->setDate(data.DateValue);
+        if (data.TimeValue.isValid())
+            static_cast<QTimeEdit*>(c.dtp[1])->setTime(data.TimeValue);
+    }
+    (data.PlainText ? c.opt[9] : c.opt[8])->setChecked(true);
+    for (int i = 0; i < c.cbb[3]->count(); ++i) {
+        c.cbb[3]->setCurrentIndex(i);
+        const QString entry = c.cbb[3]->itemText(i);
+        if (entry.section(QStringLiteral(" | "), 0, 0) == data.Encoding) {
+            SelectText(c.cbb[2], entry.section(QStringLiteral(" | "), 1));
+            break;
+        }
+    }
+    SetPriorityChecks(int(data.MsgPriority));
+    menosh_Click(int(data.MsgPriority));
+    menus_->Item(QStringLiteral("menfb"))->setChecked(data.OneByOne);
+    OneByOneButton()->setChecked(data.OneByOne);
+    menus_->Item(QStringLiteral("mentr"))->setChecked(data.Receipt);
+    if (c.opt[9]->isChecked())
+        c.utbContent->Text(data.Content);
+    else
+        Editor().SetDocumentHtml(data.Content);
+    return true;
 }
 
-void frmPubMain::menfn_Click() {}
-void frmPubMain::menfa_Click() {}
-void frmPubMain::menfb_Click() {}
-void frmPubMain::menfp_Click() {}
+void frmPubMain::menfa_Click() {
+    SaveTemplate();
+}
+
+void frmPubMain::menfb_Click() {
+    QAction* item = menus_->Item(QStringLiteral("menfb"));
+    OneByOneButton()->setChecked(item->isChecked());
+}
+
+void frmPubMain::menfp_Click() {
+    const MessageView message = Message();
+    if (Mailcore::SpaceTrim::IsBlank(message.BodyText())) {
+        MessageKeys::Show(MessageKeys::Style::Information, QStringLiteral("NO_PRINT"));
+        return;
+    }
+    if (message.Plain()) {
+        if (!MessagePrinter::PrintPlain(controls_->utbContent->Text()))
+            MessageKeys::Show(MessageKeys::Style::Information, QStringLiteral("NO_PRINTER"));
+        return;
+    }
+    MessagePrinter::PrintRich(Editor(), this);
+}
 
 } // namespace Tavrel

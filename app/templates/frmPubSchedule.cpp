@@ -1,9 +1,9 @@
 #include "app/templates/frmPubSchedule.h"
 
+#include "app/settings/TextBoxRules.h"
 #include "app/templates/ScheduleAdd.h"
 #include "app/templates/ScheduleChecks.h"
 #include "foundation/ControlName.h"
-#include "foundation/GenFuns.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
@@ -11,15 +11,12 @@
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/services/AccountLookup.h"
 #include "mailcore/services/TemplateAddressCheck.h"
-#include "platform/ui/MessageBoxSeam.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,26 +24,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QStyle>
 
 namespace Tavrel {
 
 namespace {
 
-using Mailcore::ScheduleEntry;
-using Platform::MessageBoxSeam;
-
-const QString AppTitle = QStringLiteral("Corvimo");
-
-QString Tip(const QString& key) {
-    return Mailcore::Tips::GetTip(key);
-}
-
-void Inform(const QString& text) {
-    MessageBoxSeam::Show(MessageBoxSeam::Style::Information, AppTitle, text);
-}
-
 using Fundal::ControlName;
+using Mailcore::ScheduleEntry;
 
 // The pickers of each kind, the time picker last.
 const std::array<std::vector<int>, 6> KindPickers = {{
@@ -58,21 +43,44 @@ const std::array<std::vector<int>, 6> KindPickers = {{
     {8, 2}, // Monthly by weekday, after cbb(0)
 }};
 
+// Design positions in twips. Inside the frame a kind's row holds its option and then its
+// fields; the repeat row lies below the six kinds.
+constexpr int Gap = 90;
+constexpr int LabelHeight = 240;
+constexpr int FieldHeight = 330;
+constexpr int ButtonWidth = 900;
+constexpr int ButtonHeight = 360;
+constexpr int RowTop = 300;
+constexpr int RowStep = 420;
+constexpr int OptionLeft = 150;
+constexpr int FieldLeft = 1410;
+constexpr int ListWidth = 3000;
+constexpr int ListHeight = 6100;
+constexpr int FrameWidth = 5400;
+constexpr int RepeatTop = RowTop + 6 * RowStep + 60;
+constexpr int FrameHeight = RepeatTop + FieldHeight + 150;
+
+QRect Twips(int left, int top, int width, int height = FieldHeight) {
+    return FlatDialog::FromTwips(left, top, width, height);
+}
+
 } // namespace
 
 frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& templatesPath,
                                const QString& listFile, std::function<void()> showOptions,
                                QWidget* parent)
-    : QDialog(parent ? parent : main.Window()), main_(main), templatesPath_(templatesPath),
-      showOptions_(std::move(showOptions)), memory_(main) {
-    setObjectName(QStringLiteral("frmPubSchedule"));
-    setModal(true);
-    setWindowTitle(QStringLiteral("Sending Schedule"));
-    Build();
-    Fundal::GenFuns().SetTip(this);
+    : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubSchedule"),
+                 QStringLiteral("Sending Schedule"), KeyMoment::Release),
+      main_(main), templatesPath_(templatesPath), showOptions_(std::move(showOptions)),
+      memory_(main) {
+    BuildFrame();
+    BuildLists();
+    BuildButtons();
+    Connect();
+    ApplyTips();
 
     if (!Mailcore::AccountLookup::CheckDefaultSMTPAccount()) {
-        Inform(Tip(QStringLiteral("NEED_SMTP_SET")));
+        Inform(QStringLiteral("NEED_SMTP_SET"));
         sbt_[0]->setEnabled(false);
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -94,95 +102,118 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
         lstTemp_->setCurrentRow(row);
 }
 
-void frmPubSchedule::Build() {
-    lstTemp_ = ControlName::Named(new QListWidget(this), "lstTemp");
-    lstSche_ = ControlName::Named(new QListWidget(this), "lstSche");
-    lstSche_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstSche_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    lstTemp_->setMinimumSize(3000 / 15, 6100 / 15);
+void frmPubSchedule::BuildFrame() {
+    fra_ = ControlName::Named(new QGroupBox(QStringLiteral("Schedule Setter"), this), "fra");
+    fra_->setGeometry(Twips(Gap + ListWidth + Gap, Gap, FrameWidth, FrameHeight));
 
-    const char* captions[] = {"&Yearly", "&Monthly", "&Weekly", "&Daily", "&Specific", "M&onthly"};
-    for (int i = 0; i < 6; ++i)
-        opt_[i] =
-            ControlName::Named(new QRadioButton(QString::fromLatin1(captions[i]), this), "opt", i);
+    // The kinds from the top down, each with its fields and their widths.
+    struct KindRow {
+        int option;
+        const char* caption;
+        std::vector<std::pair<QWidget*, int>> fields;
+    };
     const char* formats[] = {
         "MMM dd", "HH:mm", "HH:mm", "HH:mm", "ddd", "HH:mm", "HH:mm", "MMM dd, yyyy HH:mm", "ddd"};
     for (int i = 0; i < 9; ++i) {
-        dtp_[i] = ControlName::Named(new QDateTimeEdit(this), "dtp", i);
+        dtp_[i] = ControlName::Named(new QDateTimeEdit(fra_), "dtp", i);
         dtp_[i]->setDisplayFormat(QString::fromLatin1(formats[i]));
     }
-    cbb_[0] = ControlName::Named(new QComboBox(this), "cbb", 0);
+    cbb_[0] = ControlName::Named(new QComboBox(fra_), "cbb", 0);
     cbb_[0]->addItems({"First", "Second", "Third", "Fourth", "Fifth", "Last"});
-    cbb_[1] = ControlName::Named(new QComboBox(this), "cbb", 1);
+    cbb_[1] = ControlName::Named(new QComboBox(fra_), "cbb", 1);
     cbb_[1]->addItem(QString::fromLatin1(ScheduleEntry::LastDay));
     for (int day = 1; day <= 31; ++day)
         cbb_[1]->addItem(QStringLiteral("%1").arg(day, 2, 10, QChar(u'0')));
 
-    cbx_ = ControlName::Named(new QCheckBox(QStringLiteral("&Repeat"), this), "cbx");
-    const auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-    txtInterval_ = ControlName::Named(new QLineEdit(QStringLiteral("0"), this), "txtInterval");
-    txtTimes_ = ControlName::Named(new QLineEdit(QStringLiteral("0"), this), "txtTimes");
+    const KindRow rows[] = {
+        {Yearly, "&Yearly", {{dtp_[0], 1200}, {dtp_[1], 1000}}},
+        {MonthlyByDay, "&Monthly", {{cbb_[1], 1200}, {dtp_[3], 1000}}},
+        {MonthlyByWeekday, "M&onthly", {{cbb_[0], 1200}, {dtp_[8], 1000}, {dtp_[2], 1000}}},
+        {Weekly, "&Weekly", {{dtp_[4], 1200}, {dtp_[5], 1000}}},
+        {Daily, "&Daily", {{dtp_[6], 1000}}},
+        {Specific, "&Specific", {{dtp_[7], 2300}}},
+    };
+    int top = RowTop;
+    for (const KindRow& row : rows) {
+        opt_[row.option] = ControlName::Named(
+            new QRadioButton(QString::fromLatin1(row.caption), fra_), "opt", row.option);
+        opt_[row.option]->setGeometry(Twips(OptionLeft, top, FieldLeft - OptionLeft - Gap));
+        int left = FieldLeft;
+        for (auto [field, width] : row.fields) {
+            field->setGeometry(Twips(left, top, width));
+            left += width + Gap;
+        }
+        top += RowStep;
+    }
+
+    cbx_ = ControlName::Named(new QCheckBox(QStringLiteral("&Repeat"), fra_), "cbx");
+    txtInterval_ = ControlName::Named(new QLineEdit(QStringLiteral("0"), fra_), "txtInterval");
+    txtTimes_ = ControlName::Named(new QLineEdit(QStringLiteral("0"), fra_), "txtTimes");
+    lbl_[1] = ControlName::Named(new QLabel(QStringLiteral("&Interval (Minutes)"), fra_), "lbl", 1);
+    lbl_[3] = ControlName::Named(new QLabel(QStringLiteral("&Times"), fra_), "lbl", 3);
+    // A picture button that belongs to the frame.
+    sbt_[4] = ControlName::Named(new QPushButton(fra_), "sbt", 4);
+    sbt_[4]->setFlat(true);
+    sbt_[4]->setAutoDefault(false);
+    sbt_[4]->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    const std::pair<QWidget*, int> repeat[] = {{cbx_, 1050},        {lbl_[1], 1800},
+                                               {txtInterval_, 480}, {lbl_[3], 600},
+                                               {txtTimes_, 480},    {sbt_[4], FieldHeight}};
+    int left = OptionLeft;
+    for (auto [field, width] : repeat) {
+        field->setGeometry(Twips(left, RepeatTop, width));
+        left += width + Gap;
+    }
+    lbl_[1]->setBuddy(txtInterval_);
+    lbl_[3]->setBuddy(txtTimes_);
     for (QLineEdit* box : {txtInterval_, txtTimes_}) {
         box->setMaxLength(3);
-        box->setValidator(digits);
-        box->setEnabled(false);
+        TextBoxRules::SelectAllOnFocus(box);
+        TextBoxRules::DigitsOnly(box);
     }
-    lbl_[1] = ControlName::Named(new QLabel(QStringLiteral("&Interval (Minutes)"), this), "lbl", 1);
-    lbl_[1]->setBuddy(txtInterval_);
-    lbl_[3] = ControlName::Named(new QLabel(QStringLiteral("&Times"), this), "lbl", 3);
-    lbl_[3]->setBuddy(txtTimes_);
-    lbl_[1]->setEnabled(false);
-    lbl_[3]->setEnabled(false);
-
-    const char* buttons[] = {"&Add", "Delete", "&Clear", "Close", "Options", "Help"};
-    for (int i = 0; i < 6; ++i) {
-        sbt_[i] =
-            ControlName::Named(new QPushButton(QString::fromLatin1(buttons[i]), this), "sbt", i);
-        sbt_[i]->setAutoDefault(false);
-    }
-
-    auto* frame = ControlName::Named(new QGroupBox(QStringLiteral("Schedule Setter"), this), "fra");
-    auto* grid = new QGridLayout(frame);
-    const auto row = [&](int line, QRadioButton* option, std::initializer_list<QWidget*> fields) {
-        grid->addWidget(option, line, 0);
-        int column = 1;
-        for (QWidget* field : fields)
-            grid->addWidget(field, line, column++);
-    };
-    row(0, opt_[Yearly], {dtp_[0], dtp_[1]});
-    row(1, opt_[MonthlyByDay], {cbb_[1], dtp_[3]});
-    row(2, opt_[MonthlyByWeekday], {cbb_[0], dtp_[8], dtp_[2]});
-    row(3, opt_[Weekly], {dtp_[4], dtp_[5]});
-    row(4, opt_[Daily], {dtp_[6]});
-    row(5, opt_[Specific], {dtp_[7]});
-    auto* repeat = new QHBoxLayout;
     for (QWidget* widget :
-         std::initializer_list<QWidget*>{cbx_, lbl_[1], txtInterval_, lbl_[3], txtTimes_, sbt_[4]})
-        repeat->addWidget(widget);
-    grid->addLayout(repeat, 6, 0, 1, 4);
+         std::initializer_list<QWidget*>{lbl_[1], lbl_[3], txtInterval_, txtTimes_})
+        widget->setEnabled(false);
+}
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(frame);
-    right->addWidget(ControlName::Named(
-        new QLabel(QStringLiteral("Schedule of Selected Template"), this), "lSche"));
-    right->addWidget(lstSche_);
-    auto* left = new QVBoxLayout;
-    left->addWidget(
-        ControlName::Named(new QLabel(QStringLiteral("Templates List"), this), "lList"));
-    left->addWidget(lstTemp_);
-    auto* lists = new QHBoxLayout;
-    lists->addLayout(left);
-    lists->addLayout(right);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(sbt_[5]);
-    row2->addStretch();
-    for (int i : {0, 1, 2, 3})
-        row2->addWidget(sbt_[i]);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(lists);
-    layout->addLayout(row2);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+void frmPubSchedule::BuildLists() {
+    auto* lList = ControlName::Named(new QLabel(QStringLiteral("Templates List"), this), "lList");
+    lList->setGeometry(Twips(Gap, Gap, ListWidth, LabelHeight));
+    lstTemp_ = ControlName::Named(new QListWidget(this), "lstTemp");
+    lstTemp_->setGeometry(Twips(Gap, Gap + LabelHeight + Gap, ListWidth, ListHeight));
+    // Long names scroll sideways.
+    lstTemp_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    const QRect frame = fra_->geometry();
+    auto* lSche = ControlName::Named(
+        new QLabel(QStringLiteral("Schedule of Selected Template"), this), "lSche");
+    lSche->setGeometry(frame.left(), frame.bottom() + 1 + Gap / 15, frame.width(),
+                       LabelHeight / 15);
+    lstSche_ = ControlName::Named(new QListWidget(this), "lstSche");
+    lstSche_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstSche_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const int scheTop = lSche->geometry().bottom() + 1 + Gap / 15;
+    lstSche_->setGeometry(frame.left(), scheTop, frame.width(),
+                          lstTemp_->geometry().bottom() + 1 - scheTop);
+}
+
+void frmPubSchedule::BuildButtons() {
+    // Close ends on the frame's right edge; Clear, Delete, Add and Help run leftwards from it.
+    const std::pair<int, const char*> row[] = {
+        {3, "Close"}, {2, "&Clear"}, {1, "Delete"}, {0, "&Add"}, {5, "Help"}};
+    const int top = lstSche_->geometry().bottom() + 1 + Gap / 15;
+    int right = fra_->geometry().right() + 1;
+    for (auto [index, caption] : row) {
+        const QRect place(right - ButtonWidth / 15, top, ButtonWidth / 15, ButtonHeight / 15);
+        sbt_[index] = AddButton(QStringLiteral("sbt"), QString::fromLatin1(caption), place);
+        right = place.left() - Gap / 15;
+    }
+    for (int i : {0, 1, 2, 3, 5})
+        sbt_[i]->setProperty(ControlName::IndexProperty, i);
+    FitTo(lstSche_, sbt_[3]);
+}
+
+void frmPubSchedule::Connect() {
     connect(lstTemp_, &QListWidget::currentRowChanged, this, &frmPubSchedule::ChooseTemplate);
     for (int i = 0; i < 6; ++i)
         connect(opt_[i], &QRadioButton::clicked, this, [this, i] { ChooseKind(i); });
@@ -196,8 +227,9 @@ void frmPubSchedule::Build() {
             showOptions_();
     });
     connect(sbt_[5], &QPushButton::clicked, this,
-            [this] { Q_EMIT HelpRequested(QString::fromLatin1(HelpPage)); });
-    for (QWidget* child : findChildren<QWidget*>())
+            [this] { RequestHelp(QString::fromLatin1(HelpPage)); });
+    // The frame's controls were made inside it, out of the dialog's own sight.
+    for (QWidget* child : fra_->findChildren<QWidget*>())
         child->installEventFilter(this);
 }
 
@@ -245,6 +277,10 @@ void frmPubSchedule::ChooseKind(int index) {
         cbb_[0]->setEnabled(true);
     for (int picker : KindPickers[index])
         dtp_[picker]->setEnabled(true);
+    QWidget* first = index == MonthlyByDay       ? static_cast<QWidget*>(cbb_[1])
+                     : index == MonthlyByWeekday ? static_cast<QWidget*>(cbb_[0])
+                                                 : dtp_[KindPickers[index].front()];
+    first->setFocus();
 }
 
 int frmPubSchedule::CurrentKind() const {
@@ -298,21 +334,18 @@ void frmPubSchedule::cbx_Click() {
 void frmPubSchedule::IntervalCheck() {
     intervalRefused_ = !ScheduleChecks::IntervalPasses(txtInterval_->text());
     if (intervalRefused_)
-        Inform(Tip(QStringLiteral("INTERVAL_LIMIT")));
+        Inform(QStringLiteral("INTERVAL_LIMIT"));
 }
 
 void frmPubSchedule::TimesCheck() {
     timesRefused_ = !ScheduleChecks::TimesPass(txtTimes_->text(), txtInterval_->text(), KindTime());
     if (timesRefused_)
-        Inform(Tip(QStringLiteral("TIMES_LIMIT")));
+        Inform(QStringLiteral("TIMES_LIMIT"));
 }
 
 void frmPubSchedule::Add() {
     if (!sbt_[0]->isEnabled())
         return;
-    const bool noTemplate =
-        !lstTemp_->currentItem() || (lstTemp_->count() == 1 && !lstSche_->isEnabled() &&
-                                     TemplateName() == Tip(QStringLiteral("NO_TEMP")));
     ScheduleAdd::Input input;
     input.intervalRefused = intervalRefused_;
     input.timesRefused = timesRefused_;
@@ -336,9 +369,9 @@ void frmPubSchedule::Add() {
         QDateTime::currentDateTime(), line);
     if (refusal) {
         const QString text = Tip(refusal->key);
-        return Inform(refusal->quoted.isEmpty() && refusal->key != u"INVALID_MSG"
-                          ? text
-                          : u'\'' + refusal->quoted + u"' " + text);
+        return InformText(refusal->quoted.isEmpty() && refusal->key != u"INVALID_MSG"
+                              ? text
+                              : u'\'' + refusal->quoted + u"' " + text);
     }
     if (!SchedulePath().isEmpty())
         Fundal::TxtFile().AppendLine(SchedulePath(), line);
@@ -353,8 +386,7 @@ void frmPubSchedule::Add() {
 void frmPubSchedule::Delete() {
     if (!HasEntries())
         return;
-    if (MessageBoxSeam::Show(MessageBoxSeam::Style::YesNo, AppTitle,
-                             Tip(QStringLiteral("DEL_SCHE_PROMPT"))) != MessageBoxSeam::Answer::Yes)
+    if (!AskYesNo(QStringLiteral("DEL_SCHE_PROMPT")))
         return;
     for (int row = lstSche_->count() - 1; row >= 0; --row) {
         if (!lstSche_->item(row)->isSelected())
@@ -372,8 +404,7 @@ void frmPubSchedule::Delete() {
 void frmPubSchedule::Clear() {
     if (!HasEntries())
         return;
-    if (MessageBoxSeam::Show(MessageBoxSeam::Style::YesNo, AppTitle,
-                             Tip(QStringLiteral("CLS_SCHE_PROMPT"))) != MessageBoxSeam::Answer::Yes)
+    if (!AskYesNo(QStringLiteral("CLS_SCHE_PROMPT")))
         return;
     if (!SchedulePath().isEmpty())
         QFile::remove(SchedulePath());
@@ -382,7 +413,18 @@ void frmPubSchedule::Clear() {
 
 void frmPubSchedule::reject() {
     memory_.Restore();
-    QDialog::reject();
+    FlatDialog::reject();
+}
+
+void frmPubSchedule::OnKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1)
+        RequestHelp(QString::fromLatin1(HelpPage));
+    else if (IsAltKey(event, Qt::Key_A))
+        Add();
+    else if (event->key() == Qt::Key_Delete)
+        Delete();
+    else if (IsAltKey(event, Qt::Key_C))
+        Clear();
 }
 
 bool frmPubSchedule::eventFilter(QObject* watched, QEvent* event) {
@@ -392,18 +434,7 @@ bool frmPubSchedule::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == txtTimes_)
             TimesCheck();
     }
-    if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1) {
-            Q_EMIT HelpRequested(QString::fromLatin1(HelpPage));
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete && !key->isAutoRepeat()) {
-            Delete();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return FlatDialog::eventFilter(watched, event);
 }
 
 } // namespace Tavrel

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/FlatDialog.h"
 #include "app/MainWindowServices.h"
 #include "app/templates/PreviewMemory.h"
 
-#include <QDialog>
 #include <QTime>
 
 #include <array>
@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -23,7 +24,7 @@ namespace Tavrel {
 // The "Sending Schedule" dialog: a saved template's schedule entries, added in six kinds with
 // an optional repeat, deleted and cleared. Every line comes from the schedule entry writers
 // applied to the pickers' values, so it is the fixed English form whatever the user's locale.
-class frmPubSchedule : public QDialog {
+class frmPubSchedule : public FlatDialog {
     Q_OBJECT
 public:
     static constexpr auto HelpPage = "sending-schedule.htm";
@@ -60,10 +61,8 @@ public:
     void Clear();
     void reject() override;
 
-Q_SIGNALS:
-    void HelpRequested(const QString& page);
-
 protected:
+    void OnKey(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,7 +73,10 @@ private:
     int CurrentKind() const;
     QTime KindTime() const;
     QString EntryLine(bool withRepeat) const;
-    void Build();
+    void BuildFrame();
+    void BuildLists();
+    void BuildButtons();
+    void Connect();
 
     MainWindowServices& main_;
     QString templatesPath_;
@@ -83,6 +85,7 @@ private:
     bool templates_ = false; // false while the list holds only the placeholder
     bool intervalRefused_ = false;
     bool timesRefused_ = false;
+    QGroupBox* fra_ = nullptr;
     QListWidget* lstTemp_ = nullptr;
     QListWidget* lstSche_ = nullptr;
     std::array<QRadioButton*, 6> opt_{};

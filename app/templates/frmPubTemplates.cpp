@@ -1,13 +1,11 @@
 #include "app/templates/frmPubTemplates.h"
 
 #include "foundation/ControlName.h"
-#include "foundation/GenFuns.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/schedule/LineFile.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
-#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,26 +16,29 @@ namespace {
 
 using Platform::MessageBoxSeam;
 
-const QString AppTitle = QStringLiteral("Corvimo");
+const QString AppTitle = QString::fromLatin1(FlatDialog::AppTitle);
 
-QString Tip(const char* key) {
+QString TipOf(const char* key) {
     return Mailcore::Tips::GetTip(QLatin1String(key));
 }
 
-void Inform(const QString& text) {
-    MessageBoxSeam::Show(MessageBoxSeam::Style::Information, AppTitle, text);
+QString Quoted(const QString& name, const char* key) {
+    return u'\'' + name + u"' " + TipOf(key);
 }
 
-QString Quoted(const QString& name, const char* key) {
-    return u'\'' + name + u"' " + Tip(key);
-}
+// Design positions in twips: both lists on the same spot, the buttons in one row below.
+constexpr int Gap = 90;
+constexpr int ListWidth = 4000;
+constexpr int ListHeight = 5000;
+constexpr int ButtonWidth = 900;
+constexpr int ButtonHeight = 360;
 
 QListWidget* List(QWidget* parent, int index, QAbstractItemView::SelectionMode mode) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QStringLiteral("lst"));
-    list->setProperty(Fundal::ControlName::IndexProperty, index);
+    auto* list = Fundal::ControlName::Named(new QListWidget(parent), "lst", index);
     list->setSelectionMode(mode);
-    list->setMinimumSize(4000 / 15, 5000 / 15);
+    list->setGeometry(FlatDialog::FromTwips(Gap, Gap, ListWidth, ListHeight));
+    // Long names scroll sideways.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return list;
 }
 
@@ -45,32 +46,23 @@ QListWidget* List(QWidget* parent, int index, QAbstractItemView::SelectionMode m
 
 frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templatesPath,
                                  const QString& listFile, QWidget* parent)
-    : QDialog(parent ? parent : main.Window()), main_(main), files_(templatesPath, listFile),
-      memory_(main), manage_(main.MacrosTag() == u"M"),
-      lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
+    : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubTemplates"),
+                 QStringLiteral("Open Template"), KeyMoment::Press),
+      main_(main), files_(templatesPath, listFile), memory_(main),
+      manage_(main.MacrosTag() == u"M"), lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
       lst1_(List(this, 1, QAbstractItemView::ExtendedSelection)),
-      sbtOK_(Button("sbtOK", QStringLiteral("OK"))),
-      sbtDel_(Button("sbtDel", QStringLiteral("Delete"))),
-      sbtRename_(Button("sbtRename", QStringLiteral("Rename"))),
-      sbtClose_(Button("sbtClose", QStringLiteral("Close"))),
-      sbtHelp_(Button("sbtHelp", QStringLiteral("Help"))) {
-    setObjectName(QStringLiteral("frmPubTemplates"));
-    setModal(true);
-    setWindowTitle(manage_ ? QStringLiteral("Templates Manager") : QStringLiteral("Open Template"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sbtHelp_);
-    buttons->addStretch();
-    for (QPushButton* button : {sbtRename_, sbtDel_, sbtOK_, sbtClose_})
-        buttons->addWidget(button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lst0_);
-    layout->addWidget(lst1_);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+      sbtOK_(AddButton(QStringLiteral("sbtOK"), QStringLiteral("OK"), {})),
+      sbtDel_(AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"), {})),
+      sbtRename_(AddButton(QStringLiteral("sbtRename"), QStringLiteral("Rename"), {})),
+      sbtClose_(AddButton(QStringLiteral("sbtClose"), QStringLiteral("Close"), {})),
+      sbtHelp_(AddButton(QStringLiteral("sbtHelp"), QStringLiteral("Help"), {})) {
+    ApplyTips();
+    Arrange();
+    if (manage_)
+        setWindowTitle(QStringLiteral("Templates Manager"));
     for (QWidget* hidden :
          manage_ ? QList<QWidget*>{sbtOK_, lst0_} : QList<QWidget*>{sbtDel_, sbtRename_, lst1_})
         hidden->hide();
-    Fundal::GenFuns().SetTip(this);
 
     connect(sbtOK_, &QPushButton::clicked, this, &frmPubTemplates::sbtOK_Click);
     connect(sbtDel_, &QPushButton::clicked, this, &frmPubTemplates::sbtDel_Click);
@@ -81,27 +73,34 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
         connect(list, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* item) { memory_.Preview(item->text()); });
     connect(lst0_, &QListWidget::itemDoubleClicked, this, &frmPubTemplates::sbtOK_Click);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
-    installEventFilter(this);
 
     Fill(Mailcore::LineFile::Read(listFile).value_or(QStringList()));
     PreviewFirst();
 }
 
-QPushButton* frmPubTemplates::Button(const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    // Enter belongs to the dialog's own key handling, never to a default button.
-    button->setAutoDefault(false);
-    return button;
+void frmPubTemplates::Arrange() {
+    // Close ends on the list's right edge; the mode's buttons run leftwards from it, Help
+    // stands at the left.
+    const QRect list = lst0_->geometry();
+    const int top = list.bottom() + 1 + Gap / 15;
+    const QSize size(ButtonWidth / 15, ButtonHeight / 15);
+    for (QPushButton* button : {sbtOK_, sbtDel_, sbtRename_, sbtClose_, sbtHelp_})
+        button->resize(size);
+    int right = list.right() + 1;
+    for (QPushButton* button : manage_ ? QList<QPushButton*>{sbtClose_, sbtDel_, sbtRename_}
+                                       : QList<QPushButton*>{sbtClose_, sbtOK_}) {
+        button->move(right - size.width(), top);
+        right = button->x() - Gap / 15;
+    }
+    sbtHelp_->move(Gap / 15, top);
+    setFixedSize(list.right() + 1 + Gap / 15, list.bottom() + 1 + (ButtonHeight + 2 * Gap) / 15);
 }
 
 void frmPubTemplates::Fill(const QStringList& names) {
     const bool any = !names.isEmpty();
     for (QListWidget* list : {lst0_, lst1_}) {
         list->clear();
-        list->addItems(any ? names : QStringList{Tip("NO_TEMP")});
+        list->addItems(any ? names : QStringList{TipOf("NO_TEMP")});
         list->setEnabled(any);
     }
     for (QPushButton* button : {sbtOK_, sbtDel_, sbtRename_})
@@ -137,17 +136,17 @@ void frmPubTemplates::sbtOK_Click() {
 
 void frmPubTemplates::reject() {
     memory_.Restore();
-    QDialog::reject();
+    FlatDialog::reject();
 }
 
 void frmPubTemplates::sbtDel_Click() {
     if (!HasTemplates())
-        return Inform(Tip("NEED_TEMP_D"));
+        return Inform(QStringLiteral("NEED_TEMP_D"));
     const QList<QListWidgetItem*> selected = lst1_->selectedItems();
     if (selected.isEmpty())
-        return Inform(Tip("SELE_TEMP"));
+        return Inform(QStringLiteral("SELE_TEMP"));
     if (MessageBoxSeam::Show(MessageBoxSeam::Style::YesNoCancel, AppTitle,
-                             Tip("DEL_TEMP_PROMPT")) != MessageBoxSeam::Answer::Yes)
+                             TipOf("DEL_TEMP_PROMPT")) != MessageBoxSeam::Answer::Yes)
         return;
     for (int row = lst1_->count() - 1; row >= 0; --row) {
         if (!lst1_->item(row)->isSelected())
@@ -163,18 +162,18 @@ void frmPubTemplates::sbtDel_Click() {
 
 void frmPubTemplates::sbtRename_Click() {
     if (!HasTemplates())
-        return Inform(Tip("NEED_TEMP_R"));
+        return Inform(QStringLiteral("NEED_TEMP_R"));
     QListWidgetItem* current = lst1_->currentItem();
     if (!current || lst1_->selectedItems().isEmpty())
-        return Inform(Tip("SELE_TEMP_R"));
+        return Inform(QStringLiteral("SELE_TEMP_R"));
     const QString oldName = current->text();
     const QString newName = TemplateFiles::CleanName(Platform::InputBoxSeam::Ask(
-        Tip("INPUT_NEW_NAME") + u" '" + oldName + u"':", AppTitle, oldName));
+        TipOf("INPUT_NEW_NAME") + u" '" + oldName + u"':", AppTitle, oldName));
     if (newName.isEmpty())
         return;
     if (const auto refusal = TemplateFiles::RenameRefusal(oldName, newName, Names()))
-        return Inform(*refusal == u"TEMP_NOT_CHANGE" ? Tip("TEMP_NOT_CHANGE")
-                                                     : Quoted(newName, "SENDER_EXISTS"));
+        return InformText(*refusal == u"TEMP_NOT_CHANGE" ? TipOf("TEMP_NOT_CHANGE")
+                                                         : Quoted(newName, "SENDER_EXISTS"));
     if (!files_.Rename(oldName, newName)) {
         MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
                              Quoted(oldName, "RENAME_FAILED"));
@@ -188,35 +187,32 @@ void frmPubTemplates::sbtRename_Click() {
 }
 
 void frmPubTemplates::sbtHelp_Click() {
-    Q_EMIT HelpRequested(QString::fromLatin1(HelpPage));
+    RequestHelp(QString::fromLatin1(HelpPage));
 }
 
-bool frmPubTemplates::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
+void frmPubTemplates::OnKey(QKeyEvent* event) {
     const auto usable = [](QPushButton* button) {
         return !button->isHidden() && button->isEnabled();
     };
-    switch (key->key()) {
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (usable(sbtOK_))
             sbtOK_Click();
-        return true;
+        break;
     case Qt::Key_Delete:
         if (usable(sbtDel_))
             sbtDel_Click();
-        return true;
+        break;
     case Qt::Key_F2:
         if (usable(sbtRename_))
             sbtRename_Click();
-        return true;
+        break;
     case Qt::Key_F1:
         sbtHelp_Click();
-        return true;
+        break;
     default:
-        return QDialog::eventFilter(watched, event);
+        break;
     }
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/FlatDialog.h"
 #include "app/MainWindowServices.h"
 #include "app/templates/PreviewMemory.h"
 #include "app/templates/TemplateFiles.h"
-
-#include <QDialog>
 
 class QListWidget;
 class QPushButton;
@@ -15,7 +14,7 @@ namespace Tavrel {
 // window; in manage mode ("Templates Manager", mentm's Tag "M") templates are deleted and
 // renamed with all their files. Every chosen row is previewed in the main window; Close, and
 // the title bar's close box, put back what the main window held.
-class frmPubTemplates : public QDialog {
+class frmPubTemplates : public FlatDialog {
     Q_OBJECT
 public:
     static constexpr auto HelpPage = "templates-manager.htm";
@@ -38,18 +37,15 @@ public:
     // Close and the close box restore the main window.
     void reject() override;
 
-Q_SIGNALS:
-    void HelpRequested(const QString& page);
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnKey(QKeyEvent* event) override;
 
 private:
     void Fill(const QStringList& names);
     QStringList Names() const;
     bool HasTemplates() const;
     void PreviewFirst();
-    QPushButton* Button(const char* name, const QString& caption);
+    void Arrange();
 
     MainWindowServices& main_;
     TemplateFiles files_;

@@ -1,6 +1,7 @@
 #include "mailcore/data/InputPrompts.h"
 
 #include "foundation/TxtFile.h"
+#include "mailcore/sending/SpaceTrim.h"
 #include "platform/charset/Ansi.h"
 
 #include <QFile>
@@ -8,6 +9,19 @@
 #include <QSet>
 
 namespace Mailcore {
+
+namespace {
+
+// The file's lines: CR LF, a lone CR or a lone LF ends one.
+QStringList Lines(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return Platform::Ansi::Decode(in.readAll()).split(lineEnd);
+}
+
+} // namespace
 
 InputPrompts::InputPrompts(QString promptsFile) : file_(std::move(promptsFile)) {}
 
@@ -17,30 +31,20 @@ QString InputPrompts::OneLine(QString value) {
 }
 
 QStringList InputPrompts::ReadPrompts() const {
-    QFile file(file_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     QStringList prompts;
-    for (const QString& line :
-         Platform::Ansi::Decode(file.readAll()).split(QStringLiteral("\r\n"))) {
-        if (!line.trimmed().isEmpty())
+    for (const QString& line : Lines(file_))
+        if (!SpaceTrim::IsBlank(line))
             prompts << line;
-    }
     return prompts;
 }
 
 void InputPrompts::SavePrompts(const QStringList& boxTexts) const {
-    QFile file(file_);
-    QSet<QString> held;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QString& line :
-             Platform::Ansi::Decode(file.readAll()).split(QStringLiteral("\r\n")))
-            held.insert(line);
-    }
+    const QStringList lines = Lines(file_);
+    QSet<QString> held(lines.cbegin(), lines.cend());
     const Fundal::TxtFile txt;
     for (const QString& box : boxTexts) {
         for (const QString& piece : box.split(u',')) {
-            const QString entry = OneLine(piece).trimmed();
+            const QString entry = SpaceTrim::Trim(OneLine(piece));
             if (entry.isEmpty() || held.contains(entry))
                 continue;
             txt.AppendLine(file_, entry);

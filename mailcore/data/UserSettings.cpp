@@ -14,6 +14,17 @@ namespace {
 constexpr std::pair<const char*, const char*> Defaults[] = {
     {"CompanyURL", "https://www.zelo.example/"},
     {"HelpBase", "https://www.zelo.example/help/"},
+    // The Help menu's pages, mail drafts and update check.
+    {"SiteBase", "https://www.zelo.example/corvimo/"},
+    {"ProductPage", "https://www.zelo.example/corvimo/"},
+    {"BlogURL", "https://blog.zelo.example"},
+    {"MakerURL", "https://www.zelo.example/"},
+    {"SupportEmail", "support@zelo.example"},
+    // Empty: no update check is made. Must be an https address ending in "/".
+    {"UpdateBase", ""},
+    {"DownloadPage", "https://www.zelo.example/corvimo/download.htm"},
+    // The user's contacts program; empty: the contacts commands stay disabled.
+    {"ContactsProgram", ""},
     // The web server a proxy test asks the proxy to reach.
     {"ProxyTestHost", "www.example.com"},
     {"ProxyTestPort", "80"},

@@ -23,17 +23,67 @@ QString Format(const QDateTime& when, QStringView format) {
     return QLocale::c().toString(when, format);
 }
 
-QTime ReadTime(const QString& text) {
-    return QLocale::c().toTime(text, QString::fromUtf16(TimeFormat));
+// The when texts are read by hand, strictly: fixed widths, ASCII digits, English month
+// abbreviations in any letter case. Qt's date parser would read them the same, but it keeps
+// about a megabyte of the scheduler resident all day.
+
+// The count digits from position from as a number; -1 when any is no ASCII digit.
+int Digits(QStringView text, qsizetype from, int count) {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// 1 to 12 for "Jan" to "Dec" in any letter case; 0 for anything else.
+int MonthNumber(QStringView text) {
+    for (int month = 1; month <= 12; ++month)
+        if (text.compare(ScheduleEntry::MonthName(month), Qt::CaseInsensitive) == 0)
+            return month;
+    return 0;
+}
+
+// "HH:mm".
+QTime ReadTime(QStringView text) {
+    if (text.size() != 5 || text.at(2) != u':')
+        return {};
+    const int hour = Digits(text, 0, 2);
+    const int minute = Digits(text, 3, 2);
+    return QTime::isValid(hour, minute, 0) ? QTime(hour, minute) : QTime();
+}
+
+enum class DateLayout {
+    YearMonthDay, // "yyyy MMM dd"
+    MonthDayYear, // "MMM dd, yyyy"
+};
+
+QDate ReadDate(QStringView text, DateLayout layout) {
+    int year = -1, month = 0, day = -1;
+    if (layout == DateLayout::YearMonthDay && text.size() == 11 && text.at(4) == u' ' &&
+        text.at(8) == u' ') {
+        year = Digits(text, 0, 4);
+        month = MonthNumber(text.sliced(5, 3));
+        day = Digits(text, 9, 2);
+    } else if (layout == DateLayout::MonthDayYear && text.size() == 12 &&
+               text.sliced(6, 2) == u", ") {
+        month = MonthNumber(text.first(3));
+        day = text.at(3) == u' ' ? Digits(text, 4, 2) : -1;
+        year = Digits(text, 8, 4);
+    }
+    return QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
 }
 
 // A when text of a date part, a blank and the time as a wall-clock moment; invalid when either
 // part cannot be read. Read apart, so a time in a daylight-saving gap still reads.
-QDateTime ReadMoment(const QString& text, const QString& dateFormat) {
+QDateTime ReadMoment(const QString& text, DateLayout layout) {
     if (text.size() < 6 || text.at(text.size() - 6) != u' ')
         return {};
-    const QDate date = QLocale::c().toDate(text.chopped(6), dateFormat);
-    const QTime time = ReadTime(text.right(5));
+    const QDate date = ReadDate(QStringView(text).chopped(6), layout);
+    const QTime time = ReadTime(QStringView(text).right(5));
     return date.isValid() && time.isValid() ? Naive(date, time) : QDateTime();
 }
 
@@ -75,7 +125,7 @@ bool DueRules::IsDue(const ScheduleEntry::Parts& entry, const QDate& date, const
     const QString& when = entry.When;
     if (entry.Kind == u"Yearly") {
         const QDateTime base =
-            ReadMoment(QString::number(date.year()) + u' ' + when, QStringLiteral("yyyy MMM dd"));
+            ReadMoment(QString::number(date.year()) + u' ' + when, DateLayout::YearMonthDay);
         return Matches(Format(now, YearlyFormat), when, base, entry,
                        QString::fromUtf16(YearlyFormat));
     }
@@ -99,7 +149,7 @@ bool DueRules::IsDue(const ScheduleEntry::Parts& entry, const QDate& date, const
     }
     if (entry.Kind == u"Specific") {
         return Matches(Format(now, SpecificFormat), when,
-                       ReadMoment(when, QStringLiteral("MMM dd, yyyy")), entry,
+                       ReadMoment(when, DateLayout::MonthDayYear), entry,
                        QString::fromUtf16(SpecificFormat));
     }
     return false;

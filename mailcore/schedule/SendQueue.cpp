@@ -1,6 +1,7 @@
 #include "mailcore/schedule/SendQueue.h"
 
 #include "foundation/TxtFile.h"
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/schedule/LineFile.h"
 
 #include <utility>
@@ -16,11 +17,13 @@ QStringList SendQueue::Names() const {
 void SendQueue::Add(const QString& name) const {
     const Fundal::TxtFile txt;
     if (!txt.FindLine(file_, name))
-        txt.AppendLine(file_, name);
+        ErrorPolicy::Check(txt.AppendLine(file_, name),
+                           QStringLiteral("add %1 to %2").arg(name, file_));
 }
 
 void SendQueue::Remove(const QString& name) const {
-    Fundal::TxtFile().DeleteLine(file_, name);
+    ErrorPolicy::Check(Fundal::TxtFile().DeleteLine(file_, name),
+                       QStringLiteral("remove %1 from %2").arg(name, file_));
 }
 
 } // namespace Mailcore

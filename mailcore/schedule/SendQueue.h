@@ -6,7 +6,8 @@
 namespace Mailcore {
 
 // The scheduler's queue file: one due template name per line, in the order they fell due.
-// Appends add a line; removals rewrite the whole file and rename it into place.
+// Appends add a line; removals rewrite the whole file and rename it into place. A failed write
+// is passed over, or ends the program under "/D".
 class SendQueue {
 public:
     explicit SendQueue(QString fileName);

@@ -13,4 +13,9 @@ void SendHost::Wait(int milliseconds) {
         QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
+void SendHost::ShowPause(const QString& step) {
+    Progress().SetStep(step);
+    ProcessEvents();
+}
+
 } // namespace Mailcore

@@ -48,6 +48,10 @@ public:
 
     // The pause before a one-by-one message.
     virtual void Wait(int milliseconds);
+
+    // Announces that pause; by default as the progress window's step, which waiting events
+    // then paint.
+    virtual void ShowPause(const QString& step);
 };
 
 } // namespace Mailcore

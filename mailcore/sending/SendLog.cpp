@@ -1,6 +1,7 @@
 #include "mailcore/sending/SendLog.h"
 
 #include "foundation/TxtFile.h"
+#include "mailcore/ErrorPolicy.h"
 
 #include <QLocale>
 
@@ -56,7 +57,8 @@ QString SendLog::Stopped(int total, const QStringList& sentList, const QStringLi
 
 void SendLog::Append(const QString& text) const {
     if (!path_.isEmpty())
-        Fundal::TxtFile().AppendLine(path_, text);
+        ErrorPolicy::Check(Fundal::TxtFile().AppendLine(path_, text),
+                           QStringLiteral("append to ") + path_);
 }
 
 } // namespace Mailcore

@@ -39,7 +39,7 @@ public:
 
     const QString& Path() const { return path_; }
     // Appends the text and CR LF; a text holding CR LF pairs becomes several lines. A failed
-    // write is dropped.
+    // write is dropped, or ends the program under "/D".
     void Append(const QString& text) const;
     void Append(const QString& label, const QString& value) const { Append(label + value); }
 

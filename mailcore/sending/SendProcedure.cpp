@@ -6,6 +6,7 @@
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/MessageAssembly.h"
+#include "mailcore/sending/MessageDelivery.h"
 #include "mailcore/sending/SendChecks.h"
 #include "mailcore/sending/SendSettings.h"
 #include "mailcore/sending/ZipsFolder.h"
@@ -20,16 +21,6 @@
 namespace Mailcore {
 
 namespace {
-
-// The recipients of a one-by-one run: To, then CC, then BCC, duplicates kept.
-Qpx::Contacts OneByOneList(Qpx::Message& msg) {
-    Qpx::Contacts list;
-    for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        for (int i = 1; i <= box->Count(); ++i)
-            list.Add(std::make_shared<Qpx::Contact>(*box->Item(i)));
-    }
-    return list;
-}
 
 QString Quoted(const QString& value, const QString& text) {
     return u'\'' + value + u"' " + text;
@@ -123,101 +114,25 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
     if (!msg.Subject().isEmpty())
         run.log.Append(QStringLiteral("Subject: "), msg.Subject());
     run.log.Append(QStringLiteral("Content: \r\n") + msg.Content());
-    return run.fields.OneByOne ? OneByOne(run) : Bulk(run);
-}
-
-QString SendProcedure::LogRefusal(const RunState& run) {
-    const QString recipient = psmt_->RefusedRecipient();
-    if (recipient.isEmpty())
-        return {};
-    const QString text =
-        QStringLiteral("The server refused %1: %2").arg(recipient, psmt_->LastReply());
-    run.log.Append(QStringLiteral("Error: "), text);
-    return text;
+    const MacroExpander macros(DataFolders::Paths().psMacrosFile);
+    const MessageDelivery delivery(
+        host_, run.log, macros, psmt_,
+        [this, &run](const SendSettings& settings) { Connect(run, settings); },
+        [this, &run](Qpx::Message&) { TakeSubjectAndContent(run); });
+    if (!run.fields.OneByOne) {
+        const bool sent = delivery.Bulk(msg);
+        return {sent ? Outcome::Sent : Outcome::NotSent, sent ? 1 : 0, 1};
+    }
+    const MessageDelivery::Tally tally = delivery.OneByOne(msg);
+    const Outcome outcome = tally.stopped               ? Outcome::Stopped
+                            : tally.sent == tally.total ? Outcome::Sent
+                                                        : Outcome::NotSent;
+    return {outcome, tally.sent, tally.total};
 }
 
 void SendProcedure::TakeSubjectAndContent(RunState& run) {
     run.msg.Subject(SpaceTrim::Trim(host_.Subject()));
     run.msg.Content(host_.Content());
-}
-
-SendProcedure::Result SendProcedure::Bulk(RunState& run) {
-    ProgressView& progress = host_.Progress();
-    if (!progress.IsShown())
-        progress.SetShown(true);
-    progress.SetCount(QStringLiteral("Sending 1/1 email..."));
-    MacroExpander(DataFolders::Paths().psMacrosFile).ReplaceMacros(run.msg);
-    const bool sent = psmt_->SendMsg(run.msg);
-    progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
-    progress.SetStep(QString());
-    const QString text =
-        Tips::GetTip(sent ? QStringLiteral("SENT_SUCC") : QStringLiteral("SENT_UNSUCC"));
-    const QString refusal = sent ? QString() : LogRefusal(run);
-    run.log.Append(text);
-    host_.ShowMessage(sent ? SendHost::Style::Information : SendHost::Style::Exclamation,
-                      refusal.isEmpty() ? text : text + u'\n' + refusal);
-    psmt_->Disconnect();
-    return {sent ? Outcome::Sent : Outcome::NotSent, sent ? 1 : 0, 1};
-}
-
-SendProcedure::Result SendProcedure::OneByOne(RunState& run) {
-    Qpx::Message& msg = run.msg;
-    Qpx::Contacts list = OneByOneList(msg);
-    const int total = list.Count();
-    ProgressView& progress = host_.Progress();
-    if (!progress.IsShown())
-        progress.SetShown(true);
-    const MacroExpander macros(DataFolders::Paths().psMacrosFile);
-    QStringList sentList;
-    QStringList failedList;
-    for (int i = 1; i <= total; ++i) {
-        if (host_.StopRequested()) {
-            QStringList notReached;
-            for (int k = i; k <= total; ++k)
-                notReached << SendLog::Entry(list.Item(k)->DispName(), list.Item(k)->EmailAddr());
-            run.log.Append(SendLog::Stopped(total, sentList, failedList, notReached));
-            return {Outcome::Stopped, int(sentList.size()), total};
-        }
-        progress.SetCount(QStringLiteral("Sending %1/%2 emails...").arg(i).arg(total));
-        msg.Receivers()->Clear();
-        msg.CC()->Clear();
-        msg.BCC()->Clear();
-        msg.Receivers()->Add(std::make_shared<Qpx::Contact>(*list.Item(i)));
-        TakeSubjectAndContent(run);
-        host_.ProcessEvents();
-        macros.ReplaceMacros(msg);
-        psmt_->Disconnect();
-        const SendSettings settings = host_.Settings();
-        if (const int pause = settings.PauseSeconds()) {
-            progress.SetStep(QStringLiteral("Making OBO sending interval: %1 seconds...")
-                                 .arg(settings.OboInterval));
-            host_.ProcessEvents();
-            host_.Wait(pause * 1000);
-        }
-        Connect(run, settings);
-        const Qpx::Contact& to = *msg.Receivers()->Item(1);
-        const bool sent = psmt_->SendMsg(msg);
-        if (!sent)
-            LogRefusal(run);
-        (sent ? sentList : failedList) << SendLog::Entry(to.DispName(), to.EmailAddr());
-    }
-    progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
-    progress.SetStep(QString());
-    return Summary(run, total, sentList, failedList);
-}
-
-SendProcedure::Result SendProcedure::Summary(const RunState& run, int total,
-                                             const QStringList& sentList,
-                                             const QStringList& failedList) {
-    const SendLog::SummaryTexts tips{
-        Tips::GetTip(QStringLiteral("SENT_SUCCA")), Tips::GetTip(QStringLiteral("SENT_SUCCB")),
-        Tips::GetTip(QStringLiteral("SENT_UNSUCCB")), Tips::GetTip(QStringLiteral("FAIL_ADDR"))};
-    const int sent = int(sentList.size());
-    run.log.Append(SendLog::Summary(tips, sent, total, sentList, failedList));
-    host_.ShowMessage(SendHost::Style::Information,
-                      tips.succA + u' ' + QString::number(sent) + u' ' + tips.succB + u'!');
-    psmt_->Disconnect();
-    return {sent == total ? Outcome::Sent : Outcome::NotSent, sent, total};
 }
 
 void SendProcedure::Closing(const RunState& run) {

@@ -18,11 +18,10 @@ class SMTP;
 
 namespace Mailcore {
 
-// The send: checks, the run's log block, the connection, message assembly, attachments and
-// folder archives, bulk or one-by-one delivery with macro expansion and the pause, summary
-// and end. Both programs run the same steps through their own host. One object serves one
-// program; it refuses a second run while one is going (a Send chosen while waiting events
-// run inside a send).
+// The main program's send: checks, the run's log block, the connection, message assembly,
+// attachments and folder archives, then the delivery steps the scheduler runs too
+// (MessageDelivery), and the end. One object serves one program; it refuses a second run while
+// one is going (a Send chosen while waiting events run inside a send).
 class SendProcedure {
 public:
     enum class Outcome { OtherRun, Refused, ConnectFailed, ArchiveFailed, Sent, NotSent, Stopped };
@@ -56,14 +55,7 @@ private:
     bool Connect(const RunState& run, const SendSettings& settings);
     Result ConnectionFailed(const RunState& run);
     Result Deliver(RunState& run);
-    Result Bulk(RunState& run);
-    Result OneByOne(RunState& run);
-    Result Summary(const RunState& run, int total, const QStringList& sentList,
-                   const QStringList& failedList);
     void TakeSubjectAndContent(RunState& run);
-    // Logs the recipient the server refused and its reply; the line's text, empty when the
-    // server refused no recipient.
-    QString LogRefusal(const RunState& run);
     void Closing(const RunState& run);
     void Release();
 

@@ -12,4 +12,11 @@ QString SpaceTrim::Trim(const QString& text) {
     return text.mid(first, last - first);
 }
 
+bool SpaceTrim::IsBlank(const QString& text) {
+    for (const QChar c : text)
+        if (c != u' ')
+            return false;
+    return true;
+}
+
 } // namespace Mailcore

@@ -4,6 +4,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/services/SafeName.h"
+#include "mailcore/services/TemplateName.h"
 #include "platform/ini/IniFile.h"
 
 #include <QFileInfo>
@@ -46,12 +47,13 @@ QString TemplateAttachment::Caption() const {
 TemplateReader::TemplateReader(QString templatesPath) : path_(std::move(templatesPath)) {}
 
 QString TemplateReader::HeadFile(const QString& templateName) const {
-    return SafeName::FilePath(path_, QStringLiteral("head_"), templateName, QStringLiteral(".dll"));
+    return SafeName::FilePath(path_, QStringLiteral("head_"),
+                              TemplateName::Resolve(path_, templateName), QStringLiteral(".dll"));
 }
 
 QString TemplateReader::ContentFile(const QString& templateName) const {
-    return SafeName::FilePath(path_, QStringLiteral("content_"), templateName,
-                              QStringLiteral(".dll"));
+    return SafeName::FilePath(path_, QStringLiteral("content_"),
+                              TemplateName::Resolve(path_, templateName), QStringLiteral(".dll"));
 }
 
 QList<TemplateAttachment> TemplateReader::ExistingAttachments(const QStringList& paths) {

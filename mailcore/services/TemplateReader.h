@@ -12,7 +12,8 @@ class TemplateReader {
 public:
     explicit TemplateReader(QString templatesPath);
 
-    // The template's files; the empty text for a name that is not safe as a file name.
+    // The template's files, named as the list spells the name (TemplateName::Resolve); the
+    // empty text for a name that is not safe as a file name.
     QString HeadFile(const QString& templateName) const;
     QString ContentFile(const QString& templateName) const;
 

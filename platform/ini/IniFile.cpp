@@ -42,10 +42,15 @@ QString IniFile::Read(const QString& fileName, const QString& section, const QSt
 
 bool IniFile::Write(const QString& fileName, const QString& section, const QString& key,
                     const QString& value) {
+    return Write(fileName, section, KeyValues{{key, value}});
+}
+
+bool IniFile::Write(const QString& fileName, const QString& section, const KeyValues& values) {
     // Read afresh under the lock, so a key another process wrote meanwhile stays.
     return AtomicFile::Update(fileName, [&](const std::optional<QByteArray>& current) {
         IniDocument document(current ? Ansi::Decode(*current) : QString());
-        document.SetValue(OneLine(section), OneLine(key), OneLine(value));
+        for (const auto& [key, value] : values)
+            document.SetValue(OneLine(section), OneLine(key), OneLine(value));
         return std::optional<QByteArray>(Ansi::Encode(document.ToText()));
     });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace Platform {
 
@@ -19,6 +22,11 @@ public:
     // any argument become blanks. False when the file could not be written.
     static bool Write(const QString& fileName, const QString& section, const QString& key,
                       const QString& value);
+
+    using KeyValues = QList<std::pair<QString, QString>>;
+    // Several keys of one section in one replacement, in the given order, under the same rules:
+    // a reader sees all of them or none.
+    static bool Write(const QString& fileName, const QString& section, const KeyValues& values);
 };
 
 } // namespace Platform

@@ -18,6 +18,7 @@ MessageBoxSeam::Answer defaultAnswer(MessageBoxSeam::Style style) {
         return MessageBoxSeam::Answer::No;
     case MessageBoxSeam::Style::YesNoCancel:
     case MessageBoxSeam::Style::OkCancel:
+    case MessageBoxSeam::Style::QuestionOkCancel:
         return MessageBoxSeam::Answer::Cancel;
     default:
         return MessageBoxSeam::Answer::Ok;
@@ -29,6 +30,8 @@ MessageBoxSeam::Answer showReal(MessageBoxSeam::Style style, const QString& titl
     using S = MessageBoxSeam::Style;
     QMessageBox box;
     box.setWindowTitle(title);
+    // Texts may carry downloaded or user-written parts; markup in them is never rendered.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (style) {
     case S::Information:
@@ -49,6 +52,11 @@ MessageBoxSeam::Answer showReal(MessageBoxSeam::Style style, const QString& titl
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case S::OkCancel:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case S::QuestionOkCancel:
+        box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     case S::PlainOk:

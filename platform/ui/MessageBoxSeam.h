@@ -10,13 +10,22 @@ namespace Platform {
 // program without a display never blocks on one.
 class MessageBoxSeam {
 public:
-    enum class Style { Information, Exclamation, Critical, PlainOk, YesNo, YesNoCancel, OkCancel };
+    enum class Style {
+        Information,
+        Exclamation,
+        Critical,
+        PlainOk,
+        YesNo,
+        YesNoCancel,
+        OkCancel,
+        QuestionOkCancel
+    };
     enum class Answer { Ok, Cancel, Yes, No };
 
     using Handler = std::function<Answer(Style style, const QString& title, const QString& text)>;
 
-    // Shows a box; without a handler and without a QApplication it answers the default
-    // (Ok, or No / Cancel for questions) and shows nothing.
+    // Shows a box, its text as plain text; without a handler and without a QApplication it answers
+    // the default (Ok, or No / Cancel for questions) and shows nothing.
     static Answer Show(Style style, const QString& title, const QString& text);
 
     // Installs the handler that answers every box from now on; an empty handler restores the

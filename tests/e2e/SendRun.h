@@ -19,6 +19,7 @@ public:
         QStringList attachments;
         bool oneByOne = false;
         QString priority = QStringLiteral("Normal");
+        bool rich = false;
     };
 
     SendRun();

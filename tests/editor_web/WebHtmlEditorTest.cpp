@@ -1,6 +1,7 @@
 // The rich body's editor on a real WebEngine page: commands by their DOM effect, and documents
 // that come back as they went in.
 #include "app/editor/WebHtmlEditor.h"
+#include "app/editor/DefaultFont.h"
 #include "app/editor/HtmlCommand.h"
 
 #include "platform/ui/CommonDialogSeam.h"
@@ -171,4 +172,19 @@ TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {
     QTest::keyClick(input, Qt::Key_A);
     EXPECT_EQ(keys.count(), 1);
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(WebHtmlEditor, DefaultFontKeepsTheCaretSoTypingReplacesNothing) {
+    EditorForm form;
+    form.editor.SetDocumentHtml("<html><body><p>hello</p><p>world</p></body></html>");
+    form.editor.Select({1, 3});
+    EXPECT_EQ(form.editor.Selection().Start, 1);
+    EXPECT_EQ(form.editor.Selection().End, 3);
+    form.editor.Select({7, 7});
+    Tavrel::DefaultFont::Apply(form.editor, "Arial", "18");
+    form.editor.InsertText("X");
+    const QString body = Body(form.editor);
+    EXPECT_EQ(form.editor.RenderedText(), "hello\r\nwoXrld") << body.toStdString();
+    EXPECT_TRUE(body.contains("face=\"Arial\"") && body.contains("size=\"5\""))
+        << body.toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include "SchedulerFixture.h"
 
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/UserSettings.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/peers/MimeReader.h"
@@ -199,6 +200,11 @@ TEST_F(QueueSenderTest, OneByOneSendsEachRecipientAloneAndEmptiesOnlyWhatWasPack
     EXPECT_TRUE(log.contains("Attachments: " + folder));
     const qsizetype summary = log.indexOf("SENT_SUCCA 2 SENT_SUCCB:");
     ASSERT_GE(summary, 0);
+    // The log is the scheduler's only report: it names the recipient the server refused.
+    EXPECT_EQ(log.filter("Error: ").size(), 1);
+    EXPECT_TRUE(
+        log.filter("Error: ").value(0).startsWith("Error: The server refused b@example.org: 550"))
+        << log.filter("Error: ").value(0).toStdString();
     EXPECT_EQ(log.mid(summary + 1, 4), (QStringList{"a@example.org, c@example.org", "FAIL_ADDR",
                                                     "b@example.org", "End: *"}));
 
@@ -275,6 +281,55 @@ TEST_F(QueueSenderTest, SendsThroughAWorkingProxyAndNothingWithAWrongProxyPasswo
     EXPECT_TRUE(Log().contains("SENT_SUCC"));
     EXPECT_TRUE(Queue().isEmpty());
     QFile::remove(Mailcore::UserSettings::FilePath());
+}
+
+// A step of the run that fails is passed over; started with "/D", it ends the program with a
+// report instead. CI runs as root, so the failures come from a file where a folder belongs and
+// from a folder that vanishes while the run sends.
+TEST_F(QueueSenderTest, FailedStepIsPassedOverOrUnderSlashDEndsTheProgram) {
+    Option("Other", "Del Folder", "True");
+    const QString parent = root.filePath("gone");
+    const QString folder = parent + "/attached";
+    Template("One", {{"To", "a@example.org"}, {"One By One", "True"}, {"Attachments", folder}});
+    const struct {
+        const char* step;
+        bool blockLog;
+        const char* report;
+    } cases[] = {
+        {"log write", true, "Failed: append to .*/logs/[0-9]+\\.log"},
+        {"emptying a folder that vanished", false, "Failed: create .*/gone/attached"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        QDir(paths.psLogsPath).removeRecursively();
+        QFile::remove(paths.psLogsPath);
+        if (c.blockLog)
+            SchedulerTest::WriteBytes(paths.psLogsPath, "not a folder");
+        else
+            QDir().mkpath(paths.psLogsPath);
+        pumped = [&, vanish = !c.blockLog] {
+            if (vanish)
+                QDir(parent).removeRecursively();
+        };
+        const auto queue = [&] {
+            SchedulerTest::WriteBytes(folder + "/one.txt", "1");
+            WriteLines(paths.QueuesFile, {"One"});
+        };
+
+        queue();
+        const qsizetype before = server.messages().size();
+        Run();
+        EXPECT_EQ(server.messages().size(), before + 1);
+        EXPECT_TRUE(Queue().isEmpty());
+
+        queue();
+        EXPECT_EXIT(
+            {
+                Mailcore::ErrorPolicy::Init({QStringLiteral("/D")});
+                Run();
+            },
+            testing::ExitedWithCode(1), c.report);
+    }
 }
 
 TEST_F(QueueSenderTest, EmptyQueueWritesNothing) {

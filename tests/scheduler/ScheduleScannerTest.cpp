@@ -4,6 +4,8 @@
 
 #include "SchedulerFixture.h"
 
+#include "mailcore/ErrorPolicy.h"
+
 using Mailcore::ScheduleEntry;
 using SchedulerTest::FixedClock;
 
@@ -102,6 +104,23 @@ TEST_F(ScheduleScannerTest, MissingFolderQueuesNothingAndCreatesNothing) {
     scanner.SearchSchedules();
     EXPECT_FALSE(QFileInfo::exists(paths.psTemplatesPath));
     EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
+}
+
+// A queue that cannot be written is passed over, or ends the program under "/D".
+TEST_F(ScheduleScannerTest, UnwritableQueueIsPassedOverOrUnderSlashDEndsTheProgram) {
+    Schedule("Due", {ScheduleEntry::Daily({8, 0})});
+    QFile::remove(paths.QueuesFile);
+    ASSERT_TRUE(QDir().mkpath(paths.QueuesFile + "/in-the-way"));
+    clock.SetLocal({2024, 6, 3}, {8, 0, 15});
+    Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock).SearchSchedules();
+    EXPECT_TRUE(QFileInfo(paths.QueuesFile).isDir());
+    EXPECT_EXIT(
+        {
+            Mailcore::ErrorPolicy::Init({QStringLiteral("/D")});
+            Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock)
+                .SearchSchedules();
+        },
+        testing::ExitedWithCode(1), "Failed: add Due to .*/queues\\.dll");
 }
 
 } // namespace

@@ -222,6 +222,49 @@ TEST_F(TavrelsE2eTest, SendsADueOneByOneTemplateAndLogsItsBlock) {
     EXPECT_EQ(tavrels.state(), QProcess::Running);
 }
 
+TEST_F(TavrelsE2eTest, SendsThroughAProxyWithUserAndPasswordAndNothingWithAWrongPassword) {
+    Peers::SmtpServer server({.mode = Peers::SmtpMode::StartTls, .authRequired = true});
+    Peers::SocksProxy proxy("puser", "ppass");
+    ASSERT_TRUE(server.isRunning());
+    ASSERT_TRUE(proxy.isRunning());
+    const QString working = Account(server.port(), "desk@example.org");
+    Lines(paths.psSMTPFile, {working});
+    Option("SMTP Account", "Default", working);
+    // The proxy test reaches the local server, never a host outside.
+    const QString settings = home.filePath("config/Zelo/Korb/settings.ini");
+    QDir().mkpath(QFileInfo(settings).path());
+    Platform::IniFile::Write(settings, "Settings", "ProxyTestHost", "127.0.0.1");
+    Platform::IniFile::Write(settings, "Settings", "ProxyTestPort", QString::number(server.port()));
+    Option("Proxy Server", "Use", "True");
+    const auto proxyLine = [&](const QString& password) {
+        return QStringList{"Socks5", "127.0.0.1", QString::number(proxy.port()), "Y", "puser",
+                           password, "/PSEND"}
+            .join(u'\t');
+    };
+    Option("Proxy Server", "Default", proxyLine("wrong"));
+    ScheduleTemplate();
+
+    QProcess& refused = Start();
+    ASSERT_TRUE(
+        WaitFor([&] { return !Log().filter("Error: Proxy use is switched on").isEmpty(); }, 40))
+        << Log().join(u'\n').toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_EQ(CrLfLines(ReadBytes(paths.QueuesFile)), QStringList{"Weekly"});
+    Stop(refused);
+
+    Option("Proxy Server", "Default", proxyLine("ppass"));
+    Start();
+    ASSERT_TRUE(WaitFor(
+        [&] { return server.messages().size() == 3 && ReadBytes(paths.QueuesFile).isEmpty(); }, 40))
+        << Log().join(u'\n').toStdString();
+    for (const auto& mail : server.messages()) {
+        EXPECT_TRUE(mail.tls);
+        EXPECT_EQ(mail.authUser, "user");
+    }
+    EXPECT_TRUE(Log().contains("Total of 3 message(s) sent successfully:"))
+        << Log().join(u'\n').toStdString();
+}
+
 TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
     QProcess& first = Start(false);
     QThread::msleep(500);

@@ -1,5 +1,6 @@
 #include "SettingsHome.h"
 
+#include "../support/ClippedCaptions.h"
 #include "../support/FakeMainWindow.h"
 #include "app/DialogRegistry.h"
 #include "app/settings/DetailDialog.h"
@@ -103,6 +104,38 @@ TEST_F(OptionsFrame, TabsArrangeTheSharedRowAndAccessKeys) {
         EXPECT_EQ(d.lbl(19)->text(), QStringLiteral("Format"));
     }
     EXPECT_EQ(d.lbl(17)->text(), QStringLiteral("F&ont Size"));
+}
+
+TEST_F(OptionsFrame, NoCaptionIsClippedOnAnyTab) {
+    frmPubOptions& d = Open();
+    d.show();
+    for (int tab = 0; tab < 5; ++tab) {
+        d.sst()->setCurrentIndex(tab);
+        EXPECT_EQ(Testing::ClippedCaptions(&d).join(u',').toStdString(), "") << tab;
+    }
+}
+
+TEST_F(OptionsFrame, HoverHintsShowAButtonsTipUntilTheMouseReachesTheFreeSurface) {
+    frmPubOptions& d = Open();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.sst()->setCurrentIndex(3);
+    QLabel* status = d.lbl(14);
+    const auto over = [](QWidget* widget) {
+        QTest::mouseMove(widget, widget->rect().center());
+    };
+    ASSERT_FALSE(d.sbtSign(7)->toolTip().isEmpty());
+    over(d.sbtSign(7));
+    EXPECT_EQ(status->text(), d.sbtSign(7)->toolTip());
+    over(d.lsv(1)); // a list is no free surface
+    EXPECT_EQ(status->text(), d.sbtSign(7)->toolTip());
+    over(d.sbt(3));
+    EXPECT_EQ(status->text(), d.sbt(3)->toolTip());
+    QTest::mouseMove(&d, QPoint(d.width() / 2, d.height() - 2));
+    EXPECT_EQ(status->text(), QString());
+    over(d.sbt(0));
+    over(status);
+    EXPECT_EQ(status->text(), QString());
 }
 
 TEST_F(OptionsFrame, KeysRunTheirButtonOncePerRelease) {

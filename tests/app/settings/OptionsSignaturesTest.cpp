@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -114,7 +116,12 @@ TEST_F(OptionsSignatures, TypingSavesShowingChangesNothing) {
     EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))), QByteArray("\xEF\xBB\xBFSecond!"));
     EXPECT_EQ(Lines(Paths().psSignsFile).last(), QStringLiteral("two\t"));
 
-    // A macro chosen from the main window's menu goes in at the caret and is stored.
+    // A macro chosen from the main window's menu goes in at the caret and is stored: the main
+    // window's menu handler puts it into the shown signature box.
+    QObject::connect(&main.macroMenu, &QMenu::triggered, [](QAction* action) {
+        if (Lumitext::UniText* box = frmPubOptions::ShownSignatureBox())
+            box->SelText(action->text());
+    });
     Mailcore::MacroMenu::LoadMacroMenu(&main.macroMenu, nullptr);
     QAction* longDate = nullptr;
     for (QAction* action : main.macroMenu.actions())
@@ -131,6 +138,35 @@ TEST_F(OptionsSignatures, TypingSavesShowingChangesNothing) {
     d.utbSign()->SelText(QStringLiteral("x"));
     EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))),
               QByteArray("\xEF\xBB\xBF{Long Date}Second!"));
+
+    // Once the dialog is gone the menu's macros go to the message again.
+    d.close();
+    EXPECT_EQ(frmPubOptions::ShownSignatureBox(), nullptr);
+}
+
+// As a user does it: a click on a signature shows it in the editor, a click into the editor
+// and typing store it.
+TEST_F(OptionsSignatures, ShownAndTypedOnScreen) {
+    Seed("one\t\r\ntwo\t\r\n", "one");
+    Write(ContentFile(QStringLiteral("one")), "First");
+    Write(ContentFile(QStringLiteral("two")), "Second");
+    frmPubOptions& d = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_EQ(frmPubOptions::ShownSignatureBox(), d.utbSign());
+    QTreeWidget* list = d.lsv(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    auto* editor = d.utbSign()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Second"));
+
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" and more"));
+    EXPECT_EQ(d.utbSign()->Text(), QStringLiteral("Second and more"));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))), QByteArray("\xEF\xBB\xBFSecond and more"));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("one"))), QByteArray("First"));
 }
 
 TEST_F(OptionsSignatures, LinkRenameDeleteAndClear) {

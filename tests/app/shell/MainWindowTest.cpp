@@ -6,6 +6,7 @@
 #include "app/shell/TrayMenu.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/Options.h"
+#include "tests/app/support/FakeHtmlEditor.h"
 #include "unitext/UniText.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ protected:
     std::unique_ptr<Tavrel::StartUp> StartUp() {
         instance = std::make_unique<Tavrel::SingleInstance>(folder.filePath("lock"));
         auto startUp = std::make_unique<Tavrel::StartUp>(QStringList(), folder.filePath("bin"),
-                                                         *instance, &tray);
+                                                         *instance, &tray, Testing::FakeEditors());
         EXPECT_EQ(startUp->Form_Initialize(), Tavrel::StartUp::Result::Run);
         startUp->ShowSplash();
         startUp->tim_Timer();
@@ -77,7 +78,7 @@ public:
 };
 
 TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
-    frmPubMain main(&tray);
+    frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
     SetFrame(main, {100, 80, 800, 600});
     EXPECT_EQ(SavedPosition(), Designed);
@@ -94,7 +95,7 @@ TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
 }
 
 TEST_F(MainWindowTest, PositionTimerKeepsLeftAndTopOnly) {
-    frmPubMain main(&tray);
+    frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
     SetFrame(main, {100, 80, 800, 600});
     WriteOption(QStringLiteral("Position"), QStringLiteral("Width"), QStringLiteral("777"));
@@ -181,7 +182,7 @@ TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
         for (const bool byMenu : {false, true}) {
             SCOPED_TRACE(std::to_string(maximised) + std::to_string(byMenu));
             tray.present = false;
-            frmPubMain main(&tray);
+            frmPubMain main(&tray, Testing::FakeEditors());
             main.SetChanged(true);
             main.show();
             SetFrame(main, {100, 80, 800, 600});
@@ -226,7 +227,7 @@ public:
 TEST_F(MainWindowTest, ExitEndsTheSchedulerOnlyWhenAskedTo) {
     for (const bool kill : {true, false}) {
         SchedulerStandIn scheduler;
-        frmPubMain main(&tray);
+        frmPubMain main(&tray, Testing::FakeEditors());
         main.show();
         main.close();
         QApplication::processEvents();
@@ -240,10 +241,11 @@ TEST_F(MainWindowTest, ExitEndsTheSchedulerOnlyWhenAskedTo) {
 
 TEST_F(MainWindowTest, ACancelledSaveQuestionChangesNothing) {
     SchedulerStandIn scheduler;
-    frmPubMain main(&tray);
+    frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
     main.close();
     QApplication::processEvents();
+    main.Controls().txt[0]->setText("ann@example.org"); // the question is for a message only
     main.SetChanged(true);
     answer = Platform::MessageBoxSeam::Answer::Cancel;
     QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
@@ -258,8 +260,9 @@ TEST_F(MainWindowTest, ACancelledSaveQuestionChangesNothing) {
 TEST_F(MainWindowTest, ASessionEndIsNeverRefused) {
     for (const bool mayAsk : {true, false}) {
         SchedulerStandIn scheduler;
-        frmPubMain main(&tray);
+        frmPubMain main(&tray, Testing::FakeEditors());
         main.show();
+        main.Controls().txt[0]->setText("ann@example.org");
         main.SetChanged(true);
         answer = Platform::MessageBoxSeam::Answer::Cancel;
         boxes.clear();
@@ -272,7 +275,7 @@ TEST_F(MainWindowTest, ASessionEndIsNeverRefused) {
 }
 
 TEST_F(MainWindowTest, F6ExpandsAndRestoresTheContentArea) {
-    frmPubMain main(&tray);
+    frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
     main.Controls().opt[8]->setChecked(true);
     QAction* button = main.ToolBar().Button(Tavrel::MainToolBar::ExpandButton);
@@ -301,7 +304,7 @@ TEST_F(MainWindowTest, F6ExpandsAndRestoresTheContentArea) {
 }
 
 TEST_F(MainWindowTest, TheClientAreaIsTheDesignedSizeAndEveryLabelLeadsToItsBox) {
-    frmPubMain main(&tray);
+    frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
     const QWidget* client = main.centralWidget();
     EXPECT_EQ(client->width(), 1040);
@@ -321,7 +324,7 @@ TEST_F(MainWindowTest, TheClientAreaIsTheDesignedSizeAndEveryLabelLeadsToItsBox)
 }
 
 TEST_F(MainWindowTest, RecipientsEnterTheInputPromptsOnce) {
-    frmPubMain main(&tray);
+    frmPubMain main(&tray, Testing::FakeEditors());
     main.Form_Load();
     EXPECT_TRUE(main.psPrompts().isEmpty());
     main.SetRecipientText(0, "Ann <a@x>, b@x");
@@ -333,7 +336,7 @@ TEST_F(MainWindowTest, RecipientsEnterTheInputPromptsOnce) {
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirDialogStayDisabled) {
-    frmPubMain main(&tray);
+    frmPubMain main(&tray, Testing::FakeEditors());
     const std::pair<const char*, Tavrel::Dialog> items[] = {
         {"menfo", Tavrel::Dialog::Templates}, {"mentt", Tavrel::Dialog::Templates},
         {"menfc", Tavrel::Dialog::Schedule},  {"mentf", Tavrel::Dialog::SaveRecipients},

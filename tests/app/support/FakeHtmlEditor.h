@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/editor/HtmlCommand.h"
 #include "app/editor/HtmlEditor.h"
 
 #include <QList>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QWidget>
 
 #include <functional>
 
@@ -28,11 +30,18 @@ public:
     QSet<int> refused;
     int loads = 0;
 
+    explicit FakeHtmlEditor(QObject* parent = nullptr) : HtmlEditor(parent) {}
+
     bool ExecCommand(int command, int option, const QVariant& argument) override {
         log.append({command, option, argument});
         if (refused.contains(command))
             return false;
-        Q_EMIT DocumentChanged();
+        if (command == Tavrel::HtmlCommand::SelectAll) {
+            selection = {0, int(RenderedText().size())};
+            allSelected = true;
+        } else if (command != Tavrel::HtmlCommand::Copy && command != Tavrel::HtmlCommand::Find) {
+            Q_EMIT DocumentChanged();
+        }
         return true;
     }
     QString DocumentHtml() const override { return document; }
@@ -49,12 +58,32 @@ public:
         QString text = html;
         return text.remove(QRegularExpression("<[^>]*>"));
     }
-    void InsertText(const QString& text) override { document += text.toHtmlEscaped(); }
-    void InsertHtml(const QString& html) override { document += html; }
+    void InsertText(const QString& text) override { InsertHtml(text.toHtmlEscaped()); }
+    // Replaces the document when all of it is selected, else appends.
+    void InsertHtml(const QString& html) override {
+        document = allSelected ? html : document + html;
+        allSelected = false;
+        const int end = int(RenderedText().size());
+        selection = {end, end};
+    }
+    TextRange Selection() const override { return selection; }
+    void Select(const TextRange& range) override {
+        selection = range;
+        allSelected = false;
+    }
     bool Print(QPrinter&) override { return true; }
     void Focus() override {}
 
     QMap<QString, QString> attributes;
+    TextRange selection;
+    bool allSelected = false;
 };
+
+// For windows under test: the rich body's editor is a FakeHtmlEditor.
+inline Tavrel::HtmlEditorFactory FakeEditors() {
+    return [](QWidget* host) {
+        return new FakeHtmlEditor(host);
+    };
+}
 
 } // namespace Testing

@@ -1,16 +1,19 @@
 #include "app/templates/frmPubSchedule.h"
 
+#include "app/DialogRegistry.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/schedule/SendQueue.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "scheduler/ScheduleScanner.h"
+#include "tests/app/support/ClippedCaptions.h"
 #include "tests/app/support/FakeMainWindow.h"
 #include "tests/support/tips/KeyTipsFile.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -21,8 +24,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -236,7 +241,7 @@ TEST_F(frmPubScheduleTest, WithoutADefaultAccountAddIsDeadAndPlaceholdersAskNoth
     EXPECT_EQ(dialog->lstSche()->item(0)->text(), "NO_SCHE");
 }
 
-TEST_F(frmPubScheduleTest, DeleteAndClearRemoveLinesAndTheFile) {
+TEST_F(frmPubScheduleTest, DeleteClearAndAddKeysRemoveAndWriteOnce) {
     const QString line = ScheduleEntry::Daily(QTime(8, 0));
     Write(folder + "/sche_Offer.dll",
           (line + "\r\n" + line + "\r\nDaily     09:00\r\n").toLatin1());
@@ -246,9 +251,100 @@ TEST_F(frmPubScheduleTest, DeleteAndClearRemoveLinesAndTheFile) {
     QTest::keyClick(dialog->lstSche(), Qt::Key_Delete);
     EXPECT_EQ(boxes, QStringList{"DEL_SCHE_PROMPT"});
     EXPECT_EQ(Schedule("Offer"), "Daily     09:00\r\n");
-    dialog->sbt(2)->click();
+    // One press of Alt+C runs Clear once: its caption's mnemonic is no second route.
+    QTest::keyClick(dialog->lstSche(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(boxes, (QStringList{"DEL_SCHE_PROMPT", "CLS_SCHE_PROMPT"}));
     EXPECT_FALSE(QFile::exists(folder + "/sche_Offer.dll"));
     EXPECT_EQ(dialog->lstSche()->item(0)->text(), "NO_SCHE");
+
+    // Alt+A adds one line; a second run would have answered ITEM_EXIST.
+    QTest::keyClick(dialog->lstSche(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(Schedule("Offer").count("\r\n"), 1);
+    EXPECT_EQ(dialog->lstSche()->count(), 1);
+}
+
+TEST_F(frmPubScheduleTest, AKindEnablesOnlyItsFieldsAndFocusesTheFirst) {
+    auto dialog = Open();
+    dialog->show();
+    QWidget* fields[] = {dialog->dtp(0), dialog->dtp(1), dialog->dtp(2), dialog->dtp(3),
+                         dialog->dtp(4), dialog->dtp(5), dialog->dtp(6), dialog->dtp(7),
+                         dialog->dtp(8), dialog->cbb(0), dialog->cbb(1)};
+    const struct {
+        int kind;
+        QList<QWidget*> enabled; // the first gets the focus
+    } cases[] = {
+        {frmPubSchedule::Yearly, {dialog->dtp(0), dialog->dtp(1)}},
+        {frmPubSchedule::MonthlyByDay, {dialog->cbb(1), dialog->dtp(3)}},
+        {frmPubSchedule::MonthlyByWeekday, {dialog->cbb(0), dialog->dtp(8), dialog->dtp(2)}},
+        {frmPubSchedule::Weekly, {dialog->dtp(4), dialog->dtp(5)}},
+        {frmPubSchedule::Daily, {dialog->dtp(6)}},
+        {frmPubSchedule::Specific, {dialog->dtp(7)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dialog->txtTimes()->setFocus();
+        dialog->opt(c.kind)->click();
+        for (QWidget* field : fields)
+            EXPECT_EQ(field->isEnabled(), c.enabled.contains(field))
+                << field->objectName().toStdString();
+        QWidget* focus = dialog->focusWidget();
+        EXPECT_TRUE(focus == c.enabled.first() || c.enabled.first()->isAncestorOf(focus));
+    }
+}
+
+TEST_F(frmPubScheduleTest, LaidOutInTwipsWithNoCaptionClipped) {
+    auto dialog = Open();
+    dialog->show();
+    // 15 twips to the pixel: the template list at 90, 420 (below its label), 3000 x 6100.
+    const QRect temp = dialog->lstTemp()->geometry();
+    EXPECT_EQ(temp, QRect(6, 28, 200, 406));
+    const QRect sche = dialog->lstSche()->geometry();
+    EXPECT_EQ(sche.left(), temp.right() + 1 + 6);
+    EXPECT_EQ(sche.bottom(), temp.bottom());
+    // Close ends on the schedule list's right edge; Clear, Delete, Add and Help run leftwards.
+    int right = sche.right() + 1;
+    for (int index : {3, 2, 1, 0, 5}) {
+        const QRect button = dialog->sbt(index)->geometry();
+        EXPECT_EQ(button.right() + 1, right) << index;
+        EXPECT_EQ(button.top(), temp.bottom() + 1 + 6) << index;
+        right = button.left() - 6;
+    }
+    EXPECT_EQ(dialog->size(),
+              QSize(sche.right() + 1 + 6, dialog->sbt(3)->geometry().bottom() + 1 + 6));
+    EXPECT_EQ(Testing::ClippedCaptions(dialog.get()).join(u',').toStdString(), "");
+    EXPECT_EQ(dialog->sbt(0)->toolTip(), "sbt(0)");
+    EXPECT_EQ(dialog->txtInterval()->toolTip(), "txtInterval");
+}
+
+TEST_F(frmPubScheduleTest, HelpAskedForItsPageAndOptionsOpenThePreferencesTab) {
+    auto dialog = Open();
+    QSignalSpy help(dialog.get(), &Tavrel::FlatDialog::HelpRequested);
+    dialog->sbt(5)->click();
+    QTest::keyClick(dialog->lstSche(), Qt::Key_F1);
+    ASSERT_EQ(help.size(), 2);
+    EXPECT_EQ(help.at(1).at(0).toString(), "sending-schedule.htm");
+
+    // Through the program's opener: the options dialog on tab 4, the schedule staying open.
+    Tavrel::DialogRegistry registry(main);
+    Tavrel::RegisterDialogs(registry);
+    QList<int> tabs;
+    registry.Register(Tavrel::Dialog::Options,
+                      [&tabs](Tavrel::MainWindowServices&, int tab) { tabs << tab; });
+    bool openAfterOptions = false;
+    QTimer::singleShot(0, [&openAfterOptions] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<frmPubSchedule*>(window);
+            if (!shown || !shown->isVisible())
+                continue;
+            shown->sbt(4)->click();
+            openAfterOptions = shown->isVisible();
+            shown->sbt(3)->click();
+        }
+    });
+    registry.Show(Tavrel::Dialog::Schedule);
+    EXPECT_EQ(tabs, QList<int>{4});
+    EXPECT_TRUE(openAfterOptions);
 }
 
 // A picture over a stand-in main window, to be looked at: run under xvfb-run with

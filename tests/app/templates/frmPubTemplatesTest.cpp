@@ -3,6 +3,7 @@
 #include "mailcore/data/Tips.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "tests/app/support/ClippedCaptions.h"
 #include "tests/app/support/FakeMainWindow.h"
 #include "tests/support/tips/KeyTipsFile.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -213,6 +215,40 @@ TEST_F(frmPubTemplatesTest, CraftedListReachesNoFileOutsideTheFolder) {
     EXPECT_TRUE(QFile::exists(root.filePath("x.dll")));
     EXPECT_TRUE(QFile::exists(root.filePath("head_x.dll")));
     EXPECT_EQ(List(), "");
+}
+
+TEST_F(frmPubTemplatesTest, LayoutPerModeTipsAndHelp) {
+    Templates({"Offer"});
+    for (const bool manage : {false, true}) {
+        SCOPED_TRACE(manage);
+        auto dialog = Open(manage);
+        dialog->show();
+        // 15 twips to the pixel: the list at 90, 90, 4000 x 5000; the buttons 90 below it,
+        // Close ending on its right edge and the mode's buttons leftwards, Help at the left.
+        const QRect list = dialog->lst(manage ? 1 : 0)->geometry();
+        EXPECT_EQ(list, QRect(6, 6, 266, 333));
+        int right = list.right() + 1;
+        const QList<QPushButton*> row =
+            manage ? QList<QPushButton*>{dialog->sbtClose(), dialog->sbtDel(), dialog->sbtRename()}
+                   : QList<QPushButton*>{dialog->sbtClose(), dialog->sbtOK()};
+        for (QPushButton* button : row) {
+            EXPECT_EQ(button->geometry().right() + 1, right) << button->text().toStdString();
+            EXPECT_EQ(button->y(), list.bottom() + 1 + 6);
+            right = button->x() - 6;
+        }
+        EXPECT_EQ(dialog->sbtHelp()->pos(), QPoint(6, list.bottom() + 1 + 6));
+        EXPECT_EQ(dialog->size(),
+                  QSize(list.right() + 1 + 6, list.bottom() + 1 + dialog->sbtOK()->height() + 12));
+        EXPECT_EQ(Testing::ClippedCaptions(dialog.get()).join(u',').toStdString(), "");
+        EXPECT_EQ(dialog->sbtClose()->toolTip(), "sbtClose");
+        EXPECT_EQ(dialog->lst(0)->toolTip(), "lst(0)");
+
+        QSignalSpy help(dialog.get(), &Tavrel::FlatDialog::HelpRequested);
+        dialog->sbtHelp()->click();
+        QTest::keyClick(dialog->lst(manage ? 1 : 0), Qt::Key_F1);
+        ASSERT_EQ(help.size(), 2);
+        EXPECT_EQ(help.at(1).at(0).toString(), "templates-manager.htm");
+    }
 }
 
 // Pictures of both modes over a stand-in main window, to be looked at: run under xvfb-run with

@@ -88,6 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"", {2024, 1, 1}, {8, 0}, false},
                     DueCase{"daily     08:00", {2024, 1, 1}, {8, 0}, false}));
 
+INSTANTIATE_TEST_SUITE_P(
+    StrictWhenTexts, DueRulesTable,
+    // A repeat counts only from a when text that reads as a date and time: two-digit fields,
+    // English month abbreviations in any letter case, real dates.
+    testing::Values(
+        DueCase{"Daily     8:00 (R: I 10 T 1)", {2024, 1, 1}, {8, 10}, false},
+        DueCase{"Daily     24:00 (R: I 10 T 1)", {2024, 1, 2}, {0, 10}, false},
+        DueCase{"Daily     08:0x (R: I 10 T 1)", {2024, 1, 1}, {8, 10}, false},
+        DueCase{"Yearly    feb 29 10:00 (R: I 30 T 2)", {2024, 2, 29}, {11, 0}, true},
+        DueCase{"Yearly    Feb 30 10:00 (R: I 30 T 2)", {2024, 3, 1}, {10, 30}, false},
+        DueCase{"Yearly    Feb 9 10:00 (R: I 30 T 2)", {2024, 2, 9}, {10, 30}, false},
+        DueCase{"Yearly    Fev 09 10:00 (R: I 30 T 2)", {2024, 2, 9}, {10, 30}, false},
+        DueCase{"Specific  MAR 05, 2024 14:30 (R: I 15 T 1)", {2024, 3, 5}, {14, 45}, true},
+        DueCase{"Specific  Mar 5, 2024 14:30 (R: I 15 T 1)", {2024, 3, 5}, {14, 45}, false},
+        DueCase{"Specific  Mar 05 2024 14:30 (R: I 15 T 1)", {2024, 3, 5}, {14, 45}, false}));
+
 TEST(GetWeekdayOrdinal, PlaceAndLastOfTheMonth) {
     const struct {
         QDate date;

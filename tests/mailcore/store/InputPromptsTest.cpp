@@ -26,3 +26,18 @@ TEST(InputPrompts, SavesNewEntriesOnceAsOneLineEachAndReadsNonBlankLines) {
                                                   "Ann@example.com", "Tab Name <t@example.com>"}));
     EXPECT_TRUE(InputPrompts(dir.filePath("none.dll")).ReadPrompts().isEmpty());
 }
+
+TEST(InputPrompts, EveryLineEndCountsAndOnlySpacesMakeALineBlank) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prompts.dll");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a@example.org\rb@example.org\n\t\r\n   \r\n c@example.org ");
+    }
+    const InputPrompts prompts(path);
+    EXPECT_EQ(prompts.ReadPrompts(),
+              QStringList({"a@example.org", "b@example.org", "\t", " c@example.org "}));
+    prompts.SavePrompts({"b@example.org", "d@example.org\r\n,\n e@example.org"});
+    EXPECT_EQ(prompts.ReadPrompts().mid(4), QStringList({"d@example.org", "e@example.org"}));
+}

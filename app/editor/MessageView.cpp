@@ -1,0 +1,96 @@
+#include "app/editor/MessageView.h"
+
+#include "app/editor/HtmlEditor.h"
+#include "app/shell/MainControls.h"
+#include "app/shell/MainMenus.h"
+#include "mailcore/sending/SpaceTrim.h"
+#include "unitext/UniText.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTimeEdit>
+
+namespace Tavrel {
+
+using Mailcore::SpaceTrim;
+using Mailcore::TemplateData;
+
+MessageView::MessageView(const MainControls& controls, const MainMenus& menus,
+                         const HtmlEditor& editor)
+    : controls_(controls), menus_(menus), editor_(editor) {}
+
+bool MessageView::Plain() const {
+    return controls_.opt[9]->isChecked();
+}
+
+QString MessageView::Body() const {
+    return Plain() ? controls_.utbContent->Text() : editor_.DocumentHtml();
+}
+
+QString MessageView::BodyText() const {
+    return Plain() ? controls_.utbContent->Text() : editor_.RenderedText();
+}
+
+bool MessageView::FieldsBlank() const {
+    for (const QLineEdit* box : controls_.txt)
+        if (!SpaceTrim::IsBlank(box->text()))
+            return false;
+    return SpaceTrim::IsBlank(controls_.utbSubject->Text());
+}
+
+bool MessageView::NothingToSave() const {
+    return FieldsBlank() && SpaceTrim::IsBlank(BodyText());
+}
+
+bool MessageView::Empty() const {
+    if (!NothingToSave())
+        return false;
+    return Plain() || SpaceTrim::IsBlank(controls_.utbSource->Text());
+}
+
+TemplateData MessageView::Template() const {
+    TemplateData data;
+    const auto checked = [this](const char* key) {
+        return menus_.Item(QLatin1String(key))->isChecked();
+    };
+    data.Exists = true;
+    data.Account = SpaceTrim::Trim(controls_.cbb[6]->currentText());
+    data.ActualSender = controls_.opt[0]->isChecked();
+    data.Sender = controls_.cbb[0]->currentText();
+    data.ActualReply = controls_.opt[2]->isChecked();
+    data.ReplyReceiver = controls_.cbb[1]->currentText();
+    data.To = controls_.txt[0]->text();
+    data.CC = controls_.txt[1]->text();
+    data.BCC = controls_.txt[2]->text();
+    data.Subject = controls_.utbSubject->Text();
+    for (int i = 0; i < controls_.lsv0->count(); ++i)
+        data.AttachmentPaths << controls_.lsv0->item(i)->data(Qt::UserRole).toString();
+    data.ActualDate = controls_.opt[4]->isChecked();
+    data.DateValue = static_cast<const QDateEdit*>(controls_.dtp[0])->date();
+    data.TimeValue = static_cast<const QTimeEdit*>(controls_.dtp[1])->time();
+    data.PlainText = Plain();
+    QStringList entries;
+    for (int i = 0; i < controls_.cbb[3]->count(); ++i)
+        entries << controls_.cbb[3]->itemText(i);
+    data.Encoding = Mailcore::MessageFields::CharSetFor(controls_.cbb[2]->currentText(), entries);
+    data.MsgPriority = checked("menosh(0)")   ? TemplateData::Priority::High
+                       : checked("menosh(1)") ? TemplateData::Priority::Normal
+                                              : TemplateData::Priority::Low;
+    data.OneByOne = checked("menfb");
+    data.Receipt = checked("mentr");
+    data.Content = Body();
+    return data;
+}
+
+Mailcore::MessageFields MessageView::Fields() const {
+    const TemplateData data = Template();
+    Mailcore::MessageFields fields = Mailcore::MessageFields::FromTemplate(data);
+    fields.Attachments = data.AttachmentPaths;
+    return fields;
+}
+
+} // namespace Tavrel

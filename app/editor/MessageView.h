@@ -1,0 +1,43 @@
+#pragma once
+
+#include "mailcore/sending/MessageFields.h"
+#include "mailcore/services/TemplateData.h"
+
+#include <QString>
+
+namespace Tavrel {
+
+class HtmlEditor;
+class MainMenus;
+struct MainControls;
+
+// The message as the main window's controls hold it, read in this one place: for a template,
+// for the send and for the blank tests of saving, the save question and printing.
+class MessageView {
+public:
+    MessageView(const MainControls& controls, const MainMenus& menus, const HtmlEditor& editor);
+
+    bool Plain() const;
+    // The plain body's text, or the rich body's whole document.
+    QString Body() const;
+    // The text a reader sees of the body.
+    QString BodyText() const;
+
+    // To, CC, BCC and the subject blank, and the body's text blank too.
+    bool NothingToSave() const;
+    // The same, where a rich body counts as blank only while the HTML source box is blank too.
+    bool Empty() const;
+
+    // Every field; the attachments as the list holds them.
+    Mailcore::TemplateData Template() const;
+    Mailcore::MessageFields Fields() const;
+
+private:
+    bool FieldsBlank() const;
+
+    const MainControls& controls_;
+    const MainMenus& menus_;
+    const HtmlEditor& editor_;
+};
+
+} // namespace Tavrel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "mailcore/sending/SendHost.h"
+#include "mailcore/sending/SendLog.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace Qpx {
+class Message;
+class SMTP;
+} // namespace Qpx
+
+namespace Mailcore {
+
+class MacroExpander;
+
+// The delivery of a built message, alike in both programs: the bulk send, the one-by-one loop
+// with a pause and a fresh connection before each recipient, and its summary. What differs
+// between the programs (boxes, progress window, event pump, stop request, settings, pause)
+// goes through the host.
+class MessageDelivery {
+public:
+    // Puts a new connection into the slot, set up with the settings read for the next message.
+    // Its result is not looked at: a failed connection shows as a failed send.
+    using Reconnect = std::function<void(const SendSettings& settings)>;
+    // Sets the message's subject and content back before each one-by-one message, undoing the
+    // previous recipient's macros.
+    using Restore = std::function<void(Qpx::Message& msg)>;
+
+    struct Tally {
+        int sent = 0;
+        int total = 0;
+        bool stopped = false;
+    };
+
+    // smtp holds the connected object; the steps disconnect it when they are done.
+    MessageDelivery(SendHost& host, const SendLog& log, const MacroExpander& macros,
+                    std::unique_ptr<Qpx::SMTP>& smtp, Reconnect reconnect, Restore restore);
+
+    // One message to all its recipients; true when the server accepted it.
+    bool Bulk(Qpx::Message& msg) const;
+    // One message per recipient of To, then CC, then BCC, each alone in To.
+    Tally OneByOne(Qpx::Message& msg) const;
+
+private:
+    // Logs the recipient the server refused and its reply; the line's text, empty when the
+    // server refused no recipient.
+    QString LogRefusal() const;
+    void Summary(int total, const QStringList& sentList, const QStringList& failedList) const;
+
+    SendHost& host_;
+    const SendLog& log_;
+    const MacroExpander& macros_;
+    std::unique_ptr<Qpx::SMTP>& smtp_;
+    Reconnect reconnect_;
+    Restore restore_;
+};
+
+} // namespace Mailcore

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "mailcore/services/TemplateData.h"
+#include "platform/ini/IniFile.h"
+
+#include <QString>
+
+namespace Mailcore {
+
+// Writes a TemplateData as a template's three files: the content file, the head file's sixteen
+// keys and, for a name the list lacks, its list line, in that order, so a listed template
+// always has its files. Each file is replaced or extended in one step; the scheduler never reads
+// a half-written one.
+class TemplateWriter {
+public:
+    explicit TemplateWriter(QString templatesPath);
+
+    struct Result {
+        bool Written = false;
+        QString Name;       // the spelling the files carry (TemplateName::Resolve)
+        QString FailedFile; // the first file that could not be written
+    };
+
+    // A name that is not safe as a file name writes nothing and names no failed file.
+    Result Write(const QString& name, const TemplateData& data) const;
+
+    // The head's keys in their stored order; "Encoding" only for a known charset, attachments
+    // only while their file or folder exists.
+    static Platform::IniFile::KeyValues HeadValues(const TemplateData& data);
+
+private:
+    QString path_;
+};
+
+} // namespace Mailcore

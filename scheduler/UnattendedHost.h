@@ -1,0 +1,58 @@
+#pragma once
+
+#include "mailcore/sending/ProgressView.h"
+#include "mailcore/sending/SendHost.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace Tavrels {
+
+// The scheduler's side of the shared send steps: no window, no box and no stop request; the
+// sending log is the only report. Its event pump lets waiting timer ticks run, its pause is a
+// plain sleep, and the settings are those read at the start of the run.
+class UnattendedHost : public Mailcore::SendHost, private Mailcore::ProgressView {
+public:
+    // Lets waiting timer ticks run once; called before each one-by-one mail.
+    using Pump = std::function<void()>;
+    // The pause before a one-by-one mail, in milliseconds.
+    using Sleep = std::function<void(int)>;
+
+    UnattendedHost(Pump pump, Sleep sleep);
+
+    // The run's options and the current template's subject and content before macros.
+    void Begin(const Mailcore::SendSettings& settings);
+    void Template(const QString& subject, const QString& content);
+
+    QString Mode() const override;
+    QString Subject() override { return subject_; }
+    QString Content() override { return content_; }
+    void ShowMessage(Style, const QString&) override {}
+    void ShowOptions(OptionsTab) override {}
+    void Focus(Field) override {}
+    void RecipientsUsed() override {}
+    Mailcore::ProgressView& Progress() override { return *this; }
+    void SetStatusText(const QString&) override {}
+    void ProcessEvents() override { pump_(); }
+    bool StopRequested() const override { return false; }
+    void ClearStop() override {}
+    Mailcore::SendSettings Settings() override { return settings_; }
+    void Wait(int milliseconds) override;
+    // The pause is not announced: nothing runs between the pump and the next mail.
+    void ShowPause(const QString&) override {}
+
+private:
+    bool IsShown() const override { return false; }
+    void SetShown(bool) override {}
+    void SetCount(const QString&) override {}
+    void SetStep(const QString&) override {}
+
+    Pump pump_;
+    Sleep sleep_;
+    Mailcore::SendSettings settings_;
+    QString subject_;
+    QString content_;
+};
+
+} // namespace Tavrels

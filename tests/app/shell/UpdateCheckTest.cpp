@@ -1,0 +1,197 @@
+#include "CommandFixture.h"
+#include "app/shell/Downloader.h"
+#include "app/shell/NetworkDownloader.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/StartUp.h"
+#include "app/shell/UpdateChecker.h"
+#include "mailcore/data/UserSettings.h"
+#include "tests/support/peers/WebServer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace Testing {
+namespace {
+
+using Answer = Platform::MessageBoxSeam::Answer;
+using Style = Platform::MessageBoxSeam::Style;
+using Tavrel::UpdateChecker;
+using Mode = UpdateChecker::Mode;
+using Result = UpdateChecker::Result;
+
+// Counts the requests; for the cases that must make none.
+class CountingDownloader : public Tavrel::Downloader {
+public:
+    int requests = 0;
+    QString Download(const QUrl&, int) override {
+        ++requests;
+        return QStringLiteral("6.0");
+    }
+};
+
+class UpdateCheckTest : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        Platform::MessageBoxSeam::SetHandler(
+            [this](Style style, const QString&, const QString& text) {
+                styles << style;
+                boxes << text;
+                return answer;
+            });
+    }
+
+    // The site's two files; a null text leaves the file out.
+    void Site(const QByteArray& version, const QByteArray& notes) {
+        for (const auto& [name, content] :
+             {std::pair{"latestver.txt", version}, std::pair{"update.txt", notes}}) {
+            QFile file(site.filePath(QLatin1String(name)));
+            if (content.isNull()) {
+                file.remove();
+                continue;
+            }
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+    }
+    Result Check(Mode mode) {
+        Tavrel::NetworkDownloader net;
+        return UpdateChecker(net, web.baseUrl()).Check(mode);
+    }
+
+    QTemporaryDir site;
+    Peers::WebServer web{site.path()};
+    QList<Style> styles;
+};
+
+TEST_F(UpdateCheckTest, AnyOtherVersionIsOfferedWithItsNotesAsTheyCame) {
+    ASSERT_NE(web.port(), 0);
+    const QByteArray notes = "What is new:\r\n<b>bold</b> & more";
+    for (const char* version : {"6.0", "5.21", "5.22b", " 6.0\r\n"}) {
+        Site(version, notes);
+        for (Mode mode : {Mode::AtStartUp, Mode::OnRequest}) {
+            boxes.clear();
+            styles.clear();
+            answer = Answer::Cancel;
+            EXPECT_EQ(Check(mode), Result::Declined) << version;
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("UPGRADE\n\n") + QString::fromUtf8(notes)})
+                << version;
+            EXPECT_EQ(styles, QList<Style>{mode == Mode::AtStartUp ? Style::OkCancel
+                                                                   : Style::QuestionOkCancel});
+        }
+    }
+    answer = Answer::Ok;
+    EXPECT_EQ(Check(Mode::OnRequest), Result::Accepted);
+}
+
+TEST_F(UpdateCheckTest, NoOfferIsSilentAtStartUpAndToldOnRequest) {
+    ASSERT_NE(web.port(), 0);
+    struct Case {
+        const char* name;
+        QByteArray version;
+        QByteArray notes;
+        QStringList onRequest;
+    };
+    const Case cases[] = {
+        {"own version", "5.22", "Notes", {"NO_NEWVER"}},
+        {"own version with a line break", "5.22\r\n", "Notes", {"NO_NEWVER"}},
+        {"a long error page", "<html><body>Not here</body></html>", "Notes", {"NET_FAILED"}},
+        {"too short", "6.", "Notes", {"NET_FAILED"}},
+        {"no version file", QByteArray(), "Notes", {"NET_FAILED"}},
+        {"two-character notes", "6.0", "ok", {}},
+        {"no notes", "6.0", QByteArray(), {}},
+    };
+    for (const Case& c : cases) {
+        Site(c.version, c.notes);
+        for (Mode mode : {Mode::AtStartUp, Mode::OnRequest}) {
+            boxes.clear();
+            EXPECT_EQ(Check(mode), Result::NoOffer) << c.name;
+            EXPECT_EQ(boxes, mode == Mode::AtStartUp ? QStringList() : c.onRequest) << c.name;
+        }
+    }
+
+    web.stop();
+    Site("6.0", "Notes");
+    boxes.clear();
+    EXPECT_EQ(Check(Mode::AtStartUp), Result::NoOffer);
+    EXPECT_EQ(Check(Mode::OnRequest), Result::NoOffer);
+    EXPECT_EQ(boxes, QStringList{"NET_FAILED"});
+}
+
+TEST_F(UpdateCheckTest, OnlyAnHttpsSiteIsAsked) {
+    for (const char* base : {"", "http://127.0.0.1:1/", "ftp://x.example/", "https://"}) {
+        CountingDownloader net;
+        boxes.clear();
+        EXPECT_EQ(UpdateChecker(net, QLatin1String(base)).Check(Mode::AtStartUp), Result::NoOffer);
+        EXPECT_EQ(UpdateChecker(net, QLatin1String(base)).Check(Mode::OnRequest), Result::NoOffer);
+        EXPECT_EQ(net.requests, 0) << base;
+        EXPECT_EQ(boxes, QStringList{"NET_FAILED"}) << base;
+    }
+}
+
+TEST_F(UpdateCheckTest, TheOfferShowsMarkupAsText) {
+    Platform::MessageBoxSeam::SetHandler({});
+    Site("6.0", "<h1>Big</h1>");
+    Qt::TextFormat format = Qt::RichText;
+    QString text;
+    // The downloads wait in event loops of their own: look until the box is up.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            look.stop();
+            format = box->textFormat();
+            text = box->text();
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    look.start(20);
+    EXPECT_EQ(Check(Mode::AtStartUp), Result::Declined);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("<h1>Big</h1>")));
+}
+
+TEST_F(UpdateCheckTest, TakingTheOfferAtLoadEndsTheStartBeforeTheWindowShows) {
+    Site("6.0", "Notes");
+    WriteSetting(QStringLiteral("UpdateBase"), web.baseUrl());
+    answer = Answer::Ok;
+    Tavrel::SingleInstance instance(folder.filePath(QStringLiteral("lock")));
+    Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray);
+    startUp.SetOpener([this](const QString& target) { opened << target; });
+    ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
+    QSignalSpy finished(&startUp, &Tavrel::StartUp::Finished);
+    QSignalSpy ended(&startUp, &Tavrel::StartUp::Ended);
+    startUp.tim_Timer();
+    EXPECT_TRUE(startUp.Main()->Ended());
+    EXPECT_FALSE(startUp.Main()->isVisible());
+    EXPECT_EQ(startUp.Progress(), nullptr);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(opened, QStringList{Mailcore::UserSettings::Default(QStringLiteral("DownloadPage"))});
+    // Nothing of the load after the check ran: no account question.
+    EXPECT_EQ(boxes, QStringList{"UPGRADE\n\nNotes"});
+}
+
+TEST_F(UpdateCheckTest, TakingTheOfferOnRequestOpensTheDownloadPageAndExits) {
+    Site("6.0", "Notes");
+    WriteSetting(QStringLiteral("UpdateBase"), web.baseUrl());
+    WriteSetting(QStringLiteral("DownloadPage"), QStringLiteral("https://dl.example/get"));
+    QSignalSpy unloaded(&Main(), &Tavrel::frmPubMain::Unloaded);
+    answer = Answer::Cancel;
+    Item("menhl")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(unloaded.count(), 0);
+
+    answer = Answer::Ok;
+    Item("menhl")->trigger();
+    EXPECT_EQ(boxes, (QStringList{"UPGRADE\n\nNotes", "UPGRADE\n\nNotes"}));
+    EXPECT_EQ(opened, QStringList{"https://dl.example/get"});
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(Main().Ended());
+}
+
+} // namespace
+} // namespace Testing
