@@ -1,6 +1,7 @@
 #include "tests/e2e/SendRun.h"
 
 #include "mailcore/services/MacroStore.h"
+#include "tests/support/peers/ClientTimeout.h"
 
 #include <QDate>
 #include <QDir>
@@ -57,6 +58,7 @@ QStringList SendRun::Send(const QString& name, const QStringList& extra) {
     env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
     driver.setProcessEnvironment(env);
+    Peers::EndWithTest(driver);
     driver.start(QStringLiteral(CORVIMO_BIN_DIR "/send_driver"), QStringList{name} + extra);
     if (!driver.waitForFinished(120000))
         driver.kill();

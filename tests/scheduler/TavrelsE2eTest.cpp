@@ -8,6 +8,7 @@
 #include "SchedulerFixture.h"
 
 #include "platform/ini/IniFile.h"
+#include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
 #include "tests/support/peers/TestCa.h"
@@ -139,9 +140,12 @@ protected:
         if (fast) {
             env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
             env.insert("FAKETIME", "+0 x10");
+            // a sanitizer build refuses a library loaded before its runtime
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         }
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Peers::EndWithTest(*process);
         process->start(Tavrels, {});
         process->waitForStarted();
         return *process;
