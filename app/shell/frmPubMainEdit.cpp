@@ -46,6 +46,14 @@ QAction* RunTimeEntry(const QMenu* menu, int Index) {
     return nullptr;
 }
 
+// The Index of a chosen entry of a menu array; 0 for the placeholder.
+int EntryIndex(const QMenu* menu, const QAction* entry) {
+    for (int Index = 1; const QAction* action = RunTimeEntry(menu, Index); ++Index)
+        if (action == entry)
+            return Index;
+    return 0;
+}
+
 } // namespace
 
 EditTarget frmPubMain::CurrentEditTarget() const {
@@ -218,6 +226,17 @@ void frmPubMain::menimsa_Click(int Index) {
 
 void frmPubMain::ConnectEditHandlers() {
     using Lumitext::UniText;
+    // The signature and macro entries are rebuilt whenever their lists change; their sub-menus
+    // hand each choice on, so a rebuild needs no connections of its own.
+    QMenu* signatures = menus_->Menu(QStringLiteral("menis"));
+    connect(signatures, &QMenu::triggered, this, [this, signatures](QAction* entry) {
+        if (const int Index = EntryIndex(signatures, entry))
+            menissa_Click(Index);
+    });
+    connect(menim(), &QMenu::triggered, this, [this](QAction* entry) {
+        if (const int Index = EntryIndex(menim(), entry))
+            menimsa_Click(Index);
+    });
     boxFocus_ = std::make_unique<BoxFocus>();
     BoxFocus* focus = boxFocus_.get();
     for (UniText* box : {controls_->utbSubject, controls_->utbContent, controls_->utbSource}) {

@@ -279,7 +279,7 @@ TEST_F(MainWindowEditTest, MacroGoesToTheSignatureBoxSubjectOrBody) {
         options.lsv_ItemClick(1, options.lsv(1)->topLevelItem(0));
         options.utbSign()->SelText(QStringLiteral("Regards"));
         options.utbSign()->SetSel(0, 0);
-        main->menimsa_Click(1);
+        entries[0]->trigger(); // the menu's own entry, as a click chooses it
         EXPECT_EQ(options.utbSign()->Text(), name + QStringLiteral("Regards"));
     }
     EXPECT_TRUE(c().utbSubject->Text().isEmpty());
