@@ -3,6 +3,7 @@
 #include "platform/securesocket/TlsSessions.h"
 #include "platform/securesocket/TrustStore.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QSslError>
@@ -142,11 +143,18 @@ void SecureSocket::fail(int number) {
 }
 
 SecureSocket::Waited SecureSocket::waitFor(const std::function<bool()>& done,
+                                           const std::function<bool(int)>& block,
                                            QDeadlineTimer deadline) {
     const auto dropped = [this] {
         return m_socket.state() == QAbstractSocket::UnconnectedState;
     };
-    if (!done() && !dropped() && !deadline.hasExpired()) {
+    // A program without windows keeps its timers out of a send: it blocks as before.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->inherits("QGuiApplication")) {
+        while (!done() && !dropped() && !deadline.hasExpired())
+            if (!block(int(deadline.remainingTime())))
+                break;
+    } else if (!done() && !dropped() && !deadline.hasExpired()) {
         QEventLoop loop;
         const auto check = [&] {
             if (done() || dropped())
@@ -170,7 +178,11 @@ SecureSocket::Waited SecureSocket::waitFor(const std::function<bool()>& done,
     }
     if (done())
         return Waited::Done;
-    return dropped() ? Waited::Failed : Waited::TimedOut;
+    if (dropped())
+        return Waited::Failed;
+    return m_socket.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired()
+               ? Waited::TimedOut
+               : Waited::Failed;
 }
 
 void SecureSocket::fail(Waited waited) {
@@ -187,8 +199,9 @@ void SecureSocket::SecurityMode(int mode) {
     m_socket.readAll(); // nothing sent in clear before the handshake may pass for TLS data
     m_socket.setSslConfiguration(tlsConfiguration());
     m_socket.startClientEncryption();
-    const Waited waited =
-        waitFor([this] { return m_socket.isEncrypted(); }, QDeadlineTimer(m_timeout));
+    const Waited waited = waitFor([this] { return m_socket.isEncrypted(); },
+                                  [this](int ms) { return m_socket.waitForEncrypted(ms); },
+                                  QDeadlineTimer(m_timeout));
     if (waited != Waited::Done)
         fail(waited);
 }
@@ -234,6 +247,9 @@ void SecureSocket::Connect(const QString& host, int port, const QString& localHo
             return tls ? m_socket.isEncrypted()
                        : m_socket.state() == QAbstractSocket::ConnectedState;
         },
+        [this, tls](int ms) {
+            return tls ? m_socket.waitForEncrypted(ms) : m_socket.waitForConnected(ms);
+        },
         QDeadlineTimer(m_timeout));
     if (waited != Waited::Done) {
         fail(waited);
@@ -252,7 +268,9 @@ bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
         Q_EMIT Error(10057, QString());
         return false;
     }
-    const Waited waited = waitFor([this] { return m_socket.bytesAvailable() > 0; }, deadline);
+    const Waited waited =
+        waitFor([this] { return m_socket.bytesAvailable() > 0; },
+                [this](int ms) { return m_socket.waitForReadyRead(ms); }, deadline);
     if (waited != Waited::Done) {
         fail(waited);
         return false;
@@ -279,8 +297,9 @@ bool SecureSocket::Send(const QByteArray& data) {
         fail();
         return false;
     }
-    const Waited waited =
-        waitFor([this] { return m_socket.bytesToWrite() == 0; }, QDeadlineTimer(m_timeout));
+    const Waited waited = waitFor([this] { return m_socket.bytesToWrite() == 0; },
+                                  [this](int ms) { return m_socket.waitForBytesWritten(ms); },
+                                  QDeadlineTimer(m_timeout));
     if (waited != Waited::Done) {
         fail(waited);
         return false;
@@ -295,7 +314,7 @@ void SecureSocket::Close() {
         setState(Closing);
         m_socket.disconnectFromHost();
         waitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
-                QDeadlineTimer(1000));
+                [this](int ms) { return m_socket.waitForDisconnected(ms); }, QDeadlineTimer(1000));
         m_socket.abort();
     }
     setState(Closed);

@@ -69,9 +69,11 @@ Q_SIGNALS:
 
 private:
     enum class Waited { Done, Failed, TimedOut };
-    // Runs the thread's events, so windows repaint and take clicks, until done() holds, the
-    // connection drops or the deadline passes.
-    Waited waitFor(const std::function<bool()>& done, QDeadlineTimer deadline);
+    // Until done() holds, the connection drops or the deadline passes. In a program with
+    // windows the thread's events run meanwhile, so windows repaint and take clicks; otherwise
+    // block(milliseconds) waits as Qt's blocking calls do.
+    Waited waitFor(const std::function<bool()>& done, const std::function<bool(int)>& block,
+                   QDeadlineTimer deadline);
     // Reports a wait that did not end in done().
     void fail(Waited waited);
     void setState(int state);

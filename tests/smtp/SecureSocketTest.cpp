@@ -7,7 +7,6 @@
 
 #include <QProcess>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 using Platform::SecureSocket;
@@ -22,9 +21,19 @@ print(s.getsockname()[1], flush=True)
 c, _ = s.accept(); time.sleep(0.6); c.sendall(b"220 slow\r\n"); c.recv(100)
 )";
 
+// A server that takes the connection and closes it at once.
+constexpr auto HangUp = R"(
+import socket
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(1)
+print(s.getsockname()[1], flush=True)
+c, _ = s.accept(); c.close()
+)";
+
 } // namespace
 
-TEST(SecureSocket, WaitsLetTheThreadsEventsRun) {
+// A program with windows runs its events during the waits (the window send test shows it); one
+// without, like the scheduler, keeps its timers out of a send.
+TEST(SecureSocket, ProgramWithoutWindowsRunsNoTimersDuringAWait) {
     QProcess server;
     Peers::EndWithTest(server);
     server.start("/usr/bin/python3", {"-c", SlowGreeting});
@@ -36,33 +45,32 @@ TEST(SecureSocket, WaitsLetTheThreadsEventsRun) {
     socket.Timeout(10000);
     socket.Connect("127.0.0.1", port);
     ASSERT_EQ(socket.CurrentState(), SecureSocket::Connected);
-    int ticks = 0; // a window's repaints and clicks arrive the same way
+    int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(20);
     QByteArray data;
     EXPECT_TRUE(socket.Receive(data));
     EXPECT_EQ(data, "220 slow\r\n");
-    EXPECT_GE(ticks, 10);
+    EXPECT_EQ(ticks, 0);
     EXPECT_TRUE(socket.Send("QUIT\r\n"));
     socket.Close();
     server.waitForFinished(5000);
 }
 
 TEST(SecureSocket, ServerThatHangsUpEndsTheWaitAtOnce) {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QObject::connect(&server, &QTcpServer::newConnection, [&server] {
-        QTcpSocket* peer = server.nextPendingConnection();
-        peer->close();
-        peer->deleteLater();
-    });
+    QProcess server;
+    Peers::EndWithTest(server);
+    server.start("/usr/bin/python3", {"-c", HangUp});
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    const quint16 port = server.readLine().trimmed().toUShort();
+    ASSERT_NE(port, 0);
     SecureSocket socket;
     QList<int> errors;
     QObject::connect(&socket, &SecureSocket::Error,
                      [&errors](int number, const QString&) { errors << number; });
     socket.Timeout(20000);
-    socket.Connect("127.0.0.1", server.serverPort());
+    socket.Connect("127.0.0.1", port);
     ASSERT_EQ(socket.CurrentState(), SecureSocket::Connected);
     QByteArray data;
     EXPECT_FALSE(socket.Receive(data));
