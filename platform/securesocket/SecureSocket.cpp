@@ -23,16 +23,11 @@ QString certificateReason(QSslError::SslError error) {
         return QStringLiteral("certificate not yet valid");
     case QSslError::CertificateRevoked:
         return QStringLiteral("certificate revoked");
-    case QSslError::SelfSignedCertificate:
-    case QSslError::SelfSignedCertificateInChain:
-    case QSslError::UnableToGetLocalIssuerCertificate:
-    case QSslError::UnableToGetIssuerCertificate:
-    case QSslError::UnableToVerifyFirstCertificate:
-    case QSslError::CertificateUntrusted:
     case QSslError::CertificateRejected:
         return QStringLiteral("certificate not trusted");
     default:
-        return QSslError(error).errorString();
+        return TrustStore::IsAnchorError(error) ? QStringLiteral("certificate not trusted")
+                                                : QSslError(error).errorString();
     }
 }
 
