@@ -1,13 +1,17 @@
 #include "app/settings/DetailDialog.h"
 
+#include "app/settings/ListRows.h"
 #include "app/settings/MessageKeys.h"
+#include "app/settings/RecordWrites.h"
 #include "app/settings/ReleaseKeys.h"
 #include "foundation/ControlName.h"
 #include "mailcore/data/PasswordField.h"
+#include "mailcore/widgets/ListApplier.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace Tavrel {
 
@@ -82,6 +86,30 @@ QString DetailDialog::KeepSealed(const QString& line, int passwordField) const {
     if (fields.size() > passwordField && fields[passwordField].isEmpty())
         fields[passwordField] = sealed_;
     return fields.join(u'\t');
+}
+
+bool DetailDialog::StoreRecord(
+    QTreeWidget* list, const RecordWrites& writes, int passwordField,
+    const std::optional<QString>& addLine,
+    const std::function<QString(bool isDefault, const QString& old)>& saveEdit) {
+    bool stored = false;
+    bool reported = false;
+    if (IsAddMode()) {
+        stored = addLine && writes.Append(list, KeepSealed(*addLine, passwordField));
+        reported = !stored;
+    } else {
+        QTreeWidgetItem* row = list->currentItem();
+        const bool isDefault = ListRows::IsBold(row);
+        const QString line = saveEdit(isDefault, Mailcore::ListApplier::Tag(row));
+        stored = !line.isEmpty() && row &&
+                 writes.Edited(row, line, KeepSealed(line, passwordField), isDefault);
+        reported = line.isEmpty();
+    }
+    if (reported)
+        MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
+                               QStringLiteral("SAVE_FAILED"));
+    Q_EMIT Saved();
+    return stored;
 }
 
 void DropMnemonic(QAbstractButton* button) {

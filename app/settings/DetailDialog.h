@@ -3,13 +3,18 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QAbstractButton;
 class QLineEdit;
 class QPushButton;
+class QTreeWidget;
 
 namespace Tavrel {
+
+class RecordWrites;
 
 // What the account, proxy and sender dialogs share: the caption alone tells add mode from edit
 // mode; Save & Add saves and starts the next new entry; Save & Close saves and closes; Close
@@ -49,6 +54,13 @@ protected:
     void FillPassword(QLineEdit* box, const QString& field);
     // The record line with the kept field in place of the password field.
     QString KeepSealed(const QString& line, int passwordField) const;
+    // Stores a record whose password column may stay sealed: in add mode addLine is appended
+    // (none when the entry makes no line); otherwise saveEdit(isDefault, the row's stored line)
+    // rewrites the selected row's record and gives its new line, empty on failure. A failure is
+    // reported with the file's name; Saved is sent either way.
+    bool StoreRecord(QTreeWidget* list, const RecordWrites& writes, int passwordField,
+                     const std::optional<QString>& addLine,
+                     const std::function<QString(bool isDefault, const QString& old)>& saveEdit);
 
 private:
     QString addCaption_;

@@ -9,7 +9,6 @@
 #include "foundation/GenFuns.h"
 #include "mailcore/data/ProxyServer.h"
 #include "mailcore/data/RecordFiles.h"
-#include "mailcore/widgets/ListApplier.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -159,27 +158,11 @@ bool frmPubProxy::SaveItem() {
     if (!CheckInput())
         return false;
     const Mailcore::ProxyServer proxy = FromBoxes();
-    const RecordWrites writes = RecordWrites::Proxies();
-    bool stored = false;
-    if (IsAddMode()) {
-        const auto line = proxy.ToLine();
-        stored = line && writes.Append(proxies_, KeepSealed(*line, PasswordField));
-        if (!stored)
-            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
-                                   QStringLiteral("SAVE_FAILED"));
-    } else {
-        QTreeWidgetItem* row = proxies_->currentItem();
-        const bool isDefault = ListRows::IsBold(row);
-        const QString line = Mailcore::RecordFiles::SaveProxy(
-            QLatin1String(isDefault ? "ED" : "EN"), {}, proxy, Mailcore::ListApplier::Tag(row));
-        stored = !line.isEmpty() && row &&
-                 writes.Edited(row, line, KeepSealed(line, PasswordField), isDefault);
-        if (line.isEmpty())
-            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
-                                   QStringLiteral("SAVE_FAILED"));
-    }
-    Q_EMIT Saved();
-    return stored;
+    return StoreRecord(proxies_, RecordWrites::Proxies(), PasswordField, proxy.ToLine(),
+                       [&proxy](bool isDefault, const QString& old) {
+                           return Mailcore::RecordFiles::SaveProxy(
+                               QLatin1String(isDefault ? "ED" : "EN"), {}, proxy, old);
+                       });
 }
 
 void frmPubProxy::ResetForAdd() {

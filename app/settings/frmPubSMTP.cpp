@@ -10,7 +10,6 @@
 #include "foundation/GenFuns.h"
 #include "mailcore/data/RecordFiles.h"
 #include "mailcore/data/SMTPAccount.h"
-#include "mailcore/widgets/ListApplier.h"
 #include "smtp/Message.h"
 
 #include <QCheckBox>
@@ -228,28 +227,11 @@ bool frmPubSMTP::SaveItem() {
     if (!CheckInput())
         return false;
     const Mailcore::SMTPAccount account = FromBoxes();
-    const RecordWrites writes = RecordWrites::Accounts();
-    bool stored = false;
-    if (IsAddMode()) {
-        const auto line = account.ToLine();
-        stored = line && writes.Append(accounts_, KeepSealed(*line, PasswordField));
-        if (!stored)
-            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
-                                   QStringLiteral("SAVE_FAILED"));
-    } else {
-        QTreeWidgetItem* row = accounts_->currentItem();
-        const QString old = Mailcore::ListApplier::Tag(row);
-        const bool isDefault = ListRows::IsBold(row);
-        const QString line = Mailcore::RecordFiles::SaveSMTPAccount(
-            QLatin1String(isDefault ? "ED" : "EN"), {}, account, old);
-        stored = !line.isEmpty() && row &&
-                 writes.Edited(row, line, KeepSealed(line, PasswordField), isDefault);
-        if (line.isEmpty())
-            MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, writes.File(),
-                                   QStringLiteral("SAVE_FAILED"));
-    }
-    Q_EMIT Saved();
-    return stored;
+    return StoreRecord(accounts_, RecordWrites::Accounts(), PasswordField, account.ToLine(),
+                       [&account](bool isDefault, const QString& old) {
+                           return Mailcore::RecordFiles::SaveSMTPAccount(
+                               QLatin1String(isDefault ? "ED" : "EN"), {}, account, old);
+                       });
 }
 
 void frmPubSMTP::ResetForAdd() {
