@@ -3,6 +3,7 @@
 #include "foundation/APIFuns.h"
 #include "mailcore/ErrorPolicy.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/AtomicFileGroup.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -123,6 +124,8 @@ bool DataFolders::InitDataFolders() {
     // Temporary files of a writer killed mid-write go.
     for (const QString& folder : {p.DataPath, p.psSignsPath, p.psTemplatesPath, p.psLogsPath})
         Platform::AtomicFile::RemoveStale(folder);
+    // A template change cut short is completed.
+    Platform::AtomicFileGroup::RollForward(p.psTemplatesPath);
     return true;
 }
 

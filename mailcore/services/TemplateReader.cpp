@@ -5,6 +5,8 @@
 #include "foundation/TxtFile.h"
 #include "mailcore/services/SafeName.h"
 #include "mailcore/services/TemplateName.h"
+#include "platform/files/AtomicFileGroup.h"
+#include "platform/files/FolderLock.h"
 #include "platform/ini/IniFile.h"
 
 #include <QFileInfo>
@@ -71,6 +73,9 @@ QList<TemplateAttachment> TemplateReader::ExistingAttachments(const QStringList&
 }
 
 TemplateData TemplateReader::Read(const QString& templateName) const {
+    // A save cut short is completed first; one going on in another process ends before we read.
+    Platform::AtomicFileGroup::RollForward(path_);
+    const Platform::FolderLock lock(path_, false);
     TemplateData data;
     const QString head = HeadFile(templateName);
     if (head.isEmpty() || !Fundal::FileSystemObject().FileExists(head))

@@ -1,11 +1,15 @@
 #include "mailcore/services/TemplateWriter.h"
 
 #include "foundation/Base64.h"
-#include "foundation/TxtFile.h"
 #include "mailcore/services/SafeName.h"
 #include "mailcore/services/TemplateName.h"
+#include "platform/charset/Ansi.h"
+#include "platform/charset/Charset.h"
+#include "platform/files/AtomicFileGroup.h"
+#include "platform/ini/IniDocument.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -42,6 +46,12 @@ QString AttachmentsText(const QStringList& paths) {
         if (QFileInfo::exists(path))
             kept << path;
     return kept.join(u'|');
+}
+
+// A profile value is one line: a line break inside would start a line of its own.
+QString OneLine(QString text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return text.replace(lineBreak, QStringLiteral(" "));
 }
 
 // Base64 of the UTF-8 bytes on one line.
@@ -81,6 +91,7 @@ Platform::IniFile::KeyValues TemplateWriter::HeadValues(const TemplateData& data
 }
 
 TemplateWriter::Result TemplateWriter::Write(const QString& name, const TemplateData& data) const {
+    Platform::AtomicFileGroup::RollForward(path_);
     Result result;
     result.Name = TemplateName::Resolve(path_, name);
     const QString dll = QStringLiteral(".dll");
@@ -88,18 +99,34 @@ TemplateWriter::Result TemplateWriter::Write(const QString& name, const Template
     const QString head = SafeName::FilePath(path_, QStringLiteral("head_"), result.Name, dll);
     if (content.isEmpty() || head.isEmpty())
         return result;
-    const Fundal::TxtFile txt;
-    if (!txt.WriteByCharset(content, data.Content, QStringLiteral("utf-8"))) {
+    const auto contentBytes =
+        Platform::Charset::ToBytes(data.Content, QStringLiteral("utf-8"), true);
+    if (!contentBytes) {
         result.FailedFile = content;
         return result;
     }
-    if (!Platform::IniFile::Write(head, QStringLiteral("Head"), HeadValues(data))) {
-        result.FailedFile = head;
-        return result;
-    }
+    // Content, head and list line change together: a crash or a failed write leaves the old
+    // template whole.
+    Platform::AtomicFileGroup group(path_);
+    group.Replace(QFileInfo(content).fileName(), *contentBytes);
+    const auto values = HeadValues(data);
+    group.Update(QFileInfo(head).fileName(), [&](const std::optional<QByteArray>& current) {
+        Platform::IniDocument document(current ? Platform::Ansi::Decode(*current) : QString());
+        for (const auto& [key, value] : values)
+            document.SetValue(QStringLiteral("Head"), key, OneLine(value));
+        return std::optional<QByteArray>(Platform::Ansi::Encode(document.ToText()));
+    });
     const QString list = TemplateName::ListFile(path_);
-    if (!TemplateName::Listed(list, result.Name) && !txt.AppendLine(list, result.Name)) {
-        result.FailedFile = list;
+    if (!TemplateName::Listed(list, result.Name))
+        group.Update(QFileInfo(list).fileName(), [&](const std::optional<QByteArray>& current) {
+            QByteArray bytes = current.value_or(QByteArray());
+            // A last line left without its end gets one, so the name stays a line of its own.
+            if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+                bytes += "\r\n";
+            return std::optional<QByteArray>(bytes + Platform::Ansi::Encode(result.Name + "\r\n"));
+        });
+    if (const auto failed = group.Commit()) {
+        result.FailedFile = *failed;
         return result;
     }
     result.Written = true;

@@ -8,8 +8,8 @@
 namespace Mailcore {
 
 // Writes a TemplateData as a template's three files: the content file, the head file's sixteen
-// keys and, for a name the list lacks, its list line, in that order, so a listed template
-// always has its files. Each file is replaced or extended in one step; the scheduler never reads
+// keys and, for a name the list lacks, its list line, all as one change (AtomicFileGroup): a
+// killed or failed save leaves the old template whole, and the scheduler never reads
 // a half-written one.
 class TemplateWriter {
 public:

@@ -2,6 +2,7 @@
 
 #include "mailcore/ErrorPolicy.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/AtomicFileGroup.h"
 #include "platform/files/FolderLock.h"
 
 #include <QDir>
@@ -24,7 +25,9 @@ constexpr qint64 Chunk = 1 << 20;
 // are in, not to its data: a copied lock file renamed over a live one would let two writers in.
 bool isWorkingFile(const QString& name) {
     return name == QLatin1String(Platform::FolderLock::FileName) ||
-           name.startsWith(QLatin1String(Platform::AtomicFile::TempPrefix));
+           name.startsWith(QLatin1String(Platform::AtomicFile::TempPrefix)) ||
+           name == QLatin1String(Platform::AtomicFileGroup::JournalName) ||
+           name.startsWith(QLatin1String(Platform::AtomicFileGroup::StagePrefix));
 }
 
 bool isLink(const QString& path) {

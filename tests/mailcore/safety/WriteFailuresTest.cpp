@@ -8,7 +8,9 @@
 #include "mailcore/data/RecordFiles.h"
 #include "mailcore/services/MacroStore.h"
 #include "mailcore/services/SignatureStore.h"
+#include "mailcore/services/TemplateReader.h"
 #include "mailcore/services/TemplateUpgrade.h"
+#include "mailcore/services/TemplateWriter.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/ini/IniFile.h"
 
@@ -194,4 +196,50 @@ TEST_F(WriteFailures, SignatureWhoseTextCannotBeStoredIsNotAdded) {
     const auto before = Snapshot();
     EXPECT_FALSE(Signatures().SaveSignature("A", {}, QString(300, u'n'), "text", {}));
     EXPECT_EQ(Changed(before, Snapshot()), QStringList());
+}
+
+// Each write of a template save in turn fails (the new content, head and list line, and the
+// record of the change): the save reports it and every file of the templates, the schedule
+// too, is as before, byte for byte. Once every write succeeds, the new template reads back.
+TEST_F(WriteFailures, TemplateSavedWholeOrNotAtAll) {
+    const TemplateWriter writer(paths.psTemplatesPath);
+    TemplateData old;
+    old.Subject = "old subject";
+    old.To = "old@example.org";
+    old.Content = "<p>old</p>";
+    ASSERT_TRUE(writer.Write("Weekly", old).Written);
+    Write(paths.psTemplatesPath + "/sche_Weekly.dll", "Daily     08:00\r\n");
+    TemplateData next = old;
+    next.Subject = "new subject";
+    next.To = "new@example.org";
+    next.Content = "<p>new</p>";
+    for (const QString name : {"Weekly", "Monthly"}) {
+        SCOPED_TRACE(name.toStdString());
+        int failures = 0;
+        for (;; ++failures) {
+            const auto before = Snapshot();
+            TemplateWriter::Result result;
+            {
+                Platform::WriteFaults::FailAfter(failures);
+                result = writer.Write(name, next);
+                Platform::WriteFaults::Clear();
+            }
+            if (result.Written)
+                break;
+            EXPECT_FALSE(result.FailedFile.isEmpty());
+            EXPECT_EQ(Changed(before, Snapshot()).join(u' ').toStdString(), "") << failures;
+            const TemplateData read = TemplateReader(paths.psTemplatesPath).Read(name);
+            EXPECT_EQ(read.Exists, name == u"Weekly");
+            EXPECT_EQ(read.Subject, read.Exists ? "old subject" : "");
+            EXPECT_EQ(read.Content, read.Exists ? "<p>old</p>" : "");
+            ASSERT_LT(failures, 10);
+        }
+        EXPECT_EQ(failures, name == u"Weekly" ? 3 : 4) << "content, head, list, record";
+        const TemplateData read = TemplateReader(paths.psTemplatesPath).Read(name);
+        EXPECT_EQ(read.Subject, "new subject");
+        EXPECT_EQ(read.To, "new@example.org");
+        EXPECT_EQ(read.Content, "<p>new</p>");
+    }
+    EXPECT_EQ(Read(paths.psTemplatesPath + "/sche_Weekly.dll"), "Daily     08:00\r\n");
+    EXPECT_EQ(Read(paths.psTemplatesFile), "Weekly\r\nMonthly\r\n");
 }

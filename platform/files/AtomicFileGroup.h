@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/files/AtomicFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace Platform {
+
+// Changes several files of one folder as one: all of them or none. Every new file is first
+// written beside its target and synced; then a journal naming the pending steps is written in
+// one step, the steps are done and the journal goes. A writer killed before the journal leaves
+// the old files; one killed after it leaves a journal that the next RollForward completes. So a
+// reader that rolls forward first sees the old group or the new one, never a mix. The folder's
+// lock (FolderLock) is held throughout.
+class AtomicFileGroup {
+public:
+    explicit AtomicFileGroup(QString folder);
+
+    // The steps, done in the order given. Names are file names inside the folder.
+    void Replace(const QString& fileName, const QByteArray& bytes);
+    // The new bytes made from the current ones, read under the lock (AtomicFile::Update's
+    // rules: an unreadable file or an edit that gives nothing fails the whole group).
+    void Update(const QString& fileName, const AtomicFile::Edit& edit);
+    void Remove(const QString& fileName);
+    // Never over an existing file: Commit refuses when the target exists.
+    void Move(const QString& fromName, const QString& toName);
+
+    // Nothing when every step is done, else the path of the first file that could not be
+    // written or moved; the folder's files are then as before.
+    std::optional<QString> Commit() const;
+
+    // Completes the steps of a writer that was killed after its journal, and removes the new
+    // files of one killed before it. Cheap when there is nothing to do.
+    static void RollForward(const QString& folder);
+
+    static constexpr const char* JournalName = ".corvimo-journal";
+    static constexpr const char* StagePrefix = ".corvimo-stage-";
+
+private:
+    struct Step {
+        char Kind; // 'R' replace, 'D' remove, 'M' move
+        QString Name;
+        QString Other; // the target of a move
+        AtomicFile::Edit Edit;
+    };
+    QString folder_;
+    QList<Step> steps_;
+};
+
+} // namespace Platform
