@@ -5,6 +5,7 @@
 #include "foundation/TxtFile.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
+#include "mailcore/data/RecordFiles.h"
 #include "mailcore/services/MacroStore.h"
 
 #include <QTreeWidget>
@@ -74,14 +75,7 @@ bool RecordWrites::WriteDefault(const QString& line) const {
 }
 
 bool RecordWrites::WriteSenderDefault(const QString& name, const QString& address) {
-    const QString file = Mailcore::DataFolders::Paths().psOptionsFile;
-    const Fundal::APIFuns api;
-    if (!api.WriteIni(file, QStringLiteral("Sender"), QStringLiteral("Default.DispName"), name) ||
-        !api.WriteIni(file, QStringLiteral("Sender"), QStringLiteral("Default.EmailAddr"), address))
-        return false;
-    Mailcore::Options::Shared().pDefaultSender->DispName(name);
-    Mailcore::Options::Shared().pDefaultSender->EmailAddr(address);
-    return true;
+    return Mailcore::RecordFiles::WriteDefaultSender(name, address);
 }
 
 } // namespace Tavrel

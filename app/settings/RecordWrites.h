@@ -32,7 +32,7 @@ public:
 
     const QString& File() const { return file_; }
 
-    // The default custom sender: both options file keys, then the loaded option.
+    // The default custom sender: both options file keys in one write, then the loaded option.
     static bool WriteSenderDefault(const QString& name, const QString& address);
 
 private:

@@ -13,7 +13,6 @@
 #include "app/shell/TrayIcon.h"
 #include "app/shell/TrayMenu.h"
 #include "app/shell/Version.h"
-#include "foundation/APIFuns.h"
 #include "foundation/ControlName.h"
 #include "foundation/GenFuns.h"
 #include "mailcore/data/DataFolders.h"
@@ -21,6 +20,7 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/SendProcedure.h"
 #include "mailcore/services/AccountLookup.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/MessageBoxSeam.h"
 
 #include <QAction>
@@ -209,10 +209,12 @@ void frmPubMain::SavePosition(const QList<int>& keys) {
     const QString file = Mailcore::DataFolders::Paths().psOptionsFile;
     if (file.isEmpty())
         return;
-    const Fundal::APIFuns api;
+    // The keys of one position in one write: a crash never pairs a new left with an old top.
+    Platform::IniFile::KeyValues values;
     for (int key : keys)
-        api.WriteIni(file, QLatin1String(PositionSection), QLatin1String(PositionKeys[key]),
-                     slots[key]);
+        values.append({QLatin1String(PositionKeys[key]), slots[key]});
+    if (!values.isEmpty())
+        Platform::IniFile::Write(file, QLatin1String(PositionSection), values);
 }
 
 void frmPubMain::timPos_Timer() {

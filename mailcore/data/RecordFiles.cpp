@@ -6,6 +6,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/RecordField.h"
+#include "platform/ini/IniFile.h"
 
 #include <optional>
 
@@ -102,13 +103,21 @@ QString RecordFiles::SaveSender(const QString& Mode, const QString& Key, const C
     if (Mode == QLatin1String("ED")) {
         const QString name = RecordField::Trimmed(Dialog.DispName);
         const QString address = RecordField::Trimmed(Dialog.EmailAddr);
-        if (!writeOption(QStringLiteral("Sender"), QStringLiteral("Default.DispName"), name) ||
-            !writeOption(QStringLiteral("Sender"), QStringLiteral("Default.EmailAddr"), address))
+        if (!ErrorPolicy::Check(WriteDefaultSender(name, address),
+                                QStringLiteral("write option Sender/Default")))
             return {};
-        Options::Shared().pDefaultSender->DispName(name);
-        Options::Shared().pDefaultSender->EmailAddr(address);
     }
     return *line;
+}
+
+bool RecordFiles::WriteDefaultSender(const QString& name, const QString& address) {
+    if (!Platform::IniFile::Write(DataFolders::Paths().psOptionsFile, QStringLiteral("Sender"),
+                                  {{QStringLiteral("Default.DispName"), name},
+                                   {QStringLiteral("Default.EmailAddr"), address}}))
+        return false;
+    Options::Shared().pDefaultSender->DispName(name);
+    Options::Shared().pDefaultSender->EmailAddr(address);
+    return true;
 }
 
 } // namespace Mailcore

@@ -25,6 +25,10 @@ public:
     // columns becomes the line built from Dialog.
     static QString SaveSender(const QString& Mode, const QString& Key,
                               const CustomSender& Dialog = {}, const CustomSender& OldRow = {});
+
+    // The default sender's name and address as one write of the options file (a reader never
+    // sees the name of one sender with the address of another), then the loaded option.
+    static bool WriteDefaultSender(const QString& name, const QString& address);
 };
 
 } // namespace Mailcore

@@ -10,7 +10,11 @@
 #include "mailcore/services/MacroStore.h"
 #include "mailcore/services/RecordLists.h"
 #include "mailcore/services/SignatureStore.h"
+#include "mailcore/services/TemplateName.h"
+#include "mailcore/services/TemplateReader.h"
 #include "mailcore/services/TemplateUpgrade.h"
+#include "mailcore/services/TemplateWriter.h"
+#include "platform/files/AtomicFileGroup.h"
 #include "platform/ini/IniFile.h"
 
 #include <QDir>
@@ -242,6 +246,80 @@ TEST_F(KillHarness, TemplatesUpgradedExactlyOnce) {
             }
         },
         4);
+}
+
+TEST_F(KillHarness, TemplatesSavedWholeOrNotAtAll) {
+    const TemplateWriter writer(paths.psTemplatesPath);
+    const auto data = [](const QString& tag) {
+        TemplateData d;
+        d.Subject = "subject " + tag;
+        d.To = "to" + tag + "@example.org";
+        d.Content = "<html><body>" + QString(20000, u'x') + tag + "</body></html>";
+        return d;
+    };
+    const auto tagOf = [](const TemplateData& d) {
+        return d.Subject.mid(8);
+    };
+    Hammer([](int) {},
+           [&](int, int run) {
+               const QString tag = QString::number(qAbs(run));
+               writer.Write("Weekly", data(tag));
+               writer.Write("New " + tag, data(tag));
+           },
+           [&](int, int run) {
+               // Reading completes a save that was cut short.
+               const TemplateData weekly = TemplateReader(paths.psTemplatesPath).Read("Weekly");
+               const QString tag = tagOf(weekly);
+               EXPECT_TRUE(tag == QString::number(qAbs(run)) ||
+                           (run < 0 && tag == QString::number(-run - 1)))
+                   << tag.toStdString();
+               EXPECT_EQ(weekly.To, "to" + tag + "@example.org");
+               EXPECT_TRUE(weekly.Content.endsWith(tag + "</body></html>"));
+               const QStringList listed = Lines(TemplateName::ListFile(paths.psTemplatesPath));
+               EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()).size(), listed.size());
+               const QDir folder(paths.psTemplatesPath);
+               QStringList heads;
+               for (const QString& head : folder.entryList({"head_*.dll"}))
+                   heads << head.mid(5).chopped(4);
+               heads.sort();
+               QStringList sorted = listed;
+               sorted.sort();
+               ASSERT_EQ(heads, sorted) << "a template without its list line, or the reverse";
+               // The last two new ones: the one a kill may have cut short and the one before.
+               for (const QString& name : listed.mid(qMax(0, listed.size() - 2))) {
+                   const TemplateData read = TemplateReader(paths.psTemplatesPath).Read(name);
+                   EXPECT_EQ(read.To, "to" + tagOf(read) + "@example.org") << name.toStdString();
+                   EXPECT_TRUE(read.Content.endsWith(tagOf(read) + "</body></html>"));
+               }
+               EXPECT_TRUE(folder
+                               .entryList({".corvimo-stage-*", ".corvimo-journal"},
+                                          QDir::Files | QDir::Hidden)
+                               .isEmpty());
+           });
+}
+
+TEST_F(KillHarness, DefaultSenderEditedAsOne) {
+    QStringList lines;
+    for (int i = 0; i < 3; ++i)
+        lines << QStringLiteral("Name %1\tsender%1@example.org\t").arg(i);
+    Write(paths.psSendersFile, (lines.join("\r\n") + "\r\n").toUtf8());
+    ASSERT_TRUE(RecordFiles::WriteDefaultSender("Name 1", "sender1@example.org"));
+    Hammer([](int) {},
+           [&](int, int run) {
+               const QStringList now = Lines(paths.psSendersFile);
+               const QStringList old = now.at(1).split(u'\t');
+               const QString tag = QString::number(qAbs(run) + 10);
+               RecordFiles::SaveSender("ED", {},
+                                       {"Name " + tag, "sender" + tag + "@example.org", {}},
+                                       {old.at(0), old.at(1), old.value(2)});
+           },
+           [&](int, int) {
+               const QString name = Options::ReadKey("Sender", "Default.DispName");
+               const QString address = Options::ReadKey("Sender", "Default.EmailAddr");
+               EXPECT_EQ("sender" + name.mid(5) + "@example.org", address)
+                   << "name and address of two senders";
+               EXPECT_EQ(Lines(paths.psSendersFile).size(), 3);
+           });
 }
 
 TEST_F(KillHarness, IniKeysWritten) {
