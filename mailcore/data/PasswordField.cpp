@@ -1,8 +1,6 @@
 #include "mailcore/data/PasswordField.h"
 
-#include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
-#include "mailcore/services/RecordLists.h"
 #include "platform/dataprotect/DataProtect.h"
 
 #include <QSet>
@@ -47,17 +45,6 @@ QString keyProblem(DataProtect::KeyState state) {
     }
 }
 
-bool sealedFieldsStored() {
-    const DataPaths& paths = DataFolders::Paths();
-    for (const QString& file : {paths.psSMTPFile, paths.psProxyFile}) {
-        for (const QStringList& fields : RecordLists::Records(file)) {
-            if (fields.value(5).startsWith(PasswordField::Prefix))
-                return true;
-        }
-    }
-    return false;
-}
-
 // A field written before fields carried the prefix: protected bytes as plain Base64.
 std::optional<QString> openUnprefixed(const QString& field) {
     for (const QChar c : field) {
@@ -82,10 +69,8 @@ std::optional<QString> PasswordField::Protect(const QString& password) {
         reportOnce(problem);
         return std::nullopt;
     }
-    if (state == DataProtect::KeyState::Missing && sealedFieldsStored()) {
-        reportOnce(QStringLiteral("PASSWORD_KEY_MISSING"));
-        return std::nullopt;
-    }
+    // A missing key is made anew, also while fields sealed under a lost or foreign key are
+    // stored: those stay as they are (and read as empty) until the user types them again.
     const QByteArray sealed = DataProtect::Protect(password.toUtf8());
     const QString id = DataProtect::KeyId();
     if (sealed.isEmpty() || id.isEmpty())

@@ -17,9 +17,8 @@ public:
     static constexpr QLatin1StringView Prefix{"sealed1:"};
 
     // The field for a password: empty for an empty password; nothing when it cannot be
-    // protected: the key file is unusable, or missing while fields sealed under it are stored
-    // in the given record files (a new key would make them unreadable for good). Each call
-    // gives another text for the same password.
+    // protected because the key file is there but unusable (it is never replaced). A missing
+    // key is made. Each call gives another text for the same password.
     static std::optional<QString> Protect(const QString& password);
 
     // The password in clear; empty for a sealed field that cannot be opened.

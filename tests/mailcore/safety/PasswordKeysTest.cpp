@@ -104,10 +104,16 @@ TEST_F(PasswordKeys, UnopenableFieldsReadEmptyAreReportedAndNeverSent) {
         const QString user = QStringLiteral("user%1").arg(i);
         EXPECT_FALSE(Mailcore::ConnectionTests().TestSMTPAccount(
             AccountLine(server.port(), user, c.field), {}));
-        if (QByteArray(c.report).startsWith("PASSWORD_KEY")) {
-            // No new key is made or the old one replaced, and no password can be sealed.
+        if (QByteArray(c.report) == "PASSWORD_KEY_BAD") {
+            // An unusable key is never replaced, and no password can be sealed.
             EXPECT_EQ(PasswordField::Protect("new"), std::nullopt);
             EXPECT_EQ(Read(keyFile), keyBefore);
+        } else if (QByteArray(c.report) == "PASSWORD_KEY_MISSING") {
+            // A password typed anew gets a new key; the lost key's field stays unreadable.
+            const auto retyped = PasswordField::Protect("new");
+            ASSERT_TRUE(retyped);
+            EXPECT_EQ(PasswordField::Read(*retyped), "new");
+            EXPECT_EQ(PasswordField::Read(c.field), "");
         }
     }
 }
@@ -127,9 +133,8 @@ TEST_F(PasswordKeys, KeyAndConfigFolderAreTheUsersAlone) {
         EXPECT_EQ(QFileInfo(store).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
         QFile::setPermissions(store, QFile::permissions(store) | QFile::ReadOther);
     }
-    // A first key is made only while no sealed field waits for a lost one.
+    // A lost key is made anew when a password is typed.
     QFile::remove(key.filePath());
-    Write(Mailcore::DataFolders::Paths().psSMTPFile, {});
     EXPECT_TRUE(PasswordField::Protect("again"));
     EXPECT_TRUE(reports.isEmpty());
 }
