@@ -58,12 +58,22 @@ TransferResult DataImport::Run(Source source, const QString& sourcePath,
             continue; // the source lacks this set: the data folder keeps its own
         else if (set.Folder)
             copier.MergeFolder(from, target);
+        else if (set.RelativePath == u"data/options.dll")
+            copySettings(copier, from, target);
         else
             copier.CopyFile(from, target);
     }
     if (copier.Failures().isEmpty())
         return {QStringLiteral("IMPORT_SUCC"), {}};
     return {QStringLiteral("IMPORT_FAILED"), copier.Failures()};
+}
+
+void DataImport::copySettings(TreeCopier& copier, const QString& from, const QString& target) {
+    // An older version kept its passwords in clear in the options file; they never reach ours
+    // (the converted records hold them sealed).
+    QByteArray bytes;
+    if (copier.ReadFile(from, bytes))
+        copier.WriteFile(target, OlderOptions::WithoutPasswords(bytes));
 }
 
 void DataImport::appendConverted(TreeCopier& copier, const QString& optionsFile,

@@ -29,6 +29,7 @@ public:
     TransferResult Run(Source source, const QString& sourcePath, const QStringList& ticked) const;
 
 private:
+    static void copySettings(TreeCopier& copier, const QString& from, const QString& target);
     void appendConverted(TreeCopier& copier, const QString& optionsFile,
                          const QString& caption) const;
 

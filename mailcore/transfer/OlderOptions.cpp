@@ -57,4 +57,27 @@ OlderOptions::Converted OlderOptions::ProxyServerLine() const {
                   5);
 }
 
+QByteArray OlderOptions::WithoutPasswords(const QByteArray& optionsBytes) {
+    QByteArray kept;
+    bool inSection = false;
+    qsizetype start = 0;
+    while (start < optionsBytes.size()) {
+        qsizetype end = optionsBytes.indexOf('\n', start);
+        end = end < 0 ? optionsBytes.size() : end + 1;
+        const QByteArray line = optionsBytes.mid(start, end - start);
+        start = end;
+        const QByteArray text = line.trimmed();
+        if (text.startsWith('[')) {
+            const QByteArray name = text.mid(1, text.indexOf(']') - 1).trimmed().toLower();
+            inSection = name == QByteArray(AccountSection).toLower() ||
+                        name == QByteArray(ProxySection).toLower();
+        } else if (inSection && text.contains('=') &&
+                   text.left(text.indexOf('=')).trimmed().toLower() == "passwd") {
+            continue;
+        }
+        kept += line;
+    }
+    return kept;
+}
+
 } // namespace Mailcore

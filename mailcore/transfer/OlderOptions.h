@@ -32,6 +32,10 @@ public:
     // The ProxyServer line: seven fields, likewise.
     Converted ProxyServerLine() const;
 
+    // An options file's bytes without the older version's clear "Passwd" keys of the account
+    // and proxy sections; every other line as it was.
+    static QByteArray WithoutPasswords(const QByteArray& optionsBytes);
+
 private:
     QString read(const char* section, const char* key) const;
     static Converted finish(QStringList fields, qsizetype passwordField);

@@ -116,9 +116,11 @@ TEST_F(OlderVersionImportTest, ASecondImportAppendsAgainAfterALastLineWithoutEnd
 
 TEST_F(OlderVersionImportTest, OtherSetsAreCopiedUnchangedAndMacrosAreLeftAlone) {
     const QByteArray macros = Read(data.psMacrosFile);
-    const QByteArray options = Read(older + "/Data/options.dll");
+    QByteArray options = Read(older + "/Data/options.dll");
     ASSERT_EQ(Import(AllRows()).MessageKey, "IMPORT_SUCC");
     EXPECT_EQ(Read(data.psMacrosFile), macros);
+    // The options file as it was, but for its clear passwords.
+    options.replace("Passwd=alt\x80pw\r\n", "").replace("Passwd=\r\n", "");
     EXPECT_EQ(Read(data.psOptionsFile), options);
     EXPECT_EQ(Read(data.psTemplatesFile), "Old One\r\n");
     EXPECT_EQ(Read(data.psTemplatesPath + "/head_Old One.dll"), "[Head]\r\nTo=a@old.example\r\n");
@@ -129,6 +131,21 @@ TEST_F(OlderVersionImportTest, OtherSetsAreCopiedUnchangedAndMacrosAreLeftAlone)
     EXPECT_EQ(Read(data.psLogsPath + "/200901.log"), "January 2009\r\n");
     EXPECT_EQ(Read(data.psLogsPath + "/202612.log"), "December\r\n");
     EXPECT_EQ(Added(data.psSMTPFile, accountsBefore).size(), 1);
+}
+
+// Whatever is ticked, the older version's clear password is in no file of the data and config
+// folders afterwards.
+TEST_F(OlderVersionImportTest, NoClearPasswordStays) {
+    for (const QStringList& ticked : {AllRows(), QStringList{"Settings"}}) {
+        ASSERT_EQ(Import(ticked).MessageKey, "IMPORT_SUCC");
+        for (const QString& root : {data.DataFolder, ConfigHome()}) {
+            const QMap<QString, QByteArray> files = Tree(root);
+            for (auto it = files.begin(); it != files.end(); ++it) {
+                EXPECT_FALSE(it.value().contains("alt\x80pw")) << it.key().toStdString();
+                EXPECT_FALSE(it.value().contains("alt\xe2\x82\xacpw")) << it.key().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(OlderVersionImportTest, MacrosAloneOrNoOptionsFileChangeNothingSilently) {
