@@ -1,10 +1,9 @@
 #include "mailcore/data/InputPrompts.h"
 
 #include "foundation/TxtFile.h"
+#include "mailcore/schedule/LineFile.h"
 #include "mailcore/sending/SpaceTrim.h"
-#include "platform/charset/Ansi.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -14,11 +13,7 @@ namespace {
 
 // The file's lines: CR LF, a lone CR or a lone LF ends one.
 QStringList Lines(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    return Platform::Ansi::Decode(in.readAll()).split(lineEnd);
+    return LineFile::Read(file).value_or(QStringList());
 }
 
 } // namespace

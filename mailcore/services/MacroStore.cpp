@@ -1,10 +1,10 @@
 #include "mailcore/services/MacroStore.h"
 
-#include "foundation/FileSystemObject.h"
 #include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/RecordField.h"
+#include "mailcore/schedule/LineFile.h"
 
 #include <algorithm>
 #include <array>
@@ -87,11 +87,8 @@ bool MacroStore::TopUp() const {
 QStringList MacroStore::LoadMacroMenu() const {
     ErrorPolicy::Check(TopUp(), QStringLiteral("add the default macros to ") + file_);
     QStringList captions;
-    auto stream = Fundal::FileSystemObject().OpenTextFile(file_);
-    if (!stream)
-        return captions;
-    while (!stream->AtEndOfStream()) {
-        const QStringList fields = stream->ReadLine().split(Tab);
+    for (const QString& line : LineFile::Read(file_).value_or(QStringList())) {
+        const QStringList fields = line.split(Tab);
         if (Listed(fields))
             captions << fields[0];
     }

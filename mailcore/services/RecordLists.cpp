@@ -1,6 +1,6 @@
 #include "mailcore/services/RecordLists.h"
 
-#include "foundation/FileSystemObject.h"
+#include "mailcore/schedule/LineFile.h"
 
 namespace Mailcore {
 
@@ -41,14 +41,9 @@ void MarkLine(QList<ListRow>& rows, const QString& defaultLine) {
 
 QList<QStringList> RecordLists::Records(const QString& file) {
     QList<QStringList> records;
-    auto stream = Fundal::FileSystemObject().OpenTextFile(file);
-    if (!stream)
-        return records;
-    while (!stream->AtEndOfStream()) {
-        const QString line = stream->ReadLine();
+    for (const QString& line : LineFile::Read(file).value_or(QStringList()))
         if (!line.isEmpty())
             records << line.split(u'\t');
-    }
     return records;
 }
 
