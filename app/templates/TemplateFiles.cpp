@@ -4,7 +4,7 @@
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/services/SafeName.h"
 #include "platform/charset/Ansi.h"
-#include "platform/files/AtomicFile.h"
+#include "platform/files/AtomicFileGroup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +21,12 @@ bool Exists(const QString& path) {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 }
 
-// The list whole, each line with CR LF, replacing the old file in one step.
-bool WriteList(const QString& listFile, const QStringList& lines) {
+// The list whole, each line with CR LF.
+QByteArray ListBytes(const QStringList& lines) {
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    return Platform::AtomicFile::Replace(listFile, Platform::Ansi::Encode(text));
+    return Platform::Ansi::Encode(text);
 }
 
 } // namespace
@@ -51,6 +51,11 @@ std::optional<QString> TemplateFiles::RenameRefusal(const QString& oldName, cons
     return std::nullopt;
 }
 
+QStringList TemplateFiles::Stored() const {
+    Platform::AtomicFileGroup::RollForward(path_);
+    return Mailcore::LineFile::Read(list_).value_or(QStringList());
+}
+
 QStringList TemplateFiles::Files(const QString& name) const {
     using Mailcore::SafeName;
     return {SafeName::FilePath(path_, QStringLiteral("head_"), name, Dll),
@@ -58,43 +63,39 @@ QStringList TemplateFiles::Files(const QString& name) const {
             Mailcore::ScheduleEntry::FilePath(path_, name)};
 }
 
-void TemplateFiles::Delete(const QString& name) const {
-    QStringList lines = Mailcore::LineFile::Read(list_).value_or(QStringList());
-    if (lines.removeAll(name) > 0)
-        WriteList(list_, lines);
+std::optional<QString> TemplateFiles::Delete(const QString& name) const {
+    Platform::AtomicFileGroup::RollForward(path_);
+    const auto lines = Mailcore::LineFile::Read(list_);
+    if (!lines)
+        return list_;
+    Platform::AtomicFileGroup group(path_);
     for (const QString& file : Files(name))
-        if (!file.isEmpty())
-            QFile::remove(file);
+        if (!file.isEmpty() && Exists(file))
+            group.Remove(QFileInfo(file).fileName());
+    QStringList kept = *lines;
+    if (kept.removeAll(name) > 0)
+        group.Replace(QFileInfo(list_).fileName(), ListBytes(kept));
+    return group.Commit();
 }
 
-bool TemplateFiles::Rename(const QString& oldName, const QString& newName) const {
+std::optional<QString> TemplateFiles::Rename(const QString& oldName, const QString& newName) const {
+    Platform::AtomicFileGroup::RollForward(path_);
     const QStringList from = Files(oldName);
     const QStringList to = Files(newName);
     if (from.contains(QString()) || to.contains(QString()))
-        return false;
+        return list_;
     const auto lines = Mailcore::LineFile::Read(list_);
     if (!lines)
-        return false;
-    QList<int> moved;
-    bool ok = true;
-    for (int i = 0; i < from.size() && ok; ++i) {
-        if (!Exists(from[i]))
-            continue;
-        // QFile::rename never replaces an existing file.
-        ok = !Exists(to[i]) && QFile::rename(from[i], to[i]);
-        if (ok)
-            moved << i;
-    }
-    if (ok) {
-        QStringList newLines = *lines;
-        newLines.removeAll(oldName);
-        newLines << newName;
-        ok = WriteList(list_, newLines);
-    }
-    if (!ok)
-        for (const int i : moved)
-            QFile::rename(to[i], from[i]);
-    return ok;
+        return list_;
+    Platform::AtomicFileGroup group(path_);
+    for (int i = 0; i < from.size(); ++i)
+        if (Exists(from[i]))
+            group.Move(QFileInfo(from[i]).fileName(), QFileInfo(to[i]).fileName());
+    QStringList newLines = *lines;
+    newLines.removeAll(oldName);
+    newLines << newName;
+    group.Replace(QFileInfo(list_).fileName(), ListBytes(newLines));
+    return group.Commit();
 }
 
 } // namespace Tavrel

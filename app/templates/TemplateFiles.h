@@ -8,8 +8,8 @@
 namespace Tavrel {
 
 // A saved template as one thing: its line in the templates list and its head, content and
-// schedule files. A name that is not safe as a file name reaches no file; its list line may
-// still go.
+// schedule files, changed together (AtomicFileGroup). A name that is not safe as a file name
+// reaches no file; its list line may still go.
 class TemplateFiles {
 public:
     TemplateFiles(QString templatesPath, QString listFile);
@@ -23,13 +23,17 @@ public:
     static std::optional<QString> RenameRefusal(const QString& oldName, const QString& newName,
                                                 const QStringList& names);
 
-    // Removes every list line equal to the name and the template's files.
-    void Delete(const QString& name) const;
+    // Removes every list line equal to the name and the template's files, as one change.
+    // Nothing when done, else the file that could not be changed; all then stay as they were.
+    std::optional<QString> Delete(const QString& name) const;
 
-    // Moves the files first, never over an existing file; only when all have moved does the
-    // list change, in one rewrite: the old lines out, the new name last. On a failure the moved
-    // files go back and list and files stay as they were.
-    bool Rename(const QString& oldName, const QString& newName) const;
+    // Moves the files, never over an existing file, and rewrites the list (the old lines out,
+    // the new name last), as one change. Nothing when done, else the file that could not be
+    // changed; list and files then stay as they were.
+    std::optional<QString> Rename(const QString& oldName, const QString& newName) const;
+
+    // The names the list holds now.
+    QStringList Stored() const;
 
     // head_, content_ and sche_ file of the name; empty texts for an unsafe name.
     QStringList Files(const QString& name) const;

@@ -11,11 +11,13 @@
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/services/AccountLookup.h"
 #include "mailcore/services/TemplateAddressCheck.h"
+#include "platform/files/AtomicFileGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -88,6 +90,7 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
         picker->setDateTime(now);
     cbb_[1]->setCurrentIndex(now.date().day());
 
+    Platform::AtomicFileGroup::RollForward(templatesPath_); // a change cut short is completed
     const QStringList names = Mailcore::LineFile::Read(listFile).value_or(QStringList());
     templates_ = !names.isEmpty();
     lstTemp_->addItems(names.isEmpty() ? QStringList{Tip(QStringLiteral("NO_TEMP"))} : names);
@@ -373,8 +376,8 @@ void frmPubSchedule::Add() {
                               ? text
                               : u'\'' + refusal->quoted + u"' " + text);
     }
-    if (!SchedulePath().isEmpty())
-        Fundal::TxtFile().AppendLine(SchedulePath(), line);
+    if (SchedulePath().isEmpty() || !Fundal::TxtFile().AppendLine(SchedulePath(), line))
+        return WriteFailed();
     if (!HasEntries()) {
         lstSche_->clear();
         lstSche_->setEnabled(true);
@@ -391,8 +394,9 @@ void frmPubSchedule::Delete() {
     for (int row = lstSche_->count() - 1; row >= 0; --row) {
         if (!lstSche_->item(row)->isSelected())
             continue;
-        if (!SchedulePath().isEmpty())
-            Fundal::TxtFile().DeleteLine(SchedulePath(), lstSche_->item(row)->text());
+        if (SchedulePath().isEmpty() ||
+            !Fundal::TxtFile().DeleteLine(SchedulePath(), lstSche_->item(row)->text()))
+            return WriteFailed();
         delete lstSche_->takeItem(row);
     }
     if (lstSche_->count() == 0)
@@ -406,9 +410,21 @@ void frmPubSchedule::Clear() {
         return;
     if (!AskYesNo(QStringLiteral("CLS_SCHE_PROMPT")))
         return;
-    if (!SchedulePath().isEmpty())
-        QFile::remove(SchedulePath());
+    const QString path = SchedulePath();
+    if (path.isEmpty())
+        return WriteFailed();
+    Platform::AtomicFileGroup removal(templatesPath_);
+    removal.Remove(QFileInfo(path).fileName());
+    if (removal.Commit())
+        return WriteFailed();
     ShowSchedule();
+}
+
+void frmPubSchedule::WriteFailed() {
+    const QString path = SchedulePath();
+    Exclaim(u'\'' + (path.isEmpty() ? TemplateName() : path) + u"' " +
+            Tip(QStringLiteral("SAVE_FAILED")));
+    ShowSchedule(); // what is stored now
 }
 
 void frmPubSchedule::reject() {

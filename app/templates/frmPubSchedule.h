@@ -70,6 +70,8 @@ private:
     QString SchedulePath() const;
     bool HasEntries() const;
     void ShowSchedule();
+    // A write of the schedule failed: says so, naming the file, and shows what is stored.
+    void WriteFailed();
     int CurrentKind() const;
     QTime KindTime() const;
     QString EntryLine(bool withRepeat) const;

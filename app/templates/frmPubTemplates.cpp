@@ -2,7 +2,6 @@
 
 #include "foundation/ControlName.h"
 #include "mailcore/data/Tips.h"
-#include "mailcore/schedule/LineFile.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
@@ -74,7 +73,7 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
                 [this](QListWidgetItem* item) { memory_.Preview(item->text()); });
     connect(lst0_, &QListWidget::itemDoubleClicked, this, &frmPubTemplates::sbtOK_Click);
 
-    Fill(Mailcore::LineFile::Read(listFile).value_or(QStringList()));
+    Fill(files_.Stored());
     PreviewFirst();
 }
 
@@ -152,11 +151,15 @@ void frmPubTemplates::sbtDel_Click() {
         if (!lst1_->item(row)->isSelected())
             continue;
         const QString name = lst1_->item(row)->text();
-        files_.Delete(name);
+        if (const auto failed = files_.Delete(name)) {
+            // The list then shows what is stored, not what was meant.
+            MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
+                                 Quoted(*failed, "SAVE_FAILED"));
+            break;
+        }
         memory_.Deleted(name);
-        delete lst1_->takeItem(row);
     }
-    Fill(Names());
+    Fill(files_.Stored());
     PreviewFirst();
 }
 
@@ -174,16 +177,14 @@ void frmPubTemplates::sbtRename_Click() {
     if (const auto refusal = TemplateFiles::RenameRefusal(oldName, newName, Names()))
         return InformText(*refusal == u"TEMP_NOT_CHANGE" ? TipOf("TEMP_NOT_CHANGE")
                                                          : Quoted(newName, "SENDER_EXISTS"));
-    if (!files_.Rename(oldName, newName)) {
+    if (const auto failed = files_.Rename(oldName, newName)) {
         MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
-                             Quoted(oldName, "RENAME_FAILED"));
+                             Quoted(oldName, "RENAME_FAILED") + u" '" + *failed + u'\'');
+        Fill(files_.Stored());
         return;
     }
     memory_.Renamed(oldName, newName);
-    QStringList names = Names();
-    names.removeAll(oldName);
-    names << newName;
-    Fill(names);
+    Fill(files_.Stored());
 }
 
 void frmPubTemplates::sbtHelp_Click() {

@@ -211,7 +211,8 @@ void AtomicFileGroup::RollForward(const QString& folder) {
                               .isEmpty();
     if (!pending)
         return;
-    const FolderLock lock(clean, false);
+    // Created if need be: a lock that only seems held could let this remove a writer's new files.
+    const FolderLock lock(clean);
     if (lock.IsHeld())
         rollForwardLocked(clean);
 }

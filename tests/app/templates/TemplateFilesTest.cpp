@@ -1,11 +1,15 @@
 #include "app/templates/TemplateFiles.h"
+#include "platform/files/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using Tavrel::TemplateFiles;
 
@@ -32,8 +36,11 @@ protected:
                 Write(folder + u'/' + QLatin1String(prefix) + name + ".dll", name.toUtf8());
     }
 
+    // The folder's files but its lock file.
     QStringList Folder() const {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        files.removeAll(".corvimo.lock");
+        return files;
     }
 
     QByteArray List() const {
@@ -71,8 +78,8 @@ TEST_F(TemplateFilesTest, DeleteRemovesTheLinesAndEveryFile) {
     Template("Keep");
     Write(list, "Offer\r\nInvoice\r\nKeep\r\nOffer\r\n");
     const TemplateFiles files(folder, list);
-    files.Delete("Offer");
-    files.Delete("Invoice");
+    EXPECT_EQ(files.Delete("Offer"), std::nullopt);
+    EXPECT_EQ(files.Delete("Invoice"), std::nullopt);
     EXPECT_EQ(List(), "Keep\r\n");
     EXPECT_EQ(Folder(),
               (QStringList{"content_Keep.dll", "head_Keep.dll", "sche_Keep.dll", "templates.dll"}));
@@ -82,7 +89,7 @@ TEST_F(TemplateFilesTest, RenameMovesEveryFileAndPutsTheNameLast) {
     Template("Offer");
     Template("Other");
     Write(list, "Offer\r\nOther\r\n");
-    EXPECT_TRUE(TemplateFiles(folder, list).Rename("Offer", "offer 2"));
+    EXPECT_EQ(TemplateFiles(folder, list).Rename("Offer", "offer 2"), std::nullopt);
     EXPECT_EQ(List(), "Other\r\noffer 2\r\n");
     EXPECT_EQ(Folder(), (QStringList{"content_Other.dll", "content_offer 2.dll", "head_Other.dll",
                                      "head_offer 2.dll", "sche_Other.dll", "sche_offer 2.dll",
@@ -94,7 +101,7 @@ TEST_F(TemplateFilesTest, RenameOntoAnOrphanFileChangesNothing) {
     Write(folder + "/content_New.dll", "orphan");
     Write(list, "Offer\r\n");
     const QStringList before = Folder();
-    EXPECT_FALSE(TemplateFiles(folder, list).Rename("Offer", "New"));
+    EXPECT_EQ(TemplateFiles(folder, list).Rename("Offer", "New"), folder + "/content_New.dll");
     EXPECT_EQ(Folder(), before);
     EXPECT_EQ(List(), "Offer\r\n");
     QFile orphan(folder + "/content_New.dll");
@@ -109,12 +116,46 @@ TEST_F(TemplateFilesTest, CraftedNamesReachNoFileOutsideTheFolder) {
     Write(list, "../x\r\na/b\r\na\tb\r\n");
     const TemplateFiles files(folder, list);
     for (const QString& name : {"../x", "a/b", "a\tb"}) {
-        EXPECT_FALSE(files.Rename(name, "Safe")) << name.toStdString();
+        EXPECT_TRUE(files.Rename(name, "Safe")) << name.toStdString();
         files.Delete(name);
     }
     EXPECT_TRUE(QFileInfo::exists(root.filePath("x.dll")));
     EXPECT_TRUE(QFileInfo::exists(folder + "/head_a/b.dll"));
     EXPECT_EQ(List(), "");
+}
+
+// Each write of a delete or rename in turn fails (the new list, the record of the change):
+// the failure names a file and every file is as it was, byte for byte.
+TEST_F(TemplateFilesTest, AFailedDeleteOrRenameChangesNothing) {
+    Template("Offer");
+    Template("Other");
+    Write(list, "Offer\r\nOther\r\n");
+    const auto snapshot = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : Folder()) {
+            QFile file(folder + u'/' + name);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(name, file.readAll());
+        }
+        return files;
+    };
+    const TemplateFiles files(folder, list);
+    const std::function<std::optional<QString>()> changes[] = {
+        [&] { return files.Delete("Offer"); },
+        [&] { return files.Rename("Offer", "Deal"); },
+    };
+    for (const auto& change : changes) {
+        for (int failing : {0, 1}) {
+            const auto before = snapshot();
+            Platform::WriteFaults::FailAfter(failing);
+            const auto failed = change();
+            Platform::WriteFaults::Clear();
+            EXPECT_TRUE(failed && failed->startsWith(folder)) << failing;
+            EXPECT_EQ(snapshot(), before) << failing;
+        }
+    }
+    EXPECT_EQ(files.Rename("Offer", "Deal"), std::nullopt);
+    EXPECT_EQ(List(), "Other\r\nDeal\r\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/schedule/SendQueue.h"
+#include "platform/files/WriteFaults.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "scheduler/ScheduleScanner.h"
 #include "tests/app/support/ClippedCaptions.h"
@@ -262,6 +263,38 @@ TEST_F(frmPubScheduleTest, DeleteClearAndAddKeysRemoveAndWriteOnce) {
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_EQ(Schedule("Offer").count("\r\n"), 1);
     EXPECT_EQ(dialog->lstSche()->count(), 1);
+}
+
+// Add, Delete and Clear whose write fails: a message names the schedule file, and the list
+// shows what the file holds.
+TEST_F(frmPubScheduleTest, AWriteThatFailsIsNamedAndTheListShowsWhatIsStored) {
+    auto dialog = Open();
+    const QString file = folder + "/sche_Offer.dll";
+    const QString failed = "'" + file + "' SAVE_FAILED";
+    const auto failing = [&](Qt::Key key) {
+        boxes.clear();
+        Platform::WriteFaults::FailAfter(0);
+        QTest::keyClick(dialog->lstSche(), key,
+                        key == Qt::Key_Delete ? Qt::NoModifier : Qt::AltModifier);
+        Platform::WriteFaults::Clear();
+    };
+    failing(Qt::Key_A);
+    EXPECT_EQ(boxes, QStringList{failed});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(dialog->lstSche()->item(0)->text(), "NO_SCHE");
+
+    const QByteArray stored = "Daily     08:00\r\nDaily     09:00\r\n";
+    Write(file, stored);
+    dialog = Open();
+    dialog->lstSche()->clearSelection();
+    dialog->lstSche()->item(0)->setSelected(true);
+    failing(Qt::Key_Delete);
+    EXPECT_EQ(boxes, (QStringList{"DEL_SCHE_PROMPT", failed}));
+    failing(Qt::Key_C);
+    EXPECT_EQ(boxes, (QStringList{"CLS_SCHE_PROMPT", failed}));
+    EXPECT_EQ(Schedule("Offer"), stored);
+    ASSERT_EQ(dialog->lstSche()->count(), 2);
+    EXPECT_EQ(dialog->lstSche()->item(1)->text(), "Daily     09:00");
 }
 
 TEST_F(frmPubScheduleTest, AKindEnablesOnlyItsFieldsAndFocusesTheFirst) {

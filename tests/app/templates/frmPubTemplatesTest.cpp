@@ -1,6 +1,7 @@
 #include "app/templates/frmPubTemplates.h"
 
 #include "mailcore/data/Tips.h"
+#include "platform/files/WriteFaults.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/app/support/ClippedCaptions.h"
@@ -154,7 +155,7 @@ TEST_F(frmPubTemplatesTest, RenameCases) {
         {"Offer", "TEMP_NOT_CHANGE", "Offer\r\nInvoice\r\n"},
         {"", nullptr, "Offer\r\nInvoice\r\n"},
         {" invoice ", "'invoice' SENDER_EXISTS", "Offer\r\nInvoice\r\n"},
-        {"Taken", "'Offer' RENAME_FAILED", "Offer\r\nInvoice\r\n"},
+        {"Taken", "'Offer' RENAME_FAILED '%1/head_Taken.dll'", "Offer\r\nInvoice\r\n"},
         {"offer", nullptr, "Invoice\r\noffer\r\n"},
     };
     auto dialog = Open(true);
@@ -164,7 +165,9 @@ TEST_F(frmPubTemplatesTest, RenameCases) {
         dialog->lst(1)->setCurrentRow(row);
         typed = c.typed;
         QTest::keyClick(dialog->lst(1), Qt::Key_F2);
-        EXPECT_EQ(boxes, c.box ? QStringList{c.box} : QStringList()) << c.typed;
+        EXPECT_EQ(boxes,
+                  c.box ? QStringList{QString::fromLatin1(c.box).arg(folder)} : QStringList())
+            << c.typed;
         EXPECT_EQ(List(), c.list) << c.typed;
     }
     EXPECT_EQ(prompts.first(), "INPUT_NEW_NAME 'Offer':|Offer");
@@ -176,6 +179,30 @@ TEST_F(frmPubTemplatesTest, RenameCases) {
     EXPECT_EQ(Files(), (QStringList{"content_Best Offer.dll", "content_Invoice.dll",
                                     "head_Best Offer.dll", "head_Invoice.dll", "head_Taken.dll",
                                     "sche_Best Offer.dll", "sche_Invoice.dll", "templates.dll"}));
+}
+
+// A delete or rename that cannot be written says so, naming the file, and the list shows what
+// is stored: every template still there under its old name.
+TEST_F(frmPubTemplatesTest, AFailedWriteIsNamedAndTheListShowsWhatIsStored) {
+    Templates({"A", "B"});
+    auto dialog = Open(true);
+    const QStringList files = Files();
+    dialog->lst(1)->selectAll();
+    Platform::WriteFaults::FailAfter(0);
+    QTest::keyClick(dialog->lst(1), Qt::Key_Delete);
+    EXPECT_EQ(boxes, (QStringList{"DEL_TEMP_PROMPT", "'" + list + "' SAVE_FAILED"}));
+    EXPECT_EQ(Rows(dialog->lst(1)), (QStringList{"A", "B"}));
+
+    boxes.clear();
+    dialog->lst(1)->setCurrentRow(0);
+    typed = "Deal";
+    Platform::WriteFaults::FailAfter(0);
+    QTest::keyClick(dialog->lst(1), Qt::Key_F2);
+    Platform::WriteFaults::Clear();
+    EXPECT_EQ(boxes, (QStringList{"'A' RENAME_FAILED '" + list + "'"}));
+    EXPECT_EQ(Rows(dialog->lst(1)), (QStringList{"A", "B"}));
+    EXPECT_EQ(List(), "A\r\nB\r\n");
+    EXPECT_EQ(Files(), files);
 }
 
 TEST_F(frmPubTemplatesTest, TheRememberedTemplateFollowsRenameAndDeleteAndTheCloseBoxRestores) {
