@@ -2,9 +2,9 @@
 
 #include "app/macros/frmPubMacroDetail.h"
 #include "foundation/TxtFile.h"
-#include "platform/charset/Ansi.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/schedule/LineFile.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,12 +106,11 @@ QString frmPubMacro::Sample(const QString& name) const {
 
 void frmPubMacro::LoadMacroList() {
     lsv_->clear();
-    QFile file(file_);
-    if (file.open(QIODevice::ReadOnly)) {
+    // The one line reader: a file with LF or lone CR line ends gives one row per line too.
+    if (const auto lines = Mailcore::LineFile::Read(file_)) {
         const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
         QList<QTreeWidgetItem*> rows;
-        for (const QString& line :
-             Platform::Ansi::Decode(file.readAll()).split(QStringLiteral("\r\n"))) {
+        for (const QString& line : *lines) {
             if (line.isEmpty())
                 continue;
             const QStringList fields = line.split(u'\t');
@@ -182,7 +181,11 @@ void frmPubMacro::sbtDel_Click() {
         QTreeWidgetItem* row = lsv_->topLevelItem(i);
         if (!row->isSelected() || IsBuiltIn(row))
             continue;
-        txt.DeleteLine(file_, row->text(0), QStringLiteral("\t"), 0);
+        if (!txt.DeleteLine(file_, row->text(0), QStringLiteral("\t"), 0)) {
+            Exclaim(u'\'' + file_ + u"' " + Mailcore::Tips::GetTip(QStringLiteral("SAVE_FAILED")));
+            LoadMacroList(); // what is stored now
+            break;
+        }
         delete lsv_->takeTopLevelItem(i);
     }
     QTreeWidgetItem* first = lsv_->topLevelItem(0);

@@ -1,8 +1,10 @@
 #include "app/macros/frmPubMacroDetail.h"
 
 #include "app/macros/frmPubMacro.h"
+#include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/data/InputPrompts.h"
+#include "mailcore/data/Tips.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -108,9 +110,10 @@ bool frmPubMacroDetail::SaveMacro() {
     const QString category = cbbCate_->currentText();
     const QStringList fields{Name(), Text(), category};
     const QString line = fields.join(Tab) + Tab + u'U';
-    const Fundal::TxtFile txt;
+    const QString& file = manager_.MacrosFile();
     if (AddMode()) {
-        txt.AppendLine(manager_.MacrosFile(), line);
+        if (!Fundal::TxtFile().AppendLine(file, line))
+            return Failed(QStringLiteral("SAVE_FAILED"));
         manager_.lsv()->addTopLevelItem(new QTreeWidgetItem(fields));
         return true;
     }
@@ -118,10 +121,26 @@ bool frmPubMacroDetail::SaveMacro() {
     if (!row)
         return false;
     const QString old = row->text(0) + Tab + row->text(1) + Tab + row->text(2) + Tab + u'U';
-    txt.ModifyLine(manager_.MacrosFile(), old, line);
+    bool found = false;
+    const bool written = Fundal::LineFile::Edit(file, [&](QStringList& lines, qint32) {
+        for (QString& stored : lines)
+            if (stored == old) {
+                stored = line;
+                found = true;
+            }
+        return found;
+    });
+    if (!written)
+        return Failed(QLatin1String(found ? "SAVE_FAILED" : "MACRO_CHANGED"));
     for (int column = 0; column < 3; ++column)
         row->setText(column, fields.at(column));
     return true;
+}
+
+bool frmPubMacroDetail::Failed(const QString& key) {
+    Exclaim(u'\'' + manager_.MacrosFile() + u"' " + Mailcore::Tips::GetTip(key));
+    manager_.LoadMacroList(); // what is stored now
+    return false;
 }
 
 void frmPubMacroDetail::sbtSA_Click() {

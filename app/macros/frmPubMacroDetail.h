@@ -30,6 +30,9 @@ public:
     void SetCategory(const QString& category);
     bool ValidateMacro();
     bool SaveMacro();
+    // A write failed, or the edited line is no longer in the file: says so with the file's
+    // name, shows the stored list, and gives False.
+    bool Failed(const QString& key);
     void sbtSA_Click();
     void sbtSC_Click();
 

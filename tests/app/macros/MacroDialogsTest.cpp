@@ -2,6 +2,7 @@
 #include "app/macros/frmPubMacroDetail.h"
 #include "mailcore/services/MacroStore.h"
 #include "mailcore/services/NamedDateFormats.h"
+#include "platform/files/WriteFaults.h"
 #include "tests/app/recipients/DialogTestBase.h"
 
 #include <QComboBox>
@@ -179,6 +180,45 @@ TEST_F(MacroDialogsTest, EditorRewritesTheSelectedRowByWholeLine) {
     EXPECT_EQ(File(), expected + "{Mine}\tone\tOther Information\tU\r\n"
                                  "{New}\tnew\tOther Information\tU\r\n");
     EXPECT_EQ(Row(*manager, "{My First Name}")->text(1), "Ann");
+}
+
+// The manager reads lines ended by LF or a lone CR as the program's own CR LF.
+TEST_F(MacroDialogsTest, AnyLineEndGivesOneRowPerLine) {
+    for (const QByteArray end : {"\n", "\r"}) {
+        QByteArray text = Defaults;
+        WriteAll(Path("macros.dll"), text.replace("\r\n", end));
+        EXPECT_EQ(Manager()->lsv()->topLevelItemCount(), 20) << end.toHex().toStdString();
+    }
+}
+
+// A save whose line another program changed meanwhile, or whose write fails, says so naming
+// the file, and the list shows what is stored.
+TEST_F(MacroDialogsTest, ASaveThatCannotBeStoredIsNamed) {
+    WriteAll(Path("macros.dll"), Defaults + "{Mine}\tone\tOther Information\tU\r\n");
+    const QString file = Path("macros.dll");
+    auto manager = Manager([&](frmPubMacroDetail& editor) {
+        if (!editor.AddMode()) {
+            WriteAll(file, Defaults + "{Mine}\tchanged\tOther Information\tU\r\n");
+            editor.txtString()->setText("mine");
+            editor.sbtSC_Click();
+            return;
+        }
+        editor.txtMacro()->setText("{New}");
+        editor.txtString()->setText("new");
+        Platform::WriteFaults::FailAfter(0);
+        editor.sbtSC_Click();
+        Platform::WriteFaults::Clear();
+    });
+    manager->lsv()->setCurrentItem(Row(*manager, "{Mine}"));
+    manager->sbtEdit_Click();
+    EXPECT_EQ(prompter.Take(), QStringList{"Exclamation: '" + file + "' MACRO_CHANGED"});
+    EXPECT_EQ(File(), Defaults + "{Mine}\tchanged\tOther Information\tU\r\n");
+    EXPECT_EQ(Row(*manager, "{Mine}")->text(1), "changed");
+
+    manager->sbtAdd_Click();
+    EXPECT_EQ(prompter.Take(), QStringList{"Exclamation: '" + file + "' SAVE_FAILED"});
+    EXPECT_FALSE(Row(*manager, "{New}"));
+    EXPECT_EQ(manager->lsv()->topLevelItemCount(), 21);
 }
 
 TEST_F(MacroDialogsTest, KeysRunTheirButtonsOnlyWhileEnabled) {
