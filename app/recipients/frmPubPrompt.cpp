@@ -4,6 +4,7 @@
 #include "app/recipients/SortedList.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/data/AddressCheck.h"
+#include "mailcore/data/InputPrompts.h"
 #include "platform/ui/InputBoxSeam.h"
 
 #include <QKeyEvent>
@@ -106,10 +107,11 @@ void frmPubPrompt::AddPromptRecipient() {
         Inform(QStringLiteral("ITEM_EXIST"));
         return;
     }
+    if (!Fundal::TxtFile().AppendLine(file_, answer))
+        return WriteFailed();
     if (ShowsPlaceholder())
         delete lstRecips_->takeItem(0);
     lstRecips_->AddRows({answer});
-    Fundal::TxtFile().AppendLine(file_, answer);
 }
 
 void frmPubPrompt::EditPromptRecipient() {
@@ -128,7 +130,8 @@ void frmPubPrompt::EditPromptRecipient() {
         Inform(QStringLiteral("ITEM EXIST"));
         return;
     }
-    Fundal::TxtFile().ModifyLine(file_, old, answer);
+    if (!Fundal::TxtFile().ModifyLine(file_, old, answer))
+        return WriteFailed();
     delete lstRecips_->takeItem(lstRecips_->row(current));
     lstRecips_->AddRows({answer});
 }
@@ -142,10 +145,21 @@ void frmPubPrompt::DeletePromptRecipients() {
         return;
     const Fundal::TxtFile txt;
     for (const QString& row : lstRecips_->SelectedRows())
-        txt.DeleteLine(file_, row);
+        if (!txt.DeleteLine(file_, row))
+            return WriteFailed();
     lstRecips_->RemoveSelected();
     if (lstRecips_->count() == 0)
         lstRecips_->AddRows({Tip(QStringLiteral("NO_PROMPT"))});
+}
+
+void frmPubPrompt::WriteFailed() {
+    Exclaim(u'\'' + file_ + u"' " + Tip(QStringLiteral("SAVE_FAILED")));
+    QStringList entries = Mailcore::InputPrompts(file_).ReadPrompts();
+    if (entries.isEmpty())
+        entries << Tip(QStringLiteral("NO_PROMPT"));
+    lstRecips_->clear();
+    lstRecips_->AddRows(entries);
+    lstRecips_->setCurrentRow(0);
 }
 
 void frmPubPrompt::FindPromptRecipients() {

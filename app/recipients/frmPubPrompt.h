@@ -38,6 +38,8 @@ private:
     QString AskEntry(QString answer) const;
     // True when a row holds the same entry, ignoring case and surrounding blanks.
     bool Holds(const QString& entry) const;
+    // A write failed: says so, naming the file, and shows what the file holds.
+    void WriteFailed();
 
     QString file_;
     QString lastAnswer_;

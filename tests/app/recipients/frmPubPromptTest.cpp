@@ -1,9 +1,12 @@
 #include "app/recipients/frmPubPrompt.h"
 #include "app/recipients/SortedList.h"
+#include "platform/files/WriteFaults.h"
 #include "tests/app/recipients/DialogTestBase.h"
 
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 using Tavrel::frmPubPrompt;
 
@@ -113,6 +116,49 @@ TEST_F(frmPubPromptTest, DeleteAsksRemovesEveryEqualLineAndBringsThePlaceholderB
     dialog->AddPromptRecipient();
     EXPECT_EQ(dialog->lstRecips()->Rows(), QStringList{"c@example.com"});
     EXPECT_EQ(File(), "c@example.com\r\n");
+}
+
+// Add, Edit and Delete whose write fails: a message names the file, the file is as it was and
+// the list shows what it holds.
+TEST_F(frmPubPromptTest, AWriteThatFailsIsNamedAndNothingUnstoredIsShown) {
+    const QByteArray stored = "a@example.com\r\nb@example.com\r\n";
+    const QString failed = "Exclamation: '" + Path("prompts.dll") + "' SAVE_FAILED";
+    const struct {
+        const char* name;
+        std::function<void(frmPubPrompt&)> command;
+        QStringList shown;
+    } cases[] = {
+        {"add",
+         [&](frmPubPrompt& d) {
+             prompter.typed = {"c@example.com"};
+             QTest::mouseClick(d.sbtAdd(), Qt::LeftButton);
+         },
+         {"Input: INPUT_RECIP []", failed}},
+        {"edit",
+         [&](frmPubPrompt& d) {
+             prompter.typed = {"z@example.com"};
+             QTest::mouseClick(d.sbtEdit(), Qt::LeftButton);
+         },
+         {"Input: INPUT_RECIP [a@example.com]", failed}},
+        {"delete",
+         [&](frmPubPrompt& d) {
+             d.lstRecips()->selectAll();
+             prompter.boxAnswers = {Testing::ScriptedPrompter::Answer::Yes};
+             QTest::mouseClick(d.sbtDel(), Qt::LeftButton);
+         },
+         {"YesNo: DEL_RECI_PROMPT", failed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = Open(stored);
+        dialog->show();
+        Platform::WriteFaults::FailAfter(0);
+        c.command(*dialog);
+        Platform::WriteFaults::Clear();
+        EXPECT_EQ(prompter.Take(), c.shown);
+        EXPECT_EQ(File(), stored);
+        EXPECT_EQ(dialog->lstRecips()->Rows(), QStringList({"a@example.com", "b@example.com"}));
+    }
 }
 
 TEST_F(frmPubPromptTest, FindSelectsMatchingRowsOnly) {
