@@ -31,7 +31,14 @@ void ContactsProgram::AskAndStart() {
 }
 
 bool ContactsProgram::Start() {
-    return Platform::ProcessLauncher::Run(Program());
+    if (Platform::ProcessLauncher::Run(Program()))
+        return true;
+    using Platform::MessageBoxSeam;
+    MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+                         u'\'' + Program() + u"' " +
+                             Mailcore::Tips::GetTip(QStringLiteral("CONTACTS_NOT_STARTED")) + u' ' +
+                             Mailcore::UserSettings::FilePath());
+    return false;
 }
 
 } // namespace Tavrel

@@ -17,7 +17,8 @@ public:
 
     // Asks SEL_WIN_CON first; only Yes starts the program.
     static void AskAndStart();
-    // Starts the program detached, with no arguments and no shell.
+    // Starts the program detached, with no arguments and no shell; a program that cannot be
+    // started is named in a message.
     static bool Start();
 };
 

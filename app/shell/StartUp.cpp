@@ -5,13 +5,16 @@
 #include "app/shell/SchedulerRestart.h"
 #include "app/shell/SharedObjects.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/Version.h"
 #include "app/shell/frmPubMain.h"
 #include "app/shell/frmPubSplash.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
+#include "mailcore/data/Tips.h"
 #include "mailcore/services/TemplateUpgrade.h"
 #include "platform/process/ProcessLauncher.h"
+#include "platform/ui/MessageBoxSeam.h"
 
 #include <QLabel>
 
@@ -36,7 +39,15 @@ StartUp::Result StartUp::Form_Initialize() {
     if (!Mailcore::DataFolders::InitDataFolders())
         return Result::NoDataFolder;
     const auto& paths = Mailcore::DataFolders::Paths();
-    Mailcore::TemplateUpgrade(paths.psTemplatesPath, paths.psOptionsFile).UpgradeTemplates();
+    // A failed upgrade leaves old subjects that read as garbage: said, and with "/D" the end.
+    if (!Mailcore::ErrorPolicy::Check(
+            Mailcore::TemplateUpgrade(paths.psTemplatesPath, paths.psOptionsFile)
+                .UpgradeTemplates(),
+            QStringLiteral("upgrade the templates in ") + paths.psTemplatesPath))
+        Platform::MessageBoxSeam::Show(
+            Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+            u'\'' + paths.psTemplatesPath + u"' " +
+                Mailcore::Tips::GetTip(QStringLiteral("TEMP_UPGRADE_FAILED")));
     Mailcore::Options::Shared().LoadAtStartup();
     return Result::Run;
 }

@@ -81,5 +81,16 @@ TEST_F(ContactsTest, OnlyYesStartsTheProgramFromThePicker) {
     EXPECT_EQ(boxes.size(), 3);
 }
 
+TEST_F(ContactsTest, AProgramThatCannotStartIsNamed) {
+    const QString missing = folder.filePath(QStringLiteral("no-such-contacts"));
+    WriteSetting(QStringLiteral("ContactsProgram"), missing);
+    Item("menta")->trigger();
+    answer = Answer::Yes;
+    Main().Controls().sbt[0]->click();
+    const QString named = u'\'' + missing + QStringLiteral("' CONTACTS_NOT_STARTED ") +
+                          Mailcore::UserSettings::FilePath();
+    EXPECT_EQ(boxes, (QStringList{named, "SEL_WIN_CON", named}));
+}
+
 } // namespace
 } // namespace Testing

@@ -5,13 +5,16 @@
 #include "app/shell/StartUp.h"
 #include "app/shell/TrayMenu.h"
 #include "app/shell/frmPubMain.h"
+#include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
+#include "platform/files/WriteFaults.h"
 #include "tests/app/support/FakeHtmlEditor.h"
 #include "unitext/UniText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +79,28 @@ public:
         return false;
     }
 };
+
+// A template upgrade that cannot write its heads is reported at start, naming the folder; the
+// head is left as it was and the upgrade runs again at the next start.
+TEST_F(MainWindowTest, AFailedTemplateUpgradeIsReported) {
+    const QString templates = Mailcore::DataFolders::Paths().psTemplatesPath;
+    const QString head = templates + "/head_Old.dll";
+    QFile file(head);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Head]\r\nSubject=plain old subject\r\n");
+    file.close();
+    instance = std::make_unique<Tavrel::SingleInstance>(folder.filePath("lock"));
+    Tavrel::StartUp startUp(QStringList(), folder.filePath("bin"), *instance, &tray,
+                            Testing::FakeEditors());
+    Platform::WriteFaults::FailAfter(0);
+    const auto result = startUp.Form_Initialize();
+    Platform::WriteFaults::Clear();
+    EXPECT_EQ(result, Tavrel::StartUp::Result::Run);
+    EXPECT_TRUE(boxes.contains("'" + templates + "' TEMP_UPGRADE_FAILED"))
+        << boxes.join(u'|').toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[Head]\r\nSubject=plain old subject\r\n");
+}
 
 TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
     frmPubMain main(&tray, Testing::FakeEditors());
