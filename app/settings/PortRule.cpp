@@ -1,19 +1,18 @@
 #include "app/settings/PortRule.h"
 
-#include <QLocale>
-
-#include <cmath>
-
 namespace Tavrel {
 
 bool PortRule::Accepts(const QString& text) {
     if (text.isEmpty())
         return true;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
+    // Digits alone, so the stored text is the number every connection uses.
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
         return false;
-    const double port = std::round(value);
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return false;
+    const int port = digits.toInt();
     return port >= 1 && port <= 65535;
 }
 

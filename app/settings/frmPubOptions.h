@@ -159,6 +159,12 @@ private:
     void FocusSignEditor();
     void SelectAllSignText();
     void LoadSignatures();
+    // What the start-up and format buttons show, as the options file spells it ("" for none).
+    QString StartupShown() const;
+    QString FormatShown() const;
+    // The value Save writes for key: the stored one while its control still shows what it
+    // showed for it (a face not installed, a value none of the buttons stands for), else shown.
+    QString Kept(const char* key, const QString& shown) const;
 
     static frmPubOptions* shown_;
 
@@ -181,6 +187,7 @@ private:
     QAction* menag_ = nullptr;
     QAction* menah_ = nullptr;
     QMap<QObject*, QString> plainCaptions_;
+    QMap<QString, std::pair<QString, QString>> kept_; // key: stored value, shown at load
     std::array<Qt::SortOrder, 4> sortOrder_{Qt::DescendingOrder, Qt::DescendingOrder,
                                             Qt::DescendingOrder, Qt::DescendingOrder};
     bool showing_ = false;

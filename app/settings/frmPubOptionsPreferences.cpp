@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -78,8 +79,15 @@ void frmPubOptions::ShowOptions() {
         opt_[i]->setAutoExclusive(true);
     (other[4] == u"Rich" ? opt_[6] : opt_[5])->setChecked(true);
 
-    SetPick(cbb_[1], Or(other[1], "Courier New"));
+    const QString font = Or(other[1], "Courier New");
+    // A face that is not installed shows the one that stands in for it; Save keeps the name.
+    SetPick(cbb_[1], cbb_[1]->findText(font) >= 0 ? font : QFontInfo(QFont(font)).family());
     SetPick(cbb_[2], Or(other[2], "10"));
+    kept_.clear();
+    kept_.insert(QStringLiteral("Startup"), {Or(other[0], "Last"), StartupShown()});
+    kept_.insert(QStringLiteral("Font Name"), {font, cbb_[1]->currentText()});
+    kept_.insert(QStringLiteral("Font Size"), {Or(other[2], "10"), cbb_[2]->currentText()});
+    kept_.insert(QStringLiteral("Format"), {Or(other[4], "Plain"), FormatShown()});
     const QString entries = main_.CharsetEntries().join(QStringLiteral(" || "));
     SetPick(cbb_[3], Mailcore::CharsetList(entries).GetCharsetName(other[3]).Caption);
     txt_[14]->setText(Or(other[5], "26"));
@@ -95,6 +103,22 @@ void frmPubOptions::ShowOptions() {
     Mailcore::RecordListLoader::LoadSMTPAccountList(lsv_[3], nullptr);
     for (int list : {0, 2, 3})
         ListRows::SelectOnly(lsv_[list], lsv_[list]->topLevelItem(0));
+}
+
+QString frmPubOptions::StartupShown() const {
+    return QLatin1String(opt_[2]->isChecked()   ? "Max"
+                         : opt_[3]->isChecked() ? "Last"
+                         : opt_[4]->isChecked() ? "Sys"
+                                                : "");
+}
+
+QString frmPubOptions::FormatShown() const {
+    return QLatin1String(opt_[5]->isChecked() ? "Plain" : "Rich");
+}
+
+QString frmPubOptions::Kept(const char* key, const QString& shown) const {
+    const auto loaded = kept_.value(QLatin1String(key));
+    return shown == loaded.second ? loaded.first : shown;
 }
 
 bool frmPubOptions::eventFilter(QObject* watched, QEvent* event) {
@@ -178,13 +202,10 @@ void frmPubOptions::Save() {
     };
     write("Proxy Server", "Use", TrueFalse(cbx_[0]->isChecked()));
     write("Signature", "AutoAdd", TrueFalse(cbx_[4]->isChecked()));
-    write("Other", "Startup",
-          QLatin1String(opt_[2]->isChecked()   ? "Max"
-                        : opt_[3]->isChecked() ? "Last"
-                                               : "Sys"));
-    write("Other", "Font Name", cbb_[1]->currentText());
-    write("Other", "Font Size", cbb_[2]->currentText());
-    write("Other", "Format", QLatin1String(opt_[5]->isChecked() ? "Plain" : "Rich"));
+    write("Other", "Startup", Kept("Startup", StartupShown()));
+    write("Other", "Font Name", Kept("Font Name", cbb_[1]->currentText()));
+    write("Other", "Font Size", Kept("Font Size", cbb_[2]->currentText()));
+    write("Other", "Format", Kept("Format", FormatShown()));
     const QString caption = cbb_[3]->currentText();
     for (const QString& entry : main_.CharsetEntries()) {
         const qsizetype bar = entry.indexOf(QLatin1String(" | "));
@@ -208,9 +229,12 @@ void frmPubOptions::Restore() {
     if (MessageKeys::Show(Style::YesNoCancel, QStringLiteral("RESTORE_SET")) !=
         MessageKeys::Answer::Yes)
         return;
-    Mailcore::Options::Shared().WriteDefaultOptions();
+    const bool written = Mailcore::Options::Shared().WriteDefaultOptions();
     Mailcore::Options::Shared().LoadOptions();
-    ShowOptions();
+    ShowOptions(); // what is stored now
+    if (!written)
+        MessageKeys::ShowAbout(Style::Exclamation, Mailcore::DataFolders::Paths().psOptionsFile,
+                               QStringLiteral("SAVE_FAILED"));
 }
 
 void frmPubOptions::TestConnection() {

@@ -9,8 +9,12 @@
 #include "mailcore/data/Options.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/data/SMTPAccount.h"
+#include "mailcore/services/ConnectionTests.h"
+#include "mailcore/transfer/DataImport.h"
 #include "mailcore/widgets/ListApplier.h"
 #include "mailcore/widgets/RecordListLoader.h"
+#include "platform/dataprotect/DataProtect.h"
+#include "tests/support/peers/SmtpServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,7 +119,7 @@ TEST_F(DetailDialogs, AccountAutoFillFollowsTheUserAndPortRuleResets) {
     EXPECT_EQ(d.txt(7)->text(), QStringLiteral("@changed.example"));
 
     const std::tuple<const char*, const char*, bool> ports[] = {
-        {"0", "25", true}, {"65536", "25", true},     {"x", "25", true},
+        {"0", "25", true}, {"65536", "25", true},     {"x", "25", true}, {"25.0", "25", true},
         {"1", "1", false}, {"65535", "65535", false}, {"", "", false}};
     for (const auto& [typed, shown, message] : ports) {
         d.txt(1)->setText(QStringLiteral("587"));
@@ -319,4 +323,42 @@ TEST_F(DetailDialogs, PasswordSealedElsewhereOpensEmptyWithANoteAndIsKept) {
     ASSERT_TRUE(d.SaveItem());
     saved = Lines(Paths().psSMTPFile).value(0).split(u'\t');
     EXPECT_EQ(Mailcore::PasswordField::Read(saved.value(5)), QStringLiteral("fresh"));
+}
+
+// Accounts exported under another user, imported where no key exists yet: the password typed
+// again is sealed under a new key and logs on to the server; no "could not be written".
+TEST_F(DetailDialogs, AfterAnImportATypedPasswordIsStoredAndLogsOn) {
+    QTemporaryDir otherConfig, exported;
+    const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", otherConfig.path().toLocal8Bit());
+    const QString sealed = *Mailcore::PasswordField::Protect(QStringLiteral("old"));
+    qputenv("XDG_CONFIG_HOME", ownConfig);
+    QFile::remove(Platform::DataProtect::KeyFile());
+    Mailcore::PasswordField::SetReporter([](const QString&) {});
+
+    Peers::SmtpServer server({.authRequired = true, .users = {{"jane", "fresh"}}});
+    ASSERT_TRUE(server.isRunning());
+    QStringList f =
+        AccountLine(QStringLiteral("127.0.0.1"), QStringLiteral("jane@x.example")).split(u'\t');
+    f[1] = QString::number(server.port());
+    f[5] = sealed;
+    QDir().mkpath(exported.filePath("KorbData/data"));
+    Write(exported.filePath("KorbData/data/smtp.dll"), (f.join(u'\t') + "\r\n").toUtf8());
+    ASSERT_EQ(Mailcore::DataImport(Paths())
+                  .Run(Mailcore::DataImport::Source::Export, exported.path(), {"SMTP Accounts"})
+                  .MessageKey,
+              QStringLiteral("IMPORT_SUCC"));
+
+    Mailcore::RecordListLoader::LoadSMTPAccountList(&list, nullptr);
+    ListRows::SelectOnly(&list, list.topLevelItem(0));
+    frmPubSMTP d(&list);
+    d.setWindowTitle(QStringLiteral("Edit SMTP Account - jane@x.example"));
+    d.Fill(Lines(Paths().psSMTPFile).value(0));
+    TakeBoxes();
+    QTest::keyClicks(d.txt(3), QStringLiteral("fresh"));
+    ASSERT_TRUE(d.SaveItem());
+    EXPECT_EQ(TakeBoxes(), QStringList());
+    const QString stored = Lines(Paths().psSMTPFile).value(0);
+    EXPECT_NE(stored.split(u'\t').value(5), sealed);
+    EXPECT_TRUE(Mailcore::ConnectionTests().TestSMTPAccount(stored, {}));
 }

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -286,12 +287,32 @@ TEST_F(OptionsFrame, SaveRefusesABadValueAndWritesTheKeysInOrder) {
     EXPECT_EQ(OptionKey("Other", "Encoding"), QStringLiteral("utf-8"));
 }
 
-TEST_F(OptionsFrame, StartupValueOutsideTheThreeSelectsNone) {
-    Fundal::APIFuns().WriteIni(Paths().psOptionsFile, QStringLiteral("Other"),
-                               QStringLiteral("Startup"), QStringLiteral("Odd"));
+// Values the controls cannot show are shown as their stand-ins and kept by a Save that changes
+// nothing; a choice the user makes is written.
+TEST_F(OptionsFrame, SaveKeepsWhatItCannotShow) {
+    const Fundal::APIFuns api;
+    for (const auto& [key, value] :
+         {std::pair{"Startup", "Odd"}, {"Font Name", "No Such Face 7"}, {"Font Size", "13"}})
+        api.WriteIni(Paths().psOptionsFile, "Other", QLatin1String(key), QLatin1String(value));
     Mailcore::Options::Shared().LoadOptions();
     frmPubOptions& d = Open();
+    d.show();
     EXPECT_FALSE(d.opt(2)->isChecked() || d.opt(3)->isChecked() || d.opt(4)->isChecked());
-    d.OptionsButton_Click(0);
+    EXPECT_EQ(d.cbb(1)->currentText(), QFontInfo(QFont("No Such Face 7")).family());
+    QTest::mouseClick(d.sbt(0), Qt::LeftButton);
+    EXPECT_EQ(TakeBoxes(), QStringList{QStringLiteral("SAVE_SUCC")});
+    EXPECT_EQ(OptionKey("Other", "Startup"), QStringLiteral("Odd"));
+    EXPECT_EQ(OptionKey("Other", "Font Name"), QStringLiteral("No Such Face 7"));
+    EXPECT_EQ(OptionKey("Other", "Font Size"), QStringLiteral("13"));
+
+    for (int tab = 0; tab < d.sst()->count(); ++tab)
+        if (d.sst()->widget(tab)->isAncestorOf(d.opt(4)))
+            d.sst()->setCurrentIndex(tab);
+    QTest::mouseClick(d.opt(4), Qt::LeftButton);
+    d.cbb(2)->setCurrentText(QStringLiteral("12"));
+    QTest::mouseClick(d.sbt(0), Qt::LeftButton);
+    TakeBoxes();
     EXPECT_EQ(OptionKey("Other", "Startup"), QStringLiteral("Sys"));
+    EXPECT_EQ(OptionKey("Other", "Font Size"), QStringLiteral("12"));
+    EXPECT_EQ(OptionKey("Other", "Font Name"), QStringLiteral("No Such Face 7"));
 }

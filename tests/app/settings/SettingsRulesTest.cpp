@@ -41,9 +41,10 @@ TEST(PreferenceLimits, RangesReadAsSixteenBitNumbers) {
 
 TEST(PortRule, EmptyWaitsOtherwiseWholeNumbersFromOneTo65535) {
     const std::pair<const char*, bool> cases[] = {
-        {"", true},    {"1", true},    {"65535", true}, {"0", false},   {"65536", false},
-        {"x", false},  {"25a", false}, {"0.6", true},   {"0.4", false}, {"65535.4", true},
-        {"-1", false}, {"1e3", true},  {"inf", false},  {"nan", false}, {" 587 ", true},
+        {"", true},      {"1", true},    {"65535", true},   {"0", false},    {"65536", false},
+        {"x", false},    {"25a", false}, {"25.0", false},   {"0.6", false},  {"65535.4", false},
+        {"-1", false},   {"+25", false}, {"1e3", false},    {"inf", false},  {"nan", false},
+        {" 587 ", true}, {"0025", true}, {"000001", false}, {"２５", false}, {" ", false},
     };
     for (const auto& [text, ok] : cases)
         EXPECT_EQ(PortRule::Accepts(QString::fromLatin1(text)), ok) << text;
