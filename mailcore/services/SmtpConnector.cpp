@@ -40,8 +40,14 @@ bool SmtpConnector::Connect(Qpx::SMTP& smtp, const QString& SMTPRecord, const QS
     if (proxyUse) {
         const QStringList proxy = ProxyRecord.split(u'\t');
         smtp.ProxyHost(proxy.value(1));
-        if (const auto port = SmtpRecord::Number(proxy.value(2)))
-            smtp.ProxyPort(*port);
+        // An empty port takes the proxy's usual one; any other text that is no port connects
+        // nowhere rather than to another port.
+        if (!proxy.value(2).trimmed().isEmpty()) {
+            const auto proxyPort = SmtpRecord::Number(proxy.value(2));
+            if (!proxyPort)
+                return false;
+            smtp.ProxyPort(*proxyPort);
+        }
         if (proxy.value(3) == u"Y") {
             smtp.ProxyUser(proxy.value(4));
             smtp.ProxyPasswd(PasswordField::Read(proxy.value(5)));

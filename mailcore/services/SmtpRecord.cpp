@@ -13,9 +13,14 @@ std::optional<Qpx::enuProtocol> SmtpRecord::ProtocolOf(const QString& letter) {
 }
 
 std::optional<qint32> SmtpRecord::Number(const QString& text) {
-    bool ok = false;
-    const qint32 number = text.toInt(&ok);
-    return ok ? std::optional<qint32>(number) : std::nullopt;
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint32 port = digits.toInt();
+    return port >= 1 && port <= 65535 ? std::optional<qint32>(port) : std::nullopt;
 }
 
 } // namespace Mailcore

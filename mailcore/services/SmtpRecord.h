@@ -14,7 +14,8 @@ public:
     // "N" plain, "S" and the older "Y" TLS from the first byte, "T" STARTTLS, compared with
     // case; nothing for any other letter.
     static std::optional<Qpx::enuProtocol> ProtocolOf(const QString& letter);
-    // A 32-bit decimal number; nothing for any other text.
+    // A stored port: a whole number 1 ... 65535 in digits; nothing for any other text, so a
+    // port is never connected as another one (the component would take 25 or 1080 instead).
     static std::optional<qint32> Number(const QString& text);
 };
 

@@ -122,6 +122,24 @@ TEST_F(ConnectionServicesTest, MalformedLinesConnectNothing) {
     EXPECT_TRUE(before.contains(LoopbackSockets::ClientPorts(proxy.port())));
 }
 
+// A stored port connects to that port or nowhere: never to the port a wider number wraps to,
+// nor to the component's default.
+TEST_F(ConnectionServicesTest, AStoredPortThatIsNoPortConnectsNowhere) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    QStringList fields = Account(server.port(), "N").split(u'\t');
+    const QString stored = QString::number(server.port());
+    const QStringList ports{stored + ".0", QString::number(server.port() + 65536), "0",
+                            "+" + stored};
+    for (const QString& port : ports) {
+        fields[1] = port;
+        EXPECT_FALSE(Connector("False").ConnectSMTP(fields.join(u'\t'), {})) << port.toStdString();
+    }
+    EXPECT_FALSE(LoopbackSockets::Reached(server.port()));
+    fields[1] = QString::number(server.port());
+    EXPECT_TRUE(Connector("False").ConnectSMTP(fields.join(u'\t'), {}));
+}
+
 TEST_F(ConnectionServicesTest, ProxyIsUsedOnlyWhenItsSwitchIsExactlyTrue) {
     Peers::SmtpServer server({.authRequired = true});
     Peers::SocksProxy proxy("puser", "ppass");
