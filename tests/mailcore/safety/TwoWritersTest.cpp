@@ -4,6 +4,9 @@
 
 #include "foundation/Registry.h"
 #include "foundation/TxtFile.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/services/TemplateReader.h"
+#include "mailcore/services/TemplateWriter.h"
 #include "platform/files/FolderLock.h"
 #include "platform/ini/IniFile.h"
 
@@ -81,4 +84,36 @@ TEST_F(TwoWriters, RecordLinesAllSurvive) {
     EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), 2 * Writes);
     for (const QString& line : lines)
         EXPECT_TRUE(line.endsWith(u"edited")) << line.toStdString();
+}
+
+// The scheduler reading a template while the main program saves it again and again reads one
+// save whole: subject, recipients and body of the same save.
+TEST_F(TwoWriters, AReaderNeverSeesAMixedTemplate) {
+    const QString folder = Mailcore::DataFolders::Paths().psTemplatesPath;
+    const auto save = [&](int i) {
+        Mailcore::TemplateData data;
+        data.Subject = QStringLiteral("s%1").arg(i);
+        data.To = QStringLiteral("to%1@example.org").arg(i);
+        data.Content = QString(4000, u'x') + QStringLiteral("c%1").arg(i);
+        return Mailcore::TemplateWriter(folder).Write("Weekly", data).Written;
+    };
+    ASSERT_TRUE(save(0));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 1; i <= Writes; ++i)
+            if (!save(i))
+                _exit(1);
+        _exit(0);
+    }
+    int reads = 0, status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        const Mailcore::TemplateData read = Mailcore::TemplateReader(folder).Read("Weekly");
+        const QString tag = read.Subject.mid(1);
+        ASSERT_EQ(read.To, "to" + tag + "@example.org");
+        ASSERT_TRUE(read.Content.endsWith(u'c' + tag)) << tag.toStdString();
+        ++reads;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(reads, 0);
 }
