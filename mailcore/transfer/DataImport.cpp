@@ -1,5 +1,6 @@
 #include "mailcore/transfer/DataImport.h"
 
+#include "mailcore/transfer/ClearPasswords.h"
 #include "mailcore/transfer/DataExport.h"
 #include "mailcore/transfer/DataSets.h"
 #include "mailcore/transfer/FolderLookup.h"
@@ -35,6 +36,7 @@ TransferResult DataImport::Run(Source source, const QString& sourcePath,
             root.isEmpty() ? sourcePath + u'/' + QString::fromLatin1(DataExport::FolderName) : root;
         return {QStringLiteral("IMPORT_FAILED"), {missing}};
     }
+    ClearPasswords passwords;
     for (const DataSet& set : DataSets::Rows()) {
         if (set.RelativePath.isEmpty() || !ticked.contains(set.Caption))
             continue;
@@ -59,7 +61,13 @@ TransferResult DataImport::Run(Source source, const QString& sourcePath,
         else if (set.Folder)
             copier.MergeFolder(from, target);
         else if (set.RelativePath == u"data/options.dll")
-            copySettings(copier, from, target);
+            copySealed(copier, from, target, [&](const QByteArray& bytes) {
+                return passwords.OptionsFile(OlderOptions::WithoutPasswords(bytes));
+            });
+        else if (set.Caption == QLatin1String(DataSets::SMTPAccounts) ||
+                 set.Caption == QLatin1String(DataSets::ProxyServers))
+            copySealed(copier, from, target,
+                       [&](const QByteArray& bytes) { return passwords.RecordFile(bytes); });
         else
             copier.CopyFile(from, target);
     }
@@ -68,12 +76,17 @@ TransferResult DataImport::Run(Source source, const QString& sourcePath,
     return {QStringLiteral("IMPORT_FAILED"), copier.Failures()};
 }
 
-void DataImport::copySettings(TreeCopier& copier, const QString& from, const QString& target) {
-    // An older version kept its passwords in clear in the options file; they never reach ours
-    // (the converted records hold them sealed).
+void DataImport::copySealed(TreeCopier& copier, const QString& from, const QString& target,
+                            const Seal& seal) {
+    // No clear password reaches our files: an older version kept them in the options file and
+    // in its records; they are sealed (or, the options file's own keys, left out).
     QByteArray bytes;
-    if (copier.ReadFile(from, bytes))
-        copier.WriteFile(target, OlderOptions::WithoutPasswords(bytes));
+    if (!copier.ReadFile(from, bytes))
+        return;
+    if (const auto sealed = seal(bytes))
+        copier.WriteFile(target, *sealed);
+    else
+        copier.Fail(from);
 }
 
 void DataImport::appendConverted(TreeCopier& copier, const QString& optionsFile,

@@ -3,8 +3,12 @@
 #include "mailcore/data/DataPaths.h"
 #include "mailcore/transfer/TransferResult.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace Mailcore {
 
@@ -29,7 +33,10 @@ public:
     TransferResult Run(Source source, const QString& sourcePath, const QStringList& ticked) const;
 
 private:
-    static void copySettings(TreeCopier& copier, const QString& from, const QString& target);
+    using Seal = std::function<std::optional<QByteArray>(const QByteArray& bytes)>;
+    // Copies from to target through seal; a file seal refuses is left out and reported.
+    static void copySealed(TreeCopier& copier, const QString& from, const QString& target,
+                           const Seal& seal);
     void appendConverted(TreeCopier& copier, const QString& optionsFile,
                          const QString& caption) const;
 

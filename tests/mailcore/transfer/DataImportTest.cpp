@@ -1,6 +1,7 @@
 #include "mailcore/transfer/DataImport.h"
 
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/services/TemplateReader.h"
 #include "mailcore/transfer/DataExport.h"
@@ -173,3 +174,37 @@ TEST_F(DataImportTest, RoundTripIntoAFreshDataFolder) {
 }
 
 } // namespace
+
+// An export whose records still hold clear passwords (an older version's): they arrive sealed,
+// the options file's defaults name the sealed records, and the clear text is in no file.
+TEST_F(DataImportTest, ClearPasswordsArriveSealedAndDefaultsFollow) {
+    const QString account =
+        QStringList{"mail.example",    "25", "N", "Y",     "ann", "clear-pw-7", "Ann",
+                    "ann@example.org", "",   "",  "/SAEND"}
+            .join(u'\t');
+    const QString proxy =
+        QStringList{"Socks5", "proxy.example", "1080", "Y", "pu", "clear-proxy-7", "/PEND"}.join(
+            u'\t');
+    WriteFile(korb + "/data/smtp.dll", (account + "\r\n").toUtf8());
+    WriteFile(korb + "/data/proxy.dll", (proxy + "\r\n").toUtf8());
+    WriteFile(korb + "/data/options.dll",
+              ("[SMTP Account]\r\nDefault=" + account +
+               "\r\n[Proxy Server]\r\nUse=False\r\nDefault=" + proxy + "\r\n")
+                  .toUtf8());
+    ASSERT_EQ(Import(AllRows()).MessageKey, "IMPORT_SUCC");
+    const QString storedAccount = QString::fromUtf8(Read(data.psSMTPFile)).chopped(2);
+    const QString storedProxy = QString::fromUtf8(Read(data.psProxyFile)).chopped(2);
+    for (const auto& [line, password] :
+         {std::pair{storedAccount, "clear-pw-7"}, {storedProxy, "clear-proxy-7"}}) {
+        const QString field = line.section(u'\t', 5, 5);
+        EXPECT_TRUE(field.startsWith(Mailcore::PasswordField::Prefix)) << field.toStdString();
+        EXPECT_EQ(Mailcore::PasswordField::Read(field), password);
+    }
+    EXPECT_EQ(Mailcore::Options::ReadKey("SMTP Account", "Default"), storedAccount);
+    EXPECT_EQ(Mailcore::Options::ReadKey("Proxy Server", "Default"), storedProxy);
+    for (const QString& root : {data.DataFolder, ConfigHome()}) {
+        const QMap<QString, QByteArray> files = Tree(root);
+        for (auto it = files.begin(); it != files.end(); ++it)
+            EXPECT_FALSE(it.value().contains("clear-")) << it.key().toStdString();
+    }
+}
