@@ -52,6 +52,13 @@ TEST_F(AccessKeysTest, AltAndTheLettersRunTheItem) {
                  {Qt::Key_T, Qt::Key_T, "Templates 0"},
                  {Qt::Key_T, Qt::Key_M, "Macros 0"},
                  {Qt::Key_T, Qt::Key_O, "Options 0"}};
+    // X in the File menu is Exit itself, which the test cannot run.
+    QMenu* file = Main().Menus().Menu(QStringLiteral("menf"));
+    QStringList onX;
+    for (QAction* item : file->actions())
+        if (AccessKey(item->text()) == u"X")
+            onX << item->objectName();
+    EXPECT_EQ(onX, QStringList{"menfx"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         shown.clear();
