@@ -6,7 +6,6 @@
 #include "mailcore/schedule/LineFile.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,8 +25,8 @@ const QString SampleAddress = QStringLiteral("john.smith@example.com");
 
 frmPubMacro::frmPubMacro(QWidget* parent, QString macrosFile, Mailcore::MacroExpander::Clock clock,
                          std::function<void(frmPubMacroDetail&)> showEditor)
-    : FlatDialog(parent, QStringLiteral("frmPubMacro"), QStringLiteral("Macros Manager"),
-                 KeyMoment::Release),
+    : ListManager(parent, QStringLiteral("frmPubMacro"), QStringLiteral("Macros Manager"),
+                  HelpPage),
       file_(std::move(macrosFile)), expander_(file_, std::move(clock)),
       showEditor_(std::move(showEditor)) {
     lsv_ = new QTreeWidget(this);
@@ -53,31 +52,19 @@ frmPubMacro::frmPubMacro(QWidget* parent, QString macrosFile, Mailcore::MacroExp
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setGeometry(FromTwips(90, top + 480, 7200, 195));
     const int buttons = top + 840;
-    sbtAdd_ = AddButton(QStringLiteral("sbtAdd"), QStringLiteral("&Add..."),
-                        FromTwips(90, buttons, 900, 360));
-    sbtEdit_ = AddButton(QStringLiteral("sbtEdit"), QStringLiteral("&Edit..."),
-                         FromTwips(1035, buttons, 900, 360));
-    sbtDel_ = AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"),
-                        FromTwips(1980, buttons, 900, 360));
-    sbtHelp_ = AddButton(QStringLiteral("sbtHelp"), QStringLiteral("Help"),
-                         FromTwips(5445, buttons, 900, 360));
-    sbtClose_ = AddButton(QStringLiteral("sbtClose"), QStringLiteral("Close"),
-                          FromTwips(6390, buttons, 900, 360));
+    sbtAdd_->setGeometry(FromTwips(90, buttons, 900, 360));
+    sbtEdit_->setGeometry(FromTwips(1035, buttons, 900, 360));
+    sbtDel_->setGeometry(FromTwips(1980, buttons, 900, 360));
+    sbtHelp_->setGeometry(FromTwips(5445, buttons, 900, 360));
+    sbtClose_->setGeometry(FromTwips(6390, buttons, 900, 360));
     tim_ = new QTimer(this);
     tim_->setInterval(SampleInterval);
     connect(tim_, &QTimer::timeout, this, &frmPubMacro::RefreshSamples);
-    connect(sbtAdd_, &QPushButton::clicked, this, &frmPubMacro::sbtAdd_Click);
-    connect(sbtEdit_, &QPushButton::clicked, this, &frmPubMacro::sbtEdit_Click);
-    connect(sbtDel_, &QPushButton::clicked, this, &frmPubMacro::sbtDel_Click);
-    connect(sbtClose_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sbtHelp_, &QPushButton::clicked, this,
-            [this] { RequestHelp(QString::fromLatin1(HelpPage)); });
-    connect(lsv_, &QTreeWidget::itemClicked, this,
+    // The buttons follow the current row however it moves: click, keys or code.
+    connect(lsv_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* row) { lsv_ItemClick(row); });
-    connect(lsv_, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (sbtEdit_->isEnabled())
-            sbtEdit_Click();
-    });
+    EditOnDoubleClick(lsv_);
+    FocusOrder(lsv_, {sbtAdd_, sbtEdit_, sbtDel_, sbtHelp_, sbtClose_});
     connect(lsv_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         lsv_->sortItems(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
         ascending_ = !ascending_;
@@ -127,6 +114,8 @@ void frmPubMacro::LoadMacroList() {
         }
         lsv_->addTopLevelItems(rows);
     }
+    // The first row is the current one, so the keys move on from it.
+    lsv_->setCurrentItem(lsv_->topLevelItem(0));
     lsv_ItemClick(lsv_->topLevelItem(0));
 }
 
@@ -161,7 +150,7 @@ void frmPubMacro::sbtAdd_Click() {
 
 void frmPubMacro::sbtEdit_Click() {
     QTreeWidgetItem* row = lsv_->currentItem();
-    if (!row)
+    if (!row || IsBuiltIn(row))
         return;
     lsv_->clearSelection();
     row->setSelected(true);
@@ -195,17 +184,6 @@ void frmPubMacro::sbtDel_Click() {
         first->setSelected(true);
     }
     lsv_ItemClick(first);
-}
-
-void frmPubMacro::OnKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1)
-        sbtHelp_->click();
-    else if (IsAltKey(event, Qt::Key_A))
-        sbtAdd_Click();
-    else if (IsAltKey(event, Qt::Key_E) && sbtEdit_->isEnabled())
-        sbtEdit_Click();
-    else if (event->key() == Qt::Key_Delete && sbtDel_->isEnabled())
-        sbtDel_Click();
 }
 
 } // namespace Tavrel

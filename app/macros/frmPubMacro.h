@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FlatDialog.h"
+#include "app/ListManager.h"
 #include "mailcore/services/MacroExpander.h"
 
 #include <functional>
@@ -16,7 +16,7 @@ class frmPubMacroDetail;
 
 // The macros manager: every macro of the macros file, built-in ones grey with a sample of
 // what they stand for; the user's own can be added, edited and deleted.
-class frmPubMacro : public FlatDialog {
+class frmPubMacro : public ListManager {
     Q_OBJECT
 public:
     static constexpr auto HelpPage = "macros-manager.htm";
@@ -29,11 +29,6 @@ public:
                 std::function<void(frmPubMacroDetail&)> showEditor = {});
 
     QTreeWidget* lsv() const { return lsv_; }
-    QPushButton* sbtAdd() const { return sbtAdd_; }
-    QPushButton* sbtEdit() const { return sbtEdit_; }
-    QPushButton* sbtDel() const { return sbtDel_; }
-    QPushButton* sbtClose() const { return sbtClose_; }
-    QPushButton* sbtHelp() const { return sbtHelp_; }
     QTimer* tim() const { return tim_; }
     const QString& MacrosFile() const { return file_; }
 
@@ -47,7 +42,9 @@ public:
     void sbtDel_Click();
 
 protected:
-    void OnKey(QKeyEvent* event) override;
+    void Add() override { sbtAdd_Click(); }
+    void Edit() override { sbtEdit_Click(); }
+    void Delete() override { sbtDel_Click(); }
 
 private:
     QString Sample(const QString& name) const;
@@ -58,11 +55,6 @@ private:
     std::function<void(frmPubMacroDetail&)> showEditor_;
     bool ascending_ = true;
     QTreeWidget* lsv_;
-    QPushButton* sbtAdd_;
-    QPushButton* sbtEdit_;
-    QPushButton* sbtDel_;
-    QPushButton* sbtClose_;
-    QPushButton* sbtHelp_;
     QTimer* tim_;
 };
 

@@ -24,8 +24,8 @@ QString Ask(const QString& key, const QString& answer) {
 } // namespace
 
 frmPubPrompt::frmPubPrompt(MainWindowServices& main, QString promptsFile)
-    : FlatDialog(main.Window(), QStringLiteral("frmPubPrompt"),
-                 QStringLiteral("Input Prompt Manager"), KeyMoment::Release),
+    : ListManager(main.Window(), QStringLiteral("frmPubPrompt"),
+                  QStringLiteral("Input Prompt Manager"), HelpPage),
       file_(std::move(promptsFile)) {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -40,26 +40,16 @@ frmPubPrompt::frmPubPrompt(MainWindowServices& main, QString promptsFile)
     lstRecips_->setObjectName(QStringLiteral("lstRecips"));
     lstRecips_->setGeometry(FromTwips(90, 1740, 5250, 4860));
     const int top = 6690;
-    sbtHelp_ =
-        AddButton(QStringLiteral("sbtHelp"), QStringLiteral("Help"), FromTwips(90, top, 780, 360));
-    sbtAdd_ = AddButton(QStringLiteral("sbtAdd"), QStringLiteral("&Add..."),
-                        FromTwips(1440, top, 780, 360));
-    sbtEdit_ = AddButton(QStringLiteral("sbtEdit"), QStringLiteral("&Edit..."),
-                         FromTwips(2220, top, 780, 360));
-    sbtDel_ = AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"),
-                        FromTwips(3000, top, 780, 360));
+    sbtHelp_->setGeometry(FromTwips(90, top, 780, 360));
+    sbtAdd_->setGeometry(FromTwips(1440, top, 780, 360));
+    sbtEdit_->setGeometry(FromTwips(2220, top, 780, 360));
+    sbtDel_->setGeometry(FromTwips(3000, top, 780, 360));
     sbtFind_ = AddButton(QStringLiteral("sbtFind"), QStringLiteral("Find..."),
                          FromTwips(3780, top, 780, 360));
-    sbtClose_ = AddButton(QStringLiteral("sbtClose"), QStringLiteral("Close"),
-                          FromTwips(4560, top, 780, 360));
-    connect(sbtHelp_, &QPushButton::clicked, this,
-            [this] { RequestHelp(QString::fromLatin1(HelpPage)); });
-    connect(sbtAdd_, &QPushButton::clicked, this, &frmPubPrompt::AddPromptRecipient);
-    connect(sbtEdit_, &QPushButton::clicked, this, &frmPubPrompt::EditPromptRecipient);
-    connect(sbtDel_, &QPushButton::clicked, this, &frmPubPrompt::DeletePromptRecipients);
+    sbtClose_->setGeometry(FromTwips(4560, top, 780, 360));
     connect(sbtFind_, &QPushButton::clicked, this, &frmPubPrompt::FindPromptRecipients);
-    connect(sbtClose_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(lstRecips_, &QListWidget::itemDoubleClicked, this, &frmPubPrompt::EditPromptRecipient);
+    EditOnDoubleClick(lstRecips_);
+    FocusOrder(lstRecips_, {sbtHelp_, sbtAdd_, sbtEdit_, sbtDel_, sbtFind_, sbtClose_});
     FitTo(sbtClose_, sbtClose_);
     ApplyTips();
 
@@ -175,16 +165,10 @@ void frmPubPrompt::FindPromptRecipients() {
 }
 
 void frmPubPrompt::OnKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1)
-        sbtHelp_->click();
-    else if (IsAltKey(event, Qt::Key_A))
-        sbtAdd_->click();
-    else if (IsAltKey(event, Qt::Key_E))
-        sbtEdit_->click();
-    else if (event->key() == Qt::Key_Delete)
-        sbtDel_->click();
-    else if (event->key() == Qt::Key_F3)
+    if (event->key() == Qt::Key_F3)
         sbtFind_->click();
+    else
+        ListManager::OnKey(event);
 }
 
 } // namespace Tavrel

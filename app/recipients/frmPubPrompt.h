@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FlatDialog.h"
+#include "app/ListManager.h"
 
 namespace Tavrel {
 
@@ -9,7 +9,7 @@ class SortedList;
 
 // The input prompt manager: add, correct, delete and find the entries of the input prompts
 // file. Every change goes to the file at once; the main window reloads its copy afterwards.
-class frmPubPrompt : public FlatDialog {
+class frmPubPrompt : public ListManager {
     Q_OBJECT
 public:
     static constexpr auto HelpPage = "input-prompt-manager.htm";
@@ -17,12 +17,7 @@ public:
     frmPubPrompt(MainWindowServices& main, QString promptsFile);
 
     SortedList* lstRecips() const { return lstRecips_; }
-    QPushButton* sbtHelp() const { return sbtHelp_; }
-    QPushButton* sbtAdd() const { return sbtAdd_; }
-    QPushButton* sbtEdit() const { return sbtEdit_; }
-    QPushButton* sbtDel() const { return sbtDel_; }
     QPushButton* sbtFind() const { return sbtFind_; }
-    QPushButton* sbtClose() const { return sbtClose_; }
 
     void AddPromptRecipient();
     void EditPromptRecipient();
@@ -30,6 +25,10 @@ public:
     void FindPromptRecipients();
 
 protected:
+    void Add() override { AddPromptRecipient(); }
+    void Edit() override { EditPromptRecipient(); }
+    void Delete() override { DeletePromptRecipients(); }
+    // F3 runs Find, beside the managers' keys.
     void OnKey(QKeyEvent* event) override;
 
 private:
@@ -44,12 +43,7 @@ private:
     QString file_;
     QString lastAnswer_;
     SortedList* lstRecips_;
-    QPushButton* sbtHelp_;
-    QPushButton* sbtAdd_;
-    QPushButton* sbtEdit_;
-    QPushButton* sbtDel_;
     QPushButton* sbtFind_;
-    QPushButton* sbtClose_;
 };
 
 } // namespace Tavrel

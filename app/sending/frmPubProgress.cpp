@@ -47,6 +47,9 @@ bool frmPubProgress::IsShown() const {
 }
 
 void frmPubProgress::SetShown(bool shown) {
+    const QWidget* owner = owner_ ? owner_.data() : parentWidget();
+    if (shown && !isVisible() && owner)
+        move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
     setVisible(shown);
 }
 

@@ -2,6 +2,7 @@
 
 #include "mailcore/sending/ProgressView.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -24,6 +25,9 @@ public:
     QPushButton* sbtHelp() const { return sbtHelp_; }
     QPushButton* sbtCancel() const { return sbtCancel_; }
 
+    // The window opens over the middle of this window (the main window).
+    void SetOwner(const QWidget* owner) { owner_ = owner; }
+
     bool IsShown() const override;
     void SetShown(bool shown) override;
     void SetCount(const QString& text) override;
@@ -38,6 +42,8 @@ private:
     void sbtCancel_Click();
     void sbtHelp_Click();
     void Unload();
+
+    QPointer<const QWidget> owner_;
 
     QLabel* lblQty_;
     QLabel* lblProg_;

@@ -1,17 +1,21 @@
 #include "app/settings/DetailDialog.h"
 
+#include "app/DialogKeys.h"
 #include "app/settings/ListRows.h"
 #include "app/settings/MessageKeys.h"
 #include "app/settings/RecordWrites.h"
-#include "app/settings/ReleaseKeys.h"
 #include "foundation/ControlName.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/widgets/ListApplier.h"
 
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <iterator>
 
 namespace Tavrel {
 
@@ -47,7 +51,7 @@ QPushButton* DetailDialog::MakeButton(const QString& caption, const QString& nam
 }
 
 void DetailDialog::HandleKeys(int saveAddKey) {
-    new ReleaseKeys(this, [this, saveAddKey](int key, Qt::KeyboardModifiers modifiers) {
+    new DialogKeys(this, [this, saveAddKey](int key, Qt::KeyboardModifiers modifiers) {
         const auto mask = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
                                        Qt::MetaModifier);
         if (key == Qt::Key_F1)
@@ -57,6 +61,30 @@ void DetailDialog::HandleKeys(int saveAddKey) {
         else if (mask == Qt::AltModifier && key == Qt::Key_C)
             SaveAndClose();
     });
+}
+
+void DetailDialog::BuildFrame(QLayout* boxes, std::initializer_list<QWidget*> tabOrder) {
+    sbtHelp_ = MakeButton(QStringLiteral("Help"), QStringLiteral("sbtHelp"));
+    sbtSA_ = MakeButton(QStringLiteral("Save && &Add"), QStringLiteral("sbtSA"));
+    sbtSC_ = MakeButton(QStringLiteral("Save && &Close"), QStringLiteral("sbtSC"));
+    sbtClose_ = MakeButton(QStringLiteral("Close"), QStringLiteral("sbtClose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(sbtHelp_);
+    buttons->addStretch();
+    buttons->addWidget(sbtSA_);
+    buttons->addWidget(sbtSC_);
+    buttons->addWidget(sbtClose_);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(boxes);
+    main->addLayout(buttons);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    TabOrder(tabOrder);
+    TabOrder({*std::prev(tabOrder.end()), sbtHelp_, sbtSA_, sbtSC_, sbtClose_});
+    connect(sbtSA_, &QPushButton::clicked, this, &DetailDialog::SaveAndAdd);
+    connect(sbtSC_, &QPushButton::clicked, this, &DetailDialog::SaveAndClose);
+    connect(sbtClose_, &QPushButton::clicked, this, &DetailDialog::reject);
+    connect(sbtHelp_, &QPushButton::clicked, this, &DetailDialog::Help);
+    HandleKeys(Qt::Key_A);
 }
 
 void DetailDialog::TabOrder(std::initializer_list<QWidget*> controls) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -26,6 +27,11 @@ public:
 
     bool IsAddMode() const { return windowTitle() == addCaption_; }
 
+    QPushButton* sbtSA() const { return sbtSA_; }
+    QPushButton* sbtSC() const { return sbtSC_; }
+    QPushButton* sbtClose() const { return sbtClose_; }
+    QPushButton* sbtHelp() const { return sbtHelp_; }
+
     void SaveAndAdd();
     void SaveAndClose();
     void Help();
@@ -40,6 +46,15 @@ protected:
     virtual bool SaveItem() = 0;
     // The new-entry defaults in add mode, the focus in the first box.
     virtual void ResetForAdd() = 0;
+
+    // The frame of the account and proxy dialogs: their boxes above the row Help, Save & Add,
+    // Save & Close and Close, each button running its command, Alt+A and Alt+C on release; the
+    // focus goes through controls and then the row. The dialog keeps the size of its content.
+    void BuildFrame(QLayout* boxes, std::initializer_list<QWidget*> tabOrder);
+    QPushButton* sbtHelp_ = nullptr;
+    QPushButton* sbtSA_ = nullptr;
+    QPushButton* sbtSC_ = nullptr;
+    QPushButton* sbtClose_ = nullptr;
 
     // A flat button whose access letter this dialog handles itself.
     QPushButton* MakeButton(const QString& caption, const QString& name, int index = -1);

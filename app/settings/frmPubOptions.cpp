@@ -1,10 +1,10 @@
 #include "app/settings/frmPubOptions.h"
 
+#include "app/DialogKeys.h"
+#include "app/FocusChecks.h"
 #include "app/MainWindowServices.h"
 #include "app/settings/DetailDialog.h"
 #include "app/settings/ListRows.h"
-#include "app/settings/OptionsKeys.h"
-#include "app/settings/ReleaseKeys.h"
 #include "app/settings/StatusLabelHints.h"
 #include "app/settings/TextBoxRules.h"
 #include "foundation/ControlName.h"
@@ -122,7 +122,7 @@ frmPubOptions::frmPubOptions(MainWindowServices& main, QWidget* parent)
                 [this, i](int column) { lsv_ColumnClick(i, column); });
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this, i] { lsv_DblClick(i); });
     }
-    new ReleaseKeys(
+    new DialogKeys(
         this, [this](int key, Qt::KeyboardModifiers modifiers) { Form_KeyUp(key, modifiers); });
 
     // Form_Load
@@ -202,7 +202,8 @@ void frmPubOptions::BuildProxyTab(QWidget* page) {
         {sbtProxy_[0], sbtProxy_[1], sbtProxy_[5], sbtProxy_[2], sbtProxy_[3], sbtProxy_[4]},
         cbx_[0]);
     for (int i = 0; i < 6; ++i)
-        connect(sbtProxy_[i], &QPushButton::clicked, this, [this, i] { sbtProxy_Click(i); });
+        connect(sbtProxy_[i], &QPushButton::clicked, this,
+                [this, i] { Button_Click(OptionsKeys::Group::Proxy, i); });
 }
 
 void frmPubOptions::BuildSMTPTab(QWidget* page) {
@@ -221,7 +222,8 @@ void frmPubOptions::BuildSMTPTab(QWidget* page) {
     ListWithButtons(page, lbl_[0], lsv_[3],
                     {sbtSMTP_[0], sbtSMTP_[1], sbtSMTP_[2], sbtSMTP_[3], sbtSMTP_[4], sbtSMTP_[5]});
     for (int i = 0; i < 6; ++i)
-        connect(sbtSMTP_[i], &QPushButton::clicked, this, [this, i] { sbtSMTP_Click(i); });
+        connect(sbtSMTP_[i], &QPushButton::clicked, this,
+                [this, i] { Button_Click(OptionsKeys::Group::SMTP, i); });
 
     mena_ = ControlName::Named(new QMenu(this), "mena");
     menan_ = ControlName::Named(mena_->addAction(QStringLiteral("menan")), "menan");
@@ -250,7 +252,8 @@ void frmPubOptions::BuildSenderTab(QWidget* page) {
         page, lbl_[11], lsv_[0],
         {sbtSender_[0], sbtSender_[1], sbtSender_[2], sbtSender_[3], sbtSender_[4], sbtSender_[5]});
     for (int i = 0; i < 6; ++i)
-        connect(sbtSender_[i], &QPushButton::clicked, this, [this, i] { sbtSender_Click(i); });
+        connect(sbtSender_[i], &QPushButton::clicked, this,
+                [this, i] { Button_Click(OptionsKeys::Group::Sender, i); });
 }
 
 void frmPubOptions::BuildPrefsTab(QWidget* page) {
@@ -266,11 +269,12 @@ void frmPubOptions::BuildPrefsTab(QWidget* page) {
             ControlName::Named(new QRadioButton(QString::fromLatin1(caption), page), "opt", index);
         return opt_[index];
     };
-    auto number = [this, page](int index) {
+    auto* checks = new FocusChecks(this);
+    auto number = [this, page, checks](int index) {
         txt_[index] = ControlName::Named(new QLineEdit(page), "txt", index);
         TextBoxRules::SelectAllOnFocus(txt_[index]);
         TextBoxRules::DigitsOnly(txt_[index]);
-        txt_[index]->installEventFilter(this);
+        checks->Add(txt_[index], [this, index] { CheckLimit(index); });
         txt_[index]->setMaximumWidth(Px(900));
         return txt_[index];
     };
@@ -355,7 +359,7 @@ void frmPubOptions::BuildSharedRow() {
     for (auto [index, caption] : buttons) {
         sbt_[index] = FlatButton(this, QString::fromLatin1(caption), "sbt", index);
         connect(sbt_[index], &QPushButton::clicked, this,
-                [this, i = index] { OptionsButton_Click(i); });
+                [this, i = index] { Button_Click(OptionsKeys::Group::Shared, i); });
     }
     const std::pair<int, int> widths[] = {{0, 735}, {1, 945}, {2, 810}, {15, 795}, {3, 750}};
     for (auto [index, width] : widths)
@@ -422,21 +426,25 @@ void frmPubOptions::SetAccessKeys(int tab) {
 
 void frmPubOptions::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers) {
     const OptionsKeys::Target target = OptionsKeys::Lookup(sst_->currentIndex(), key, modifiers);
-    switch (target.group) {
+    Button_Click(target.group, target.index);
+}
+
+void frmPubOptions::Button_Click(OptionsKeys::Group group, int index) {
+    switch (group) {
     case OptionsKeys::Group::Shared:
-        OptionsButton_Click(target.index);
+        OptionsButton_Click(index);
         break;
     case OptionsKeys::Group::Proxy:
-        sbtProxy_Click(target.index);
+        sbtProxy_Click(index);
         break;
     case OptionsKeys::Group::SMTP:
-        sbtSMTP_Click(target.index);
+        sbtSMTP_Click(index);
         break;
     case OptionsKeys::Group::Sender:
-        sbtSender_Click(target.index);
+        sbtSender_Click(index);
         break;
     case OptionsKeys::Group::Sign:
-        sbtSign_Click(target.index);
+        sbtSign_Click(index);
         break;
     case OptionsKeys::Group::SelectSignText:
         SelectAllSignText();
@@ -469,19 +477,11 @@ void frmPubOptions::lsv_ColumnClick(int index, int column) {
 }
 
 void frmPubOptions::lsv_DblClick(int index) {
-    switch (index) {
-    case 0:
-        sbtSender_Click(1);
-        break;
-    case 2:
-        sbtProxy_Click(1);
-        break;
-    case 3:
-        sbtSMTP_Click(1);
-        break;
-    default:
-        break;
-    }
+    // The Edit button of the list's tab; the signature list has none.
+    constexpr OptionsKeys::Group edits[] = {OptionsKeys::Group::Sender, OptionsKeys::Group::None,
+                                            OptionsKeys::Group::Proxy, OptionsKeys::Group::SMTP};
+    if (index >= 0 && index < 4)
+        Button_Click(edits[index], 1);
 }
 
 void frmPubOptions::done(int result) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings/OptionsKeys.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -75,6 +77,8 @@ public:
     void lsv_DblClick(int index);
     void lsv_ItemClick(int index, QTreeWidgetItem* item);
 
+    // Every button of the dialog, its keys and its lists' double-clicks come through here.
+    void Button_Click(OptionsKeys::Group group, int index);
     void OptionsButton_Click(int index);
     void sbtProxy_Click(int index);
     void sbtSMTP_Click(int index);
@@ -98,7 +102,6 @@ protected:
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Design sizes are in twips; 15 twips make one pixel at 96 dpi.
@@ -115,13 +118,14 @@ private:
     void Form_Unload();
 
     // Preferences
-    void txt_LostFocus(int index);
     bool CheckLimit(int index);
     void Save();
     void Restore();
     void TestConnection();
+    // A failure's box shows the key's text and then the detail, when there is one.
     void RunTest(const QString& statusKey, const std::function<bool()>& test,
-                 const QString& successKey, const QString& failureKey);
+                 const QString& successKey, const QString& failureKey,
+                 const QString& failureDetail = {});
 
     // Record tabs
     void OpenDetail(DetailDialog& dialog);
@@ -191,7 +195,6 @@ private:
     std::array<Qt::SortOrder, 4> sortOrder_{Qt::DescendingOrder, Qt::DescendingOrder,
                                             Qt::DescendingOrder, Qt::DescendingOrder};
     bool showing_ = false;
-    bool checkingLimit_ = false;
     QString nameBeforeEdit_;
     QTreeWidgetItem* renaming_ = nullptr;
     DetailHook detailHook_;

@@ -8,7 +8,6 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
-#include "mailcore/data/UserSettings.h"
 #include "mailcore/services/CharsetList.h"
 #include "mailcore/services/ConnectionTests.h"
 #include "mailcore/widgets/ListApplier.h"
@@ -45,16 +44,6 @@ QString Or(const QString& value, const char* fallback) {
 
 QString TrueFalse(bool on) {
     return QLatin1String(on ? "True" : "False");
-}
-
-Mailcore::ProxyTestTarget TestTarget() {
-    Mailcore::ProxyTestTarget target;
-    target.ProxyTestHost = Mailcore::UserSettings::Value(QStringLiteral("ProxyTestHost"));
-    bool ok = false;
-    const int port = Mailcore::UserSettings::Value(QStringLiteral("ProxyTestPort")).toInt(&ok);
-    if (ok)
-        target.Port = port;
-    return target;
 }
 
 } // namespace
@@ -121,23 +110,6 @@ QString frmPubOptions::Kept(const char* key, const QString& shown) const {
     return shown == loaded.second ? loaded.first : shown;
 }
 
-bool frmPubOptions::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        for (int index : {0, 14, 15})
-            if (watched == txt_[index])
-                txt_LostFocus(index);
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmPubOptions::txt_LostFocus(int index) {
-    // The box gets the focus back after the message; its own loss of focus to the box must
-    // not report a second time.
-    if (checkingLimit_)
-        return;
-    CheckLimit(index);
-}
-
 bool frmPubOptions::CheckLimit(int index) {
     const QString interval = txt_[14]->text();
     bool ok = true;
@@ -154,11 +126,9 @@ bool frmPubOptions::CheckLimit(int index) {
     }
     if (ok)
         return true;
-    checkingLimit_ = true;
     sst_->setCurrentIndex(PrefsTab);
     MessageKeys::Show(Style::Information, key);
     txt_[index]->setFocus();
-    checkingLimit_ = false;
     return false;
 }
 
@@ -238,7 +208,8 @@ void frmPubOptions::Restore() {
 }
 
 void frmPubOptions::TestConnection() {
-    const Mailcore::ConnectionTests tests(TestTarget());
+    const auto target = Mailcore::ProxyTestTarget::FromSettings();
+    const Mailcore::ConnectionTests tests(target);
     if (sst_->currentIndex() == ProxyTab) {
         const QList<QTreeWidgetItem*> selected = lsv_[2]->selectedItems();
         if (selected.isEmpty()) {
@@ -251,7 +222,10 @@ void frmPubOptions::TestConnection() {
         const QString line = Mailcore::ListApplier::Tag(row);
         RunTest(
             QStringLiteral("CONN_PROXY"), [&] { return tests.TestProxy(line); },
-            QStringLiteral("CONN_PROXY_SUCC"), QStringLiteral("CONN_PROXY_UNSU"));
+            QStringLiteral("CONN_PROXY_SUCC"), QStringLiteral("CONN_PROXY_UNSU"),
+            // Without the internet the proxy cannot reach the test's web server: name it.
+            Mailcore::Tips::GetTip(QStringLiteral("PROXY_TEST_TARGET")) + u'\n' +
+                target.ProxyTestHost + u':' + QString::number(target.Port));
     } else if (sst_->currentIndex() == SMTPTab) {
         const QList<QTreeWidgetItem*> selected = lsv_[3]->selectedItems();
         if (selected.isEmpty()) {
@@ -277,15 +251,20 @@ void frmPubOptions::TestConnection() {
 }
 
 void frmPubOptions::RunTest(const QString& statusKey, const std::function<bool()>& test,
-                            const QString& successKey, const QString& failureKey) {
+                            const QString& successKey, const QString& failureKey,
+                            const QString& failureDetail) {
     lbl_[14]->setText(Mailcore::Tips::GetTip(statusKey));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     const bool ok = test();
     if (ok)
         MessageKeys::Show(Style::Information, successKey);
-    else
+    else if (failureDetail.isEmpty())
         MessageKeys::Show(Style::Exclamation, failureKey);
+    else
+        Platform::MessageBoxSeam::Show(Style::Exclamation, QLatin1String(MessageKeys::Title),
+                                       Mailcore::Tips::GetTip(failureKey) + QStringLiteral("\n\n") +
+                                           failureDetail);
     lbl_[14]->clear();
     QApplication::restoreOverrideCursor();
     setEnabled(true);

@@ -89,7 +89,8 @@ void frmPubOptions::BuildSignTab(QWidget* page) {
         sbtSign_[i]->setProperty(Fundal::ControlName::IndexProperty, i);
         sbtSign_[i]->setAutoDefault(false);
         DropMnemonic(sbtSign_[i]);
-        connect(sbtSign_[i], &QPushButton::clicked, this, [this, i] { sbtSign_Click(i); });
+        connect(sbtSign_[i], &QPushButton::clicked, this,
+                [this, i] { Button_Click(OptionsKeys::Group::Sign, i); });
     }
     sbtSign_[5]->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     sbtSign_[6]->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
@@ -140,7 +141,9 @@ void frmPubOptions::BuildSignTab(QWidget* page) {
     grid->setRowStretch(1, 1);
 
     list->installEventFilter(new RenameKey(this, [this] { StartRename(); }));
-    connect(list, &QTreeWidget::itemClicked, this,
+    // The editor shows the current row however it moves, so typing always goes to the row
+    // that is shown.
+    connect(list, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { lsv_ItemClick(1, item); });
     connect(list, &QTreeWidget::itemChanged, this, &frmPubOptions::SignRenamed);
     connect(list->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
@@ -188,7 +191,8 @@ void frmPubOptions::SetSignMode() {
     EnableSignEditor(text);
     sbtSign_[5]->setEnabled(opt_[1]->isChecked());
     sbtSign_[6]->setEnabled(opt_[1]->isChecked());
-    if (text)
+    // Showing a row leaves the focus where it is, so the keys can go on through the list.
+    if (text && !showing_)
         FocusSignEditor();
 }
 

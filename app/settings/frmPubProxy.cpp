@@ -13,12 +13,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace Tavrel {
 
@@ -41,7 +39,7 @@ frmPubProxy::frmPubProxy(QTreeWidget* proxies, QWidget* parent)
     for (int i = 0; i < 4; ++i)
         txt_[i] = ControlName::Named(new QLineEdit(this), "txt", i);
     txt_[3]->setEchoMode(QLineEdit::Password);
-    const char* captions[] = {"&Protocol", "&Address", "P&ort", "&User", "Pa&ssword"};
+    const char* captions[] = {"&Protocol", "A&ddress", "P&ort", "&User", "Pa&ssword"};
     QWidget* buddies[] = {cbb_, txt_[0], txt_[1], txt_[2], txt_[3]};
     for (int i = 0; i < 5; ++i) {
         lbl_[i] = ControlName::Named(new QLabel(QString::fromLatin1(captions[i]), this), "lbl", i);
@@ -49,10 +47,6 @@ frmPubProxy::frmPubProxy(QTreeWidget* proxies, QWidget* parent)
     }
     cbx_ =
         ControlName::Named(new QCheckBox(QStringLiteral("Au&thentication Required"), this), "cbx");
-    sbtHelp_ = MakeButton(QStringLiteral("Help"), QStringLiteral("sbtHelp"));
-    sbtSA_ = MakeButton(QStringLiteral("Save && &Add"), QStringLiteral("sbtSA"));
-    sbtSC_ = MakeButton(QStringLiteral("Save && &Close"), QStringLiteral("sbtSC"));
-    sbtClose_ = MakeButton(QStringLiteral("Close"), QStringLiteral("sbtClose"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(lbl_[0], 0, 0);
@@ -66,17 +60,7 @@ frmPubProxy::frmPubProxy(QTreeWidget* proxies, QWidget* parent)
     grid->addWidget(txt_[2], 3, 1);
     grid->addWidget(lbl_[4], 3, 2);
     grid->addWidget(txt_[3], 3, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sbtHelp_);
-    buttons->addStretch();
-    buttons->addWidget(sbtSA_);
-    buttons->addWidget(sbtSC_);
-    buttons->addWidget(sbtClose_);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(grid);
-    main->addLayout(buttons);
-    main->setSizeConstraint(QLayout::SetFixedSize);
-    TabOrder({txt_[0], txt_[1], cbx_, txt_[2], txt_[3], cbb_, sbtHelp_, sbtSA_, sbtSC_, sbtClose_});
+    BuildFrame(grid, {txt_[0], txt_[1], cbx_, txt_[2], txt_[3], cbb_});
     for (QLineEdit* box : txt_)
         TextBoxRules::SelectAllOnFocus(box);
 
@@ -84,11 +68,6 @@ frmPubProxy::frmPubProxy(QTreeWidget* proxies, QWidget* parent)
     cbx_Click();
     connect(txt_[1], &QLineEdit::textChanged, this, &frmPubProxy::txt1_Change);
     connect(cbx_, &QCheckBox::toggled, this, &frmPubProxy::cbx_Click);
-    connect(sbtSA_, &QPushButton::clicked, this, &frmPubProxy::SaveAndAdd);
-    connect(sbtSC_, &QPushButton::clicked, this, &frmPubProxy::SaveAndClose);
-    connect(sbtClose_, &QPushButton::clicked, this, &frmPubProxy::reject);
-    connect(sbtHelp_, &QPushButton::clicked, this, &frmPubProxy::Help);
-    HandleKeys(Qt::Key_A);
     Fundal::GenFuns().SetTip(this);
     txt_[0]->setFocus();
 }

@@ -31,10 +31,6 @@ public:
     QLineEdit* txt(int index) const { return txt_.at(index); }
     QCheckBox* cbx() const { return cbx_; }
     QLabel* lbl(int index) const { return lbl_.at(index); }
-    QPushButton* sbtSA() const { return sbtSA_; }
-    QPushButton* sbtSC() const { return sbtSC_; }
-    QPushButton* sbtClose() const { return sbtClose_; }
-    QPushButton* sbtHelp() const { return sbtHelp_; }
 
     // Fills the boxes from a record line; the password in clear.
     void Fill(const QString& line);
@@ -56,10 +52,6 @@ private:
     std::array<QLineEdit*, 4> txt_{};
     std::array<QLabel*, 5> lbl_{};
     QCheckBox* cbx_;
-    QPushButton* sbtSA_;
-    QPushButton* sbtSC_;
-    QPushButton* sbtClose_;
-    QPushButton* sbtHelp_;
 };
 
 } // namespace Tavrel

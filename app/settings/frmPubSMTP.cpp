@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace Tavrel {
 
@@ -53,10 +52,6 @@ frmPubSMTP::frmPubSMTP(QTreeWidget* accounts, QWidget* parent)
     lbl8_ = ControlName::Named(new QLabel(QStringLiteral("Pass&word"), this), "lbl", 8);
     lbl7_->setBuddy(txt_[2]);
     lbl8_->setBuddy(txt_[3]);
-    sbtHelp_ = MakeButton(QStringLiteral("Help"), QStringLiteral("sbtHelp"));
-    sbtSA_ = MakeButton(QStringLiteral("Save && &Add"), QStringLiteral("sbtSA"));
-    sbtSC_ = MakeButton(QStringLiteral("Save && &Close"), QStringLiteral("sbtSC"));
-    sbtClose_ = MakeButton(QStringLiteral("Close"), QStringLiteral("sbtClose"));
 
     auto* grid = new QGridLayout;
     auto label = [this](const char* caption, QWidget* buddy) {
@@ -89,19 +84,9 @@ frmPubSMTP::frmPubSMTP(QTreeWidget* accounts, QWidget* parent)
     receiptGrid->addWidget(label("E&mail Address", txt_[7]), 0, 2);
     receiptGrid->addWidget(txt_[7], 0, 3);
     grid->addWidget(receipt, 5, 0, 1, 4);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sbtHelp_);
-    buttons->addStretch();
-    buttons->addWidget(sbtSA_);
-    buttons->addWidget(sbtSC_);
-    buttons->addWidget(sbtClose_);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(grid);
-    main->addLayout(buttons);
-    main->setSizeConstraint(QLayout::SetFixedSize);
 
-    TabOrder({txt_[0], txt_[1], opt_[0], opt_[1], opt_[2], cbx1_, txt_[2], txt_[3], txt_[4],
-              txt_[5], txt_[6], txt_[7], sbtHelp_, sbtSA_, sbtSC_, sbtClose_});
+    BuildFrame(grid, {txt_[0], txt_[1], opt_[0], opt_[1], opt_[2], cbx1_, txt_[2], txt_[3], txt_[4],
+                      txt_[5], txt_[6], txt_[7]});
     for (QLineEdit* box : txt_)
         TextBoxRules::SelectAllOnFocus(box);
 
@@ -111,11 +96,6 @@ frmPubSMTP::frmPubSMTP(QTreeWidget* accounts, QWidget* parent)
     for (int i = 0; i < 8; ++i)
         connect(txt_[i], &QLineEdit::textChanged, this, [this, i] { txt_Change(i); });
     connect(cbx1_, &QCheckBox::toggled, this, &frmPubSMTP::cbx1_Click);
-    connect(sbtSA_, &QPushButton::clicked, this, &frmPubSMTP::SaveAndAdd);
-    connect(sbtSC_, &QPushButton::clicked, this, &frmPubSMTP::SaveAndClose);
-    connect(sbtClose_, &QPushButton::clicked, this, &frmPubSMTP::reject);
-    connect(sbtHelp_, &QPushButton::clicked, this, &frmPubSMTP::Help);
-    HandleKeys(Qt::Key_A);
     Fundal::GenFuns().SetTip(this);
 }
 

@@ -32,10 +32,6 @@ public:
     QRadioButton* opt(int index) const { return opt_.at(index); }
     QCheckBox* cbx1() const { return cbx1_; }
     QLabel* lbl(int index) const { return index == 7 ? lbl7_ : lbl8_; }
-    QPushButton* sbtSA() const { return sbtSA_; }
-    QPushButton* sbtSC() const { return sbtSC_; }
-    QPushButton* sbtClose() const { return sbtClose_; }
-    QPushButton* sbtHelp() const { return sbtHelp_; }
 
     // Fills the boxes from a record line in index order, so each box ends with its own field.
     void Fill(const QString& line);
@@ -58,10 +54,6 @@ private:
     QCheckBox* cbx1_;
     QLabel* lbl7_;
     QLabel* lbl8_;
-    QPushButton* sbtSA_;
-    QPushButton* sbtSC_;
-    QPushButton* sbtClose_;
-    QPushButton* sbtHelp_;
 };
 
 } // namespace Tavrel

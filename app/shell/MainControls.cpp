@@ -121,14 +121,14 @@ MainControls::MainControls(QWidget* client) {
     lbl[32] = Label(f, 32, "&Account", g.lbl32, cbb[6]);
     sbtMain[0] = Button(f, "sbtMain", 0, QStringLiteral("\u2026"), g.sbtMain[0]);
     lbl[90] = Label(f, 90, "Sender", g.lbl90);
-    opt[0] = Option(f, 0, "Ac&tual", g.opt0);
-    opt[1] = Option(f, 1, "C&ustom", g.opt1);
+    opt[0] = Option(f, 0, "Act&ual", g.opt0);
+    opt[1] = Option(f, 1, "Cu&stom", g.opt1);
     cbb[0] = Make<QComboBox>(f, "cbb", 0);
     sbtMain[1] = Button(f, "sbtMain", 1, QStringLiteral("\u2026"), g.sbtMain[1]);
     lbl[98] = Label(f, 98, "Reply Receiver", g.lbl98);
     fra[0] = Group(f, 0, g.fra0);
     opt[2] = Option(fra[0], 2, "Actua&l", {0, 0, 750, 195});
-    opt[3] = Option(fra[0], 3, "Cu&stom", {840, 0, 840, 195});
+    opt[3] = Option(fra[0], 3, "Custom", {840, 0, 840, 195});
     cbb[1] = Make<QComboBox>(f, "cbb", 1);
     sbtMain[2] = Button(f, "sbtMain", 2, QStringLiteral("\u2026"), g.sbtMain[2]);
     for (int i : {0, 1}) {
@@ -165,10 +165,12 @@ MainControls::MainControls(QWidget* client) {
     sbt[3] = Button(f, "sbt", 3, QStringLiteral("\u2212"), g.sbt3);
     sbt[4] = Button(f, "sbt", 4, QStringLiteral("\u2715"), g.sbt4);
 
-    lbl[93] = Label(f, 93, "Date && Time", {135, 2595, 1050, 195});
     fra[5] = Group(f, 5, {1290, 2595, 1680, 195});
-    opt[4] = Option(fra[5], 4, "Actua&l", {0, 0, 750, 195});
-    opt[5] = Option(fra[5], 5, "Cus&tom", {840, 0, 840, 195});
+    // The window's free letters do not reach every option: the date options are reached
+    // through their label and the arrow keys, as the reply receiver's Custom is from Actual.
+    opt[4] = Option(fra[5], 4, "Actual", {0, 0, 750, 195});
+    opt[5] = Option(fra[5], 5, "Custom", {840, 0, 840, 195});
+    lbl[93] = Label(f, 93, "&Date && Time", {135, 2595, 1050, 195}, opt[4]);
     auto* date = Make<QDateEdit>(f, "dtp", 0);
     auto* time = Make<QTimeEdit>(f, "dtp", 1);
     date->setCalendarPopup(true);

@@ -35,13 +35,17 @@ bool UpdateChecker::SafeBase() const {
 
 void UpdateChecker::Say(Mode mode, const char* key) const {
     if (mode == Mode::OnRequest)
-        MessageBoxSeam::Show(QLatin1String(key) == QLatin1String("NO_NEWVER")
+        MessageBoxSeam::Show(QLatin1String(key) != QLatin1String("NET_FAILED")
                                  ? MessageBoxSeam::Style::Information
                                  : MessageBoxSeam::Style::Exclamation,
                              QLatin1String(AppTitle), Mailcore::Tips::GetTip(QLatin1String(key)));
 }
 
 UpdateChecker::Result UpdateChecker::Check(Mode mode) {
+    if (base_.trimmed().isEmpty()) {
+        Say(mode, "NO_UPDATE_SITE");
+        return Result::NoOffer;
+    }
     if (!SafeBase()) {
         Say(mode, "NET_FAILED");
         return Result::NoOffer;

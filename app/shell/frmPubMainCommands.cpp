@@ -2,6 +2,8 @@
 // menu item, button and toolbar entry already reaches its handler.
 #include "app/shell/frmPubMain.h"
 
+#include "app/sending/frmPubProgress.h"
+
 #include "app/shell/ClickRelay.h"
 #include "app/shell/ContactsProgram.h"
 #include "app/shell/HelpAddresses.h"
@@ -134,6 +136,8 @@ void frmPubMain::ConnectHandlers() {
 
 void frmPubMain::SetProgressWindow(QWidget* progress, const QLabel* count) {
     progress_ = progress;
+    if (auto* window = qobject_cast<frmPubProgress*>(progress))
+        window->SetOwner(this);
     progressCount_ = count;
 }
 

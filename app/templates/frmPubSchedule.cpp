@@ -1,5 +1,6 @@
 #include "app/templates/frmPubSchedule.h"
 
+#include "app/FocusChecks.h"
 #include "app/settings/TextBoxRules.h"
 #include "app/templates/ScheduleAdd.h"
 #include "app/templates/ScheduleChecks.h"
@@ -234,6 +235,9 @@ void frmPubSchedule::Connect() {
     // The frame's controls were made inside it, out of the dialog's own sight.
     for (QWidget* child : fra_->findChildren<QWidget*>())
         child->installEventFilter(this);
+    auto* checks = new FocusChecks(this);
+    checks->Add(txtInterval_, [this] { IntervalCheck(); });
+    checks->Add(txtTimes_, [this] { TimesCheck(); });
 }
 
 QString frmPubSchedule::TemplateName() const {
@@ -441,16 +445,6 @@ void frmPubSchedule::OnKey(QKeyEvent* event) {
         Delete();
     else if (IsAltKey(event, Qt::Key_C))
         Clear();
-}
-
-bool frmPubSchedule::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == txtInterval_)
-            IntervalCheck();
-        else if (watched == txtTimes_)
-            TimesCheck();
-    }
-    return FlatDialog::eventFilter(watched, event);
 }
 
 } // namespace Tavrel

@@ -63,7 +63,6 @@ public:
 
 protected:
     void OnKey(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString TemplateName() const;

@@ -68,9 +68,12 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
     connect(sbtRename_, &QPushButton::clicked, this, &frmPubTemplates::sbtRename_Click);
     connect(sbtClose_, &QPushButton::clicked, this, &frmPubTemplates::reject);
     connect(sbtHelp_, &QPushButton::clicked, this, &frmPubTemplates::sbtHelp_Click);
-    for (QListWidget* list : {lst0_, lst1_})
-        connect(list, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* item) { memory_.Preview(item->text()); });
+    // The shown list previews its current row however it moves: click, keys or code.
+    QListWidget* shown = manage_ ? lst1_ : lst0_;
+    connect(shown, &QListWidget::currentRowChanged, this, [this, shown](int row) {
+        if (row >= 0 && HasTemplates())
+            memory_.Preview(shown->item(row)->text());
+    });
     connect(lst0_, &QListWidget::itemDoubleClicked, this, &frmPubTemplates::sbtOK_Click);
 
     Fill(files_.Stored());
@@ -98,6 +101,7 @@ void frmPubTemplates::Arrange() {
 void frmPubTemplates::Fill(const QStringList& names) {
     const bool any = !names.isEmpty();
     for (QListWidget* list : {lst0_, lst1_}) {
+        const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(any ? names : QStringList{TipOf("NO_TEMP")});
         list->setEnabled(any);
@@ -121,8 +125,10 @@ bool frmPubTemplates::HasTemplates() const {
 void frmPubTemplates::PreviewFirst() {
     if (!HasTemplates())
         return;
-    for (QListWidget* list : {lst0_, lst1_})
+    for (QListWidget* list : {lst0_, lst1_}) {
+        const QSignalBlocker quiet(list);
         list->setCurrentRow(0);
+    }
     memory_.Preview(lst1_->item(0)->text());
 }
 
@@ -147,6 +153,8 @@ void frmPubTemplates::sbtDel_Click() {
     if (MessageBoxSeam::Show(MessageBoxSeam::Style::YesNoCancel, AppTitle,
                              TipOf("DEL_TEMP_PROMPT")) != MessageBoxSeam::Answer::Yes)
         return;
+    // Rows going one by one move the current row; nothing is previewed until the end.
+    const QSignalBlocker quiet(lst1_);
     for (int row = lst1_->count() - 1; row >= 0; --row) {
         if (!lst1_->item(row)->isSelected())
             continue;

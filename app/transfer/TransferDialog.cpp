@@ -1,7 +1,7 @@
 #include "app/transfer/TransferDialog.h"
 
+#include "app/DialogKeys.h"
 #include "app/transfer/DataSetList.h"
-#include "app/transfer/DialogKeys.h"
 #include "foundation/APIFuns.h"
 #include "foundation/GenFuns.h"
 #include "mailcore/data/Tips.h"
@@ -66,13 +66,15 @@ void TransferDialog::Finish(int top) {
     Fundal::GenFuns().SetTip(this, Mailcore::Tips::Folder() + QStringLiteral("/tips.dll"));
 }
 
-QLineEdit* TransferDialog::PathBox(const QString& name, int top, int left) {
+QLineEdit* TransferDialog::PathBox(const QString& name, int top, int left, bool typed) {
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
-    box->setReadOnly(true);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
-    box->setPalette(grey);
+    if (!typed) {
+        box->setReadOnly(true);
+        QPalette grey = box->palette();
+        grey.setColor(QPalette::Base, grey.color(QPalette::Window));
+        box->setPalette(grey);
+    }
     box->setGeometry(left, top, Left + ListWidth - BrowseSize - 4 - left, BoxHeight);
     return box;
 }
@@ -92,6 +94,11 @@ Platform::MessageBoxSeam::Answer TransferDialog::Box(Platform::MessageBoxSeam::S
                                                      const QString& key) {
     return Platform::MessageBoxSeam::Show(style, QString::fromLatin1(AppTitle),
                                           Mailcore::Tips::GetTip(key));
+}
+
+void TransferDialog::Succeeded(const QString& key) {
+    Box(Platform::MessageBoxSeam::Style::Information, key);
+    accept();
 }
 
 void TransferDialog::FailureBox(const QString& key, const QStringList& failed) {

@@ -36,8 +36,9 @@ protected:
     // the dialog's size 90 twips beyond Cancel.
     void Finish(int top);
 
-    // A read-only grey box for a chosen folder and its browse button with a folder picture.
-    QLineEdit* PathBox(const QString& name, int top, int left);
+    // A box for a chosen folder, read-only and grey unless the user may type the path too, and
+    // its browse button with a folder picture.
+    QLineEdit* PathBox(const QString& name, int top, int left, bool typed = false);
     QPushButton* BrowseButton(const QString& name, int top);
 
     // The folder the user chooses, or the empty text when cancelled.
@@ -46,6 +47,8 @@ protected:
     // The key's text in a box titled with the application title.
     static Platform::MessageBoxSeam::Answer Box(Platform::MessageBoxSeam::Style style,
                                                 const QString& key);
+    // The key's text in an information box; the dialog's work is done, so it closes.
+    void Succeeded(const QString& key);
     // The key's text followed by the paths that failed.
     static void FailureBox(const QString& key, const QStringList& failed);
 

@@ -4,6 +4,7 @@
 #include "mailcore/transfer/DataExport.h"
 #include "platform/files/ReadOnlyVolume.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +18,7 @@ frmPubExport::frmPubExport(Mailcore::DataPaths data, QWidget* parent)
     : TransferDialog(QStringLiteral("frmPubExport"), QStringLiteral("Export Data"), HelpPage,
                      parent),
       data_(std::move(data)), lbl_(new QLabel(QStringLiteral("Export Path"), this)),
-      txt_(PathBox(QStringLiteral("txt"), 8, 80)),
+      txt_(PathBox(QStringLiteral("txt"), 8, 80, true)),
       sbtOpen_(BrowseButton(QStringLiteral("sbtOpen"), 8)) {
     lbl_->setObjectName(QStringLiteral("lbl"));
     lbl_->setGeometry(8, 8, 70, 22);
@@ -42,7 +43,14 @@ void frmPubExport::sbtOpen_Click() {
 
 void frmPubExport::sbtOK_Click() {
     const Mailcore::DataExport exporter(data_);
-    const QString destination = txt_->text();
+    // A typed path counts only when it names a folder; the chooser's rule holds for it too.
+    QString destination = txt_->text().trimmed();
+    if (!QFileInfo(destination).isDir())
+        destination.clear();
+    if (!destination.isEmpty() && Platform::ReadOnlyVolume::Holds(destination)) {
+        Box(Style::Information, QStringLiteral("CANNOT_CD"));
+        return;
+    }
     const QStringList ticked = lst()->Ticked();
     if (const QString key = exporter.Check(destination, ticked); !key.isEmpty()) {
         Box(Style::Information, key);
@@ -53,7 +61,7 @@ void frmPubExport::sbtOK_Click() {
         return;
     const Mailcore::TransferResult result = exporter.Run(destination, ticked);
     if (result.Failed.isEmpty())
-        Box(Style::Information, result.MessageKey);
+        Succeeded(result.MessageKey);
     else
         FailureBox(result.MessageKey, result.Failed);
 }

@@ -1,7 +1,7 @@
 #include "app/transfer/frmPubImport.h"
 
+#include "app/DialogKeys.h"
 #include "app/transfer/DataSetList.h"
-#include "app/transfer/DialogKeys.h"
 #include "foundation/ControlName.h"
 #include "mailcore/transfer/DataImport.h"
 #include "mailcore/transfer/FolderLookup.h"
@@ -96,7 +96,7 @@ void frmPubImport::sbtOK_Click() {
                                                    : Mailcore::DataImport::Source::OlderVersion,
                                         source, ticked);
     if (result.Failed.isEmpty())
-        Box(Style::Information, result.MessageKey);
+        Succeeded(result.MessageKey);
     else
         FailureBox(result.MessageKey, result.Failed);
 }

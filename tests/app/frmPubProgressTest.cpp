@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,4 +75,20 @@ TEST(frmPubProgress, ClosingIsNoStopRequest) {
     window.close();
     EXPECT_EQ(cancelled.count(), 0);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A send's progress opens over the middle of the main window, also after start-up loaded it
+// hidden at the screen's corner.
+TEST(frmPubProgress, OpensOverTheMiddleOfTheMainWindow) {
+    QWidget main;
+    main.setGeometry(400, 300, 900, 700);
+    main.show();
+    frmPubProgress window;
+    window.show();
+    window.setVisible(false);
+    window.SetOwner(&main);
+    window.SetShown(true);
+    const QPoint off = window.geometry().center() - main.geometry().center();
+    EXPECT_LE(std::abs(off.x()), 2) << off.x();
+    EXPECT_LE(std::abs(off.y()), 2) << off.y();
 }

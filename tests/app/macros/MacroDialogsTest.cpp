@@ -236,3 +236,37 @@ TEST_F(MacroDialogsTest, KeysRunTheirButtonsOnlyWhileEnabled) {
 }
 
 } // namespace
+
+namespace {
+
+// The buttons follow the current row whether the mouse or the keys move it.
+TEST_F(MacroDialogsTest, EditAndDeleteFollowTheCurrentRowOfKeysAndMouse) {
+    int editors = 0;
+    auto manager = Manager([&](frmPubMacroDetail&) { ++editors; });
+    manager->show();
+    QTreeWidget* list = manager->lsv();
+    list->setFocus();
+    for (int i = 0; i < 10; ++i) // from the first built-in row down to "{My First Name}"
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentItem()->text(0), "{My First Name}");
+    EXPECT_TRUE(manager->sbtEdit()->isEnabled());
+    EXPECT_TRUE(manager->sbtDel()->isEnabled());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_FALSE(manager->sbtEdit()->isEnabled());
+    EXPECT_FALSE(manager->sbtDel()->isEnabled());
+
+    QTreeWidgetItem* mine = Row(*manager, "{My Last Name}");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(mine).center());
+    EXPECT_TRUE(manager->sbtEdit()->isEnabled());
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up); // a built-in row again
+    QTest::keyClick(list, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(editors, 0);
+    EXPECT_TRUE(prompter.Take().isEmpty());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(editors, 1);
+}
+
+} // namespace

@@ -165,5 +165,7 @@ TEST_F(OptionsConnection, ProxyTestWithRightAndWrongPassword) {
         d.SaveAndClose();
     };
     dialog->sbtProxy_Click(1);
-    EXPECT_EQ(Test(0, 0), QStringLiteral("CONN_PROXY_UNSU"));
+    // The failure names the web server the proxy was asked to reach.
+    EXPECT_EQ(Test(0, 0), QStringLiteral("CONN_PROXY_UNSU\n\nPROXY_TEST_TARGET\n127.0.0.1:") +
+                              QString::number(target.port()));
 }

@@ -50,9 +50,10 @@ public:
     }
 };
 
-void LoseFocus(QWidget* box) {
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(box, &out);
+// The box takes the focus and hands it to the Help button, a control of the same dialog.
+void LoseFocus(frmPubOptions& dialog, QWidget* box) {
+    box->setFocus(Qt::MouseFocusReason);
+    dialog.sbt(3)->setFocus(Qt::MouseFocusReason);
 }
 
 } // namespace
@@ -214,6 +215,9 @@ TEST_F(OptionsFrame, ClosingRefreshesTheMainWindowWithoutMarkingAChange) {
 TEST_F(OptionsFrame, NumberBoxesTakeDigitsAndCheckTheirRangeOnLeaving) {
     frmPubOptions& d = Open();
     d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.sst()->setCurrentIndex(4);
     d.txt(14)->clear();
     QTest::keyClicks(d.txt(14), QStringLiteral("1a-2 "));
     QTest::keyClick(d.txt(14), Qt::Key_Backspace);
@@ -225,18 +229,18 @@ TEST_F(OptionsFrame, NumberBoxesTakeDigitsAndCheckTheirRangeOnLeaving) {
     QApplication::sendEvent(d.txt(14), &del);
     EXPECT_EQ(d.txt(14)->text(), QStringLiteral("23"));
     d.txt(10 + 4)->setText(QStringLiteral("5"));
-    d.sst()->setCurrentIndex(0);
-    LoseFocus(d.txt(14));
+    LoseFocus(d, d.txt(14));
     EXPECT_EQ(TakeBoxes(), QStringList{QStringLiteral("INTERVAL_LIMIT")});
     EXPECT_EQ(d.sst()->currentIndex(), 4);
     EXPECT_EQ(d.txt(14)->text(), QStringLiteral("5"));
     d.txt(14)->setText(QStringLiteral("26"));
     d.txt(15)->setText(QStringLiteral("55"));
-    LoseFocus(d.txt(15));
+    LoseFocus(d, d.txt(15));
+    d.txt(15)->setText(QStringLiteral("1")); // the refused box has the focus back
     d.txt(0)->setText(QStringLiteral("301"));
-    LoseFocus(d.txt(0));
+    LoseFocus(d, d.txt(0));
     d.txt(0)->setText(QStringLiteral("300"));
-    LoseFocus(d.txt(0));
+    LoseFocus(d, d.txt(0));
     EXPECT_EQ(TakeBoxes(), (QStringList{"TIMES_LIMIT", "OBO_LIMIT"}));
 }
 

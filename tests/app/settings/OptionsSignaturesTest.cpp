@@ -169,6 +169,36 @@ TEST_F(OptionsSignatures, ShownAndTypedOnScreen) {
     EXPECT_EQ(Read(ContentFile(QStringLiteral("one"))), QByteArray("First"));
 }
 
+// The keys move through the list as the mouse does: the editor shows the row the keys reach
+// and the focus stays in the list until the user leaves it.
+TEST_F(OptionsSignatures, TheKeysShowTheRowTheyReach) {
+    Seed("one\t\r\ntwo\t\r\nthree\t\r\n", "one");
+    Write(ContentFile(QStringLiteral("one")), "First");
+    Write(ContentFile(QStringLiteral("two")), "Second");
+    Write(ContentFile(QStringLiteral("three")), "Third");
+    frmPubOptions& d = Open();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTreeWidget* list = d.lsv(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(d.utbSign()->Text(), QStringLiteral("Second"));
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(d.utbSign()->Text(), QStringLiteral("Second"));
+
+    auto* editor = d.utbSign()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))), QByteArray("\xEF\xBB\xBFSecond!"));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("one"))), QByteArray("First"));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("three"))), QByteArray("Third"));
+}
+
 TEST_F(OptionsSignatures, LinkRenameDeleteAndClear) {
     Seed("one\t\r\ntwo\t\r\n", "one");
     Write(ContentFile(QStringLiteral("one")), "First");

@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 namespace Testing {
@@ -124,14 +126,32 @@ TEST_F(UpdateCheckTest, NoOfferIsSilentAtStartUpAndToldOnRequest) {
 }
 
 TEST_F(UpdateCheckTest, OnlyAnHttpsSiteIsAsked) {
-    for (const char* base : {"", "http://127.0.0.1:1/", "ftp://x.example/", "https://"}) {
+    const std::pair<const char*, const char*> cases[] = {{"", "NO_UPDATE_SITE"},
+                                                         {"  ", "NO_UPDATE_SITE"},
+                                                         {"http://127.0.0.1:1/", "NET_FAILED"},
+                                                         {"ftp://x.example/", "NET_FAILED"},
+                                                         {"https://", "NET_FAILED"}};
+    for (const auto& [base, key] : cases) {
         CountingDownloader net;
         boxes.clear();
         EXPECT_EQ(UpdateChecker(net, QLatin1String(base)).Check(Mode::AtStartUp), Result::NoOffer);
         EXPECT_EQ(UpdateChecker(net, QLatin1String(base)).Check(Mode::OnRequest), Result::NoOffer);
         EXPECT_EQ(net.requests, 0) << base;
-        EXPECT_EQ(boxes, QStringList{"NET_FAILED"}) << base;
+        EXPECT_EQ(boxes, QStringList{QLatin1String(key)}) << base;
     }
+}
+
+// Help > Check for Updates, by its keys, with no update site in the settings.
+TEST_F(UpdateCheckTest, WithoutAnUpdateSiteTheMenuSaysSo) {
+    Main().show();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    QTest::keyClick(&Main(), Qt::Key_H, Qt::AltModifier);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_U);
+    EXPECT_EQ(boxes, QStringList{"NO_UPDATE_SITE"});
+    EXPECT_EQ(styles, QList<Style>{Style::Information});
 }
 
 TEST_F(UpdateCheckTest, TheOfferShowsMarkupAsText) {

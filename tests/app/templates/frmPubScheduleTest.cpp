@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -93,10 +94,14 @@ protected:
         box->setFocus();
         box->setText(text);
     }
-    // Moves the focus away from a box, which runs its check.
+    // Moves the focus from a box to another control of its dialog, which runs its check.
     static void Leave(QLineEdit* box) {
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(box, &out);
+        box->window()->findChild<QListWidget*>("lstSche")->setFocus(Qt::MouseFocusReason);
+    }
+    static void Activate(QWidget* window) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
 
     QTemporaryDir root;
@@ -184,6 +189,7 @@ TEST_F(frmPubScheduleTest, LinesAreTheWritersBytesUnderAnyLocaleAndTheScannerQue
 
 TEST_F(frmPubScheduleTest, RepeatBoxesAndAddChecks) {
     auto dialog = Open();
+    Activate(dialog.get());
     dialog->opt(frmPubSchedule::Daily)->click();
     dialog->dtp(6)->setTime(QTime(0, 0));
     dialog->txtTimes()->setText("7");
@@ -226,6 +232,53 @@ TEST_F(frmPubScheduleTest, RepeatBoxesAndAddChecks) {
     if (now.time().second() > 0)
         dialog->sbt(0)->click();
     EXPECT_EQ(boxes.size(), now.time().second() > 0 ? 1 : 0);
+}
+
+// A check's box is a real window that takes the focus while it shows; it is closed as soon as
+// it has it.
+TEST_F(frmPubScheduleTest, ABoxIsCheckedOnlyWhenItHandsTheFocusToAnotherControl) {
+    MessageBoxSeam::SetHandler([this](MessageBoxSeam::Style, const QString&, const QString& text) {
+        boxes << text;
+        QMessageBox box(QMessageBox::Information, "Corvimo", text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        QTimer poll;
+        int polls = 0;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow() || ++polls > 500)
+                box.accept();
+        });
+        poll.start(5);
+        box.exec();
+        EXPECT_LE(polls, 500) << "the box never took the focus";
+        return MessageBoxSeam::Answer::Ok;
+    });
+    auto dialog = Open();
+    Activate(dialog.get());
+    QTest::mouseClick(dialog->cbx(), Qt::LeftButton, {}, QPoint(4, dialog->cbx()->height() / 2));
+    QLineEdit* interval = dialog->txtInterval();
+    ASSERT_TRUE(interval->hasFocus());
+    interval->selectAll();
+    QTest::keyClicks(interval, "5");
+
+    // Another window takes the focus and gives it back: no check.
+    QWidget other;
+    auto* otherBox = new QLineEdit(&other);
+    Activate(&other);
+    otherBox->setFocus();
+    Activate(dialog.get());
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_TRUE(interval->hasFocus());
+
+    // Tab to the times box: the interval's box alone, though the times box had the focus
+    // when the box took it.
+    QTest::keyClick(interval, Qt::Key_Tab);
+    EXPECT_EQ(boxes, QStringList{"INTERVAL_LIMIT"});
+    Activate(dialog.get()); // the window manager's part once the box is gone
+    EXPECT_TRUE(dialog->txtTimes()->hasFocus());
+    dialog->txtTimes()->selectAll();
+    QTest::keyClicks(dialog->txtTimes(), "0");
+    QTest::keyClick(dialog->txtTimes(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(boxes, (QStringList{"INTERVAL_LIMIT", "TIMES_LIMIT"}));
 }
 
 TEST_F(frmPubScheduleTest, WithoutADefaultAccountAddIsDeadAndPlaceholdersAskNothing) {

@@ -301,3 +301,37 @@ TEST_F(frmPubTemplatesTest, ScreenshotsOfBothModes) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever moves the current row, the main window previews that row, and Enter and Delete act
+// on the row it shows.
+TEST_F(frmPubTemplatesTest, TheMainWindowPreviewsTheRowTheKeysMoveTo) {
+    for (const bool manage : {false, true}) {
+        SCOPED_TRACE(manage);
+        Templates({"Alpha", "Beta", "Gamma"});
+        main.loaded.clear();
+        auto dialog = Open(manage);
+        dialog->show();
+        QListWidget* list = dialog->lst(manage ? 1 : 0);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(main.loaded, (QStringList{"Alpha", "Beta", "Gamma"}));
+        EXPECT_EQ(main.title, "Corvimo - Preview \"Gamma\"");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        EXPECT_EQ(main.loaded.last(), "Beta");
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, manage ? Qt::Key_Delete : Qt::Key_Return);
+        if (manage) {
+            EXPECT_EQ(Rows(list), (QStringList{"Alpha", "Beta"}));
+            EXPECT_EQ(main.loaded,
+                      (QStringList{"Alpha", "Beta", "Gamma", "Beta", "Gamma", "Alpha"}));
+        } else {
+            EXPECT_EQ(main.tempName, "Gamma");
+        }
+    }
+}
+
+} // namespace

@@ -41,7 +41,7 @@ TEST_F(frmPubExportTest, OpensWithEveryRowTickedAndNoPath) {
     EXPECT_EQ(window->windowTitle(), "Export Data");
     EXPECT_EQ(window->lbl()->text(), "Export Path");
     EXPECT_TRUE(window->txt()->text().isEmpty());
-    EXPECT_TRUE(window->txt()->isReadOnly());
+    EXPECT_FALSE(window->txt()->isReadOnly());
     QStringList captions;
     for (const Mailcore::DataSet& set : Mailcore::DataSets::Rows())
         captions << set.Caption;
@@ -126,9 +126,27 @@ TEST_F(frmPubExportTest, AnExistingExportIsReplacedOnlyAfterYes) {
     EXPECT_EQ(TakeBoxes(), (QStringList{"DATA_EXIST", "EXPORT_SUCC"}));
     EXPECT_EQ(Read(dest + "/KorbData/data/macros.dll"), Read(data.psMacrosFile));
     EXPECT_TRUE(QFileInfo(dest + "/KorbData/logs").isDir());
-    // The dialog stays as it was for another export.
+    // Its work done, the dialog closes.
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+// A path typed into the box is the destination when it names a folder.
+TEST_F(frmPubExportTest, ATypedPathIsTheDestination) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(window->txt(), Qt::LeftButton);
+    QTest::keyClicks(window->txt(), dest + "/none");
+    window->sbtOK()->click();
+    EXPECT_EQ(TakeBoxes(), QStringList{"SELECT_PATH"});
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->txt()->text(), dest);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window->txt(), Qt::Key_Backspace);
+    QTest::keyClick(window->txt(), Qt::Key_Space);
+    Key(window.get(), Qt::Key_Return);
+    EXPECT_EQ(TakeBoxes(), QStringList{"EXPORT_SUCC"});
+    EXPECT_EQ(Read(dest + "/KorbData/data/macros.dll"), Read(data.psMacrosFile));
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(frmPubExportTest, AFailedCopyIsNoSuccess) {

@@ -114,6 +114,7 @@ TEST_F(frmPubImportTest, EachSourceNeedsItsOwnPathAndTheQuestionBeforeReplacing)
     window->sbtOK()->click();
     EXPECT_EQ(TakeBoxes(), (QStringList{"REPLACE_DATA", "IMPORT_SUCC"}));
     EXPECT_EQ(Read(data.psMacrosFile), "{Imported}\tyes\tMine\tU\r\n");
+    EXPECT_FALSE(window->isVisible()); // its work done, the dialog closes
     EXPECT_EQ(window->txt()->text(), source);
 }
 
