@@ -1,5 +1,6 @@
 // The options dialog's preferences and its shared row: Save, Restore, Close, Help and Test.
 #include "app/MainWindowServices.h"
+#include "app/editor/FontFamilies.h"
 #include "app/settings/ListRows.h"
 #include "app/settings/MessageKeys.h"
 #include "app/settings/PreferenceLimits.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -62,7 +62,7 @@ void frmPubOptions::ShowOptions() {
     const Mailcore::Options& options = Mailcore::Options::Shared();
     const auto& other = options.psOtherOpt;
     cbb_[1]->clear();
-    cbb_[1]->addItems(QFontDatabase::families());
+    cbb_[1]->addItems(FontFamilies::Installed());
     cbb_[1]->setCurrentIndex(-1);
     cbb_[3]->clear();
     cbb_[3]->addItems(Mailcore::CharsetList::FromPlatform().Captions());

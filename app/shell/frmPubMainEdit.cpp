@@ -8,6 +8,7 @@
 #include "app/editor/EditCommands.h"
 #include "app/editor/HtmlEditor.h"
 #include "app/editor/MacroRouting.h"
+#include "app/editor/RichBodyViews.h"
 #include "app/editor/RichInsert.h"
 #include "app/editor/SignatureInsert.h"
 #include "app/editor/TextFromFile.h"
@@ -216,6 +217,7 @@ void frmPubMain::menimsa_Click(int Index) {
         break;
     case MacroRouting::Target::RichBody:
         Editor().InsertText(name);
+        views_->EditorEdited();
         Editor().Focus();
         MarkChanged();
         return;
