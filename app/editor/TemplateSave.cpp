@@ -8,8 +8,6 @@
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/ui/InputBoxSeam.h"
 
-#include <QFileInfo>
-
 #include <utility>
 
 namespace Tavrel {
@@ -38,15 +36,6 @@ QString TemplateSave::Proposal(const QString& caption, const QString& subject) {
     return TemplateName::WithoutReserved(proposal);
 }
 
-bool TemplateSave::Exists(const QString& name) const {
-    if (TemplateName::Listed(TemplateName::ListFile(path_), name))
-        return true;
-    const QString spelled = TemplateName::Resolve(path_, name);
-    return QFileInfo::exists(path_ + QStringLiteral("/head_") + spelled + QStringLiteral(".dll")) ||
-           QFileInfo::exists(path_ + QStringLiteral("/content_") + spelled +
-                             QStringLiteral(".dll"));
-}
-
 bool TemplateSave::IsOpen(const QString& caption, const QString& name) {
     if (!caption.startsWith(EditPrefix))
         return false;
@@ -67,7 +56,7 @@ std::optional<QString> TemplateSave::AskName(const QString& caption, const QStri
             MessageKeys::Show(MessageKeys::Style::Exclamation, QStringLiteral("TEMP_NAME_INVALID"));
             continue;
         }
-        if (!Exists(name) || IsOpen(caption, name))
+        if (!TemplateName::Listed(TemplateName::ListFile(path_), name) || IsOpen(caption, name))
             return name;
         if (MessageKeys::ShowAbout(MessageKeys::Style::YesNo, name,
                                    QStringLiteral("TEMP_EXISTS")) == MessageKeys::Answer::Yes)

@@ -28,8 +28,6 @@ private:
     // The name the user settles on, or nothing. Overwriting a template other than the one
     // open is asked about first, also for a new message whose subject names one.
     std::optional<QString> AskName(const QString& caption, const QString& subject) const;
-    // Whether a save under the name would replace a template's files.
-    bool Exists(const QString& name) const;
     // Whether the caption names that template as the one open.
     static bool IsOpen(const QString& caption, const QString& name);
 
