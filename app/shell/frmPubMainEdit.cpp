@@ -148,9 +148,13 @@ void frmPubMain::menit_Click() {
     const auto text = TextFromFile::Read(answer.files.first());
     if (!text)
         return;
-    if (!rich)
+    if (!rich) {
         EditCommands::Insert(CurrentEditTarget(), Editor(), *text);
-    else if (RichInsert::Html(Editor(), *text))
+        return;
+    }
+    // Into the editor's document as Design shows it, so a shown source cannot overwrite it.
+    controls_->sst->setCurrentIndex(RichBodyViews::Design);
+    if (RichInsert::Html(Editor(), *text))
         MarkChanged();
 }
 
