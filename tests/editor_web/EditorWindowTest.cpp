@@ -1,6 +1,7 @@
 // The main window with the real WebEngine editor, driven by keys and clicks: what the user sees
 // in the rich body's views is what is saved and sent, saving never overwrites another template
 // unasked, the default font reaches every new line, and Edit > Delete deletes forwards.
+#include "app/editor/MessagePrinter.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
@@ -23,9 +24,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
@@ -237,7 +240,7 @@ const QString EditedSource =
 
 } // namespace
 
-TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedAndSent) {
+TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
     Peers::SmtpServer server;
     ASSERT_TRUE(server.isRunning());
     const QString account =
@@ -269,6 +272,21 @@ TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedAndSent) {
     EXPECT_EQ(asked, QStringList{"INPUT_NAME [Source edit]"});
     EXPECT_EQ(ReadAll(TemplateFile("content", "Source edit")), Bom + EditedSource.toUtf8());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - Edit \"Source edit\""));
+    EXPECT_FALSE(main->pblnChanged());
+
+    // Print, with the print dialog answered by a PDF file. The page prints as pictures, so the
+    // editor's document at that moment tells what went to the printer.
+    const QString pdf = tips.filePath(QStringLiteral("printed.pdf"));
+    Tavrel::MessagePrinter::SetPrintDialog([pdf](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    Keys(Qt::Key_P, Qt::ControlModifier);
+    Tavrel::MessagePrinter::SetPrintDialog({});
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("Edited in source, hello"));
+    EXPECT_EQ(C().sst->currentIndex(), 1);
     EXPECT_FALSE(main->pblnChanged());
 
     Keys(Qt::Key_F5);
