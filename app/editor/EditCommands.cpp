@@ -8,6 +8,8 @@
 #include "unitext/UniText.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace Tavrel {
@@ -87,7 +89,7 @@ void RunOnLine(EditCommands::Command command, QLineEdit* line) {
         break;
     case C::Delete:
         if (!locked)
-            line->insert(QString());
+            line->del();
         line->setFocus();
         break;
     case C::SelectAll:
@@ -134,7 +136,15 @@ void RunOnBox(EditCommands::Command command, Lumitext::UniText* box) {
             invoke("paste");
         break;
     case C::Delete:
-        box->SelText(QString());
+        if (box->SelLength() > 0) {
+            box->SelText(QString());
+        } else if (edit) {
+            // The box's own Delete key: the character after the caret, a line end whole.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit, &press);
+            QCoreApplication::sendEvent(edit, &release);
+        }
         box->setFocus();
         break;
     case C::SelectAll:

@@ -36,6 +36,8 @@ public:
     // Body attributes such as "background" and "bgColor".
     virtual void SetBodyAttribute(const QString& name, const QString& value) = 0;
     virtual void RemoveBodyAttribute(const QString& name) = 0;
+    // One property of the body's inline style (a CSS name and value), the others kept.
+    virtual void SetBodyStyle(const QString& property, const QString& value) = 0;
 
     // The text a reader sees of the document, or of any HTML text.
     virtual QString RenderedText() const = 0;

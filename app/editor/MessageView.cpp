@@ -1,6 +1,6 @@
 #include "app/editor/MessageView.h"
 
-#include "app/editor/HtmlEditor.h"
+#include "app/editor/RichBodyViews.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainMenus.h"
 #include "mailcore/sending/SpaceTrim.h"
@@ -20,19 +20,19 @@ using Mailcore::SpaceTrim;
 using Mailcore::TemplateData;
 
 MessageView::MessageView(const MainControls& controls, const MainMenus& menus,
-                         const HtmlEditor& editor)
-    : controls_(controls), menus_(menus), editor_(editor) {}
+                         const RichBodyViews& rich)
+    : controls_(controls), menus_(menus), rich_(rich) {}
 
 bool MessageView::Plain() const {
     return controls_.opt[9]->isChecked();
 }
 
 QString MessageView::Body() const {
-    return Plain() ? controls_.utbContent->Text() : editor_.DocumentHtml();
+    return Plain() ? controls_.utbContent->Text() : rich_.Document();
 }
 
 QString MessageView::BodyText() const {
-    return Plain() ? controls_.utbContent->Text() : editor_.RenderedText();
+    return Plain() ? controls_.utbContent->Text() : rich_.Text();
 }
 
 bool MessageView::FieldsBlank() const {

@@ -7,18 +7,18 @@
 
 namespace Tavrel {
 
-class HtmlEditor;
 class MainMenus;
+class RichBodyViews;
 struct MainControls;
 
 // The message as the main window's controls hold it, read in this one place: for a template,
 // for the send and for the blank tests of saving, the save question and printing.
 class MessageView {
 public:
-    MessageView(const MainControls& controls, const MainMenus& menus, const HtmlEditor& editor);
+    MessageView(const MainControls& controls, const MainMenus& menus, const RichBodyViews& rich);
 
     bool Plain() const;
-    // The plain body's text, or the rich body's whole document.
+    // The plain body's text, or the rich body's whole document as its current view holds it.
     QString Body() const;
     // The text a reader sees of the body.
     QString BodyText() const;
@@ -37,7 +37,7 @@ private:
 
     const MainControls& controls_;
     const MainMenus& menus_;
-    const HtmlEditor& editor_;
+    const RichBodyViews& rich_;
 };
 
 } // namespace Tavrel

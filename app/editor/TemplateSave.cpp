@@ -36,6 +36,13 @@ QString TemplateSave::Proposal(const QString& caption, const QString& subject) {
     return TemplateName::WithoutReserved(proposal);
 }
 
+bool TemplateSave::IsOpen(const QString& caption, const QString& name) {
+    if (!caption.startsWith(EditPrefix))
+        return false;
+    const QString open = caption.mid(EditPrefix.size()).chopped(1);
+    return SpaceTrim::Trim(open).compare(SpaceTrim::Trim(name), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<QString> TemplateSave::AskName(const QString& caption, const QString& subject) const {
     for (;;) {
         const QString proposal = Proposal(caption, subject);
@@ -49,7 +56,7 @@ std::optional<QString> TemplateSave::AskName(const QString& caption, const QStri
             MessageKeys::Show(MessageKeys::Style::Exclamation, QStringLiteral("TEMP_NAME_INVALID"));
             continue;
         }
-        if (!TemplateName::Listed(TemplateName::ListFile(path_), name) || name == proposal)
+        if (!TemplateName::Listed(TemplateName::ListFile(path_), name) || IsOpen(caption, name))
             return name;
         if (MessageKeys::ShowAbout(MessageKeys::Style::YesNo, name,
                                    QStringLiteral("TEMP_EXISTS")) == MessageKeys::Answer::Yes)

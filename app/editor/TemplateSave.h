@@ -25,8 +25,11 @@ public:
                                const QString& caption) const;
 
 private:
-    // The name the user settles on, or nothing.
+    // The name the user settles on, or nothing. Overwriting a template other than the one
+    // open is asked about first, also for a new message whose subject names one.
     std::optional<QString> AskName(const QString& caption, const QString& subject) const;
+    // Whether the caption names that template as the one open.
+    static bool IsOpen(const QString& caption, const QString& name);
 
     QString path_;
 };

@@ -134,7 +134,7 @@ struct ExecName {
 // Commands that are plain execCommand calls without a value.
 const ExecName kPlainCommands[] = {
     {HtmlCommand::Bold, "bold"},
-    {HtmlCommand::Delete, "delete"},
+    {HtmlCommand::Delete, "forwardDelete"}, // as the Delete key: the selection, else forwards
     {HtmlCommand::Indent, "indent"},
     {HtmlCommand::Italic, "italic"},
     {HtmlCommand::Centre, "justifyCenter"},
@@ -250,6 +250,11 @@ void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) 
 
 void WebHtmlEditor::RemoveBodyAttribute(const QString& name) {
     Run(QStringLiteral("document.body && document.body.removeAttribute(%1); true").arg(Js(name)));
+}
+
+void WebHtmlEditor::SetBodyStyle(const QString& property, const QString& value) {
+    Run(QStringLiteral("document.body && document.body.style.setProperty(%1, %2); true")
+            .arg(Js(property), Js(value)));
 }
 
 QString WebHtmlEditor::RenderedText() const {

@@ -34,6 +34,7 @@ public:
     void SetDocumentHtml(const QString& html) override;
     void SetBodyAttribute(const QString& name, const QString& value) override;
     void RemoveBodyAttribute(const QString& name) override;
+    void SetBodyStyle(const QString& property, const QString& value) override;
     QString RenderedText() const override;
     QString RenderedText(const QString& html) const override;
     void InsertText(const QString& text) override;

@@ -1,5 +1,6 @@
 // The options dialog's preferences and its shared row: Save, Restore, Close, Help and Test.
 #include "app/MainWindowServices.h"
+#include "app/editor/FontFamilies.h"
 #include "app/settings/ListRows.h"
 #include "app/settings/MessageKeys.h"
 #include "app/settings/PreferenceLimits.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +52,7 @@ void frmPubOptions::ShowOptions() {
     const Mailcore::Options& options = Mailcore::Options::Shared();
     const auto& other = options.psOtherOpt;
     cbb_[1]->clear();
-    cbb_[1]->addItems(QFontDatabase::families());
+    cbb_[1]->addItems(FontFamilies::Installed());
     cbb_[1]->setCurrentIndex(-1);
     cbb_[3]->clear();
     cbb_[3]->addItems(Mailcore::CharsetList::FromPlatform().Captions());
@@ -70,7 +70,7 @@ void frmPubOptions::ShowOptions() {
 
     const QString font = Or(other[1], "Courier New");
     // A face that is not installed shows the one that stands in for it; Save keeps the name.
-    SetPick(cbb_[1], cbb_[1]->findText(font) >= 0 ? font : QFontInfo(QFont(font)).family());
+    SetPick(cbb_[1], cbb_[1]->findText(font) >= 0 ? font : FontFamilies::Family(QFontInfo(QFont(font)).family()));
     SetPick(cbb_[2], Or(other[2], "10"));
     kept_.clear();
     kept_.insert(QStringLiteral("Startup"), {Or(other[0], "Last"), StartupShown()});

@@ -3,6 +3,7 @@
 #include "app/editor/ColourPalette.h"
 #include "app/editor/RecipientBoxes.h"
 #include "app/editor/RichBodyChanges.h"
+#include "app/editor/RichBodyViews.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/sending/MainSendHost.h"
 #include "app/shell/Downloader.h"

@@ -29,6 +29,7 @@ namespace Tavrel {
 
 class ColourPalette;
 class RichBodyChanges;
+class RichBodyViews;
 class Downloader;
 class HoverHints;
 class MenuHelp;
@@ -304,6 +305,8 @@ private:
     void dhe_onmousemove();
     HtmlEditor* editor_;
     std::unique_ptr<RichBodyChanges> richChanges_;
+    // The rich body's document across its views.
+    std::unique_ptr<RichBodyViews> views_;
     std::unique_ptr<ColourPalette> palette_;
     QWebEngineView* preview_ = nullptr;
     int shownTab_ = 0;

@@ -8,6 +8,7 @@
 #include "app/editor/EditCommands.h"
 #include "app/editor/HtmlEditor.h"
 #include "app/editor/MacroRouting.h"
+#include "app/editor/RichBodyViews.h"
 #include "app/editor/RichInsert.h"
 #include "app/editor/SignatureInsert.h"
 #include "app/editor/TextFromFile.h"
@@ -147,9 +148,13 @@ void frmPubMain::menit_Click() {
     const auto text = TextFromFile::Read(answer.files.first());
     if (!text)
         return;
-    if (!rich)
+    if (!rich) {
         EditCommands::Insert(CurrentEditTarget(), Editor(), *text);
-    else if (RichInsert::Html(Editor(), *text))
+        return;
+    }
+    // Into the editor's document as Design shows it, so a shown source cannot overwrite it.
+    controls_->sst->setCurrentIndex(RichBodyViews::Design);
+    if (RichInsert::Html(Editor(), *text))
         MarkChanged();
 }
 
@@ -216,6 +221,7 @@ void frmPubMain::menimsa_Click(int Index) {
         break;
     case MacroRouting::Target::RichBody:
         Editor().InsertText(name);
+        views_->EditorEdited();
         Editor().Focus();
         MarkChanged();
         return;

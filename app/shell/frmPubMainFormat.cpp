@@ -58,6 +58,16 @@ QString ChooseFile(QWidget* owner, const char* title, const char* filter, const 
 void frmPubMain::ConnectRichBody() {
     MainControls& c = *controls_;
     richChanges_ = std::make_unique<RichBodyChanges>(*editor_, [this] { SetChanged(true); });
+    views_ = std::make_unique<RichBodyViews>(RichBodyViews::Window{
+        *editor_, *c.utbSource, [this](const QString& file) { ShowPreview(file); },
+        [this](bool design) {
+            controls_->fra[3]->setVisible(design);
+            EnableRichMenus(design);
+        },
+        [this] { HidePanels(); },
+        [] {
+            return Mailcore::DataFolders::Paths().DataPath + QStringLiteral("/temp.htm");
+        }});
     std::array<QLabel*, 32> swatches{};
     std::copy_n(c.lbl.begin(), 32, swatches.begin());
     palette_ = std::make_unique<ColourPalette>(c.fra[4], swatches);
@@ -119,7 +129,7 @@ void frmPubMain::EncodingBox_Click() {
         item->setChecked(item->text() == caption);
 }
 
-// Plain to rich: the plain text goes into the editor as text, in the default font.
+// Plain to rich: the plain text goes into a fresh document as text, in the default font.
 void frmPubMain::SwitchToRich() {
     MainControls& c = *controls_;
     c.sst->show();
@@ -132,8 +142,9 @@ void frmPubMain::SwitchToRich() {
     if (c.utbContent->Text().trimmed().isEmpty())
         c.utbContent->Text(QStringLiteral(" "));
     const QString text = c.utbContent->Text();
+    // A fresh document: nothing of an earlier rich body (tables, lists, background) stays.
     richChanges_->AsProgram([&] {
-        editor_->ExecCommand(HtmlCommand::SelectAll);
+        views_->Load(QString());
         editor_->InsertText(text);
     });
     ApplyDefaultFont();
@@ -142,7 +153,7 @@ void frmPubMain::SwitchToRich() {
 }
 
 // Rich to plain, after the user agreed to lose the formatting. The plain body gets the text
-// of the view being edited: the source text when the Source view shows, so its edits count.
+// of the view being edited: the source text after Source edits, so they count.
 void frmPubMain::SwitchToPlain() {
     MainControls& c = *controls_;
     if (mblnReady) {
@@ -162,28 +173,13 @@ void frmPubMain::SwitchToPlain() {
     EnableRichMenus(false);
     menus_->Item(QStringLiteral("menop"))->setChecked(true);
     c.utbContent->Text(QString());
-    const QString text = c.sst->currentIndex() == RichBodyViews::Source
-                             ? editor_->RenderedText(c.utbSource->Text())
-                             : editor_->RenderedText();
-    c.utbContent->Text(text);
+    c.utbContent->Text(views_->Text());
     Layout();
     c.utbContent->setFocus();
 }
 
 void frmPubMain::sst_Click(int PreviousTab) {
-    MainControls& c = *controls_;
-    const RichBodyViews::Window window{*editor_,
-                                       *c.utbSource,
-                                       [this](const QString& file) { ShowPreview(file); },
-                                       [this](bool design) {
-                                           controls_->fra[3]->setVisible(design);
-                                           EnableRichMenus(design);
-                                       },
-                                       [this] { HidePanels(); },
-                                       Mailcore::DataFolders::Paths().DataPath +
-                                           QStringLiteral("/temp.htm")};
-    richChanges_->AsProgram(
-        [&] { RichBodyViews(window).Switch(c.sst->currentIndex(), PreviousTab); });
+    richChanges_->AsProgram([&] { views_->Switch(controls_->sst->currentIndex(), PreviousTab); });
 }
 
 void frmPubMain::ShowPreview(const QString& file) {

@@ -3,8 +3,11 @@
 #include "app/shell/frmPubMain.h"
 
 #include "app/editor/DefaultSignature.h"
+#include "app/editor/FontFamilies.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/MessageView.h"
+#include "app/editor/RichBodyChanges.h"
+#include "app/editor/RichBodyViews.h"
 #include "app/editor/SenderChoices.h"
 #include "app/editor/TemplateSave.h"
 #include "app/settings/MessageKeys.h"
@@ -31,7 +34,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,7 +69,7 @@ QAction* frmPubMain::OneByOneButton() const {
 }
 
 MessageView frmPubMain::Message() {
-    return MessageView(*controls_, *menus_, Editor());
+    return MessageView(*controls_, *menus_, *views_);
 }
 
 void frmPubMain::ConnectMessageHandlers() {
@@ -169,7 +171,9 @@ void frmPubMain::SelectDefaultFont() {
     MainControls& c = *controls_;
     const QString font = other[1].isEmpty() ? QStringLiteral("Courier New") : other[1];
     // A font this system lacks takes the face the system shows in its place, when listed.
-    SelectText(c.cbb[4], c.cbb[4]->findText(font) >= 0 ? font : QFontInfo(QFont(font)).family());
+    SelectText(c.cbb[4], c.cbb[4]->findText(font) >= 0
+                             ? font
+                             : FontFamilies::Family(QFontInfo(QFont(font)).family()));
     SelectText(c.cbb[5], other[2].isEmpty() ? QStringLiteral("10") : other[2]);
     c.utbContent->FontName(c.cbb[4]->currentText());
     c.utbContent->FontSize(c.cbb[5]->currentText().toFloat());
@@ -211,7 +215,7 @@ void frmPubMain::ReloadOptionLists() {
 
 void frmPubMain::InitNewMessage() {
     MainControls& c = *controls_;
-    c.cbb[4]->addItems(QFontDatabase::families());
+    c.cbb[4]->addItems(FontFamilies::Installed());
     if (c.cbb[5]->count() == 0)
         c.cbb[5]->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
                             QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("24"),
@@ -287,8 +291,7 @@ void frmPubMain::menfn_Click() {
     c.lsv0->clear();
     c.utbContent->Text({});
     c.utbSubject->Text({});
-    c.utbSource->Text({});
-    Editor().SetDocumentHtml({});
+    views_->Load({});
     AddDefaultSignature(false);
     mblnReady = true;
     ApplyDefaultFont();
@@ -315,9 +318,8 @@ bool frmPubMain::LoadTemplate(const QString& name) {
     for (QLineEdit* box : c.txt)
         box->clear();
     c.utbSubject->Text({});
-    c.utbSource->Text({});
     c.utbContent->Text({});
-    Editor().SetDocumentHtml({});
+    views_->Load({});
     const auto data =
         Mailcore::TemplateReader(Mailcore::DataFolders::Paths().psTemplatesPath).Read(name);
     if (!data.Exists)
@@ -359,10 +361,11 @@ bool frmPubMain::LoadTemplate(const QString& name) {
     menus_->Item(QStringLiteral("menfb"))->setChecked(data.OneByOne);
     OneByOneButton()->setChecked(data.OneByOne);
     menus_->Item(QStringLiteral("mentr"))->setChecked(data.Receipt);
+    // Both copies of a rich body, whichever view shows.
     if (c.opt[9]->isChecked())
         c.utbContent->Text(data.Content);
     else
-        Editor().SetDocumentHtml(data.Content);
+        views_->Load(data.Content);
     return true;
 }
 
@@ -386,6 +389,7 @@ void frmPubMain::menfp_Click() {
             MessageKeys::Show(MessageKeys::Style::Information, QStringLiteral("NO_PRINTER"));
         return;
     }
+    richChanges_->AsProgram([this] { views_->EditorUpToDate(); });
     MessagePrinter::PrintRich(Editor(), this);
 }
 

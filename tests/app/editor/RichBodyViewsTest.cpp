@@ -30,7 +30,9 @@ struct ViewsForm {
                 [this](const QString& file) { previews << file; },
                 [this](bool design) { designShown << design; },
                 [this] { ++popupsHidden; },
-                dir.filePath("temp.htm")};
+                [this] {
+                    return dir.filePath("temp.htm");
+                }};
     }
 
     QString PreviewText() const {
@@ -88,4 +90,34 @@ TEST(RichBodyViews, FillingTheSourceBoxIsNoEdit) {
     form.editor.document = "<p>x</p>";
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
     EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(RichBodyViews, TheDocumentIsTheCopyOfTheViewEditedLast) {
+    ViewsForm form;
+    form.editor.document = "<p>design</p>";
+    EXPECT_EQ(form.views.Document(), "<p>design</p>");
+    form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
+    form.source.Text("<P>Source</P>");
+    EXPECT_EQ(form.views.Document(), "<P>Source</P>") << "the source text, not the editor's";
+    EXPECT_EQ(form.views.Text(), "Source");
+    form.views.Switch(RichBodyViews::Preview, RichBodyViews::Source);
+    EXPECT_EQ(form.views.Document(), "<P>Source</P>") << "Preview shows what Source holds";
+    form.views.Switch(RichBodyViews::Design, RichBodyViews::Preview);
+    EXPECT_EQ(form.views.Document(), "<p>source</p>") << "Design edits the editor's copy";
+
+    // A load fills both copies, whichever view shows; a shown preview shows it too.
+    form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
+    form.views.Load("<P>Loaded</P>");
+    EXPECT_EQ(form.source.Text(), "<P>Loaded</P>");
+    EXPECT_EQ(form.editor.document, "<p>loaded</p>");
+    form.views.Switch(RichBodyViews::Preview, RichBodyViews::Source);
+    form.views.Load("<p>next</p>");
+    EXPECT_EQ(form.PreviewText(), "<p>next</p>");
+
+    // An editor command while Preview shows carries over to the source and the page.
+    form.editor.document = "<p>next {Name}</p>";
+    form.views.EditorEdited();
+    EXPECT_EQ(form.views.Document(), "<p>next {Name}</p>");
+    EXPECT_EQ(form.source.Text(), "<p>next {Name}</p>");
+    EXPECT_EQ(form.PreviewText(), "<p>next {Name}</p>");
 }

@@ -53,6 +53,9 @@ public:
         attributes[name] = value;
     }
     void RemoveBodyAttribute(const QString& name) override { attributes.remove(name); }
+    void SetBodyStyle(const QString& property, const QString& value) override {
+        bodyStyle[property] = value;
+    }
     QString RenderedText() const override { return RenderedText(document); }
     QString RenderedText(const QString& html) const override {
         QString text = html;
@@ -75,6 +78,7 @@ public:
     void Focus() override {}
 
     QMap<QString, QString> attributes;
+    QMap<QString, QString> bodyStyle;
     TextRange selection;
     bool allSelected = false;
 };

@@ -1,0 +1,451 @@
+// The main window with the real WebEngine editor, driven by keys and clicks: what the user sees
+// in the rich body's views is what is saved and sent, saving never overwrites another template
+// unasked, the default font reaches every new line, and Edit > Delete deletes forwards.
+#include "app/editor/MessagePrinter.h"
+#include "app/editor/WebHtmlEditor.h"
+#include "app/shell/TrayIcon.h"
+#include "app/shell/frmPubMain.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/services/TemplateData.h"
+#include "mailcore/services/TemplateWriter.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/InputBoxSeam.h"
+#include "platform/ui/MessageBoxSeam.h"
+#include "tests/support/peers/MimeReader.h"
+#include "tests/support/peers/SmtpServer.h"
+#include "tips/KeyTipsFile.h"
+#include "unitext/UniText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+using Platform::InputBoxSeam;
+using Platform::MessageBoxSeam;
+using Tavrel::frmPubMain;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+constexpr auto Bom = "\xEF\xBB\xBF";
+
+class NoTray : public Tavrel::TrayIcon {
+public:
+    bool Add(const QIcon&) override { return false; }
+    bool Remove() override { return false; }
+    bool Present() const override { return false; }
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TemplateFile(const char* kind, const QString& name) {
+    return Mailcore::DataFolders::Paths().psTemplatesPath + u'/' + QLatin1String(kind) + u'_' +
+           name + QStringLiteral(".dll");
+}
+
+// A fresh data folder per test, message texts that are their keys, and every box and input box
+// recorded; a question about an existing template takes the next of `overwrite`, the input box
+// the next of `names` (the proposal when none is left).
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Mailcore::DataFolders::ResolvePaths());
+        QDir(Mailcore::DataFolders::Paths().DataFolder).removeRecursively();
+        ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
+        Mailcore::Options::Shared().LoadAtStartup();
+        Mailcore::Tips::Folder(Testing::WriteKeyTipsFile(tips.path()));
+        MessageBoxSeam::SetHandler(
+            [this](MessageBoxSeam::Style, const QString&, const QString& text) {
+                boxes << text;
+                if (text.endsWith(QStringLiteral("TEMP_EXISTS")) && !overwrite.isEmpty())
+                    return overwrite.takeFirst();
+                return text == QStringLiteral("RICH_TO_PLAIN") ? MessageBoxSeam::Answer::Yes
+                                                               : MessageBoxSeam::Answer::No;
+            });
+        InputBoxSeam::SetHandler(
+            [this](const QString& prompt, const QString&, const QString& proposal) {
+                asked << prompt + QStringLiteral(" [") + proposal + u']';
+                return names.isEmpty() ? proposal : names.takeFirst();
+            });
+    }
+    void TearDown() override {
+        main.reset();
+        MessageBoxSeam::SetHandler({});
+        InputBoxSeam::SetHandler({});
+    }
+
+    void Option(const QString& section, const QString& key, const QString& value) {
+        Platform::IniFile::Write(Mailcore::DataFolders::Paths().psOptionsFile, section, key, value);
+        Mailcore::Options::Shared().LoadAtStartup();
+    }
+
+    // The window as the program starts it, shown and active.
+    void Start() {
+        main = std::make_unique<frmPubMain>(&tray);
+        main->Form_Load();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        boxes.clear();
+    }
+
+    Tavrel::MainControls& C() { return main->Controls(); }
+    Tavrel::WebHtmlEditor& Editor() {
+        return *qobject_cast<Tavrel::WebHtmlEditor*>(&main->Editor());
+    }
+    QWidget* EditorInput() { return Editor().View()->focusProxy(); }
+
+    void Click(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(main.get(), key, modifiers);
+    }
+    void ShowTab(int tab) {
+        QTabBar* bar = C().sst->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        ASSERT_EQ(C().sst->currentIndex(), tab);
+    }
+    void Type(Lumitext::UniText* box, const QString& text) {
+        Click(box->EditWidget());
+        QTest::keyClicks(box->EditWidget(), text);
+    }
+    // The rich body with the caret in it.
+    void TypeInEditor(const QString& text) {
+        QWidget* input = EditorInput();
+        ASSERT_NE(input, nullptr);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(200, 10));
+        QTest::keyClicks(input, text);
+    }
+    void EditorKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(EditorInput(), key, modifiers);
+    }
+
+    // Keys reach the page on their own way: waits until the page shows their effect.
+    static bool Reaches(const std::function<bool()>& shown) {
+        return QTest::qWaitFor(shown, 10000);
+    }
+
+    // Runs a script in the editor's page and returns its answer.
+    QVariant InPage(const QString& script) {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        Editor().View()->page()->runJavaScript(
+            script, QWebEngineScript::ApplicationWorld,
+            [answer](const QVariant& value) { *answer = value; });
+        EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->has_value(); }, 10000));
+        return answer->value_or(QVariant());
+    }
+    // The font family the page shows a text in.
+    QString FontOf(const QString& text) {
+        return InPage(QStringLiteral(R"JS((function (t) {
+              var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+              for (var n = walk.nextNode(); n; n = walk.nextNode())
+                if (n.data.indexOf(t) >= 0)
+                  return getComputedStyle(n.parentElement).fontFamily;
+              return 'not found';
+            })(%1))JS")
+                          .arg(u'"' + text + u'"'))
+            .toString()
+            .remove(u'"');
+    }
+
+    QAction* ToolButton(const char* caption) {
+        for (QAction* action : main->ToolBar().Bar()->actions())
+            if (action->text() == QLatin1String(caption))
+                return action;
+        return nullptr;
+    }
+
+    // The templates dialog of File > Open takes its first template with Enter once it shows.
+    void OpenFirstTemplate() {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&poll] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QStringLiteral("frmPubTemplates") ||
+                !dialog->isVisible())
+                return;
+            poll.stop();
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Return);
+            if (dialog->isVisible()) // the key was not taken: end the test's wait
+                static_cast<QDialog*>(dialog)->reject();
+        });
+        poll.start(20);
+        Keys(Qt::Key_O, Qt::ControlModifier);
+        poll.stop();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    static void WriteTemplate(const QString& name, const QString& content, bool plain = false) {
+        Mailcore::TemplateData data;
+        data.Exists = true;
+        data.Subject = name;
+        data.To = QStringLiteral("ann@example.org");
+        data.PlainText = plain;
+        data.ActualSender = data.ActualReply = data.ActualDate = true;
+        data.Content = content;
+        ASSERT_TRUE(Mailcore::TemplateWriter(Mailcore::DataFolders::Paths().psTemplatesPath)
+                        .Write(name, data)
+                        .Written);
+    }
+
+    QTemporaryDir tips;
+    NoTray tray;
+    std::unique_ptr<frmPubMain> main;
+    QStringList boxes;
+    QStringList asked;
+    QStringList names;
+    QList<MessageBoxSeam::Answer> overwrite;
+};
+
+const QString EditedSource =
+    QStringLiteral("<html><head></head><body><p>Edited in source, hello</p></body></html>");
+
+} // namespace
+
+TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    const QString account =
+        QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND")
+            .arg(server.port());
+    QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+    ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+    smtp.write((account + QStringLiteral("\r\n")).toUtf8());
+    smtp.close();
+    Option(QStringLiteral("SMTP Account"), QStringLiteral("Default"), account);
+    Start();
+    ASSERT_EQ(C().cbb[6]->currentText(), QStringLiteral("me@example.org"));
+
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Source edit"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    TypeInEditor(QStringLiteral("typed in design"));
+    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"typed in design"); }));
+    ShowTab(1);
+    EXPECT_TRUE(C().utbSource->Text().contains(QStringLiteral("typed in design")));
+    Click(C().utbSource->EditWidget());
+    QTest::keyClick(C().utbSource->EditWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(C().utbSource->EditWidget(), EditedSource);
+    ASSERT_EQ(C().utbSource->Text(), EditedSource);
+    ASSERT_TRUE(main->pblnChanged());
+
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringList{"INPUT_NAME [Source edit]"});
+    EXPECT_EQ(ReadAll(TemplateFile("content", "Source edit")), Bom + EditedSource.toUtf8());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - Edit \"Source edit\""));
+    EXPECT_FALSE(main->pblnChanged());
+
+    // Print, with the print dialog answered by a PDF file. The page prints as pictures, so the
+    // editor's document at that moment tells what went to the printer.
+    const QString pdf = tips.filePath(QStringLiteral("printed.pdf"));
+    Tavrel::MessagePrinter::SetPrintDialog([pdf](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    Keys(Qt::Key_P, Qt::ControlModifier);
+    Tavrel::MessagePrinter::SetPrintDialog({});
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("Edited in source, hello"));
+    EXPECT_EQ(C().sst->currentIndex(), 1);
+    EXPECT_FALSE(main->pblnChanged());
+
+    Keys(Qt::Key_F5);
+    EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonObject mail = Peers::MimeReader::readBytes(mails[0].data);
+    QString html;
+    for (const QJsonObject& part : Peers::MimeReader::parts(mail))
+        if (part[u"content_type"].toString() == u"text/html")
+            html = part[u"text"].toString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Edited in source, hello"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("typed in design")));
+}
+
+TEST_F(EditorWindowTest, AMacroChosenInTheSourceViewIsSaved) {
+    Start();
+    Click(C().opt[8]);
+    ShowTab(1);
+    Click(C().utbSource->EditWidget());
+    QTest::keyClick(C().utbSource->EditWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(C().utbSource->EditWidget(),
+                     QStringLiteral("<html><head></head><body><p>Dear "));
+
+    QMenu* macros = main->menim();
+    QAction* macro = nullptr;
+    for (QAction* entry : macros->actions())
+        if (!entry->isSeparator() && entry->objectName().isEmpty() && !macro)
+            macro = entry;
+    ASSERT_NE(macro, nullptr);
+    macros->popup(main->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(macros));
+    QTest::mouseClick(macros, Qt::LeftButton, {}, macros->actionGeometry(macro).center());
+    QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral(",</p></body></html>"));
+    const QString expected = QStringLiteral("<html><head></head><body><p>Dear ") + macro->text() +
+                             QStringLiteral(",</p></body></html>");
+    ASSERT_EQ(C().utbSource->Text(), expected);
+
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringList{"INPUT_NAME [New Template]"});
+    EXPECT_EQ(ReadAll(TemplateFile("content", "New Template")), Bom + expected.toUtf8());
+}
+
+TEST_F(EditorWindowTest, ATemplateOpenedWhileSourceShowsFillsBothViews) {
+    const QString weekly =
+        QStringLiteral("<html><head></head><body><p>Weekly report</p><ul><li>one</li></ul></body>"
+                       "</html>");
+    WriteTemplate(QStringLiteral("Weekly"), weekly);
+    const QByteArray stored = ReadAll(TemplateFile("content", "Weekly"));
+    ASSERT_EQ(stored, Bom + weekly.toUtf8());
+    Start();
+    Click(C().opt[8]);
+    ShowTab(1);
+
+    OpenFirstTemplate();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - Edit \"Weekly\""));
+    EXPECT_EQ(C().utbSource->Text(), weekly);
+    ShowTab(0);
+    EXPECT_TRUE(Editor().RenderedText().contains(QStringLiteral("Weekly report")));
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringList{"INPUT_NAME [Weekly]"});
+    EXPECT_FALSE(boxes.join(u'\n').contains(QStringLiteral("TEMP_EXISTS")));
+    EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), stored);
+}
+
+TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {
+    WriteTemplate(QStringLiteral("Weekly"), QStringLiteral("old body"), true);
+    const QString list = Mailcore::DataFolders::Paths().psTemplatesFile;
+    const QByteArray listed = ReadAll(list);
+    const QByteArray old = ReadAll(TemplateFile("content", "Weekly"));
+    Start();
+    for (const QString subject : {QStringLiteral("Weekly"), QStringLiteral("weekly")}) {
+        SCOPED_TRACE(subject.toStdString());
+        Keys(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(main->windowTitle(), QStringLiteral("Corvimo - New Message"));
+        Type(C().utbSubject, subject);
+        Type(C().utbContent, QStringLiteral("new body"));
+        boxes.clear();
+        asked.clear();
+        overwrite = {MessageBoxSeam::Answer::No};
+        names = {subject, QString()}; // the proposal, then Cancel
+        Keys(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(asked.value(0), QStringLiteral("INPUT_NAME [") + subject + u']');
+        EXPECT_EQ(boxes, QStringList{u'\'' + subject + QStringLiteral("' TEMP_EXISTS")});
+        EXPECT_EQ(asked.size(), 2) << "No asks for the name again";
+        EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), old);
+        EXPECT_EQ(ReadAll(list), listed);
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - New Message"));
+        EXPECT_TRUE(main->pblnChanged());
+    }
+    overwrite = {MessageBoxSeam::Answer::Yes};
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), QByteArray(Bom) + "new body");
+    EXPECT_EQ(ReadAll(list), listed);
+    EXPECT_FALSE(main->pblnChanged());
+}
+
+TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsClean) {
+    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Rich"));
+    Start();
+    const QStringList fonts = [&] {
+        QStringList items;
+        for (int i = 0; i < C().cbb[4]->count(); ++i)
+            items << C().cbb[4]->itemText(i);
+        return items;
+    }();
+    for (const QString& font : fonts)
+        EXPECT_FALSE(font.contains(u'[')) << font.toStdString();
+    EXPECT_EQ(QSet<QString>(fonts.begin(), fonts.end()).size(), fonts.size());
+    const QString font = C().cbb[4]->currentText();
+    ASSERT_FALSE(font.isEmpty());
+
+    // A new rich message: the first line and the next.
+    TypeInEditor(QStringLiteral("alpha"));
+    EditorKey(Qt::Key_Return);
+    QTest::keyClicks(EditorInput(), QStringLiteral("beta"));
+    ASSERT_TRUE(Reaches([&] { return FontOf(QStringLiteral("beta")) != u"not found"; }));
+    EXPECT_EQ(FontOf(QStringLiteral("alpha")), font);
+    EXPECT_EQ(FontOf(QStringLiteral("beta")), font);
+
+    // Rich to plain and back: only the plain text, in the default font, also on a new line.
+    Editor().SetDocumentHtml(QStringLiteral(
+        "<html><body bgcolor=\"#ffeedd\"><table border=\"1\"><tr><td>cell</td></tr></table>"
+        "<ul><li>item</li></ul></body></html>"));
+    Click(C().opt[9]);
+    ASSERT_TRUE(C().utbContent->isVisible());
+    Type(C().utbContent, QStringLiteral(" plain"));
+    Click(C().opt[8]);
+    const QString html = Editor().DocumentHtml();
+    for (const char* structure : {"<table", "<td", "<ul", "<li", "bgcolor"})
+        EXPECT_FALSE(html.contains(QLatin1String(structure))) << html.toStdString();
+    EXPECT_TRUE(Editor().RenderedText().contains(QStringLiteral("plain")));
+    EXPECT_EQ(FontOf(QStringLiteral("plain")), font);
+    EditorKey(Qt::Key_End, Qt::ControlModifier);
+    EditorKey(Qt::Key_Return);
+    QTest::keyClicks(EditorInput(), QStringLiteral("gamma"));
+    ASSERT_TRUE(Reaches([&] { return FontOf(QStringLiteral("gamma")) != u"not found"; }));
+    EXPECT_EQ(FontOf(QStringLiteral("gamma")), font);
+}
+
+TEST_F(EditorWindowTest, EditDeleteRemovesTheCharacterAfterTheCaret) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QString());
+    EditorKey(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(EditorInput(), QStringLiteral("abcdef"));
+    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText() == QStringLiteral("abcdef"); }))
+        << Editor().DocumentHtml().toStdString();
+    EditorKey(Qt::Key_Home);
+    EditorKey(Qt::Key_Right);
+    EditorKey(Qt::Key_Right);
+    ASSERT_TRUE(Reaches([&] { return Editor().Selection().Start == 2; }));
+    QAction* erase = ToolButton("Delete");
+    ASSERT_NE(erase, nullptr);
+    Click(main->ToolBar().Bar()->widgetForAction(erase));
+    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("abdef"));
+    // With a selection, the selection goes.
+    EditorKey(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(Reaches([&] { return Editor().Selection().End == 3; }));
+    Click(main->ToolBar().Bar()->widgetForAction(erase));
+    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("abef"));
+}
