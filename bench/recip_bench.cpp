@@ -78,23 +78,24 @@ void Rows(benchmark::State& state, qsizetype rows) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Also the peak memory of the last read above the resident size before it, as a multiple of
-// the file (peak_x_file), and the part of it that the rows read do not hold (work_x_file): what
-// the reading itself takes on the way.
+// Also the peak memory of a read above the resident size before it, as a multiple of the file
+// (peak_x_file), and the part of it that the rows read do not hold (work_x_file): what the
+// reading itself takes on the way.
 void ReadText(benchmark::State& state, const QString& path, const QString& separator) {
     const Mailcore::RecipientReader reader([](const QString&) {});
+    reader.ReadText(path, QStringLiteral("2"), separator); // warm, as Python's is
+    // Memory in a read of its own, so the trims do not slow the timed reads.
+    malloc_trim(0);
+    const qint64 before = StatusBytes("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
+    QStringList read = reader.ReadText(path, QStringLiteral("2"), separator);
+    const double peak = double(StatusBytes("VmHWM:") - before);
+    malloc_trim(0); // hand freed memory back, so the resident size is what the rows hold
+    const double kept = double(StatusBytes("VmRSS:") - before);
+    read.clear();
     qsizetype rows = 0;
-    double peak = 0;
-    double kept = 0;
-    for (auto _ : state) {
-        const qint64 before = StatusBytes("VmRSS:");
-        std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
-        const QStringList read = reader.ReadText(path, QStringLiteral("2"), separator);
-        peak = double(StatusBytes("VmHWM:") - before);
-        malloc_trim(0); // hand freed memory back, so the resident size is what the rows hold
-        kept = double(StatusBytes("VmRSS:") - before);
-        rows = read.size();
-    }
+    for (auto _ : state)
+        rows = reader.ReadText(path, QStringLiteral("2"), separator).size();
     Rows(state, rows);
     const double size = double(QFile(path).size());
     state.counters["peak_x_file"] = peak / size;
@@ -118,28 +119,37 @@ void BM_ReadXlsx(benchmark::State& state) {
     Rows(state, rows);
 }
 
-// The same rows as ours, with an address test of the same kind. Python times itself from the
-// opening of the file to the last row, so its start-up and imports are not counted.
+// The same rows as ours, with an address test of the same kind. Python reads once to warm up,
+// then times one read from the opening of the file to the last row, so its start-up and
+// imports are not counted.
 constexpr auto PythonReader = R"(
 import csv, sys, time
 def ok(a):
     at = a.find("@")
     return at > 0 and "." in a[at + 1:]
-rows = []
-if sys.argv[1] in ("csv", "txt"):
-    start = time.perf_counter()
-    with open(sys.argv[2], newline="", encoding="utf-8") as f:
-        for name, addr in csv.reader(f, delimiter="," if sys.argv[1] == "csv" else "\t"):
+def read_text(path, delimiter):
+    rows = []
+    with open(path, newline="", encoding="utf-8") as f:
+        for name, addr in csv.reader(f, delimiter=delimiter):
             if ok(addr.strip()):
                 rows.append(name.strip() + " <" + addr.strip() + ">")
-else:
+    return rows
+def read_book(path):
     import openpyxl
-    start = time.perf_counter()
-    book = openpyxl.load_workbook(sys.argv[2], read_only=True)
+    rows = []
+    book = openpyxl.load_workbook(path, read_only=True)
     for sheet in book.worksheets:
         for a, b in sheet.iter_rows(min_col=1, max_col=2, values_only=True):
             if b is not None and ok(str(b)):
                 rows.append(("" if a is None else str(a)) + " <" + str(b) + ">")
+    return rows
+def read():
+    if sys.argv[1] == "xlsx":
+        return read_book(sys.argv[2])
+    return read_text(sys.argv[2], "," if sys.argv[1] == "csv" else "\t")
+read()  # warm, as ours is
+start = time.perf_counter()
+rows = read()
 print(len(rows), time.perf_counter() - start)
 )";
 
