@@ -268,7 +268,7 @@ TEST_F(TavrelsE2eTest, SendsThroughAProxyWithUserAndPasswordAndNothingWithAWrong
 }
 
 // A To list far beyond the 65,534 characters a profile value once held, saved by the template
-// writer and sent by the scheduler in one mail: every address is served, each once.
+// writer, queued, and sent by the scheduler in one mail: every address is served, each once.
 TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
     constexpr int Count = 100000;
     Peers::SmtpServer server;
@@ -288,11 +288,8 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
     data.Encoding = "utf-8";
     data.Content = "Hello all";
     ASSERT_TRUE(Mailcore::TemplateWriter(paths.psTemplatesPath).Write("Everyone", data).Written);
-    while (QTime::currentTime().second() > 50)
-        QThread::msleep(500);
-    const QTime next = QTime::currentTime().addSecs(60);
-    Lines(paths.psTemplatesPath + "/sche_Everyone.dll",
-          {Mailcore::ScheduleEntry::Daily(QTime(next.hour(), next.minute()))});
+    // Queued as a due schedule queues it, so no minute boundary is waited for.
+    Lines(paths.QueuesFile, {"Everyone"});
 
     // The log without the lines that list every address.
     const auto shortLog = [&] {
