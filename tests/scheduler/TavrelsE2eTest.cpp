@@ -297,8 +297,13 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
         lines.removeIf([](const QString& line) { return line.size() > 200; });
         return lines.join(u'\n').toStdString();
     };
-    Start();
-    ASSERT_TRUE(WaitFor([&] { return Log().contains("End: *"); }, 170)) << shortLog();
+    // A main program started by a test running beside this one ends every scheduler by its
+    // name; the queued template then waits for the next start.
+    for (int start = 0; start < 3 && !Log().contains("End: *"); ++start) {
+        QProcess& tavrels = Start();
+        WaitFor([&] { return Log().contains("End: *") || tavrels.waitForFinished(0); }, 170);
+    }
+    ASSERT_TRUE(Log().contains("End: *")) << shortLog();
     const QList<Peers::ReceivedMail> mails = server.messages();
     ASSERT_EQ(mails.size(), 1) << shortLog();
     const QStringList served = mails.first().rcptTos;
