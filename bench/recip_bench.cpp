@@ -1,7 +1,8 @@
 // links: tavrel_ui
-// Recipient files: 100,000 recipients read from CSV and from XLSX, side by side with Python's
-// csv module and openpyxl (read-only mode) on the same files; then the select-recipients
-// dialog filling its list, copying everything to To and merging, from 10,000 to 100,000 rows.
+// Recipient files: 100,000 recipients read from CSV, TXT and XLSX, side by side with Python's
+// csv module and openpyxl (read-only mode) on the same files, Python timed inside its own
+// process (its start-up not counted); then the select-recipients dialog filling its list,
+// copying everything to To and merging, from 10,000 to 100,000 rows.
 //
 //   build/bench/recip_bench --benchmark_counters_tabular=true
 #include "app/recipients/SortedList.h"
@@ -17,6 +18,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
 namespace {
 
 constexpr int Recipients = 100000;
@@ -26,16 +31,36 @@ QTemporaryDir& Folder() {
     return folder;
 }
 
-QString CsvPath() {
-    const QString path = Folder().filePath(QStringLiteral("recipients.csv"));
+QString TextPath(const QString& name, char separator) {
+    const QString path = Folder().filePath(name);
     if (!QFile::exists(path)) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
             for (int i = 0; i < Recipients; ++i)
-                file.write(QStringLiteral("Person %1,p%1@example.com\r\n").arg(i).toUtf8());
+                file.write(QStringLiteral("Person %1%2p%1@example.com\r\n")
+                               .arg(i)
+                               .arg(QLatin1Char(separator))
+                               .toUtf8());
         }
     }
     return path;
+}
+
+QString CsvPath() {
+    return TextPath(QStringLiteral("recipients.csv"), ',');
+}
+
+QString TxtPath() {
+    return TextPath(QStringLiteral("recipients.txt"), '\t');
+}
+
+qint64 StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(std::string(field).size())) * 1024;
+    }
+    return -1;
 }
 
 QString XlsxPath() {
@@ -53,13 +78,36 @@ void Rows(benchmark::State& state, qsizetype rows) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ReadCsv(benchmark::State& state) {
-    const QString path = CsvPath();
+// Also the peak memory of a read above the resident size before it, as a multiple of the file
+// (peak_x_file), and the part of it that the rows read do not hold (work_x_file): what the
+// reading itself takes on the way.
+void ReadText(benchmark::State& state, const QString& path, const QString& separator) {
     const Mailcore::RecipientReader reader([](const QString&) {});
+    reader.ReadText(path, QStringLiteral("2"), separator); // warm, as Python's is
+    // Memory in a read of its own, so the trims do not slow the timed reads.
+    malloc_trim(0);
+    const qint64 before = StatusBytes("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
+    QStringList read = reader.ReadText(path, QStringLiteral("2"), separator);
+    const double peak = double(StatusBytes("VmHWM:") - before);
+    malloc_trim(0); // hand freed memory back, so the resident size is what the rows hold
+    const double kept = double(StatusBytes("VmRSS:") - before);
+    read.clear();
     qsizetype rows = 0;
     for (auto _ : state)
-        rows = reader.ReadText(path, QStringLiteral("2"), QStringLiteral(",")).size();
+        rows = reader.ReadText(path, QStringLiteral("2"), separator).size();
     Rows(state, rows);
+    const double size = double(QFile(path).size());
+    state.counters["peak_x_file"] = peak / size;
+    state.counters["work_x_file"] = (peak - kept) / size;
+}
+
+void BM_ReadCsv(benchmark::State& state) {
+    ReadText(state, CsvPath(), QStringLiteral(","));
+}
+
+void BM_ReadTxt(benchmark::State& state) {
+    ReadText(state, TxtPath(), QStringLiteral("\t"));
 }
 
 void BM_ReadXlsx(benchmark::State& state) {
@@ -71,26 +119,38 @@ void BM_ReadXlsx(benchmark::State& state) {
     Rows(state, rows);
 }
 
-// The same rows as ours, with an address test of the same kind.
+// The same rows as ours, with an address test of the same kind. Python reads once to warm up,
+// then times one read from the opening of the file to the last row, so its start-up and
+// imports are not counted.
 constexpr auto PythonReader = R"(
-import csv, sys
+import csv, sys, time
 def ok(a):
     at = a.find("@")
     return at > 0 and "." in a[at + 1:]
-rows = []
-if sys.argv[1] == "csv":
-    with open(sys.argv[2], newline="", encoding="utf-8") as f:
-        for name, addr in csv.reader(f):
+def read_text(path, delimiter):
+    rows = []
+    with open(path, newline="", encoding="utf-8") as f:
+        for name, addr in csv.reader(f, delimiter=delimiter):
             if ok(addr.strip()):
                 rows.append(name.strip() + " <" + addr.strip() + ">")
-else:
+    return rows
+def read_book(path):
     import openpyxl
-    book = openpyxl.load_workbook(sys.argv[2], read_only=True)
+    rows = []
+    book = openpyxl.load_workbook(path, read_only=True)
     for sheet in book.worksheets:
         for a, b in sheet.iter_rows(min_col=1, max_col=2, values_only=True):
             if b is not None and ok(str(b)):
                 rows.append(("" if a is None else str(a)) + " <" + str(b) + ">")
-print(len(rows))
+    return rows
+def read():
+    if sys.argv[1] == "xlsx":
+        return read_book(sys.argv[2])
+    return read_text(sys.argv[2], "," if sys.argv[1] == "csv" else "\t")
+read()  # warm, as ours is
+start = time.perf_counter()
+rows = read()
+print(len(rows), time.perf_counter() - start)
 )";
 
 void RunPython(benchmark::State& state, const QString& kind, const QString& path) {
@@ -101,13 +161,19 @@ void RunPython(benchmark::State& state, const QString& kind, const QString& path
                      {QStringLiteral("-c"), QString::fromLatin1(PythonReader), kind, path});
         if (!python.waitForFinished(600000) || python.exitCode() != 0)
             state.SkipWithError("python run failed");
-        rows = python.readAllStandardOutput().trimmed().toLongLong();
+        const QList<QByteArray> out = python.readAllStandardOutput().trimmed().split(' ');
+        rows = out.value(0).toLongLong();
+        state.SetIterationTime(out.value(1).toDouble());
     }
     Rows(state, rows);
 }
 
 void BM_PythonCsv(benchmark::State& state) {
     RunPython(state, QStringLiteral("csv"), CsvPath());
+}
+
+void BM_PythonTxt(benchmark::State& state) {
+    RunPython(state, QStringLiteral("txt"), TxtPath());
 }
 
 void BM_OpenpyxlReadOnly(benchmark::State& state) {
@@ -133,9 +199,11 @@ void BM_FillCopyMerge(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_PythonCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PythonCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ReadTxt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PythonTxt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FillCopyMerge)
     ->RangeMultiplier(2)
     ->Range(10000, 100000)

@@ -1,6 +1,7 @@
 #include "foundation/FileSystemObject.h"
 
-#include "platform/charset/Ansi.h"
+#include "foundation/LineFile.h"
+
 #include "platform/files/AtomicFile.h"
 
 #include <QDir>
@@ -186,7 +187,10 @@ std::optional<TextStream> FileSystemObject::OpenTextFile(const QString& FileName
     QFile file(FileName);
     if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return TextStream(Platform::Ansi::Decode(file.readAll()));
+    auto text = LineFile::Decode(FileName, file.readAll());
+    if (!text)
+        return std::nullopt;
+    return TextStream(std::move(*text));
 }
 
 } // namespace Fundal

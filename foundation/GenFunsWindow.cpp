@@ -1,8 +1,8 @@
 // The GenFuns members for windows: captions and tool tips from the language files, list
 // column widths.
-#include "foundation/APIFuns.h"
 #include "foundation/ControlName.h"
 #include "foundation/GenFuns.h"
+#include "platform/ini/IniFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -51,14 +51,17 @@ void GenFuns::AdjListColWid(QTreeWidget* Target) const {
 void GenFuns::SetMenuCaption(QWidget* Target, const QString& MenusFile) const {
     if (!Target)
         return;
-    const QString file = languageFile(MenusFile, QStringLiteral("menus.dll"));
-    const APIFuns api;
+    // Read once for every control: a window asks for dozens of keys.
+    const Platform::IniDocument file =
+        Platform::IniFile::Load(languageFile(MenusFile, QStringLiteral("menus.dll")))
+            .value_or(Platform::IniDocument());
     for (QObject* control : ControlName::Controls(Target)) {
         auto* menu = qobject_cast<QMenu*>(control);
         auto* action = qobject_cast<QAction*>(control);
         if (!menu && (!action || action->isSeparator()))
             continue;
-        const QString caption = api.ReadIni(file, Target->objectName(), ControlName::Key(control));
+        const QString caption =
+            Platform::IniFile::Read(file, Target->objectName(), ControlName::Key(control));
         if (caption.isEmpty())
             continue;
         if (menu)
@@ -71,28 +74,29 @@ void GenFuns::SetMenuCaption(QWidget* Target, const QString& MenusFile) const {
 void GenFuns::SetTip(QWidget* Target, const QString& TipsFile) const {
     if (!Target)
         return;
-    const QString file = languageFile(TipsFile, QStringLiteral("tips.dll"));
-    const APIFuns api;
+    const Platform::IniDocument file =
+        Platform::IniFile::Load(languageFile(TipsFile, QStringLiteral("tips.dll")))
+            .value_or(Platform::IniDocument());
     const QString section = Target->objectName();
     for (QObject* control : ControlName::Controls(Target)) {
         const QString name = control->objectName();
         if (auto* toolBar = qobject_cast<QToolBar*>(control)) {
             const QList<QAction*> buttons = toolBar->actions();
             for (qsizetype i = 0; i < buttons.size(); ++i)
-                buttons[i]->setToolTip(
-                    api.ReadIni(file, section, name + QStringLiteral(".Buttons(%1)").arg(i + 1)));
+                buttons[i]->setToolTip(Platform::IniFile::Read(
+                    file, section, name + QStringLiteral(".Buttons(%1)").arg(i + 1)));
         }
         if (auto* statusBar = qobject_cast<QStatusBar*>(control)) {
             const QList<QWidget*> panels = ControlName::Panels(statusBar);
             for (qsizetype i = 0; i < panels.size(); ++i)
-                panels[i]->setToolTip(
-                    api.ReadIni(file, section, name + QStringLiteral(".Panels(%1)").arg(i + 1)));
+                panels[i]->setToolTip(Platform::IniFile::Read(
+                    file, section, name + QStringLiteral(".Panels(%1)").arg(i + 1)));
         }
         // Menus and menu items have no tool tip of their own.
         if (control->isWidgetType() && !qobject_cast<QMenu*>(control) &&
             !qobject_cast<QMenuBar*>(control))
             static_cast<QWidget*>(control)->setToolTip(
-                api.ReadIni(file, section, ControlName::Key(control)));
+                Platform::IniFile::Read(file, section, ControlName::Key(control)));
     }
 }
 

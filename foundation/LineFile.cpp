@@ -2,50 +2,45 @@
 
 #include "platform/charset/Ansi.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/text/LineReader.h"
+#include "platform/text/TextLimit.h"
+
+#include <QFile>
 
 namespace Fundal {
 
-namespace {
-
-// Length of the line end at i, 0 when none starts there.
-int LineEndAt(const QString& text, qsizetype i) {
-    if (text.at(i) == u'\n')
-        return 1;
-    if (text.at(i) != u'\r')
-        return 0;
-    return i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
-}
-
-} // namespace
-
 QStringList LineFile::Split(const QString& text) {
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const int end = LineEndAt(text, i);
-        if (end == 0) {
-            ++i;
-            continue;
-        }
-        lines << text.mid(start, i - start);
-        i += end;
-        start = i;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
+    Platform::LineReader<QStringView> reader(text);
+    for (QStringView line; reader.Next(line);)
+        lines << line.toString();
     return lines;
 }
 
 qint32 LineFile::PieceCount(const QString& text) {
     if (text.isEmpty())
         return 0;
-    qint32 ends = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const int end = LineEndAt(text, i);
-        ends += end > 0;
-        i += end > 0 ? end : 1;
+    qint32 lines = 0;
+    Platform::LineReader<QStringView> reader(text);
+    for (QStringView line; reader.Next(line);)
+        ++lines;
+    const bool endedLast = text.back() == u'\r' || text.back() == u'\n';
+    return endedLast ? lines + 1 : lines;
+}
+
+std::optional<QString> LineFile::Read(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return Decode(fileName, file.readAll());
+}
+
+std::optional<QString> LineFile::Decode(const QString& fileName, const QByteArray& bytes) {
+    if (!Platform::TextLimit::LinesFit(bytes)) {
+        Platform::TextLimit::Report(fileName);
+        return std::nullopt;
     }
-    return ends + 1;
+    return Platform::Ansi::Decode(bytes);
 }
 
 bool LineFile::Edit(const QString& fileName, const LinesEdit& edit, bool createMissing) {
@@ -53,14 +48,27 @@ bool LineFile::Edit(const QString& fileName, const LinesEdit& edit, bool createM
         fileName, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
             if (!current && !createMissing)
                 return std::nullopt;
-            const QString text = current ? Platform::Ansi::Decode(*current) : QString();
+            const std::optional<QString> read =
+                current ? Decode(fileName, *current) : std::optional<QString>(QString());
+            if (!read)
+                return std::nullopt;
+            const QString& text = *read;
             QStringList lines = Split(text);
             if (!edit(lines, PieceCount(text)))
                 return std::nullopt;
-            QString result;
+            qsizetype size = 0;
             for (const QString& line : lines)
-                result += line + QStringLiteral("\r\n");
-            return Platform::Ansi::Encode(result);
+                size += line.size() + 2;
+            QString result;
+            result.reserve(size);
+            for (const QString& line : lines)
+                result.append(line).append(u"\r\n");
+            QByteArray bytes = Platform::Ansi::Encode(result);
+            if (!Platform::TextLimit::LinesFit(bytes)) {
+                Platform::TextLimit::Report(fileName);
+                return std::nullopt;
+            }
+            return bytes;
         });
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Fundal {
 
@@ -16,12 +17,18 @@ public:
     // The number of line ends plus one; 0 for the empty text.
     static qint32 PieceCount(const QString& text);
 
+    // The whole text of a line file; nothing when it cannot be opened or holds a line longer
+    // than Platform::TextLimit::MaxLineBytes (that refusal goes to standard error).
+    static std::optional<QString> Read(const QString& fileName);
+    // The same for bytes already read from fileName.
+    static std::optional<QString> Decode(const QString& fileName, const QByteArray& bytes);
+
     // What an edit is given: the lines, and the piece count of the file as it was read.
     using LinesEdit = std::function<bool(QStringList& lines, qint32 pieceCount)>;
     // Reads the file under its folder's lock, lets edit change the lines and writes them back
     // in one atomic replacement. A missing file is an error unless createMissing, when it
-    // reads as no lines. False when reading or writing failed or edit gave False; the file
-    // is then unchanged.
+    // reads as no lines; so is a line above the limit, read or to be written. False when reading or
+    // writing failed or edit gave False; the file is then unchanged.
     static bool Edit(const QString& fileName, const LinesEdit& edit, bool createMissing = false);
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/LineReader.h"
+
 #include <QString>
 
 namespace Fundal {
@@ -18,7 +20,7 @@ public:
 
 private:
     QString text_;
-    qsizetype pos_ = 0;
+    Platform::LineReader<QStringView> lines_;
 };
 
 } // namespace Fundal

@@ -5,6 +5,8 @@
 #include "platform/charset/Ansi.h"
 #include "platform/charset/Charset.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/text/TextLimit.h"
 
 #include <QFile>
 #include <QStringList>
@@ -25,10 +27,7 @@ std::optional<QByteArray> ReadBytes(const QString& fileName) {
 }
 
 std::optional<QString> ReadAnsi(const QString& fileName) {
-    const auto bytes = ReadBytes(fileName);
-    if (!bytes)
-        return std::nullopt;
-    return Platform::Ansi::Decode(*bytes);
+    return LineFile::Read(fileName);
 }
 
 QStringList Lines(const QString& text) {
@@ -78,40 +77,20 @@ qsizetype FindIndex(const QStringList& lines, const QString& findString, bool ma
     return -1;
 }
 
-// Length of a UTF-8 style step starting with lead, or 0 when lead starts none.
-int StepLength(uchar lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC0 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    if (lead >= 0xF8 && lead <= 0xFB)
-        return 5;
-    if (lead >= 0xFC && lead <= 0xFD)
-        return 6;
-    return 0;
-}
-
-// "UTF-8" when the bytes walk as UTF-8 steps and hold at least one that is not plain ASCII.
-QString WalkEncoding(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    bool plainOnly = true;
-    for (qsizetype i = 0; i < size;) {
-        const int step = StepLength(data[i]);
-        if (step == 0 || i + step > size)
-            return QStringLiteral("ANSI");
-        for (int k = 1; k < step; ++k) {
-            if ((data[i + k] & 0xC0) != 0x80)
-                return QStringLiteral("ANSI");
-        }
-        plainOnly = plainOnly && step == 1;
-        i += step;
+QString EncodingName(Platform::TextEncoding::Kind kind) {
+    using Kind = Platform::TextEncoding::Kind;
+    switch (kind) {
+    case Kind::Utf16LE:
+        return QStringLiteral("Unicode");
+    case Kind::Utf16BE:
+        return QStringLiteral("UnicodeBigEndian");
+    case Kind::Utf8:
+        return QStringLiteral("UTF-8");
+    case Kind::Ascii:
+    case Kind::Ansi:
+        break;
     }
-    return plainOnly ? QStringLiteral("ANSI") : QStringLiteral("UTF-8");
+    return QStringLiteral("ANSI");
 }
 
 } // namespace
@@ -120,6 +99,10 @@ bool TxtFile::AppendLine(const QString& FileName, const QString& Content) const 
     // A last line that another tool left without its end gets one first, so the new line
     // stays a line of its own.
     QByteArray bytes = Platform::Ansi::Encode(Content + CrLf);
+    if (!Platform::TextLimit::LinesFit(bytes)) {
+        Platform::TextLimit::Report(FileName);
+        return false;
+    }
     QFile file(FileName);
     if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1)) {
         char last = 0;
@@ -196,23 +179,14 @@ QString TxtFile::ReadByCharset(const QString& FileName, const QString& CharSet) 
 }
 
 QString TxtFile::AutoRead(const QString& FileName) const {
-    const QString encoding = GetEncoding(FileName);
-    if (encoding == u"UTF-8")
-        return ReadByCharset(FileName, QStringLiteral("utf-8"));
-    if (encoding.startsWith(u"Unicode"))
-        return ReadByCharset(FileName, QStringLiteral("Auto"));
-    return ReadAnsi(FileName).value_or(QString());
+    // One read of the file and one pass over its bytes to find the encoding.
+    const QByteArray bytes = ReadBytes(FileName).value_or(QByteArray());
+    return Platform::TextEncoding::Decode(bytes, Platform::TextEncoding::Detect(bytes));
 }
 
 QString TxtFile::GetEncoding(const QString& FileName) const {
     const QByteArray bytes = ReadBytes(FileName).value_or(QByteArray());
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringLiteral("Unicode");
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringLiteral("UnicodeBigEndian");
-    if (bytes.startsWith("\xEF\xBB"))
-        return QStringLiteral("UTF-8");
-    return WalkEncoding(bytes);
+    return EncodingName(Platform::TextEncoding::Detect(bytes));
 }
 
 } // namespace Fundal

@@ -62,8 +62,11 @@ TemplateMessage TemplateMessage::BuildTemplateMessage(const QString& templatesPa
                                                       const SendLog& log, const Clock& clock) {
     const Mailcore::TemplateReader reader(templatesPath);
     const QString headFile = reader.HeadFile(templateName);
+    // One read of the head for all its keys.
+    const Platform::IniDocument document =
+        Platform::IniFile::Load(headFile).value_or(Platform::IniDocument());
     const auto head = [&](const char* key) {
-        return Platform::IniFile::Read(headFile, QStringLiteral("Head"), QLatin1String(key));
+        return Platform::IniFile::Read(document, QStringLiteral("Head"), QLatin1String(key));
     };
     TemplateMessage built;
     Qpx::Message& msg = built.Msg;

@@ -1,5 +1,8 @@
 #include "smtp/Message.h"
 
+#include <array>
+#include <string_view>
+
 namespace Qpx {
 
 namespace {
@@ -19,20 +22,33 @@ QString Message::Priority() const {
 }
 
 bool Message::CheckMailAddr(const QString& MailAddr) const {
-    static const QString forbidden = QStringLiteral("!#$%^&*()=+{}[]|\\;:'/?>,< ");
-    if (MailAddr.contains('"') || MailAddr.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : MailAddr) {
+    // One pass over the address; recipient lists check hundreds of thousands.
+    static constexpr auto Forbidden = [] {
+        std::array<bool, 128> table{};
+        for (const char c : std::string_view("!#$%^&*()=+{}[]|\\;:'/?>,< \""))
+            table[uchar(c)] = true;
         // Control characters would let an address carry a line break into a command.
-        if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F)
+        for (int c = 0; c < 0x20; ++c)
+            table[c] = true;
+        table[0x7F] = true;
+        return table;
+    }();
+    const QStringView address(MailAddr);
+    qsizetype at = -1;
+    char16_t previous = 0;
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        const char16_t c = address[i].unicode();
+        if ((c < 128 && Forbidden[c]) || (c == u'.' && previous == u'.'))
             return false;
+        if (c == u'@' && at < 0)
+            at = i;
+        previous = c;
     }
-    const qsizetype at = MailAddr.indexOf('@');
     if (at <= 0)
         return false;
-    const QString domain = MailAddr.mid(at + 1);
-    const qsizetype dot = domain.indexOf('.');
-    return dot > 0 && !domain.contains('@') && dot + 1 < domain.size();
+    const QStringView domain = address.sliced(at + 1);
+    const qsizetype dot = domain.indexOf(u'.');
+    return dot > 0 && !domain.contains(u'@') && dot + 1 < domain.size();
 }
 
 } // namespace Qpx

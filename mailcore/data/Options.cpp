@@ -4,6 +4,7 @@
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/services/RecordLists.h"
+#include "platform/ini/IniFile.h"
 
 namespace Mailcore {
 
@@ -22,10 +23,6 @@ constexpr const char* OtherDefaults[] = {"Last", "Courier New", "10", "utf-8", "
                                          "26",   "1",           "0",  "False"};
 constexpr Key PositionKeys[] = {
     {"Position", "Left"}, {"Position", "Top"}, {"Position", "Width"}, {"Position", "Height"}};
-
-QString read(const Key& key) {
-    return Options::ReadKey(QLatin1String(key.section), QLatin1String(key.name));
-}
 
 bool write(const Key& key, const char* value) {
     return ErrorPolicy::Check(
@@ -53,6 +50,14 @@ bool holdsLine(const QString& recordFile, const QString& line) {
     return false;
 }
 
+// A stored value; a "Default" key's value only while its record file holds that line.
+QString Checked(const QString& section, const QString& key, const QString& value) {
+    const QString recordFile = recordFileOf(section, key);
+    if (recordFile.isEmpty() || value.isEmpty() || holdsLine(recordFile, value))
+        return value;
+    return {};
+}
+
 } // namespace
 
 Options& Options::Shared() {
@@ -69,6 +74,15 @@ bool Options::WriteDefaultOptions() const {
 }
 
 void Options::LoadOptions() {
+    // One read of the file for all keys.
+    const Platform::IniDocument document =
+        Platform::IniFile::Load(DataFolders::Paths().psOptionsFile)
+            .value_or(Platform::IniDocument());
+    const auto read = [&](const Key& key) {
+        const QString section = QLatin1String(key.section);
+        const QString name = QLatin1String(key.name);
+        return Checked(section, name, Platform::IniFile::Read(document, section, name));
+    };
     psProxyOpt[0] = read({"Proxy Server", "Use"});
     psProxyOpt[1] = read({"Proxy Server", "Default"});
     psSMTPOpt[0] = read({"SMTP Account", "Default"});
@@ -91,12 +105,8 @@ void Options::LoadAtStartup() {
 }
 
 QString Options::ReadKey(const QString& Section, const QString& Key) {
-    const QString value =
-        Fundal::APIFuns().ReadIni(DataFolders::Paths().psOptionsFile, Section, Key);
-    const QString recordFile = recordFileOf(Section, Key);
-    if (recordFile.isEmpty() || value.isEmpty() || holdsLine(recordFile, value))
-        return value;
-    return {};
+    return Checked(Section, Key,
+                   Fundal::APIFuns().ReadIni(DataFolders::Paths().psOptionsFile, Section, Key));
 }
 
 } // namespace Mailcore

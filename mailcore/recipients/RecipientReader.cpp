@@ -1,24 +1,61 @@
 #include "mailcore/recipients/RecipientReader.h"
 
-#include "foundation/TxtFile.h"
 #include "mailcore/recipients/RecipientFile.h"
+#include "platform/text/LineReader.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/text/TextLimit.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "smtp/Message.h"
 
-#include <QRegularExpression>
+#include <QFile>
 
 namespace Mailcore {
 
 namespace {
 
-QString TrimBlanks(QStringView text) {
+bool IsBlank(char c) {
+    return c == ' ';
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ';
+}
+
+qsizetype FindAt(QByteArrayView line) {
+    return line.indexOf('@');
+}
+
+qsizetype FindAt(QStringView line) {
+    return line.indexOf(u'@');
+}
+
+// Without spaces (not Tabs) at both ends.
+template <typename View> View TrimBlanks(View text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
+    while (begin < end && IsBlank(text[begin]))
         ++begin;
-    while (end > begin && text[end - 1] == u' ')
+    while (end > begin && IsBlank(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+// Calls row(name, address) for every line of text, split as the column mode says. The lines
+// are views into text; only the name and the address become texts of their own.
+template <typename View, typename ToText, typename Row>
+void SplitLines(View text, View separator, bool twoColumns, ToText toText, Row row) {
+    Platform::LineReader<View> lines(text);
+    for (View line; lines.Next(line);) {
+        if (twoColumns) {
+            const qsizetype at = line.indexOf(separator);
+            if (at >= 0)
+                row(toText(TrimBlanks(line.first(at))),
+                    toText(TrimBlanks(line.sliced(at + separator.size()))));
+        } else {
+            const qsizetype at = std::max<qsizetype>(FindAt(line), 0);
+            row(toText(TrimBlanks(line.first(at))), toText(TrimBlanks(line)));
+        }
+    }
 }
 
 QString NameOfAddress(const QString& address) {
@@ -47,32 +84,47 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
     const bool twoColumns = columnMode == u"2";
     if (twoColumns && separator.isEmpty())
         return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // One read of the file and one pass to find its encoding. ASCII and UTF-8 are split as
+    // bytes, so only the names and addresses are ever decoded.
+    const QByteArray bytes = file.readAll();
+    if (!Platform::TextLimit::LinesFit(bytes)) {
+        Platform::TextLimit::Report(path);
+        return {};
+    }
     const Qpx::Message check;
     QStringList rows;
-    const QString text = Fundal::TxtFile().AutoRead(path);
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    for (const QStringView line : QStringView(text).split(lineEnd)) {
-        QString name;
-        QString address;
-        if (twoColumns) {
-            const qsizetype at = line.indexOf(separator);
-            if (at < 0)
-                continue;
-            name = TrimBlanks(line.left(at));
-            address = TrimBlanks(line.mid(at + separator.size()));
-        } else {
-            address = TrimBlanks(line);
-            name = TrimBlanks(line.left(std::max<qsizetype>(line.indexOf(u'@'), 0)));
-        }
+    const auto row = [&](const QString& name, const QString& address) {
         if (!check.CheckMailAddr(address))
-            continue;
-        Say(QStringLiteral("Adding ") + name + QStringLiteral(" < ") + address +
-            QStringLiteral(" >..."));
+            return;
+        if (status_)
+            status_(QStringLiteral("Adding ") + name + QStringLiteral(" < ") + address +
+                    QStringLiteral(" >..."));
         rows << RecipientFile::CandidateRow(name, address);
+    };
+    using Kind = Platform::TextEncoding::Kind;
+    const Kind kind = Platform::TextEncoding::Detect(bytes);
+    if (kind == Kind::Ascii || kind == Kind::Utf8) {
+        const QByteArray separatorBytes = separator.toUtf8();
+        const QByteArrayView body =
+            QByteArrayView(bytes).sliced(Platform::TextEncoding::Utf8BomSize(bytes));
+        if (kind == Kind::Ascii)
+            SplitLines<QByteArrayView>(
+                body, separatorBytes, twoColumns,
+                [](QByteArrayView text) { return QString::fromLatin1(text); }, row);
+        else
+            SplitLines<QByteArrayView>(
+                body, separatorBytes, twoColumns,
+                [](QByteArrayView text) { return QString::fromUtf8(text); }, row);
+    } else {
+        const QString text = Platform::TextEncoding::Decode(bytes, kind);
+        SplitLines<QStringView>(
+            text, separator, twoColumns, [](QStringView text) { return text.toString(); }, row);
     }
     return rows;
 }
-
 QStringList RecipientReader::ReadWorkbook(const QString& path, const QString& columnMode,
                                           const AskSheets& ask) const {
     const QString connecting = QStringLiteral("Connecting to the Excel application...");

@@ -31,7 +31,7 @@ public:
                      const AskSheets& ask) const;
 
     // A text file: byte order mark, else UTF-8, else Windows-1252; a line ends at CR LF, CR or
-    // LF.
+    // LF. A file with a line above Platform::TextLimit::MaxLineBytes gives no rows.
     QStringList ReadText(const QString& path, const QString& columnMode,
                          const QString& separator) const;
     QStringList ReadWorkbook(const QString& path, const QString& columnMode,

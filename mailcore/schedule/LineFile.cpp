@@ -1,17 +1,14 @@
 #include "mailcore/schedule/LineFile.h"
 
 #include "foundation/LineFile.h"
-#include "platform/charset/Ansi.h"
-
-#include <QFile>
 
 namespace Mailcore {
 
 std::optional<QStringList> LineFile::Read(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto text = Fundal::LineFile::Read(fileName);
+    if (!text)
         return std::nullopt;
-    return Fundal::LineFile::Split(Platform::Ansi::Decode(file.readAll()));
+    return Fundal::LineFile::Split(*text);
 }
 
 } // namespace Mailcore

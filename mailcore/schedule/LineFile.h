@@ -10,7 +10,8 @@ namespace Mailcore {
 // Reads a line file of the data folder whole: ANSI text, a line ends at CR LF, CR or LF.
 class LineFile {
 public:
-    // Nothing when the file cannot be opened; a line end after the last line starts no line.
+    // Nothing when the file cannot be opened or holds a line above the readers' limit; a line
+    // end after the last line starts no line.
     static std::optional<QStringList> Read(const QString& fileName);
 };
 

@@ -37,8 +37,11 @@ bool TemplateAddressCheck::CheckTemplateAddrs(const QString& templateName) const
     const QString head = TemplateReader(path_).HeadFile(templateName);
     if (head.isEmpty() || !Fundal::FileSystemObject().FileExists(head))
         return false;
+    const auto document = Platform::IniFile::Load(head);
+    if (!document)
+        return false;
     const auto value = [&](const char* key) {
-        return Platform::IniFile::Read(head, QStringLiteral("Head"), QString::fromLatin1(key))
+        return Platform::IniFile::Read(*document, QStringLiteral("Head"), QString::fromLatin1(key))
             .trimmed();
     };
     for (const char* key : {"Sender", "Reply Receiver"}) {

@@ -1,5 +1,6 @@
 #include "mailcore/services/TemplateName.h"
 
+#include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/sending/SpaceTrim.h"
 
@@ -30,9 +31,7 @@ QString TemplateName::ListFile(const QString& templatesPath) {
 }
 
 std::optional<QString> TemplateName::Listed(const QString& listFile, const QString& name) {
-    const QString text = Fundal::TxtFile().AutoRead(listFile);
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    for (const QString& line : text.split(lineEnd))
+    for (const QString& line : Fundal::LineFile::Split(Fundal::TxtFile().AutoRead(listFile)))
         if (SameName(line, name))
             return line;
     return std::nullopt;

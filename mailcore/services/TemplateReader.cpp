@@ -80,8 +80,12 @@ TemplateData TemplateReader::Read(const QString& templateName) const {
     const QString head = HeadFile(templateName);
     if (head.isEmpty() || !Fundal::FileSystemObject().FileExists(head))
         return data;
+    // One read of the head for all its keys; a refused head is no template.
+    const auto document = Platform::IniFile::Load(head);
+    if (!document)
+        return data;
     const auto value = [&](const char* key) {
-        return Platform::IniFile::Read(head, Head, QString::fromLatin1(key));
+        return Platform::IniFile::Read(*document, Head, QString::fromLatin1(key));
     };
     data.Exists = true;
     data.Account = value("SMTP Account");

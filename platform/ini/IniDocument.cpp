@@ -1,46 +1,42 @@
 #include "platform/ini/IniDocument.h"
 
-#include <QRegularExpression>
+#include "platform/text/LineReader.h"
 
 namespace Platform {
 namespace {
 
 // The name of a section header line "[name]", or nothing for another line.
-std::optional<QString> SectionName(const QString& line) {
-    const QString trimmed = line.trimmed();
+std::optional<QStringView> SectionName(QStringView line) {
+    const QStringView trimmed = line.trimmed();
     if (!trimmed.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = trimmed.lastIndexOf(u']');
     if (close < 0)
         return std::nullopt;
-    return trimmed.mid(1, close - 1).trimmed();
+    return trimmed.sliced(1, close - 1).trimmed();
 }
 
 // The key of a line "key=value" (a line without "=" is a key without a value); nothing for a
 // blank line or a comment.
-std::optional<QString> KeyName(const QString& line) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(u';') || SectionName(line))
+std::optional<QStringView> KeyName(QStringView line) {
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u';') || SectionName(trimmed))
         return std::nullopt;
     const qsizetype equals = trimmed.indexOf(u'=');
-    return equals < 0 ? trimmed : trimmed.left(equals).trimmed();
+    return equals < 0 ? trimmed : trimmed.first(equals).trimmed();
 }
 
-bool SameName(const QString& a, const QString& b) {
+bool SameName(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-IniDocument::IniDocument(const QString& text) {
-    // Files written by other tools may end their lines with LF or a lone CR.
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r"));
-    QString normalized = text;
-    normalized.replace(lineEnd, QStringLiteral("\n"));
-    if (normalized.endsWith(u'\n'))
-        normalized.chop(1);
-    if (!text.isEmpty())
-        lines_ = normalized.split(u'\n');
+IniDocument::IniDocument(const QString& text) : text_(text) {
+    // Lines that are not changed stay views into the text, so the document holds it once.
+    LineReader<QStringView> lines(text_);
+    for (QStringView line; lines.Next(line);)
+        lines_ << QString::fromRawData(line.data(), line.size());
 }
 
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
@@ -50,9 +46,9 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
     const auto index = FindKey(*range, key);
     if (!index)
         return std::nullopt;
-    const QString& line = lines_.at(*index);
+    const QStringView line = lines_.at(*index);
     const qsizetype equals = line.indexOf(u'=');
-    return equals < 0 ? QString() : line.mid(equals + 1).trimmed();
+    return equals < 0 ? QString() : line.sliced(equals + 1).trimmed().toString();
 }
 
 void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
@@ -63,20 +59,31 @@ void IniDocument::SetValue(const QString& section, const QString& key, const QSt
     }
     if (const auto index = FindKey(*range, key)) {
         // The key keeps the spelling it has in the file.
-        lines_[*index] = *KeyName(lines_.at(*index)) + u'=' + value;
+        lines_[*index] = KeyName(lines_.at(*index))->toString() + u'=' + value;
         return;
     }
     qsizetype insertAt = range->end;
-    while (insertAt - 1 > range->header && lines_.at(insertAt - 1).trimmed().isEmpty())
+    while (insertAt - 1 > range->header && QStringView(lines_.at(insertAt - 1)).trimmed().isEmpty())
         --insertAt;
     lines_.insert(insertAt, key + u'=' + value);
 }
 
 QString IniDocument::ToText() const {
-    QString text;
+    qsizetype size = 0;
     for (const QString& line : lines_)
-        text += line + QStringLiteral("\r\n");
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString& line : lines_)
+        text.append(line).append(u"\r\n");
     return text;
+}
+
+qsizetype IniDocument::LongestLine() const {
+    qsizetype longest = 0;
+    for (const QString& line : lines_)
+        longest = std::max(longest, line.size());
+    return longest;
 }
 
 std::optional<IniDocument::Range> IniDocument::FindSection(const QString& section) const {

@@ -8,7 +8,8 @@
 namespace Platform {
 
 // The lines of a profile file and the Windows rules for finding and setting a key in them.
-// Lines that are no key of the sought section are kept exactly as they are.
+// Lines that are no key of the sought section are kept exactly as they are. A line ends at CR LF,
+// LF or a lone CR. Finding a key reads each line once, without copying it.
 class IniDocument {
 public:
     explicit IniDocument(const QString& text = QString());
@@ -24,6 +25,9 @@ public:
     // Every line followed by CR LF.
     QString ToText() const;
 
+    // The length of the longest line, in characters.
+    qsizetype LongestLine() const;
+
 private:
     struct Range {
         qsizetype header;
@@ -32,6 +36,7 @@ private:
     std::optional<Range> FindSection(const QString& section) const;
     std::optional<qsizetype> FindKey(const Range& range, const QString& key) const;
 
+    QString text_;
     QStringList lines_;
 };
 

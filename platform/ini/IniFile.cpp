@@ -2,42 +2,60 @@
 
 #include "platform/charset/Ansi.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/ini/IniDocument.h"
+#include "platform/text/TextLimit.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace Platform {
 namespace {
 
-IniDocument Load(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return IniDocument();
-    return IniDocument(Ansi::Decode(file.readAll()));
-}
-
-// Profile values are one line each: a line break inside would start a line of its own.
+// Profile values are one line each: a line break inside (CR LF, LF or CR) would start a line
+// of its own, so each becomes a blank.
 QString OneLine(const QString& text) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QString line = text;
-    return line.replace(lineBreak, QStringLiteral(" "));
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        line += c == u'\r' || c == u'\n' ? QChar(u' ') : c;
+    }
+    return line;
 }
 
-QString Unquoted(const QString& value) {
+QStringView Unquoted(QStringView value) {
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
-        return value.mid(1, value.size() - 2);
+        return value.sliced(1, value.size() - 2);
     return value;
 }
 
 } // namespace
 
-QString IniFile::Read(const QString& fileName, const QString& section, const QString& key) {
-    const auto value = Load(fileName).Value(section, key);
+std::optional<IniDocument> IniFile::Load(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (!TextLimit::LinesFit(bytes)) {
+        TextLimit::Report(fileName);
+        return std::nullopt;
+    }
+    return IniDocument(Ansi::Decode(bytes));
+}
+
+QString IniFile::Read(const IniDocument& document, const QString& section, const QString& key) {
+    const auto value = document.Value(section, key);
     if (!value)
         return {};
-    return Unquoted(*value).left(MaxValueLength).trimmed();
+    const QStringView unquoted = Unquoted(*value);
+    return unquoted.size() == value->size() ? *value : unquoted.trimmed().toString();
+}
+
+QString IniFile::Read(const QString& fileName, const QString& section, const QString& key) {
+    return Read(Load(fileName).value_or(IniDocument()), section, key);
 }
 
 bool IniFile::Write(const QString& fileName, const QString& section, const QString& key,
@@ -46,13 +64,27 @@ bool IniFile::Write(const QString& fileName, const QString& section, const QStri
 }
 
 bool IniFile::Write(const QString& fileName, const QString& section, const KeyValues& values) {
+    bool tooLong = false;
     // Read afresh under the lock, so a key another process wrote meanwhile stays.
-    return AtomicFile::Update(fileName, [&](const std::optional<QByteArray>& current) {
-        IniDocument document(current ? Ansi::Decode(*current) : QString());
-        for (const auto& [key, value] : values)
-            document.SetValue(OneLine(section), OneLine(key), OneLine(value));
-        return std::optional<QByteArray>(Ansi::Encode(document.ToText()));
-    });
+    const bool written =
+        AtomicFile::Update(fileName, [&](const std::optional<QByteArray>& current) {
+            if (current && !TextLimit::LinesFit(*current)) {
+                tooLong = true;
+                return std::optional<QByteArray>();
+            }
+            IniDocument document(current ? Ansi::Decode(*current) : QString());
+            for (const auto& [key, value] : values)
+                document.SetValue(OneLine(section), OneLine(key), OneLine(value));
+            QByteArray bytes = Ansi::Encode(document.ToText());
+            if (!TextLimit::LinesFit(bytes)) {
+                tooLong = true;
+                return std::optional<QByteArray>();
+            }
+            return std::optional<QByteArray>(std::move(bytes));
+        });
+    if (tooLong)
+        TextLimit::Report(fileName);
+    return written;
 }
 
 } // namespace Platform

@@ -61,6 +61,19 @@ TEST(FileRules, LineEnds) {
         EXPECT_EQ(Platform::IniFile::Read(file, "S", "k"), "v");
         EXPECT_EQ(Platform::IniFile::Read(file, "T", "k"), "w");
     }
+    // Mixed ends: CR CR LF and LF CR are two ends each, so an empty line stands between.
+    Write(file, "a\r\r\nb\n\rc\r\n\nd");
+    EXPECT_EQ(txt.GetLineQty(file), 7);
+    EXPECT_EQ(txt.ReadLastLine(file), "d");
+    auto stream = FileSystemObject().OpenTextFile(file);
+    ASSERT_TRUE(stream);
+    QStringList lines;
+    while (!stream->AtEndOfStream())
+        lines << stream->ReadLine();
+    EXPECT_EQ(lines, (QStringList{"a", "", "b", "", "c", "", "d"}));
+    EXPECT_TRUE(txt.DeleteLine(file, ""));
+    EXPECT_EQ(Read(file), "a\r\nb\r\nc\r\nd\r\n");
+
     // A last line left without its end by another tool keeps its own line on an append.
     Write(file, "a\tone");
     EXPECT_TRUE(txt.AppendLine(file, "b\ttwo"));

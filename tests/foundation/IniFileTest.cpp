@@ -2,6 +2,7 @@
 #include "foundation/APIFuns.h"
 
 #include "FileSizeLimit.h"
+#include "platform/text/TextLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -112,11 +113,26 @@ TEST_F(IniFileTest, WriteCreatesAMissingFile) {
     EXPECT_EQ(file.readAll(), QByteArray("[S]\r\nK=V\r\n"));
 }
 
-TEST_F(IniFileTest, ValuesReadAtMost65534Characters) {
-    EXPECT_TRUE(api_.WriteIni(path_, "Long", "Key", QString(70000, u'x') + u'y'));
-    const QString value = api_.ReadIni(path_, "Long", "Key");
-    EXPECT_EQ(value.size(), 65534);
-    EXPECT_FALSE(value.contains(u'y'));
+// A value reads whole, however long. A file with a line above the limit is refused whole, so
+// no caller works with a part of it, and such a line is never written.
+TEST_F(IniFileTest, LongValuesReadWholeAndLinesAboveTheLimitAreRefused) {
+    const QString longValue = QString(3'000'000, u'x') + u'y';
+    EXPECT_TRUE(api_.WriteIni(path_, "Long", "Key", longValue));
+    EXPECT_EQ(api_.ReadIni(path_, "Long", "Key"), longValue);
+    EXPECT_EQ(api_.ReadIni(path_, "Options", "Name"), "Plain value");
+
+    const QByteArray written = Bytes();
+    EXPECT_FALSE(
+        api_.WriteIni(path_, "Long", "Key", QString(Platform::TextLimit::MaxLineBytes, u'x')));
+    EXPECT_EQ(Bytes(), written);
+
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Huge=" + QByteArray(Platform::TextLimit::MaxLineBytes, 'x') + "\r\n");
+    file.close();
+    EXPECT_EQ(api_.ReadIni(path_, "Options", "Name"), QString());
+    EXPECT_EQ(api_.ReadIni(path_, "Long", "Key"), QString());
+    EXPECT_FALSE(api_.WriteIni(path_, "Options", "Name", "changed"));
 }
 
 TEST_F(IniFileTest, Windows1252ProfileIsReadAndRewrittenWithoutLoss) {

@@ -174,6 +174,11 @@ TEST_F(TxtFileTest, EncodingDetection) {
         {"\xFE\xFF\x00h", "UnicodeBigEndian"},
         {"\xF8\x80\x80\x80\x80", "UTF-8"}, // five-byte steps count
         {"\xC3\x28", "ANSI"},
+        // The same after long plain runs, which are skipped eight bytes at a time.
+        {"plain text of some length: caf\xC3\xA9 ok", "UTF-8"},
+        {"plain text of some length: caf\xE9 and a longer plain tail", "ANSI"},
+        {"plain text of some length: caf\xC3\xA9 then \xE9", "ANSI"},
+        {"plain text of some length!\xC3", "ANSI"},
     };
     for (const auto& c : cases) {
         Write(c.content);

@@ -7,6 +7,7 @@
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/UserSettings.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/TextLimit.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
@@ -107,7 +108,10 @@ TEST_F(QueueSenderTest, InvalidTemplateIsLoggedAndDroppedAndNextIsSentThroughThe
                       {"To", "a@example.org, Bee <b@example.org>,"},
                       {"Priority", "Urgent"}});
     Template("NoRecipients", {});
-    WriteLines(paths.QueuesFile, {"Missing", "NoRecipients", "Good"});
+    // A head with a line above the readers' limit is refused whole: nothing of it is sent.
+    Template("Huge",
+             {{"To", "h@example.org"}, {"Pad", QString(Platform::TextLimit::MaxLineBytes, u'x')}});
+    WriteLines(paths.QueuesFile, {"Missing", "NoRecipients", "Huge", "Good"});
     Run();
 
     const QList<Peers::ReceivedMail> mails = server.messages();
@@ -129,6 +133,10 @@ TEST_F(QueueSenderTest, InvalidTemplateIsLoggedAndDroppedAndNextIsSentThroughThe
                                   dashes,
                                   "Begin: *",
                                   "Error: SU \"NoRecipients\" INVALID_MSG",
+                                  "End: *",
+                                  dashes,
+                                  "Begin: *",
+                                  "Error: SU \"Huge\" INVALID_MSG",
                                   "End: *",
                                   dashes,
                                   "Begin: *",

@@ -4,6 +4,7 @@
 #include "mailcore/data/DataPaths.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/sending/SendLog.h"
+#include "mailcore/services/TemplateWriter.h"
 
 #include "SchedulerFixture.h"
 
@@ -16,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QThread>
 
@@ -263,6 +265,52 @@ TEST_F(TavrelsE2eTest, SendsThroughAProxyWithUserAndPasswordAndNothingWithAWrong
     }
     EXPECT_TRUE(Log().contains("Total of 3 message(s) sent successfully:"))
         << Log().join(u'\n').toStdString();
+}
+
+// A To list far beyond the 65,534 characters a profile value once held, saved by the template
+// writer, queued, and sent by the scheduler in one mail: every address is served, each once.
+TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
+    constexpr int Count = 100000;
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    Lines(paths.psSMTPFile, {Account(server.port(), "desk@example.org", "N")});
+    QStringList addresses;
+    for (int i = 0; i < Count; ++i)
+        addresses << QStringLiteral("r%1@example.org").arg(i);
+    Mailcore::TemplateData data;
+    data.Account = "desk@example.org";
+    data.ActualSender = true;
+    data.ActualReply = true;
+    data.To = addresses.join(QStringLiteral(", "));
+    data.Subject = "Everyone";
+    data.ActualDate = true;
+    data.PlainText = true;
+    data.Encoding = "utf-8";
+    data.Content = "Hello all";
+    ASSERT_TRUE(Mailcore::TemplateWriter(paths.psTemplatesPath).Write("Everyone", data).Written);
+    // Queued as a due schedule queues it, so no minute boundary is waited for.
+    Lines(paths.QueuesFile, {"Everyone"});
+
+    // The log without the lines that list every address.
+    const auto shortLog = [&] {
+        QStringList lines = Log();
+        lines.removeIf([](const QString& line) { return line.size() > 200; });
+        return lines.join(u'\n').toStdString();
+    };
+    // A main program started by a test running beside this one ends every scheduler by its
+    // name; the queued template then waits for the next start.
+    for (int start = 0; start < 3 && !Log().contains("End: *"); ++start) {
+        QProcess& tavrels = Start();
+        WaitFor([&] { return Log().contains("End: *") || tavrels.waitForFinished(0); }, 170);
+    }
+    ASSERT_TRUE(Log().contains("End: *")) << shortLog();
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1) << shortLog();
+    const QStringList served = mails.first().rcptTos;
+    EXPECT_EQ(served.size(), Count);
+    EXPECT_EQ(QSet<QString>(served.begin(), served.end()),
+              QSet<QString>(addresses.begin(), addresses.end()));
+    EXPECT_TRUE(Log().contains("The message was sent successfully.")) << shortLog();
 }
 
 TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {

@@ -1,6 +1,7 @@
 #include "mailcore/recipients/RecipientFile.h"
 #include "mailcore/recipients/RecipientReader.h"
 #include "mailcore/recipients/RecipientWriter.h"
+#include "platform/text/TextLimit.h"
 #include "tests/foundation/FileSizeLimit.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
 
@@ -96,6 +97,20 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
          "1",
          "",
          {"joe <joe@example.com>"}},
+        // A separator outside ASCII in a UTF-8 file; every kind of line end, mixed.
+        {"arrow.txt",
+         "Ann \xe2\x86\x92 ann@example.com\rB\xc3\xa9"
+         "a\xe2\x86\x92"
+         "bea@example.com\nC\xe2\x86\x92"
+         "c@x.org",
+         "2",
+         U("→"),
+         {"Ann <ann@example.com>", U("Béa <bea@example.com>"), "C <c@x.org>"}},
+        {"ansi-cr.txt",
+         "Jos\xe9\tjose@example.com\rAnn\tann@example.com\n\rBo\tbo@example.com",
+         "2",
+         "\t",
+         {U("José <jose@example.com>"), "Ann <ann@example.com>", "Bo <bo@example.com>"}},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +121,10 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
     Read("status.txt", "2", "\t");
     EXPECT_EQ(statuses, QStringList{"Adding Ann Lee < ann@example.com >..."});
     EXPECT_TRUE(Read("missing.txt", "2", "\t").isEmpty());
+    // A line above the readers' limit refuses the whole file, its good lines too.
+    WriteAll(Path("huge.txt"),
+             "Ann\tann@example.com\r\n" + QByteArray(Platform::TextLimit::MaxLineBytes + 1, 'x'));
+    EXPECT_TRUE(Read("huge.txt", "2", "\t").isEmpty());
 }
 
 TEST_F(RecipientFilesTest, WorkbooksReadTheChosenSheetsWithEveryStatus) {
