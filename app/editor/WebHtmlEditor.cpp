@@ -162,8 +162,15 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent) : HtmlEditor(parent) {
 }
 
 WebHtmlEditor::~WebHtmlEditor() {
-    // The page belongs to the profile's lifetime: it goes first.
-    delete m_View;
+    // The view and its input child send events while they are torn down, when they are no
+    // longer views: stop watching them first. The page belongs to the profile's lifetime: it
+    // goes first.
+    if (m_Input)
+        m_Input->removeEventFilter(this);
+    if (m_View) {
+        m_View->removeEventFilter(this);
+        delete m_View;
+    }
 }
 
 QWebEngineView* WebHtmlEditor::View() const {
