@@ -68,8 +68,12 @@ std::optional<QString> openUnprefixed(const QString& field) {
         QByteArray::fromBase64Encoding(field.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    const auto clear = DataProtect::Unprotect(*decoded);
-    return clear ? std::optional<QString>(QString::fromUtf8(*clear)) : std::nullopt;
+    auto clear = DataProtect::Unprotect(*decoded);
+    if (!clear)
+        return std::nullopt;
+    const QString password = QString::fromUtf8(*clear);
+    DataProtect::Wipe(*clear);
+    return password;
 }
 
 } // namespace
@@ -86,7 +90,9 @@ std::optional<QString> PasswordField::Protect(const QString& password) {
         reportOnce(QStringLiteral("PASSWORD_KEY_MISSING"));
         return std::nullopt;
     }
-    const QByteArray sealed = DataProtect::Protect(password.toUtf8());
+    QByteArray clear = password.toUtf8();
+    const QByteArray sealed = DataProtect::Protect(clear);
+    DataProtect::Wipe(clear);
     const QString id = DataProtect::KeyId();
     if (sealed.isEmpty() || id.isEmpty())
         return std::nullopt;
@@ -106,14 +112,16 @@ QString PasswordField::Read(const QString& field) {
     const qsizetype colon = rest.indexOf(u':');
     const auto decoded = QByteArray::fromBase64Encoding(rest.mid(colon + 1).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    const auto clear = colon > 0 && rest.left(colon) == DataProtect::KeyId() && decoded
-                           ? DataProtect::Unprotect(*decoded)
-                           : std::nullopt;
+    auto clear = colon > 0 && rest.left(colon) == DataProtect::KeyId() && decoded
+                     ? DataProtect::Unprotect(*decoded)
+                     : std::nullopt;
     if (!clear) {
         reportOnce(QStringLiteral("PASSWORD_UNREADABLE"));
         return {};
     }
-    return QString::fromUtf8(*clear);
+    const QString password = QString::fromUtf8(*clear);
+    DataProtect::Wipe(*clear);
+    return password;
 }
 
 void PasswordField::SetReporter(Reporter report) {

@@ -144,4 +144,11 @@ std::optional<QByteArray> DataProtect::Unprotect(const QByteArray& sealed) {
     return clear;
 }
 
+void DataProtect::Wipe(QByteArray& secret) {
+    if (!secret.isEmpty() && !secret.isDetached())
+        secret.detach(); // never a shared buffer that another holder still reads
+    sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
+    secret.clear();
+}
+
 } // namespace Platform
