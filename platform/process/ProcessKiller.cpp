@@ -36,8 +36,8 @@ bool OwnedBy(const QString& procDir, uid_t user) {
     QFile status(procDir + QStringLiteral("/status"));
     if (!status.open(QIODevice::ReadOnly))
         return false;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // A /proc file reports size 0: read it whole rather than until atEnd().
+    for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("Uid:")) {
             bool ok = false;
             const uint uid = line.mid(4).simplified().split(' ').value(0).toUInt(&ok);
