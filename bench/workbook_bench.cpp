@@ -1,9 +1,10 @@
 // links: corvimo_platform_workbook PkgConfig::LIBZIP
 // A 1 MB .xlsx whose worksheet unpacks to 1 GB (a zip bomb), opened as the select-recipients
 // dialog opens it: the time until it is refused, the peak memory of the reader program
-// (counter reader_peak_MB) and of the caller above its size before (caller_peak_MB). The
-// reader stops at the 256 MB part cap without holding the part, so its peak stays far below
-// the cap; the same file parsed in this process (BM_WorkbookBombInProcess) shows the parser
+// (counter reader_peak_MB) and of the caller above its size before (caller_peak_MB). The sheet
+// is 1 GB of blanks (argument 0: refused at the 4 MB text cap) or of empty elements
+// (argument 1: parsed as it unpacks and refused at the 256 MB part cap, the part never held
+// whole). The same files parsed in this process (BM_WorkbookBombInProcess) show the parser
 // alone.
 #include "platform/workbook/WorkbookParser.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -31,20 +32,31 @@ qint64 statusBytes(const char* key) {
     return 0;
 }
 
-// Feeds a part of `size` bytes: a worksheet whose rows are buried under blanks.
+// What the worksheet is made of, and how much of it is left to feed.
+struct Bomb {
+    QByteArray pattern;
+    zip_uint64_t left = 1ULL << 30;
+};
+
+// Feeds a worksheet of 1 GB: its start, then the pattern over and over.
 zip_int64_t bombPart(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
-    auto* left = static_cast<zip_uint64_t*>(state);
+    auto* bomb = static_cast<Bomb*>(state);
     static const QByteArray head = "<worksheet><sheetData>";
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_READ: {
-        const zip_uint64_t n = std::min(length, *left);
-        memset(data, ' ', n);
-        if (*left == 1ULL << 30)
-            memcpy(data, head.constData(), std::min<zip_uint64_t>(n, head.size()));
-        *left -= n;
+        const zip_uint64_t n = std::min(length, bomb->left);
+        auto* out = static_cast<char*>(data);
+        const zip_uint64_t offset = (1ULL << 30) - bomb->left;
+        for (zip_uint64_t i = 0; i < n; ++i) {
+            const zip_uint64_t at = offset + i;
+            out[i] = at < zip_uint64_t(head.size())
+                         ? head[qsizetype(at)]
+                         : bomb->pattern[qsizetype(at % bomb->pattern.size())];
+        }
+        bomb->left -= n;
         return static_cast<zip_int64_t>(n);
     }
     case ZIP_SOURCE_STAT: {
@@ -67,13 +79,13 @@ bool addText(zip_t* archive, const char* name, const char* text) {
     return source && zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) >= 0;
 }
 
-QString makeBomb(const QTemporaryDir& dir) {
+QString makeBomb(const QTemporaryDir& dir, const QByteArray& pattern) {
     const QString path = dir.filePath("bomb.xlsx");
     int error = 0;
     zip_t* archive =
         zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    static zip_uint64_t left;
-    left = 1ULL << 30;
+    static Bomb bomb;
+    bomb = Bomb{pattern};
     const bool ok =
         archive &&
         addText(archive, "xl/workbook.xml",
@@ -83,7 +95,7 @@ QString makeBomb(const QTemporaryDir& dir) {
                 "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
                 "Target=\"worksheets/sheet1.xml\"/></Relationships>") &&
         zip_file_add(archive, "xl/worksheets/sheet1.xml",
-                     zip_source_function(archive, bombPart, &left), 0) >= 0;
+                     zip_source_function(archive, bombPart, &bomb), 0) >= 0;
     if (!archive || zip_close(archive) != 0 || !ok)
         return {};
     return path;
@@ -91,7 +103,7 @@ QString makeBomb(const QTemporaryDir& dir) {
 
 void measure(benchmark::State& state, bool inProcess) {
     QTemporaryDir dir;
-    const QString path = makeBomb(dir);
+    const QString path = makeBomb(dir, state.range(0) == 0 ? QByteArray(" ") : QByteArray("<x/>"));
     if (path.isEmpty()) {
         state.SkipWithError("could not make the workbook");
         return;
@@ -127,7 +139,17 @@ void BM_WorkbookBombInProcess(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_WorkbookBomb)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_WorkbookBombInProcess)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WorkbookBomb)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_WorkbookBombInProcess)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

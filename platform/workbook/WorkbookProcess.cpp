@@ -23,8 +23,8 @@ std::unique_ptr<WorkbookReader> WorkbookProcess::Run(const QString& path, Workbo
     QProcess reader;
     reader.setProgram(ProgramPath());
     reader.setArguments({QFileInfo(path).absoluteFilePath(), QString::number(limits.PartBytes),
-                         QString::number(limits.Rows), QString::number(limits.MemoryBytes),
-                         QString::number(limits.CpuSeconds)});
+                         QString::number(limits.TextBytes), QString::number(limits.Rows),
+                         QString::number(limits.MemoryBytes), QString::number(limits.CpuSeconds)});
     reader.setStandardInputFile(QProcess::nullDevice());
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     reader.start(QIODevice::ReadOnly);

@@ -21,6 +21,7 @@ struct SheetRow {
 // that cannot be opened.
 struct WorkbookLimits {
     qint64 PartBytes = 256 * 1024 * 1024;   // one unpacked part of an .xlsx
+    qint64 TextBytes = 4 * 1024 * 1024;     // text or one tag between two tags of a part
     int Rows = 1048576;                     // the most rows a worksheet can have
     qint64 MemoryBytes = 1536LL << 20;      // address space of the reader program
     int CpuSeconds = 60;                    // processor time of the reader program

@@ -130,7 +130,7 @@ QStringList XlsxReader::SheetNames() const {
 }
 
 std::unique_ptr<ZipPart> XlsxReader::Part(const QString& name) const {
-    return ZipPart::Open(archive_, name, limits_.PartBytes);
+    return ZipPart::Open(archive_, name, limits_.PartBytes, limits_.TextBytes);
 }
 
 bool XlsxReader::Load() {

@@ -1,7 +1,8 @@
 // tavrel-workbook: parses one workbook for the main program and hands back its sheet names and
 // rows on standard output. It runs apart so that a damaged file can crash only this process,
 // and under limits so that it cannot eat the machine.
-// Arguments: path, part cap in bytes, row cap, address space in bytes, processor seconds.
+// Arguments: path, part cap in bytes, text cap in bytes, row cap, address space in bytes,
+// processor seconds.
 #include "platform/process/CoreDumpGuard.h"
 #include "platform/workbook/WorkbookParser.h"
 #include "platform/workbook/WorkbookTransfer.h"
@@ -33,15 +34,17 @@ bool UnderAddressSanitizer() {
 
 int main(int argc, char** argv) {
     Platform::CoreDumpGuard::Apply();
-    if (argc != 6)
+    if (argc != 7)
         return 2;
     const QString path = QFile::decodeName(argv[1]);
     Platform::WorkbookLimits limits;
     limits.PartBytes = QByteArray(argv[2]).toLongLong();
-    limits.Rows = QByteArray(argv[3]).toInt();
-    const qint64 memory = QByteArray(argv[4]).toLongLong();
-    const int seconds = QByteArray(argv[5]).toInt();
-    if (limits.PartBytes <= 0 || limits.Rows <= 0 || memory <= 0 || seconds <= 0)
+    limits.TextBytes = QByteArray(argv[3]).toLongLong();
+    limits.Rows = QByteArray(argv[4]).toInt();
+    const qint64 memory = QByteArray(argv[5]).toLongLong();
+    const int seconds = QByteArray(argv[6]).toInt();
+    if (limits.PartBytes <= 0 || limits.TextBytes <= 0 || limits.Rows <= 0 || memory <= 0 ||
+        seconds <= 0)
         return 2;
     // The sanitizer reserves terabytes of address space for its shadow memory.
     if (!UnderAddressSanitizer())
