@@ -52,7 +52,7 @@ for t in "${targets[@]}"; do
             ours=$((ours + 1))
             echo "$t: FAULT IN OUR CODE with $crash: $frame"
         else
-            echo "$t: fault inside a library with $(basename "$crash"): ${frame##* in }"
+            echo "$t: fault inside $(grep -oE '/[^ ()+]+\.so[^ ()+]*' <<<"$frame" || echo 'a library'): $(basename "$crash")"
         fi
     done
     echo "$t: ${runs:-?} inputs, $found crashing"
