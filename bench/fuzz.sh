@@ -21,7 +21,7 @@ fi
         -DCORVIMO_FUZZ=ON >/dev/null
 cmake --build "$build" --parallel "${JOBS:-3}" --target "${targets[@]}"
 
-export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:suppressions=$root/cmake/asan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$root/cmake/ubsan.supp
 export QT_QPA_PLATFORM=offscreen
 
