@@ -150,6 +150,15 @@ const ExecName kPlainCommands[] = {
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt WebEngine's Chromium frees one of its objects with the size of another type when a page
+// goes (inside ~WebContentsAdapter). AddressSanitizer cannot suppress that kind of report by
+// library or function, so the programs that host this editor leave that one check off.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 WebHtmlEditor::WebHtmlEditor(QWidget* parent) : HtmlEditor(parent) {
     m_Profile = new QWebEngineProfile(this); // no storage name: off the record
     m_View = new QWebEngineView(parent);
