@@ -20,11 +20,22 @@ std::unique_ptr<WorkbookReader> WorkbookReader::Open(const QString& path, Workbo
 std::unique_ptr<WorkbookReader> WorkbookProcess::Run(const QString& path, WorkbookLimits limits) {
     if (!QFileInfo(path).isFile())
         return nullptr;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    auto book = Ask(absolute, limits, false);
+    if (!book)
+        return nullptr;
+    return std::unique_ptr<WorkbookReader>(
+        new WorkbookProcess(absolute, limits, std::move(book->Names)));
+}
+
+std::optional<WorkbookTransfer::Book> WorkbookProcess::Ask(const QString& path,
+                                                           WorkbookLimits limits, bool rows) {
     QProcess reader;
     reader.setProgram(ProgramPath());
-    reader.setArguments({QFileInfo(path).absoluteFilePath(), QString::number(limits.PartBytes),
-                         QString::number(limits.TextBytes), QString::number(limits.Rows),
-                         QString::number(limits.MemoryBytes), QString::number(limits.CpuSeconds)});
+    reader.setArguments({rows ? QStringLiteral("rows") : QStringLiteral("names"), path,
+                         QString::number(limits.PartBytes), QString::number(limits.TextBytes),
+                         QString::number(limits.Rows), QString::number(limits.MemoryBytes),
+                         QString::number(limits.CpuSeconds)});
     reader.setStandardInputFile(QProcess::nullDevice());
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     reader.start(QIODevice::ReadOnly);
@@ -42,28 +53,36 @@ std::unique_ptr<WorkbookReader> WorkbookProcess::Run(const QString& path, Workbo
     if (reader.state() != QProcess::NotRunning) {
         reader.kill();
         reader.waitForFinished(-1);
-        return nullptr;
+        return std::nullopt;
     }
     answer += reader.readAllStandardOutput();
     if (!withinLimits || answer.size() > limits.OutputBytes ||
         reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
-        return nullptr;
-    auto book = WorkbookTransfer::Read(answer);
-    if (!book)
-        return nullptr;
-    return std::unique_ptr<WorkbookReader>(new WorkbookProcess(std::move(*book)));
+        return std::nullopt;
+    return WorkbookTransfer::Read(answer);
 }
 
-WorkbookProcess::WorkbookProcess(WorkbookTransfer::Book book) : book_(std::move(book)) {}
+WorkbookProcess::WorkbookProcess(QString path, WorkbookLimits limits, QStringList names)
+    : path_(std::move(path)), limits_(limits), names_(std::move(names)) {}
 
 QStringList WorkbookProcess::SheetNames() const {
-    return book_.Names;
+    return names_;
 }
 
 std::optional<QList<SheetRow>> WorkbookProcess::Rows(int sheet) const {
-    if (sheet < 0 || sheet >= book_.Sheets.size())
+    if (sheet < 0 || sheet >= names_.size())
         return std::nullopt;
-    return book_.Sheets.at(sheet);
+    if (!sheets_) {
+        // A file changed since it was opened counts as unreadable: its rows may not belong to
+        // the sheets the caller chose by name.
+        auto book = Ask(path_, limits_, true);
+        sheets_.emplace();
+        if (book && book->Names == names_ && book->Sheets.size() == names_.size())
+            *sheets_ = std::move(book->Sheets);
+        else
+            sheets_->fill(std::nullopt, names_.size());
+    }
+    return sheets_->at(sheet);
 }
 
 } // namespace Platform

@@ -12,18 +12,18 @@ constexpr auto StreamVersion = QDataStream::Qt_6_4;
 
 } // namespace
 
-bool WorkbookTransfer::Write(QIODevice& out, const WorkbookReader& book) {
+bool WorkbookTransfer::Write(QIODevice& out, const WorkbookReader& book, bool rows) {
     QDataStream stream(&out);
     stream.setVersion(StreamVersion);
     const QStringList names = book.SheetNames();
-    stream << BeginMark << names;
-    for (int i = 0; i < names.size(); ++i) {
-        const auto rows = book.Rows(i);
-        stream << rows.has_value();
-        if (!rows)
+    stream << BeginMark << names << rows;
+    for (int i = 0; rows && i < names.size(); ++i) {
+        const auto sheet = book.Rows(i);
+        stream << sheet.has_value();
+        if (!sheet)
             continue;
-        stream << static_cast<qint64>(rows->size());
-        for (const SheetRow& row : *rows)
+        stream << static_cast<qint64>(sheet->size());
+        for (const SheetRow& row : *sheet)
             stream << row.A << row.B;
         if (stream.status() != QDataStream::Ok)
             return false;
@@ -36,11 +36,12 @@ std::optional<WorkbookTransfer::Book> WorkbookTransfer::Read(const QByteArray& b
     QDataStream stream(bytes);
     stream.setVersion(StreamVersion);
     quint32 mark = 0;
+    bool rows = false;
     Book book;
-    stream >> mark >> book.Names;
+    stream >> mark >> book.Names >> rows;
     if (mark != BeginMark || stream.status() != QDataStream::Ok)
         return std::nullopt;
-    for (int i = 0; i < book.Names.size(); ++i) {
+    for (int i = 0; rows && i < book.Names.size(); ++i) {
         bool readable = false;
         stream >> readable;
         if (!readable) {
@@ -53,14 +54,14 @@ std::optional<WorkbookTransfer::Book> WorkbookTransfer::Read(const QByteArray& b
         // left is a damaged answer, not a reason to reserve memory.
         if (count < 0 || count > (bytes.size() - stream.device()->pos()) / 8)
             return std::nullopt;
-        QList<SheetRow> rows;
-        rows.reserve(count);
+        QList<SheetRow> sheet;
+        sheet.reserve(count);
         for (qint64 r = 0; r < count && stream.status() == QDataStream::Ok; ++r) {
             SheetRow row;
             stream >> row.A >> row.B;
-            rows.append(std::move(row));
+            sheet.append(std::move(row));
         }
-        book.Sheets.append(std::move(rows));
+        book.Sheets.append(std::move(sheet));
     }
     stream >> mark;
     if (mark != EndMark || stream.status() != QDataStream::Ok || !stream.atEnd())
