@@ -6,6 +6,7 @@
 #include "app/shell/frmPubMain.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/Tips.h"
+#include "platform/process/CoreDumpGuard.h"
 #include "platform/ui/MessageBoxSeam.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    Platform::CoreDumpGuard::Apply();
     // The rich body's editor runs on WebEngine: it needs shared OpenGL contexts before the
     // application exists, and its sandbox cannot run as root.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

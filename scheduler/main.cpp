@@ -1,6 +1,7 @@
 // Tavrels, the scheduler: no window, no box; its only report is the sending log.
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
+#include "platform/process/CoreDumpGuard.h"
 #include "scheduler/CandidateTests.h"
 #include "scheduler/Clock.h"
 #include "scheduler/SchedulerProgram.h"
@@ -10,6 +11,7 @@
 #include <QThread>
 
 int main(int argc, char** argv) {
+    Platform::CoreDumpGuard::Apply();
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tavrels"));
     Mailcore::ErrorPolicy::Init(app.arguments().mid(1));
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
     Tavrels::SingleInstance instance(paths.DataFolder);
     if (!instance.Acquire())
         return 0;
+    Mailcore::DataFolders::RemoveStaleTemporaries();
 
     const Tavrels::Clock clock;
     Tavrels::LiveCandidateTests tests;

@@ -9,6 +9,7 @@ packages=(
     libicu-dev libsodium-dev libzip-dev libxlsxwriter-dev libfreexl-dev
     python3 python3-aiosmtpd python3-openpyxl python3-xlwt microsocks openssl coreutils faketime
     xvfb xauth poppler-utils xdotool imagemagick
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -150,6 +150,15 @@ const ExecName kPlainCommands[] = {
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt WebEngine's Chromium frees one of its objects with the size of another type when a page
+// goes (inside ~WebContentsAdapter). AddressSanitizer cannot suppress that kind of report by
+// library or function, so the programs that host this editor leave that one check off.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 WebHtmlEditor::WebHtmlEditor(QWidget* parent) : HtmlEditor(parent) {
     m_Profile = new QWebEngineProfile(this); // no storage name: off the record
     m_View = new QWebEngineView(parent);
@@ -162,8 +171,15 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent) : HtmlEditor(parent) {
 }
 
 WebHtmlEditor::~WebHtmlEditor() {
-    // The page belongs to the profile's lifetime: it goes first.
-    delete m_View;
+    // The view and its input child send events while they are torn down, when they are no
+    // longer views: stop watching them first. The page belongs to the profile's lifetime: it
+    // goes first.
+    if (m_Input)
+        m_Input->removeEventFilter(this);
+    if (m_View) {
+        m_View->removeEventFilter(this);
+        delete m_View;
+    }
 }
 
 QWebEngineView* WebHtmlEditor::View() const {

@@ -2,6 +2,7 @@
 
 #include "foundation/APIFuns.h"
 #include "mailcore/ErrorPolicy.h"
+#include "mailcore/data/UserSettings.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/AtomicFileGroup.h"
 
@@ -121,12 +122,18 @@ bool DataFolders::InitDataFolders() {
         ErrorPolicy::Check(makeEmptyFile(file), QStringLiteral("create ") + file);
     takeOver(p);
     resetAttributes(p);
-    // Temporary files of a writer killed mid-write go.
-    for (const QString& folder : {p.DataPath, p.psSignsPath, p.psTemplatesPath, p.psLogsPath})
-        Platform::AtomicFile::RemoveStale(folder);
-    // A template change cut short is completed.
+    // A template change cut short is completed before its stray files are judged.
     Platform::AtomicFileGroup::RollForward(p.psTemplatesPath);
+    RemoveStaleTemporaries();
     return true;
+}
+
+void DataFolders::RemoveStaleTemporaries() {
+    const DataPaths& p = current();
+    const QString config = QFileInfo(UserSettings::FilePath()).absolutePath();
+    for (const QString& folder : {p.DataFolder, p.DataPath, p.psSignsPath, p.psTemplatesPath,
+                                  p.psLogsPath, p.psZipsPath, config})
+        Platform::AtomicFile::RemoveStale(folder);
 }
 
 bool DataFolders::ResolvePaths() {

@@ -25,6 +25,10 @@ public:
     // Sets the paths from the user root without creating anything (the scheduler).
     static bool ResolvePaths();
 
+    // Removes the temporary files that writers killed mid-write left in every folder the
+    // programs write: the data folder's and the user's config folder.
+    static void RemoveStaleTemporaries();
+
     static const DataPaths& Paths();
 };
 

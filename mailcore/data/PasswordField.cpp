@@ -55,8 +55,12 @@ std::optional<QString> openUnprefixed(const QString& field) {
         QByteArray::fromBase64Encoding(field.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    const auto clear = DataProtect::Unprotect(*decoded);
-    return clear ? std::optional<QString>(QString::fromUtf8(*clear)) : std::nullopt;
+    auto clear = DataProtect::Unprotect(*decoded);
+    if (!clear)
+        return std::nullopt;
+    const QString password = QString::fromUtf8(*clear);
+    DataProtect::Wipe(*clear);
+    return password;
 }
 
 } // namespace
@@ -71,7 +75,9 @@ std::optional<QString> PasswordField::Protect(const QString& password) {
     }
     // A missing key is made anew, also while fields sealed under a lost or foreign key are
     // stored: those stay as they are (and read as empty) until the user types them again.
-    const QByteArray sealed = DataProtect::Protect(password.toUtf8());
+    QByteArray clear = password.toUtf8();
+    const QByteArray sealed = DataProtect::Protect(clear);
+    DataProtect::Wipe(clear);
     const QString id = DataProtect::KeyId();
     if (sealed.isEmpty() || id.isEmpty())
         return std::nullopt;
@@ -91,14 +97,16 @@ QString PasswordField::Read(const QString& field) {
     const qsizetype colon = rest.indexOf(u':');
     const auto decoded = QByteArray::fromBase64Encoding(rest.mid(colon + 1).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    const auto clear = colon > 0 && rest.left(colon) == DataProtect::KeyId() && decoded
-                           ? DataProtect::Unprotect(*decoded)
-                           : std::nullopt;
+    auto clear = colon > 0 && rest.left(colon) == DataProtect::KeyId() && decoded
+                     ? DataProtect::Unprotect(*decoded)
+                     : std::nullopt;
     if (!clear) {
         reportOnce(QStringLiteral("PASSWORD_UNREADABLE"));
         return {};
     }
-    return QString::fromUtf8(*clear);
+    const QString password = QString::fromUtf8(*clear);
+    DataProtect::Wipe(*clear);
+    return password;
 }
 
 void PasswordField::SetReporter(Reporter report) {

@@ -110,7 +110,10 @@ bool MacroStore::UpdateMyMacros(const QString& defaultAccountLine) const {
     }};
     // All four in one rewrite, so a crash cannot lose a line between its delete and its append.
     return Fundal::LineFile::Edit(file_, [&](QStringList& lines, qint32) {
-        for (const auto& [name, value] : refreshed) {
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+        for (const auto& entry : refreshed) {
+            const QString& name = entry.first;
+            const QString& value = entry.second;
             const auto found = std::find_if(lines.begin(), lines.end(), [&](const QString& line) {
                 return !line.isEmpty() && line.contains(name);
             });

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,7 @@ void createKey(const QString& path) {
     QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.corvimo-tmp-key.XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
     if (fd >= 0) {
+        ::flock(fd, LOCK_EX); // a live temporary file, not a stale one
         const bool written =
             ::write(fd, fresh.constData(), fresh.size()) == fresh.size() && ::fsync(fd) == 0;
         ::close(fd);
@@ -140,6 +142,13 @@ std::optional<QByteArray> DataProtect::Unprotect(const QByteArray& sealed) {
     if (!ok)
         return std::nullopt;
     return clear;
+}
+
+void DataProtect::Wipe(QByteArray& secret) {
+    if (!secret.isEmpty() && !secret.isDetached())
+        secret.detach(); // never a shared buffer that another holder still reads
+    sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
+    secret.clear();
 }
 
 } // namespace Platform

@@ -29,6 +29,10 @@ public:
 
     // The clear bytes, or nothing when `sealed` was not made by Protect with this user's key.
     static std::optional<QByteArray> Unprotect(const QByteArray& sealed);
+
+    // Overwrites the bytes of a clear secret in place (the compiler may not drop it), before
+    // they go back to the allocator.
+    static void Wipe(QByteArray& secret);
 };
 
 } // namespace Platform

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -31,6 +30,23 @@ QString ExecutableOf(const QString& procDir) {
     return QFile::decodeName(cmdline.readAll().split('\0').value(0));
 }
 
+// The real user of a process. Its /proc folder's owner will not do: the folder of a process
+// that made itself non-dumpable belongs to root.
+bool OwnedBy(const QString& procDir, uid_t user) {
+    QFile status(procDir + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    // A /proc file reports size 0: read it whole rather than until atEnd().
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Uid:")) {
+            bool ok = false;
+            const uint uid = line.mid(4).simplified().split(' ').value(0).toUInt(&ok);
+            return ok && uid == user;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool ProcessKiller::ImageNameMatches(const QString& executable, const QString& name) {
@@ -53,8 +69,7 @@ int ProcessKiller::KillByImageName(const QString& name) {
         if (!isPid || pid == self)
             continue;
         const QString procDir = QStringLiteral("/proc/") + entry;
-        struct stat info {};
-        if (stat(QFile::encodeName(procDir).constData(), &info) != 0 || info.st_uid != user)
+        if (!OwnedBy(procDir, user))
             continue;
         if (ImageNameMatches(ExecutableOf(procDir), name) && kill(pid, SIGKILL) == 0)
             ++killed;

@@ -1,6 +1,7 @@
 #include "platform/workbook/XlsxReader.h"
 
 #include "platform/workbook/CellText.h"
+#include "platform/workbook/ZipPart.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,10 +51,9 @@ QString RelsOf(const QString& part) {
            QStringLiteral(".rels");
 }
 
-std::optional<QHash<QString, Relationship>> Relationships(const QByteArray& bytes,
-                                                          const QString& folder) {
+std::optional<QHash<QString, Relationship>> Relationships(ZipPart& part, const QString& folder) {
     QHash<QString, Relationship> found;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(&part);
     while (Next(xml)) {
         if (xml.isStartElement() && xml.name() == u"Relationship") {
             const auto attributes = xml.attributes();
@@ -62,7 +62,7 @@ std::optional<QHash<QString, Relationship>> Relationships(const QByteArray& byte
                           Resolve(folder, attributes.value(QLatin1String("Target")).toString())});
         }
     }
-    if (xml.hasError())
+    if (xml.hasError() || part.Failed())
         return std::nullopt;
     return found;
 }
@@ -129,25 +129,8 @@ QStringList XlsxReader::SheetNames() const {
     return names;
 }
 
-std::optional<QByteArray> XlsxReader::Part(const QString& name) const {
-    zip_file_t* file = zip_fopen(archive_, name.toUtf8().constData(), 0);
-    if (!file)
-        return std::nullopt;
-    // The stored sizes are not trusted: the cap counts the bytes actually unpacked.
-    QByteArray bytes;
-    char buffer[65536];
-    zip_int64_t read = 0;
-    while ((read = zip_fread(file, buffer, sizeof buffer)) > 0) {
-        if (bytes.size() + read > limits_.PartBytes) {
-            zip_fclose(file);
-            return std::nullopt;
-        }
-        bytes.append(buffer, static_cast<qsizetype>(read));
-    }
-    zip_fclose(file);
-    if (read < 0)
-        return std::nullopt;
-    return bytes;
+std::unique_ptr<ZipPart> XlsxReader::Part(const QString& name) const {
+    return ZipPart::Open(archive_, name, limits_.PartBytes, limits_.TextBytes);
 }
 
 bool XlsxReader::Load() {
@@ -161,14 +144,14 @@ bool XlsxReader::Load() {
                 workbook = rel.Target;
         }
     }
-    const auto workbookBytes = Part(workbook);
-    const auto relsBytes = Part(RelsOf(workbook));
-    if (!workbookBytes || !relsBytes)
+    const auto workbookPart = Part(workbook);
+    const auto relsPart = Part(RelsOf(workbook));
+    if (!workbookPart || !relsPart)
         return false;
-    const auto rels = Relationships(*relsBytes, FolderOf(workbook));
+    const auto rels = Relationships(*relsPart, FolderOf(workbook));
     if (!rels)
         return false;
-    QXmlStreamReader xml(*workbookBytes);
+    QXmlStreamReader xml(workbookPart.get());
     while (Next(xml)) {
         if (!xml.isStartElement() || xml.name() != u"sheet")
             continue;
@@ -182,7 +165,7 @@ bool XlsxReader::Load() {
         if (rel != rels->constEnd() && rel->Type.endsWith(QLatin1String(WorksheetType)))
             sheets_.append({attributes.value(QLatin1String("name")).toString(), rel->Target});
     }
-    if (xml.hasError())
+    if (xml.hasError() || workbookPart->Failed())
         return false;
     for (const Relationship& rel : *rels) {
         if (rel.Type.endsWith(QLatin1String(SharedStringsType)))
@@ -195,7 +178,7 @@ bool XlsxReader::LoadSharedStrings(const QString& part) {
     const auto bytes = Part(part);
     if (!bytes)
         return false;
-    QXmlStreamReader xml(*bytes);
+    QXmlStreamReader xml(bytes.get());
     while (Next(xml)) {
         if (xml.isStartElement() && xml.name() == u"si") {
             QString text;
@@ -204,7 +187,7 @@ bool XlsxReader::LoadSharedStrings(const QString& part) {
             shared_.append(text);
         }
     }
-    return !xml.hasError();
+    return !xml.hasError() && !bytes->Failed();
 }
 
 std::optional<QList<SheetRow>> XlsxReader::Rows(int sheet) const {
@@ -216,7 +199,7 @@ std::optional<QList<SheetRow>> XlsxReader::Rows(int sheet) const {
     QList<SheetRow> rows;
     int row = 0;
     int column = 0;
-    QXmlStreamReader xml(*bytes);
+    QXmlStreamReader xml(bytes.get());
     while (Next(xml)) {
         if (!xml.isStartElement())
             continue;
@@ -274,7 +257,7 @@ std::optional<QList<SheetRow>> XlsxReader::Rows(int sheet) const {
         }
         (column == 1 ? rows[row - 1].A : rows[row - 1].B) = text;
     }
-    if (xml.hasError())
+    if (xml.hasError() || bytes->Failed())
         return std::nullopt;
     return rows;
 }

@@ -2,11 +2,11 @@
 
 #include "platform/workbook/WorkbookReader.h"
 
-#include <QByteArray>
-
 struct zip;
 
 namespace Platform {
+
+class ZipPart;
 
 // An Office Open XML workbook (.xlsx), read with libzip and QXmlStreamReader. A part that
 // unpacks past the cap, a document type declaration (entity expansion) or broken XML makes
@@ -27,7 +27,7 @@ private:
 
     XlsxReader(zip* archive, WorkbookLimits limits);
     bool Load();
-    std::optional<QByteArray> Part(const QString& name) const;
+    std::unique_ptr<ZipPart> Part(const QString& name) const;
     bool LoadSharedStrings(const QString& part);
 
     zip* archive_;

@@ -98,12 +98,21 @@ TEST_F(WorkbookTest, HostileAndBrokenFilesGiveNoRows) {
     const auto entity = WorkbookReader::Open(Path("entity.xlsx"));
     ASSERT_TRUE(entity);
     EXPECT_FALSE(entity->Rows(0));
-    const auto huge = WorkbookReader::Open(Path("huge.xlsx"), {1024 * 1024, 1048576});
+    Platform::WorkbookLimits smallParts;
+    smallParts.PartBytes = 1024 * 1024;
+    const auto huge = WorkbookReader::Open(Path("huge.xlsx"), smallParts);
     ASSERT_TRUE(huge);
     EXPECT_FALSE(huge->Rows(0));
-    const auto manyRows = WorkbookReader::Open(Path("huge.xlsx"), {256 * 1024 * 1024, 1000});
+    Platform::WorkbookLimits fewRows;
+    fewRows.Rows = 1000;
+    const auto manyRows = WorkbookReader::Open(Path("huge.xlsx"), fewRows);
     ASSERT_TRUE(manyRows);
     EXPECT_FALSE(manyRows->Rows(0));
+    // 6 MB of blanks between two tags: an XML reader would hold them whole.
+    ASSERT_TRUE(Testing::MakeWorkbook("make-raw", Path("blanks.xlsx"), "blanks"));
+    const auto blanks = WorkbookReader::Open(Path("blanks.xlsx"));
+    ASSERT_TRUE(blanks);
+    EXPECT_FALSE(blanks->Rows(0));
     for (const char* name : {"cut.xlsx", "cut.xls", "text.xlsx", "missing.xlsx"}) {
         SCOPED_TRACE(name);
         const auto book = WorkbookReader::Open(Path(name));

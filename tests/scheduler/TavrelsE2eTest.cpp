@@ -9,6 +9,7 @@
 #include "SchedulerFixture.h"
 
 #include "platform/ini/IniFile.h"
+#include "tests/support/CrashCores.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
@@ -326,6 +327,29 @@ TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
     EXPECT_FALSE(third.waitForFinished(3000));
     EXPECT_EQ(third.state(), QProcess::Running);
     EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
+}
+
+// Its memory holds clear passwords while it sends: a crash must not leave them in a core file,
+// whatever core size the user allows.
+TEST_F(TavrelsE2eTest, ACrashWritesNoCoreFile) {
+    if (!Testing::CoresAreFilesInTheWorkingFolder())
+        GTEST_SKIP() << "cores are not written as files here";
+    QProcess control;
+    Testing::AllowCores(control, home.filePath("control"));
+    control.start("sleep", {"60"});
+    ASSERT_TRUE(control.waitForStarted());
+    ASSERT_FALSE(Testing::CrashAndListCores(control, home.filePath("control")).isEmpty())
+        << "a program without the guard leaves a core here";
+
+    QProcess tavrels;
+    tavrels.setProcessEnvironment(Environment());
+    tavrels.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Testing::AllowCores(tavrels, home.filePath("crash"));
+    tavrels.start(Tavrels, {});
+    ASSERT_TRUE(tavrels.waitForStarted());
+    ASSERT_TRUE(Testing::WaitForNoCores(tavrels.processId()));
+    EXPECT_EQ(Testing::CrashAndListCores(tavrels, home.filePath("crash")), QStringList());
+    EXPECT_EQ(tavrels.exitStatus(), QProcess::CrashExit);
 }
 
 TEST_F(TavrelsE2eTest, LinksNeitherQtGuiNorWidgets) {

@@ -1,4 +1,6 @@
 // The real program, started from a program folder of its own with a stand-in scheduler beside it.
+#include "tests/support/CrashCores.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -66,6 +68,8 @@ protected:
     QProcess* Start(const QString& program, const QStringList& arguments) {
         auto* process = new QProcess;
         process->setProcessEnvironment(Environment());
+        // A sanitizer's report of the program shows in this test's output.
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(program, arguments);
         EXPECT_TRUE(process->waitForStarted());
         programs << process;
@@ -185,6 +189,22 @@ TEST_F(ProgramTest, ASecondStartEndsAtOnceAndAStartAfterAKilledOneRuns) {
     ASSERT_TRUE(WaitForLines(2));
     EXPECT_EQ(third->state(), QProcess::Running);
     Terminate(third);
+}
+
+// Its memory holds clear passwords while it sends: a crash must not leave them in a core file,
+// whatever core size the user allows.
+TEST_F(ProgramTest, ACrashWritesNoCoreFile) {
+    if (!Testing::CoresAreFilesInTheWorkingFolder())
+        GTEST_SKIP() << "cores are not written as files here";
+    QProcess program;
+    program.setProcessEnvironment(Environment());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Testing::AllowCores(program, root.filePath("crash"));
+    program.start(Bin() + "/tavrel", {});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(Testing::WaitForNoCores(program.processId()));
+    EXPECT_EQ(Testing::CrashAndListCores(program, root.filePath("crash")), QStringList());
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
 }
 
 } // namespace

@@ -157,3 +157,28 @@ TEST_F(DataFoldersTest, FilesOfTheDataFoldersBecomeWritableButDeeperOnesKeepThei
 }
 
 } // namespace
+
+// A writer killed mid-write leaves its temporary file; the next start removes it wherever the
+// programs write, the config folder of the password key and the registry store included.
+TEST_F(DataFoldersTest, AStartRemovesTemporaryFilesOfKilledWritersInEveryFolderItWrites) {
+    ASSERT_TRUE(DataFolders::InitDataFolders());
+    const QString korb = DataHome() + QStringLiteral("/Zelo/Korb");
+    const QStringList folders{korb,
+                              korb + "/data",
+                              korb + "/data/signs",
+                              korb + "/data/templates",
+                              korb + "/data/zips",
+                              korb + "/logs",
+                              ConfigHome() + "/Zelo/Korb"};
+    for (const QString& folder : folders) {
+        QDir().mkpath(folder);
+        Write(folder + "/.corvimo-tmp-registry.json.Ab12Cd", "half");
+        Write(folder + "/kept.dll", "whole");
+    }
+    ASSERT_TRUE(DataFolders::InitDataFolders());
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(folder + "/.corvimo-tmp-registry.json.Ab12Cd"));
+        EXPECT_EQ(Read(folder + "/kept.dll"), "whole");
+    }
+}

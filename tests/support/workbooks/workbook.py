@@ -3,7 +3,7 @@
 make-team PATH      two sheets "Team" and "Team2" (openpyxl for .xlsx, xlwt for .xls)
 make-one PATH       one sheet
 make-big PATH N     one sheet of N recipients
-make-raw PATH KIND  a hand-made .xlsx: rich, entity, huge
+make-raw PATH KIND  a hand-made .xlsx: rich, entity, huge, blanks
 inspect PATH        the first sheet of a written workbook, read by openpyxl, as JSON
 """
 import json
@@ -103,6 +103,8 @@ def write_raw(path, kind):
     elif kind == "huge":
         row = '<row><c t="inlineStr"><is><t>x@example.com</t></is></c></row>'
         sheet = sheet.replace("</sheetData>", row * 200000 + "</sheetData>")
+    elif kind == "blanks":
+        sheet = sheet.replace("</sheetData>", " " * (6 << 20) + "</sheetData>")
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("_rels/.rels", RELS)
         z.writestr("xl/workbook.xml", BOOK)

@@ -1,4 +1,4 @@
-#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookParser.h"
 
 #include "platform/workbook/XlsReader.h"
 #include "platform/workbook/XlsxReader.h"
@@ -7,7 +7,7 @@
 
 namespace Platform {
 
-std::unique_ptr<WorkbookReader> WorkbookReader::Open(const QString& path, WorkbookLimits limits) {
+std::unique_ptr<WorkbookReader> WorkbookParser::Open(const QString& path, WorkbookLimits limits) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;

@@ -1,0 +1,63 @@
+// tavrel-workbook: parses one workbook for the main program and hands back its sheet names and
+// rows on standard output. It runs apart so that a damaged file can crash only this process,
+// and under limits so that it cannot eat the machine.
+// Arguments: "names" or "rows" (the sheet names alone, or with every sheet's rows), path, part
+// cap in bytes, text cap in bytes, row cap, address space in bytes, processor seconds.
+#include "platform/process/CoreDumpGuard.h"
+#include "platform/workbook/WorkbookParser.h"
+#include "platform/workbook/WorkbookTransfer.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+void Limit(int resource, rlim_t value) {
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Platform::CoreDumpGuard::Apply();
+    if (argc != 8)
+        return 2;
+    const QByteArray mode = argv[1];
+    const QString path = QFile::decodeName(argv[2]);
+    Platform::WorkbookLimits limits;
+    limits.PartBytes = QByteArray(argv[3]).toLongLong();
+    limits.TextBytes = QByteArray(argv[4]).toLongLong();
+    limits.Rows = QByteArray(argv[5]).toInt();
+    const qint64 memory = QByteArray(argv[6]).toLongLong();
+    const int seconds = QByteArray(argv[7]).toInt();
+    if ((mode != "names" && mode != "rows") || limits.PartBytes <= 0 || limits.TextBytes <= 0 ||
+        limits.Rows <= 0 || memory <= 0 || seconds <= 0)
+        return 2;
+    // The sanitizer reserves terabytes of address space for its shadow memory.
+    if (!UnderAddressSanitizer())
+        Limit(RLIMIT_AS, static_cast<rlim_t>(memory));
+    Limit(RLIMIT_CPU, static_cast<rlim_t>(seconds));
+    Limit(RLIMIT_FSIZE, 0); // it writes no file
+
+    const auto book = Platform::WorkbookParser::Open(path, limits);
+    if (!book)
+        return 1;
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    return Platform::WorkbookTransfer::Write(out, *book, mode == "rows") && out.flush() ? 0 : 1;
+}
