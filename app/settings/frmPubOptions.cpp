@@ -1,5 +1,6 @@
 #include "app/settings/frmPubOptions.h"
 
+#include "app/HintLabel.h"
 #include "app/MainWindowServices.h"
 #include "app/settings/DetailDialog.h"
 #include "app/settings/ListRows.h"
@@ -377,8 +378,16 @@ void frmPubOptions::ArrangeTab(int tab) {
     sbt_[0]->move(sbt_[1]->x() - Px(Margin) - sbt_[0]->width(), top);
     sbt_[15]->move(sbt_[0]->x() - Px(Margin) - sbt_[15]->width(), top);
     sbt_[3]->move(Px(Margin), top);
-    lbl_[14]->move(sbt_[3]->geometry().right() + 1 + Px(Margin), top + Px(69));
-    setFixedSize(clientWidth, top + sbt_[0]->height() + Px(Margin));
+    // The hint takes the room between Help and the first button on the right and wraps there.
+    const QPushButton* firstRight = sbt_[15]->isVisibleTo(this) ? sbt_[15] : sbt_[0];
+    const int hintLeft = sbt_[3]->geometry().right() + 1 + Px(Margin);
+    lbl_[14]->setGeometry(hintLeft, top, firstRight->x() - Px(Margin) - hintLeft,
+                          sbt_[0]->height());
+    QStringList hints;
+    for (const QPushButton* button : findChildren<QPushButton*>())
+        hints << button->toolTip();
+    HintLabel::Fit(lbl_[14], hints);
+    setFixedSize(clientWidth, top + std::max(sbt_[0]->height(), lbl_[14]->height()) + Px(Margin));
     SetAccessKeys(tab);
 }
 

@@ -37,7 +37,6 @@ QLabel* Logo(QWidget* parent, QStyle::StandardPixmap picture, const QRect& at, c
 
 QPushButton* Button(QWidget* parent, const char* caption, int left, const char* name) {
     auto* button = ControlName::Named(new QPushButton(QLatin1String(caption), parent), name);
-    button->setFlat(true);
     button->setAutoDefault(false);
     button->setGeometry(left, 196, 84, 26);
     return button;

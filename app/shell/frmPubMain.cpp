@@ -69,8 +69,12 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     setWindowTitle(QStringLiteral("Corvimo - New Message"));
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
     setCentralWidget(client_);
+    // The client area takes its size after the window's resize event (and after a restore
+    // inside it): the layout follows the client area itself.
+    client_->installEventFilter(this);
     toolBar_ = std::make_unique<MainToolBar>(client_);
     controls_ = std::make_unique<MainControls>(client_);
+    geometry_ = controls_->fitted;
     editor_ = (editor ? editor : WebHtmlEditor::InHost)(controls_->dhe);
 
     QStatusBar* bar = new QStatusBar(this);
@@ -154,15 +158,14 @@ WindowPlacement::State frmPubMain::State() const {
     return WindowPlacement::State::Normal;
 }
 
-TwipRect frmPubMain::FrameTwips() const {
-    return FromPixels(frameGeometry());
+// The window is kept by its client area: the window manager's frame is not known before the
+// window is mapped, so a frame saved and restored would creep by the frame's size each start.
+TwipRect frmPubMain::ClientTwips() const {
+    return FromPixels(geometry());
 }
 
-void frmPubMain::SetFrameTwips(const TwipRect& frame) {
-    const QRect outer = ToPixels(frame);
-    const QSize border = frameGeometry().size() - size();
-    move(outer.topLeft());
-    resize(outer.size() - border);
+void frmPubMain::SetClientTwips(const TwipRect& client) {
+    setGeometry(ToPixels(client));
 }
 
 void frmPubMain::Form_Resize() {
@@ -181,7 +184,7 @@ void frmPubMain::Form_Resize() {
     if (pblnRestorePos) {
         ApplySavedPlacement();
     } else {
-        WindowPlacement::Save(Mailcore::Options::Shared().psPosOpt, state, FrameTwips());
+        WindowPlacement::Save(Mailcore::Options::Shared().psPosOpt, state, ClientTwips());
         SavePosition({0, 1, 2, 3});
     }
     Layout();
@@ -198,10 +201,10 @@ void frmPubMain::ApplySavedPlacement() {
     for (const QScreen* screen : QGuiApplication::screens())
         screens << FromPixels(screen->geometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
-    TwipRect frame = WindowPlacement::Apply(plan, FrameTwips());
+    TwipRect client = WindowPlacement::Apply(plan, ClientTwips());
     if (primary)
-        frame = WindowPlacement::OntoScreen(frame, screens, FromPixels(primary->geometry()));
-    SetFrameTwips(frame);
+        client = WindowPlacement::OntoScreen(client, screens, FromPixels(primary->geometry()));
+    SetClientTwips(client);
 }
 
 void frmPubMain::SavePosition(const QList<int>& keys) {
@@ -216,9 +219,9 @@ void frmPubMain::SavePosition(const QList<int>& keys) {
 }
 
 void frmPubMain::timPos_Timer() {
-    const TwipRect frame = FrameTwips();
-    SavePosition(WindowPlacement::Track(Mailcore::Options::Shared().psPosOpt, State(), frame.Left,
-                                        frame.Top));
+    const TwipRect client = ClientTwips();
+    SavePosition(WindowPlacement::Track(Mailcore::Options::Shared().psPosOpt, State(), client.Left,
+                                        client.Top));
 }
 
 void frmPubMain::Layout() {
@@ -300,6 +303,12 @@ void frmPubMain::resizeEvent(QResizeEvent* event) {
 void frmPubMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     Form_Resize();
+}
+
+bool frmPubMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize && controls_)
+        Layout();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool frmPubMain::event(QEvent* event) {

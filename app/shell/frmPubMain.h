@@ -229,11 +229,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     WindowPlacement::State State() const;
-    TwipRect FrameTwips() const;
-    void SetFrameTwips(const TwipRect& frame);
+    TwipRect ClientTwips() const;
+    void SetClientTwips(const TwipRect& client);
     void ApplySavedPlacement();
     void SavePosition(const QList<int>& keys);
     void Layout();

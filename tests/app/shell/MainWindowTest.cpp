@@ -54,13 +54,9 @@ protected:
             WriteOption(QStringLiteral("Position"), QLatin1String(keys[i]), position[i]);
     }
 
-    QRect Frame(const QWidget& window) { return window.frameGeometry(); }
-    // Places the outer frame, as the user sees the window.
-    void SetFrame(QWidget& window, const QRect& frame) {
-        const QSize border = window.frameGeometry().size() - window.size();
-        window.move(frame.topLeft());
-        window.resize(frame.size() - border);
-    }
+    // The window is kept by its client area.
+    QRect Client(const QWidget& window) { return window.geometry(); }
+    void SetClient(QWidget& window, const QRect& client) { window.setGeometry(client); }
 
     FakeTray tray;
     std::unique_ptr<Tavrel::SingleInstance> instance;
@@ -80,7 +76,7 @@ public:
 TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
     frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
-    SetFrame(main, {100, 80, 800, 600});
+    SetClient(main, {100, 80, 800, 600});
     EXPECT_EQ(SavedPosition(), Designed);
 
     main.setWindowState(Qt::WindowMaximized);
@@ -88,7 +84,7 @@ TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
     EXPECT_EQ(SavedPosition(), Position{});
 
     main.setWindowState(Qt::WindowNoState);
-    SetFrame(main, {100, 80, 800, 600});
+    SetClient(main, {100, 80, 800, 600});
     main.setWindowState(Qt::WindowMinimized);
     QApplication::processEvents();
     EXPECT_EQ(SavedPosition(), Designed);
@@ -97,7 +93,7 @@ TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
 TEST_F(MainWindowTest, PositionTimerKeepsLeftAndTopOnly) {
     frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
-    SetFrame(main, {100, 80, 800, 600});
+    SetClient(main, {100, 80, 800, 600});
     WriteOption(QStringLiteral("Position"), QStringLiteral("Width"), QStringLiteral("777"));
     main.move(200, 100);
     main.timPos_Timer();
@@ -139,7 +135,7 @@ TEST_F(MainWindowTest, StartStatesFollowTheStartupOption) {
         EXPECT_EQ(probe.seen.first(), c.restoring);
         EXPECT_FALSE(Tavrel::pblnRestorePos);
         if (c.state == Qt::WindowNoState) {
-            EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+            EXPECT_EQ(Client(main), QRect(100, 80, 800, 600));
         }
         EXPECT_EQ(SavedPosition(), c.startup == std::string("Max") ? Position{} : c.saved);
         EXPECT_EQ(boxes, QStringList{"SMTP_NOT_OK"});
@@ -151,7 +147,7 @@ TEST_F(MainWindowTest, ASavedWidthThatIsNoNumberKeepsTheWidth) {
     WriteOption(QStringLiteral("Other"), QStringLiteral("Startup"), QStringLiteral("Last"));
     SavePosition({"1500", "1200", "abc", "9000"});
     const auto startUp = StartUp();
-    const QRect frame = Frame(*startUp->Main());
+    const QRect frame = Client(*startUp->Main());
     EXPECT_FALSE(startUp->Main()->isMaximized());
     EXPECT_EQ(frame.topLeft(), QPoint(100, 80));
     EXPECT_EQ(frame.height(), 600);
@@ -163,7 +159,7 @@ TEST_F(MainWindowTest, ASavedPositionOffEveryScreenComesBackOnThePrimaryScreen) 
     SavePosition({"-300000", "450000", "12000", "9000"});
     const auto startUp = StartUp();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(Frame(*startUp->Main()), QRect(screen.topLeft(), QSize(800, 600)));
+    EXPECT_EQ(Client(*startUp->Main()), QRect(screen.topLeft(), QSize(800, 600)));
 }
 
 TEST_F(MainWindowTest, AfterStartUpTheSplashIsGoneAndTheProgressWindowHidden) {
@@ -185,7 +181,7 @@ TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
             frmPubMain main(&tray, Testing::FakeEditors());
             main.SetChanged(true);
             main.show();
-            SetFrame(main, {100, 80, 800, 600});
+            SetClient(main, {100, 80, 800, 600});
             if (maximised)
                 main.setWindowState(Qt::WindowMaximized);
             main.close();
@@ -204,7 +200,7 @@ TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
             EXPECT_EQ(main.isMaximized(), maximised);
             EXPECT_FALSE(tray.present);
             if (!maximised) {
-                EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+                EXPECT_EQ(Client(main), QRect(100, 80, 800, 600));
             }
         }
     }
