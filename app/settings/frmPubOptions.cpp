@@ -378,10 +378,10 @@ void frmPubOptions::ArrangeTab(int tab) {
     sbt_[0]->move(sbt_[1]->x() - Px(Margin) - sbt_[0]->width(), top);
     sbt_[15]->move(sbt_[0]->x() - Px(Margin) - sbt_[15]->width(), top);
     sbt_[3]->move(Px(Margin), top);
-    // The hint takes the room between Help and the first button on the right and wraps there.
-    const QPushButton* firstRight = sbt_[15]->isVisibleTo(this) ? sbt_[15] : sbt_[0];
+    // The hint takes the room between Help and the Test button's place, shown or not, and wraps
+    // there: the dialog keeps one height on the record tabs.
     const int hintLeft = sbt_[3]->geometry().right() + 1 + Px(Margin);
-    lbl_[14]->setGeometry(hintLeft, top, firstRight->x() - Px(Margin) - hintLeft,
+    lbl_[14]->setGeometry(hintLeft, top, sbt_[15]->x() - Px(Margin) - hintLeft,
                           sbt_[0]->height());
     QStringList hints;
     for (const QPushButton* button : findChildren<QPushButton*>())

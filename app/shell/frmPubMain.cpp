@@ -201,10 +201,18 @@ void frmPubMain::ApplySavedPlacement() {
     for (const QScreen* screen : QGuiApplication::screens())
         screens << FromPixels(screen->geometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
-    TwipRect client = WindowPlacement::Apply(plan, ClientTwips());
-    if (primary)
-        client = WindowPlacement::OntoScreen(client, screens, FromPixels(primary->geometry()));
-    SetClientTwips(client);
+    const TwipRect client = WindowPlacement::Apply(plan, ClientTwips());
+    const TwipRect onScreen =
+        primary ? WindowPlacement::OntoScreen(client, screens, FromPixels(primary->geometry()))
+                : client;
+    if (onScreen == client) {
+        SetClientTwips(client);
+        return;
+    }
+    // Off every screen: the whole window, its frame too, comes to the primary screen's corner.
+    const QRect moved = ToPixels(onScreen);
+    resize(moved.size());
+    move(moved.topLeft());
 }
 
 void frmPubMain::SavePosition(const QList<int>& keys) {

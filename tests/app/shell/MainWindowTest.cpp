@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, PositionTimerKeepsLeftAndTopOnly) {
     main.show();
     SetClient(main, {100, 80, 800, 600});
     WriteOption(QStringLiteral("Position"), QStringLiteral("Width"), QStringLiteral("777"));
-    main.move(200, 100);
+    SetClient(main, {200, 100, 800, 600});
     main.timPos_Timer();
     EXPECT_EQ(SavedPosition(), (Position{"3000", "1500", "777", "9000"}));
 }
@@ -159,7 +159,8 @@ TEST_F(MainWindowTest, ASavedPositionOffEveryScreenComesBackOnThePrimaryScreen) 
     SavePosition({"-300000", "450000", "12000", "9000"});
     const auto startUp = StartUp();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(Client(*startUp->Main()), QRect(screen.topLeft(), QSize(800, 600)));
+    EXPECT_EQ(startUp->Main()->frameGeometry().topLeft(), screen.topLeft());
+    EXPECT_EQ(startUp->Main()->size(), QSize(800, 600));
 }
 
 TEST_F(MainWindowTest, AfterStartUpTheSplashIsGoneAndTheProgressWindowHidden) {

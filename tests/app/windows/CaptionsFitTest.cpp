@@ -71,8 +71,8 @@ QLabel* Keyed(const QWidget* window, const QString& key) {
     return nullptr;
 }
 
-QString Joined(const QStringList& list) {
-    return list.join(u',');
+std::string Joined(const QStringList& list) {
+    return list.join(u',').toStdString();
 }
 
 class CaptionsFit : public WindowsFixture {};

@@ -37,11 +37,12 @@ void WritePosition(const QString& options, const Position& position) {
         Platform::IniFile::Write(options, "Position", PositionKeys[i], position[i]);
 }
 
-Position ReadPosition(const QString& options) {
-    Position position;
-    for (int i = 0; i < 4; ++i)
-        position[i] = Platform::IniFile::Read(options, "Position", PositionKeys[i]);
-    return position;
+// "Left,Top,Width,Height" as saved.
+std::string ReadPosition(const QString& options) {
+    QStringList position;
+    for (const char* key : PositionKeys)
+        position << Platform::IniFile::Read(options, "Position", key);
+    return position.join(u',').toStdString();
 }
 
 class MainPlacement : public WindowsFixture {};
@@ -128,13 +129,34 @@ protected:
     static QByteArray Run(const QString& tool, const QStringList& arguments) {
         QProcess process;
         process.start(tool, arguments);
-        process.waitForFinished(20000);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
         return process.readAllStandardOutput().trimmed();
+    }
+
+    // The main window's id once the window manager shows it; empty when it never does.
+    static QByteArray MainWindowId() {
+        QByteArray window;
+        WaitUntil(
+            [&] {
+                window =
+                    Run("xdotool", {"search", "--onlyvisible", "--name", "Corvimo - New Message"})
+                        .split('\n')
+                        .value(0);
+                return !window.isEmpty();
+            },
+            60000);
+        return window;
     }
 
     // "x,y widthxheight" of a window's client area on the screen, as the X server has it.
     static QByteArray Geometry(const QByteArray& window) {
         QByteArray x, y, width, height;
+        if (window.isEmpty())
+            return {};
         for (const QByteArray& line : Run("xwininfo", {"-id", window}).split('\n')) {
             const QList<QByteArray> parts = line.trimmed().split(':');
             const QByteArray key = parts.value(0);
@@ -165,10 +187,7 @@ protected:
         program_.start(Bin() + "/tavrel", {});
         if (!program_.waitForStarted())
             return {};
-        const QByteArray window =
-            Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Corvimo - New Message"})
-                .split('\n')
-                .value(0);
+        const QByteArray window = MainWindowId();
         QByteArray geometry;
         QByteArray last;
         // Settled once two reads a little apart agree.
@@ -179,6 +198,8 @@ protected:
                 break;
             last = geometry;
         }
+        // A user's session outlasts the position timer's first run (every 6 seconds).
+        QThread::msleep(6500);
         return geometry;
     }
 
@@ -200,7 +221,7 @@ TEST_F(ProgramRestarts, TheWindowComesBackWhereAndAsLargeAsItWas) {
         geometries << StartAndMeasure();
         ASSERT_FALSE(geometries.last().isEmpty());
         EndProgram();
-        EXPECT_EQ(ReadPosition(Options()), Saved);
+        EXPECT_EQ(ReadPosition(Options()), "1500,1200,12000,8250");
     }
     // Where and as large as saved: the client area at 100, 80 with 800 by 550 pixels.
     EXPECT_EQ(geometries.first(), "100,80 800x550");
