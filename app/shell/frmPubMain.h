@@ -97,6 +97,10 @@ public:
     QMenu* menim() override;
     void RebuildMacroMenu() override;
     void ReloadOptionLists() override;
+    QString SubjectText() const override;
+    QString BodyText() override;
+    void FocusField(Mailcore::SendHost::Field field) override;
+    void SetStatusText(const QString& text) override;
 
     // Commands, Help and the update check.
     // The progress window a status-bar click brings to the front while a send runs.
