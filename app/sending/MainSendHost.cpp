@@ -2,8 +2,8 @@
 
 #include "app/DialogOpener.h"
 #include "app/MainWindowServices.h"
+#include "app/Version.h"
 #include "app/sending/frmPubProgress.h"
-#include "app/shell/Version.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "app/shell/frmPubAbout.h"
 
+#include "app/Version.h"
 #include "app/shell/HelpAddresses.h"
-#include "app/shell/Version.h"
 #include "foundation/ControlName.h"
 #include "foundation/GenFuns.h"
 

@@ -1,5 +1,6 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/Version.h"
 #include "app/editor/ColourPalette.h"
 #include "app/editor/RecipientBoxes.h"
 #include "app/editor/RichBodyChanges.h"
@@ -12,7 +13,6 @@
 #include "app/shell/SharedObjects.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/TrayMenu.h"
-#include "app/shell/Version.h"
 #include "foundation/APIFuns.h"
 #include "foundation/ControlName.h"
 #include "foundation/GenFuns.h"
