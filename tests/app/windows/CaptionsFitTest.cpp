@@ -87,9 +87,11 @@ TEST_F(CaptionsFit, TheMainWindowAtTheDesignedAndALargerSize) {
         EXPECT_EQ(Joined(ClippedCaptions(&main)), "");
         EXPECT_EQ(Joined(Overlapping(c.fra2)), "");
         // Every control of the rows ends inside the frame.
-        for (const QWidget* w : c.fra2->findChildren<QWidget*>())
-            if (w->isVisible() && w->parentWidget() == c.fra2)
+        for (const QWidget* w : c.fra2->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->parentWidget() == c.fra2) {
                 EXPECT_LE(w->geometry().right(), c.fra2->width()) << w->objectName().toStdString();
+            }
+        }
         // The greyed sender and reply boxes show the start of their text: the name.
         for (int i : {0, 1}) {
             EXPECT_TRUE(c.cbb[i]->currentText().startsWith("Annabel Example"));
