@@ -53,7 +53,6 @@ QPushButton* FlatDialog::AddButton(const QString& name, const QString& caption,
                                    const QRect& geometry) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
-    button->setFlat(true);
     button->setAutoDefault(false);
     // The caption keeps its underlined letter, but the dialog's own key handler runs it.
     button->setShortcut(QKeySequence());

@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace Tavrel {
 
-// The common frame of the recipient and macro dialogs: flat buttons whose access keys the
+// The common frame of the recipient and macro dialogs: buttons whose access keys the
 // dialog runs itself, keys seen before the focused control, tool tips from tips.dll, boxes
 // titled with the application title, and Help handed out as a page name.
 class FlatDialog : public QDialog {
@@ -35,7 +35,8 @@ Q_SIGNALS:
     void HelpRequested(const QString& page);
 
 protected:
-    // A flat button with its access key left to the dialog, so one press runs one command.
+    // A button, drawn as one, with its access key left to the dialog, so one press runs one
+    // command.
     QPushButton* AddButton(const QString& name, const QString& caption, const QRect& geometry);
     // Tool tips of tips.dll, after every control is made.
     void ApplyTips();

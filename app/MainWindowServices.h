@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mailcore/sending/SendHost.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,13 @@ public:
     // After the options dialog closes: the sender and reply lists, the account list and the
     // signature menu are loaded again.
     virtual void ReloadOptionLists() = 0;
+
+    // A manual send: the subject and the body as they are sent (a rich body as its whole
+    // document), the field a refused send puts the focus on, and status panel 1's text.
+    virtual QString SubjectText() const = 0;
+    virtual QString BodyText() = 0;
+    virtual void FocusField(Mailcore::SendHost::Field field) = 0;
+    virtual void SetStatusText(const QString& text) = 0;
 };
 
 } // namespace Tavrel

@@ -1,8 +1,8 @@
 // Tavrel, the main program: composes and sends mail and keeps the scheduler running.
+#include "app/Version.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/TerminationSignal.h"
-#include "app/shell/Version.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/Tips.h"

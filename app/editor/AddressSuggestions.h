@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/TwipRect.h"
+#include "app/TwipRect.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "app/editor/AttachmentCommands.h"
 
-#include "app/shell/Version.h"
+#include "app/Version.h"
 #include "foundation/APIFuns.h"
 #include "mailcore/data/Tips.h"
 #include "platform/ui/MessageBoxSeam.h"

@@ -1,7 +1,7 @@
 #include "app/editor/ColourPalette.h"
 
+#include "app/TwipRect.h"
 #include "app/editor/HtmlCommand.h"
-#include "app/shell/TwipRect.h"
 
 #include <QColor>
 #include <QEvent>

@@ -1,5 +1,6 @@
 #include "app/recipients/frmPubSelCts.h"
 
+#include "app/HintLabel.h"
 #include "app/MainWindowServices.h"
 #include "app/recipients/SortedList.h"
 #include "app/recipients/frmPubSelSheets.h"
@@ -118,8 +119,16 @@ frmPubSelCts::frmPubSelCts(MainWindowServices& main,
         if (qobject_cast<QPushButton*>(hinted) || qobject_cast<SortedList*>(hinted))
             hinted->installEventFilter(this);
     }
-    FitTo(lstTo_, sbtOK_);
     ApplyTips();
+    // The hint beside the buttons wraps; the dialog ends below the taller of the two.
+    sttPrompt_->setGeometry(FromTwips(90, bottom, 6450, 360));
+    QStringList hints;
+    for (const QWidget* hinted : findChildren<QWidget*>())
+        if (qobject_cast<const QPushButton*>(hinted) || qobject_cast<const SortedList*>(hinted))
+            hints << hinted->toolTip();
+    HintLabel::Fit(sttPrompt_, hints);
+    FitTo(lstTo_,
+          sttPrompt_->height() > sbtOK_->height() ? static_cast<QWidget*>(sttPrompt_) : sbtOK_);
 }
 
 void frmPubSelCts::SetStatus(const QString& text) {

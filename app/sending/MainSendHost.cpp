@@ -1,31 +1,29 @@
 #include "app/sending/MainSendHost.h"
 
+#include "app/DialogOpener.h"
+#include "app/MainWindowServices.h"
+#include "app/Version.h"
 #include "app/sending/frmPubProgress.h"
-#include "app/shell/Version.h"
-#include "app/shell/frmPubMain.h"
-#include "unitext/UniText.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QEventLoop>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QTimer>
 
 namespace Tavrel {
 
-MainSendHost::MainSendHost(frmPubMain& main, frmPubProgress& progress)
-    : main_(main), progress_(progress) {
-    QObject::connect(&progress_, &frmPubProgress::Cancelled, &main_, [this] { stop_ = true; });
+MainSendHost::MainSendHost(MainWindowServices& main, DialogOpener& dialogs,
+                           frmPubProgress& progress)
+    : main_(main), dialogs_(dialogs), progress_(progress) {
+    QObject::connect(&progress_, &frmPubProgress::Cancelled, main_.Window(),
+                     [this] { stop_ = true; });
 }
 
 QString MainSendHost::Subject() {
-    return main_.Controls().utbSubject->Text();
+    return main_.SubjectText();
 }
 
 QString MainSendHost::Content() {
-    return main_.Message().Body();
+    return main_.BodyText();
 }
 
 void MainSendHost::ShowMessage(Style style, const QString& text) {
@@ -33,24 +31,11 @@ void MainSendHost::ShowMessage(Style style, const QString& text) {
 }
 
 void MainSendHost::ShowOptions(OptionsTab tab) {
-    main_.Dialogs().Show(Dialog::Options, int(tab));
+    dialogs_.Show(Dialog::Options, int(tab));
 }
 
 void MainSendHost::Focus(Field field) {
-    MainControls& controls = main_.Controls();
-    switch (field) {
-    case Field::Sender:
-        controls.cbb[0]->setFocus();
-        break;
-    case Field::ReplyTo:
-        controls.cbb[1]->setFocus();
-        break;
-    case Field::To:
-    case Field::CC:
-    case Field::BCC:
-        controls.txt[int(field) - int(Field::To)]->setFocus();
-        break;
-    }
+    main_.FocusField(field);
 }
 
 void MainSendHost::RecipientsUsed() {
@@ -63,7 +48,7 @@ Mailcore::ProgressView& MainSendHost::Progress() {
 }
 
 void MainSendHost::SetStatusText(const QString& text) {
-    main_.Panel(1)->setText(text);
+    main_.SetStatusText(text);
 }
 
 void MainSendHost::ProcessEvents() {

@@ -4,7 +4,8 @@
 
 namespace Tavrel {
 
-class frmPubMain;
+class DialogOpener;
+class MainWindowServices;
 class frmPubProgress;
 
 // The main window's part in a manual send: it reads the subject and the body from the window
@@ -13,7 +14,7 @@ class frmPubProgress;
 // and lets the window's events run while the send waits, so Cancel is seen.
 class MainSendHost : public Mailcore::SendHost {
 public:
-    MainSendHost(frmPubMain& main, frmPubProgress& progress);
+    MainSendHost(MainWindowServices& main, DialogOpener& dialogs, frmPubProgress& progress);
 
     QString Mode() const override { return QStringLiteral("M"); }
     QString Subject() override;
@@ -32,7 +33,8 @@ public:
     void Wait(int milliseconds) override;
 
 private:
-    frmPubMain& main_;
+    MainWindowServices& main_;
+    DialogOpener& dialogs_;
     frmPubProgress& progress_;
     bool stop_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/DialogKeys.h"
 #include "app/FocusChecks.h"
+#include "app/HintLabel.h"
 #include "app/MainWindowServices.h"
 #include "app/settings/DetailDialog.h"
 #include "app/settings/ListRows.h"
@@ -381,8 +382,15 @@ void frmPubOptions::ArrangeTab(int tab) {
     sbt_[0]->move(sbt_[1]->x() - Px(Margin) - sbt_[0]->width(), top);
     sbt_[15]->move(sbt_[0]->x() - Px(Margin) - sbt_[15]->width(), top);
     sbt_[3]->move(Px(Margin), top);
-    lbl_[14]->move(sbt_[3]->geometry().right() + 1 + Px(Margin), top + Px(69));
-    setFixedSize(clientWidth, top + sbt_[0]->height() + Px(Margin));
+    // The hint takes the room between Help and the Test button's place, shown or not, and wraps
+    // there: the dialog keeps one height on the record tabs.
+    const int hintLeft = sbt_[3]->geometry().right() + 1 + Px(Margin);
+    lbl_[14]->setGeometry(hintLeft, top, sbt_[15]->x() - Px(Margin) - hintLeft, sbt_[0]->height());
+    QStringList hints;
+    for (const QPushButton* button : findChildren<QPushButton*>())
+        hints << button->toolTip();
+    HintLabel::Fit(lbl_[14], hints);
+    setFixedSize(clientWidth, top + std::max(sbt_[0]->height(), lbl_[14]->height()) + Px(Margin));
     SetAccessKeys(tab);
 }
 

@@ -1,6 +1,6 @@
 #include "app/shell/ContactsProgram.h"
 
-#include "app/shell/Version.h"
+#include "app/Version.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "platform/process/ProcessLauncher.h"

@@ -1,6 +1,6 @@
 #include "app/shell/HelpAddresses.h"
 
-#include "app/shell/Version.h"
+#include "app/Version.h"
 #include "mailcore/data/UserSettings.h"
 
 #include <QUrl>

@@ -1,6 +1,7 @@
 #include "app/shell/MainControls.h"
 
 #include "app/editor/ColourPalette.h"
+#include "app/shell/CaptionRow.h"
 
 #include "foundation/ControlName.h"
 #include "unitext/UniText.h"
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 namespace Tavrel {
 
@@ -96,6 +99,24 @@ QPushButton* Button(QWidget* parent, const char* name, int index, const QString&
     return button;
 }
 
+// The width a control's caption takes with the system's font, in twips.
+double Needed(const QWidget* control) {
+    return control->sizeHint().width() * TwipsPerPixel;
+}
+
+// An option group's buttons in one row, each as wide as its caption; the group as wide as they
+// are, at least as designed.
+void FitGroup(TwipRect& group, const QList<QRadioButton*>& options,
+              const QList<TwipRect>& designed) {
+    QList<double> needed;
+    for (const QRadioButton* option : options)
+        needed << Needed(option);
+    const QList<TwipRect> row = CaptionRow::Fit(designed, needed);
+    for (qsizetype i = 0; i < options.size(); ++i)
+        Place(options[i], row[i]);
+    group.Width = std::max(group.Width, row.last().Right());
+}
+
 // Formatting bar buttons left to right, with their short faces.
 constexpr std::pair<int, const char*> BarButtons[] = {
     {6, "B"},       {7, "I"},       {8, "U"},       {9, "A"},       {10, "Bg"},
@@ -136,6 +157,12 @@ MainControls::MainControls(QWidget* client) {
         cbb[i]->setEnabled(false);
         cbb[i]->setAccessibleName(i == 0 ? QStringLiteral("Sender")
                                          : QStringLiteral("Reply Receiver"));
+        // A text set while the user is not typing shows from its start, the name first.
+        QLineEdit* line = cbb[i]->lineEdit();
+        QObject::connect(cbb[i], &QComboBox::editTextChanged, line, [line] {
+            if (!line->hasFocus())
+                line->setCursorPosition(0);
+        });
     }
 
     sbt[1] = Button(f, "sbt", 1, QStringLiteral("\u2630"), {195, 585, 300, 300});
@@ -219,7 +246,7 @@ MainControls::MainControls(QWidget* client) {
 
     fra[4] = Make<QFrame>(f, "fra", 4);
     fra[4]->setFrameShape(QFrame::Box);
-    Place(fra[4], {7560, 3780, 1260, 4125});
+    double names = 0;
     for (int i = 0; i < 16; ++i) {
         lbl[i] = Label(fra[4], i, "", {60, 150.0 + 225 * i, 420, 210});
         lbl[i]->setFrameShape(QFrame::Box);
@@ -228,10 +255,15 @@ MainControls::MainControls(QWidget* client) {
         lbl[16 + i] = Label(fra[4], 16 + i, ColourPalette::Swatches[i].Name,
                             {585, 150.0 + 225 * i, 645, 210});
         lbl[16 + i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        // A name starts beside its swatch; a long one uses the room up to the frame's edge.
-        Place(lbl[16 + i], {585, 150.0 + 225 * i, 660, 210});
+        names = std::max(names, Needed(lbl[16 + i]));
     }
-    sbt[11] = Button(fra[4], "sbt", 11, QStringLiteral("More..."), {60, 3750, 1140, 300});
+    // A name starts beside its swatch; the palette is as wide as its longest name needs.
+    const double paletteWidth = std::max(1260.0, 585 + names + 30);
+    Place(fra[4], {7560, 3780, paletteWidth, 4125});
+    for (int i = 0; i < 16; ++i)
+        Place(lbl[16 + i], {585, 150.0 + 225 * i, paletteWidth - 600, 210});
+    sbt[11] =
+        Button(fra[4], "sbt", 11, QStringLiteral("More..."), {60, 3750, paletteWidth - 120, 300});
     fra[4]->hide();
 
     lstFilter = Make<QListWidget>(f, "lstFilter");
@@ -252,7 +284,37 @@ MainControls::MainControls(QWidget* client) {
     opt[2]->setChecked(true);
     opt[4]->setChecked(true);
     opt[9]->setChecked(true);
-    Apply(g);
+    fitted = FitCaptions(g);
+    Apply(fitted);
+}
+
+MainGeometry MainControls::FitCaptions(MainGeometry g) const {
+    const std::pair<QWidget*, TwipRect*> header[] = {
+        {lbl[90], &g.lbl90}, {opt[0], &g.opt0}, {opt[1], &g.opt1}, {lbl[98], &g.lbl98}};
+    for (auto [control, r] : header)
+        r->Width = std::max(r->Width, Needed(control));
+    FitGroup(g.fra0, {opt[2], opt[3]}, {{0, 0, 750, 195}, {840, 0, 840, 195}});
+
+    // The date row keeps its designed places unless a caption needs more room.
+    TwipRect dateGroup{1290, 2595, 1680, 195};
+    TwipRect typeGroup{7245, 2595, 2070, 195};
+    const QList<TwipRect> designed{
+        {135, 2595, 1050, 195}, dateGroup, {3060, 2535, 1500, 300}, {4650, 2535, 1500, 300},
+        {6240, 2595, 915, 195}, typeGroup, {9405, 2595, 750, 195},  g.cbb2};
+    FitGroup(dateGroup, {opt[4], opt[5]}, {{0, 0, 750, 195}, {840, 0, 840, 195}});
+    FitGroup(typeGroup, {opt[9], opt[8]}, {{0, 0, 1005, 195}, {1095, 0, 975, 195}});
+    const QList<TwipRect> row =
+        CaptionRow::Fit(designed, {Needed(lbl[93]), dateGroup.Width, 0, 0, Needed(lbl[89]),
+                                   typeGroup.Width, Needed(lbl[88]), 0});
+    PlaceLabel(lbl[93], row[0]);
+    Place(fra[5], row[1]);
+    Place(dtp[0], row[2]);
+    Place(dtp[1], row[3]);
+    PlaceLabel(lbl[89], row[4]);
+    Place(fra[6], row[5]);
+    PlaceLabel(lbl[88], row[6]);
+    g.cbb2 = row[7];
+    return g;
 }
 
 void MainControls::Apply(const MainGeometry& g) const {

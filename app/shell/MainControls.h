@@ -33,6 +33,10 @@ struct MainControls {
     // The z-order the layout keeps in fra(2): sst, then fra(3), then utbContent frontmost.
     void RaiseBody() const;
 
+    // The designed places, with each caption's control as wide as its text needs and the
+    // controls after it moved along; the layout starts from these.
+    MainGeometry fitted;
+
     QFrame* fra2;
     std::array<QFrame*, 7> fra{}; // 0, 2, 3, 4, 5, 6 exist; 1 is not used
     std::array<QLabel*, 99> lbl{};
@@ -54,6 +58,10 @@ struct MainControls {
     Lumitext::UniText* utbSubject;
     Lumitext::UniText* utbContent;
     Lumitext::UniText* utbSource;
+
+private:
+    // Widens the captions' controls of the header and date rows and places the date row.
+    MainGeometry FitCaptions(MainGeometry g) const;
 };
 
 } // namespace Tavrel

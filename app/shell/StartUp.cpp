@@ -1,11 +1,11 @@
 #include "app/shell/StartUp.h"
 
+#include "app/Version.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
 #include "app/shell/SharedObjects.h"
 #include "app/shell/SingleInstance.h"
-#include "app/shell/Version.h"
 #include "app/shell/frmPubMain.h"
 #include "app/shell/frmPubSplash.h"
 #include "mailcore/ErrorPolicy.h"

@@ -1,7 +1,7 @@
 #include "app/shell/UpdateChecker.h"
 
+#include "app/Version.h"
 #include "app/shell/Downloader.h"
-#include "app/shell/Version.h"
 #include "mailcore/data/Tips.h"
 #include "platform/ui/MessageBoxSeam.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/TwipRect.h"
+#include "app/TwipRect.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +11,8 @@
 namespace Tavrel {
 
 // The main window's saved geometry: the four [Position] texts (Left, Top, Width, Height in twips
-// of the outer frame; all empty while maximised) and how they follow the window.
+// of the client area inside the window manager's frame; all empty while maximised) and how they
+// follow the window.
 class WindowPlacement {
 public:
     using Slots = std::array<QString, 4>;
@@ -23,15 +24,15 @@ public:
         std::array<std::optional<double>, 4> Values;
     };
 
-    // After a resize outside a restore: a normal window saves its frame, a maximised one empties
-    // all four, a minimised one leaves them.
+    // After a resize outside a restore: a normal window saves its client area, a maximised one
+    // empties all four, a minimised one leaves them.
     static void Save(Slots& slots, State state, const TwipRect& frame);
     static Restore PlanRestore(const Slots& slots);
-    // The frame a restore gives, from the current frame.
+    // The client area a restore gives, from the current one.
     static TwipRect Apply(const Restore& restore, const TwipRect& current);
     // The timer keeps Left and Top of a moved window; gives the indices it changed.
     static QList<int> Track(Slots& slots, State state, double left, double top);
-    // A frame that touches no screen moves to the primary screen's top left corner, keeping its
+    // A window that touches no screen moves to the primary screen's top left corner, keeping its
     // size; screens are in twips.
     static TwipRect OntoScreen(const TwipRect& frame, const QList<TwipRect>& screens,
                                const TwipRect& primary);

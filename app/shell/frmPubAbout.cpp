@@ -1,7 +1,7 @@
 #include "app/shell/frmPubAbout.h"
 
+#include "app/Version.h"
 #include "app/shell/HelpAddresses.h"
-#include "app/shell/Version.h"
 #include "foundation/ControlName.h"
 #include "foundation/GenFuns.h"
 
@@ -37,7 +37,6 @@ QLabel* Logo(QWidget* parent, QStyle::StandardPixmap picture, const QRect& at, c
 
 QPushButton* Button(QWidget* parent, const char* caption, int left, const char* name) {
     auto* button = ControlName::Named(new QPushButton(QLatin1String(caption), parent), name);
-    button->setFlat(true);
     button->setAutoDefault(false);
     button->setGeometry(left, 196, 84, 26);
     return button;

@@ -1,5 +1,6 @@
 #include "app/shell/frmPubMain.h"
 
+#include "app/Version.h"
 #include "app/editor/ColourPalette.h"
 #include "app/editor/RecipientBoxes.h"
 #include "app/editor/RichBodyChanges.h"
@@ -13,7 +14,7 @@
 #include "app/shell/SharedObjects.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/TrayMenu.h"
-#include "app/shell/Version.h"
+#include "foundation/APIFuns.h"
 #include "foundation/ControlName.h"
 #include "foundation/GenFuns.h"
 #include "mailcore/data/DataFolders.h"
@@ -70,8 +71,12 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     setWindowTitle(QStringLiteral("Corvimo - New Message"));
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
     setCentralWidget(client_);
+    // The client area takes its size after the window's resize event (and after a restore
+    // inside it): the layout follows the client area itself.
+    client_->installEventFilter(this);
     toolBar_ = std::make_unique<MainToolBar>(client_);
     controls_ = std::make_unique<MainControls>(client_);
+    geometry_ = controls_->fitted;
     editor_ = (editor ? editor : WebHtmlEditor::InHost)(controls_->dhe);
 
     QStatusBar* bar = new QStatusBar(this);
@@ -155,15 +160,14 @@ WindowPlacement::State frmPubMain::State() const {
     return WindowPlacement::State::Normal;
 }
 
-TwipRect frmPubMain::FrameTwips() const {
-    return FromPixels(frameGeometry());
+// The window is kept by its client area: the window manager's frame is not known before the
+// window is mapped, so a frame saved and restored would creep by the frame's size each start.
+TwipRect frmPubMain::ClientTwips() const {
+    return FromPixels(geometry());
 }
 
-void frmPubMain::SetFrameTwips(const TwipRect& frame) {
-    const QRect outer = ToPixels(frame);
-    const QSize border = frameGeometry().size() - size();
-    move(outer.topLeft());
-    resize(outer.size() - border);
+void frmPubMain::SetClientTwips(const TwipRect& client) {
+    setGeometry(ToPixels(client));
 }
 
 void frmPubMain::Form_Resize() {
@@ -182,7 +186,7 @@ void frmPubMain::Form_Resize() {
     if (pblnRestorePos) {
         ApplySavedPlacement();
     } else {
-        WindowPlacement::Save(Mailcore::Options::Shared().psPosOpt, state, FrameTwips());
+        WindowPlacement::Save(Mailcore::Options::Shared().psPosOpt, state, ClientTwips());
         SavePosition({0, 1, 2, 3});
     }
     Layout();
@@ -199,10 +203,18 @@ void frmPubMain::ApplySavedPlacement() {
     for (const QScreen* screen : QGuiApplication::screens())
         screens << FromPixels(screen->geometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
-    TwipRect frame = WindowPlacement::Apply(plan, FrameTwips());
-    if (primary)
-        frame = WindowPlacement::OntoScreen(frame, screens, FromPixels(primary->geometry()));
-    SetFrameTwips(frame);
+    const TwipRect client = WindowPlacement::Apply(plan, ClientTwips());
+    const TwipRect onScreen =
+        primary ? WindowPlacement::OntoScreen(client, screens, FromPixels(primary->geometry()))
+                : client;
+    if (onScreen == client) {
+        SetClientTwips(client);
+        return;
+    }
+    // Off every screen: the whole window, its frame too, comes to the primary screen's corner.
+    const QRect moved = ToPixels(onScreen);
+    resize(moved.size());
+    move(moved.topLeft());
 }
 
 void frmPubMain::SavePosition(const QList<int>& keys) {
@@ -219,9 +231,9 @@ void frmPubMain::SavePosition(const QList<int>& keys) {
 }
 
 void frmPubMain::timPos_Timer() {
-    const TwipRect frame = FrameTwips();
-    SavePosition(WindowPlacement::Track(Mailcore::Options::Shared().psPosOpt, State(), frame.Left,
-                                        frame.Top));
+    const TwipRect client = ClientTwips();
+    SavePosition(WindowPlacement::Track(Mailcore::Options::Shared().psPosOpt, State(), client.Left,
+                                        client.Top));
 }
 
 void frmPubMain::Layout() {
@@ -303,6 +315,12 @@ void frmPubMain::resizeEvent(QResizeEvent* event) {
 void frmPubMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     Form_Resize();
+}
+
+bool frmPubMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize && controls_)
+        Layout();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool frmPubMain::event(QEvent* event) {

@@ -98,6 +98,10 @@ public:
     QMenu* menim() override;
     void RebuildMacroMenu() override;
     void ReloadOptionLists() override;
+    QString SubjectText() const override;
+    QString BodyText() override;
+    void FocusField(Mailcore::SendHost::Field field) override;
+    void SetStatusText(const QString& text) override;
 
     // Commands, Help and the update check.
     // The progress window a status-bar click brings to the front while a send runs.
@@ -230,11 +234,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     WindowPlacement::State State() const;
-    TwipRect FrameTwips() const;
-    void SetFrameTwips(const TwipRect& frame);
+    TwipRect ClientTwips() const;
+    void SetClientTwips(const TwipRect& client);
     void ApplySavedPlacement();
     void SavePosition(const QList<int>& keys);
     void Layout();

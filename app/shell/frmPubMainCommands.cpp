@@ -2,8 +2,8 @@
 // menu item, button and toolbar entry already reaches its handler.
 #include "app/shell/frmPubMain.h"
 
+#include "app/Version.h"
 #include "app/sending/frmPubProgress.h"
-
 #include "app/shell/ClickRelay.h"
 #include "app/shell/ContactsProgram.h"
 #include "app/shell/HelpAddresses.h"
@@ -12,7 +12,6 @@
 #include "app/shell/NetworkDownloader.h"
 #include "app/shell/TrayMenu.h"
 #include "app/shell/UpdateChecker.h"
-#include "app/shell/Version.h"
 #include "app/shell/frmPubAbout.h"
 #include "foundation/ControlName.h"
 #include "mailcore/data/DataFolders.h"

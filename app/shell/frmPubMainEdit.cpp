@@ -3,6 +3,7 @@
 #include "app/shell/StatusPanel.h"
 #include "app/shell/frmPubMain.h"
 
+#include "app/Version.h"
 #include "app/editor/BackgroundSound.h"
 #include "app/editor/BoxFocus.h"
 #include "app/editor/EditCommands.h"
@@ -14,7 +15,6 @@
 #include "app/editor/TextFromFile.h"
 #include "app/settings/frmPubOptions.h"
 #include "app/shell/StatusPanel.h"
-#include "app/shell/Version.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/widgets/SignatureListApplier.h"

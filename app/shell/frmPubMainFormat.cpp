@@ -2,6 +2,7 @@
 // palette and the Format menu.
 #include "app/shell/frmPubMain.h"
 
+#include "app/Version.h"
 #include "app/editor/BackgroundSound.h"
 #include "app/editor/ColourPalette.h"
 #include "app/editor/DefaultFont.h"
@@ -11,7 +12,6 @@
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/RichBodyViews.h"
 #include "app/editor/WebHtmlEditor.h"
-#include "app/shell/Version.h"
 #include "foundation/APIFuns.h"
 #include "foundation/GenFuns.h"
 #include "mailcore/ErrorPolicy.h"

@@ -7,7 +7,10 @@
 #include "app/shell/frmPubMain.h"
 #include "foundation/APIFuns.h"
 #include "mailcore/sending/SendProcedure.h"
+#include "unitext/UniText.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -93,10 +96,39 @@ void frmPubMain::menfs_Click() {
             progress = new frmPubProgress(this);
             SetProgressWindow(progress, progress->lblQty());
         }
-        sendHost_ = std::make_unique<MainSendHost>(*this, *progress);
+        sendHost_ = std::make_unique<MainSendHost>(*this, dialogs_, *progress);
         sendProcedure_ = std::make_unique<Mailcore::SendProcedure>(*sendHost_);
     }
     sendProcedure_->Run(Message().Fields());
+}
+
+QString frmPubMain::SubjectText() const {
+    return controls_->utbSubject->Text();
+}
+
+QString frmPubMain::BodyText() {
+    return Message().Body();
+}
+
+void frmPubMain::FocusField(Mailcore::SendHost::Field field) {
+    using Field = Mailcore::SendHost::Field;
+    switch (field) {
+    case Field::Sender:
+        controls_->cbb[0]->setFocus();
+        break;
+    case Field::ReplyTo:
+        controls_->cbb[1]->setFocus();
+        break;
+    case Field::To:
+    case Field::CC:
+    case Field::BCC:
+        controls_->txt[int(field) - int(Field::To)]->setFocus();
+        break;
+    }
+}
+
+void frmPubMain::SetStatusText(const QString& text) {
+    Panel(1)->setText(text);
 }
 
 } // namespace Tavrel

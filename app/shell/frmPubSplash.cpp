@@ -1,6 +1,6 @@
 #include "app/shell/frmPubSplash.h"
 
-#include "app/shell/Version.h"
+#include "app/Version.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

@@ -157,7 +157,6 @@ void frmPubSchedule::BuildFrame() {
     lbl_[3] = ControlName::Named(new QLabel(QStringLiteral("&Times"), fra_), "lbl", 3);
     // A picture button that belongs to the frame.
     sbt_[4] = ControlName::Named(new QPushButton(fra_), "sbt", 4);
-    sbt_[4]->setFlat(true);
     sbt_[4]->setAutoDefault(false);
     sbt_[4]->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     const std::pair<QWidget*, int> repeat[] = {{cbx_, 1050},        {lbl_[1], 1800},

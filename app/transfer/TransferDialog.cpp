@@ -27,7 +27,6 @@ constexpr int MaxFailuresShown = 10;
 QPushButton* flatButton(const QString& name, const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setFlat(true);
     // Enter belongs to the dialog's own key handling, not to a default button.
     button->setAutoDefault(false);
     return button;

@@ -57,13 +57,9 @@ protected:
             WriteOption(QStringLiteral("Position"), QLatin1String(keys[i]), position[i]);
     }
 
-    QRect Frame(const QWidget& window) { return window.frameGeometry(); }
-    // Places the outer frame, as the user sees the window.
-    void SetFrame(QWidget& window, const QRect& frame) {
-        const QSize border = window.frameGeometry().size() - window.size();
-        window.move(frame.topLeft());
-        window.resize(frame.size() - border);
-    }
+    // The window is kept by its client area.
+    QRect Client(const QWidget& window) { return window.geometry(); }
+    void SetClient(QWidget& window, const QRect& client) { window.setGeometry(client); }
 
     FakeTray tray;
     std::unique_ptr<Tavrel::SingleInstance> instance;
@@ -105,7 +101,7 @@ TEST_F(MainWindowTest, AFailedTemplateUpgradeIsReported) {
 TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
     frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
-    SetFrame(main, {100, 80, 800, 600});
+    SetClient(main, {100, 80, 800, 600});
     EXPECT_EQ(SavedPosition(), Designed);
 
     main.setWindowState(Qt::WindowMaximized);
@@ -113,7 +109,7 @@ TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
     EXPECT_EQ(SavedPosition(), Position{});
 
     main.setWindowState(Qt::WindowNoState);
-    SetFrame(main, {100, 80, 800, 600});
+    SetClient(main, {100, 80, 800, 600});
     main.setWindowState(Qt::WindowMinimized);
     QApplication::processEvents();
     EXPECT_EQ(SavedPosition(), Designed);
@@ -122,9 +118,9 @@ TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {
 TEST_F(MainWindowTest, PositionTimerKeepsLeftAndTopOnly) {
     frmPubMain main(&tray, Testing::FakeEditors());
     main.show();
-    SetFrame(main, {100, 80, 800, 600});
+    SetClient(main, {100, 80, 800, 600});
     WriteOption(QStringLiteral("Position"), QStringLiteral("Width"), QStringLiteral("777"));
-    main.move(200, 100);
+    SetClient(main, {200, 100, 800, 600});
     main.timPos_Timer();
     EXPECT_EQ(SavedPosition(), (Position{"3000", "1500", "777", "9000"}));
 }
@@ -164,7 +160,7 @@ TEST_F(MainWindowTest, StartStatesFollowTheStartupOption) {
         EXPECT_EQ(probe.seen.first(), c.restoring);
         EXPECT_FALSE(Tavrel::pblnRestorePos);
         if (c.state == Qt::WindowNoState) {
-            EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+            EXPECT_EQ(Client(main), QRect(100, 80, 800, 600));
         }
         EXPECT_EQ(SavedPosition(), c.startup == std::string("Max") ? Position{} : c.saved);
         EXPECT_EQ(boxes, QStringList{"SMTP_NOT_OK"});
@@ -176,7 +172,7 @@ TEST_F(MainWindowTest, ASavedWidthThatIsNoNumberKeepsTheWidth) {
     WriteOption(QStringLiteral("Other"), QStringLiteral("Startup"), QStringLiteral("Last"));
     SavePosition({"1500", "1200", "abc", "9000"});
     const auto startUp = StartUp();
-    const QRect frame = Frame(*startUp->Main());
+    const QRect frame = Client(*startUp->Main());
     EXPECT_FALSE(startUp->Main()->isMaximized());
     EXPECT_EQ(frame.topLeft(), QPoint(100, 80));
     EXPECT_EQ(frame.height(), 600);
@@ -188,7 +184,8 @@ TEST_F(MainWindowTest, ASavedPositionOffEveryScreenComesBackOnThePrimaryScreen) 
     SavePosition({"-300000", "450000", "12000", "9000"});
     const auto startUp = StartUp();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(Frame(*startUp->Main()), QRect(screen.topLeft(), QSize(800, 600)));
+    EXPECT_EQ(startUp->Main()->frameGeometry().topLeft(), screen.topLeft());
+    EXPECT_EQ(startUp->Main()->size(), QSize(800, 600));
 }
 
 TEST_F(MainWindowTest, AfterStartUpTheSplashIsGoneAndTheProgressWindowHidden) {
@@ -210,7 +207,7 @@ TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
             frmPubMain main(&tray, Testing::FakeEditors());
             main.SetChanged(true);
             main.show();
-            SetFrame(main, {100, 80, 800, 600});
+            SetClient(main, {100, 80, 800, 600});
             if (maximised)
                 main.setWindowState(Qt::WindowMaximized);
             main.close();
@@ -229,7 +226,7 @@ TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
             EXPECT_EQ(main.isMaximized(), maximised);
             EXPECT_FALSE(tray.present);
             if (!maximised) {
-                EXPECT_EQ(Frame(main), QRect(100, 80, 800, 600));
+                EXPECT_EQ(Client(main), QRect(100, 80, 800, 600));
             }
         }
     }

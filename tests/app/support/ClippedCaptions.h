@@ -11,14 +11,23 @@
 namespace Testing {
 
 // The visible named controls of a shown window whose caption needs more width than the control
-// has: labels, check boxes, option buttons and buttons, by their control key.
+// has: labels, check boxes, option buttons and buttons, by their control key; a label that wraps
+// its words needs the height of its lines.
 inline QStringList ClippedCaptions(const QWidget* window) {
     QStringList clipped;
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        const bool captioned =
-            (qobject_cast<QLabel*>(control) && !static_cast<QLabel*>(control)->wordWrap()) ||
-            qobject_cast<QAbstractButton*>(control);
+        auto* label = qobject_cast<QLabel*>(control);
         const QString key = Fundal::ControlName::Key(control);
+        if (key.startsWith(u"qt_"))
+            continue;
+        if (label && label->wordWrap()) {
+            const int high = label->heightForWidth(label->width());
+            if (!key.isEmpty() && label->isVisible() && label->height() < high)
+                clipped << key + u" height " + QString::number(label->height()) + u'<' +
+                               QString::number(high);
+            continue;
+        }
+        const bool captioned = label || qobject_cast<QAbstractButton*>(control);
         // A push button's size hint has a style minimum beyond its caption.
         auto* button = qobject_cast<QPushButton*>(control);
         const int needed =

@@ -27,6 +27,10 @@ public:
     int promptReads = 0;
     int macroMenuRebuilds = 0;
     int optionListReloads = 0;
+    QString subject;
+    QString body;
+    QList<Mailcore::SendHost::Field> focused; // fields a send put the focus on, in order
+    QString statusText;
 
     QWidget* Window() override { return &window; }
     QString RecipientText(int index) const override { return recipients.at(index); }
@@ -54,6 +58,10 @@ public:
     QMenu* menim() override { return &macroMenu; }
     void RebuildMacroMenu() override { ++macroMenuRebuilds; }
     void ReloadOptionLists() override { ++optionListReloads; }
+    QString SubjectText() const override { return subject; }
+    QString BodyText() override { return body; }
+    void FocusField(Mailcore::SendHost::Field field) override { focused << field; }
+    void SetStatusText(const QString& text) override { statusText = text; }
 };
 
 } // namespace Testing

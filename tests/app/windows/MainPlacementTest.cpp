@@ -1,0 +1,233 @@
+// The main window's saved place and size under a window manager: laid out for the size it comes
+// back at, and back at the same place and size start after start.
+#include "WindowWaits.h"
+#include "WindowsFixture.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/StartUp.h"
+#include "app/shell/frmPubMain.h"
+#include "mailcore/data/DataFolders.h"
+#include "platform/ini/IniFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTest>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "unitext/UniText.h"
+
+#include <csignal>
+
+namespace Testing {
+namespace {
+
+using Position = std::array<QString, 4>;
+// A normal window of 800 by 550 pixels at 100, 80: not the designed size.
+const Position Saved{"1500", "1200", "12000", "8250"};
+constexpr const char* PositionKeys[] = {"Left", "Top", "Width", "Height"};
+
+void WritePosition(const QString& options, const Position& position) {
+    for (int i = 0; i < 4; ++i)
+        Platform::IniFile::Write(options, "Position", PositionKeys[i], position[i]);
+}
+
+// "Left,Top,Width,Height" as saved.
+std::string ReadPosition(const QString& options) {
+    QStringList position;
+    for (const char* key : PositionKeys)
+        position << Platform::IniFile::Read(options, "Position", key);
+    return position.join(u',').toStdString();
+}
+
+class MainPlacement : public WindowsFixture {};
+
+TEST_F(MainPlacement, TheLayoutFollowsTheSizeAStartRestores) {
+    WriteOption("Other", "Startup", "Last");
+    WritePosition(Mailcore::DataFolders::Paths().psOptionsFile, Saved);
+    Tavrel::SingleInstance instance(folder.filePath("lock"));
+    Tavrel::StartUp startUp({}, folder.filePath("bin"), instance, nullptr, {});
+    ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
+    startUp.ShowSplash();
+    startUp.tim_Timer();
+    Tavrel::frmPubMain& main = *startUp.Main();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(WaitUntil([&] { return main.geometry() == QRect(100, 80, 800, 550); }))
+        << main.geometry().x() << ',' << main.geometry().y() << ' ' << main.width() << 'x'
+        << main.height();
+
+    const auto& c = main.Controls();
+    const QWidget* client = main.centralWidget();
+    QToolBar* bar = main.ToolBar().Bar();
+    EXPECT_EQ(bar->width(), client->width());
+    // The toolbar's buttons that do not fit are behind its extension button.
+    auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(c.fra2->geometry().right(), client->width() - 1 - 6);
+    EXPECT_LE(c.fra2->geometry().bottom(), client->height());
+    for (const QWidget* box : {static_cast<QWidget*>(c.txt[0]), static_cast<QWidget*>(c.cbb[2]),
+                               static_cast<QWidget*>(c.utbContent)})
+        EXPECT_LT(box->geometry().right(), c.fra2->width()) << box->objectName().toStdString();
+    EXPECT_LT(c.utbContent->geometry().bottom(), c.fra2->height());
+}
+
+// The real program on the test's display, from a program folder of its own.
+class ProgramRestarts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(Bin());
+        QFile::copy(QStringLiteral(CORVIMO_TAVREL), Bin() + "/tavrel");
+        QFile::copy(QStringLiteral(CORVIMO_STANDIN), Bin() + "/tavrels");
+        const QDir built(QStringLiteral(CORVIMO_BIN_DIR));
+        for (const QString& name : built.entryList({"*.so*", "*.dll"}, QDir::Files))
+            QFile::link(built.filePath(name), Bin() + "/" + name);
+        for (const char* sub : {"config", "run"})
+            QDir().mkpath(root.filePath(sub));
+        QFile::setPermissions(root.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(Data());
+        const QByteArray account = "smtp.example.com\t25\t\tN\t\t\tMe\tme@example.com";
+        QFile accounts(Data() + "/smtp.dll");
+        ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+        accounts.write(account + "\r\n");
+        QFile options(Options());
+        ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+        options.write("[Proxy Server]\r\nUse=False\r\n[Other]\r\nStartup=Last\r\n"
+                      "[SMTP Account]\r\nDefault=" +
+                      account + "\r\n");
+    }
+
+    void TearDown() override {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished();
+        }
+        for (qint64 pid : Launched())
+            ::kill(pid_t(pid), SIGKILL);
+    }
+
+    QString Bin() const { return root.filePath("bin"); }
+    QString Data() const { return root.filePath("data/Zelo/Korb/data"); }
+    QString Options() const { return Data() + "/options.dll"; }
+
+    QList<qint64> Launched() const {
+        QFile log(root.filePath("standin.log"));
+        QList<qint64> pids;
+        if (log.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : log.readAll().split('\n'))
+                if (!line.isEmpty())
+                    pids << line.split('\t').value(0).toLongLong();
+        return pids;
+    }
+
+    static QByteArray Run(const QString& tool, const QStringList& arguments) {
+        QProcess process;
+        process.start(tool, arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return process.readAllStandardOutput().trimmed();
+    }
+
+    // The main window's id once the window manager shows it; empty when it never does.
+    static QByteArray MainWindowId() {
+        QByteArray window;
+        WaitUntil(
+            [&] {
+                window =
+                    Run("xdotool", {"search", "--onlyvisible", "--name", "Corvimo - New Message"})
+                        .split('\n')
+                        .value(0);
+                return !window.isEmpty();
+            },
+            60000);
+        return window;
+    }
+
+    // "x,y widthxheight" of a window's client area on the screen, as the X server has it.
+    static QByteArray Geometry(const QByteArray& window) {
+        QByteArray x, y, width, height;
+        if (window.isEmpty())
+            return {};
+        for (const QByteArray& line : Run("xwininfo", {"-id", window}).split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split(':');
+            const QByteArray key = parts.value(0);
+            const QByteArray value = parts.value(1).trimmed();
+            if (key == "Absolute upper-left X")
+                x = value;
+            else if (key == "Absolute upper-left Y")
+                y = value;
+            else if (key == "Width")
+                width = value;
+            else if (key == "Height")
+                height = value;
+        }
+        if (height.isEmpty())
+            return {};
+        return x + ',' + y + ' ' + width + 'x' + height;
+    }
+
+    // Starts the program and gives the geometry its window settles at.
+    QByteArray StartAndMeasure() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_DATA_HOME", root.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
+        env.insert("CORVIMO_STANDIN_LOG", root.filePath("standin.log"));
+        program_.setProcessEnvironment(env);
+        program_.start(Bin() + "/tavrel", {});
+        if (!program_.waitForStarted())
+            return {};
+        const QByteArray window = MainWindowId();
+        QByteArray geometry;
+        QByteArray last;
+        // Settled once two reads a little apart agree.
+        for (int tries = 0; tries < 50; ++tries) {
+            QThread::msleep(200);
+            geometry = Geometry(window);
+            if (!geometry.isEmpty() && geometry == last)
+                break;
+            last = geometry;
+        }
+        // A user's session outlasts the position timer's first run (every 6 seconds).
+        QThread::msleep(6500);
+        return geometry;
+    }
+
+    void EndProgram() {
+        program_.terminate();
+        EXPECT_TRUE(program_.waitForFinished(20000));
+        EXPECT_EQ(program_.exitCode(), 0);
+    }
+
+    QTemporaryDir root;
+    QProcess program_;
+};
+
+TEST_F(ProgramRestarts, TheWindowComesBackWhereAndAsLargeAsItWas) {
+    WritePosition(Options(), Saved);
+    QList<QByteArray> geometries;
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        geometries << StartAndMeasure();
+        ASSERT_FALSE(geometries.last().isEmpty());
+        EndProgram();
+        EXPECT_EQ(ReadPosition(Options()), "1500,1200,12000,8250");
+    }
+    // Where and as large as saved: the client area at 100, 80 with 800 by 550 pixels.
+    EXPECT_EQ(geometries.first(), "100,80 800x550");
+    for (const QByteArray& geometry : geometries)
+        EXPECT_EQ(geometry, geometries.first());
+}
+
+} // namespace
+} // namespace Testing
