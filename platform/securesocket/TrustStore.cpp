@@ -28,8 +28,13 @@ Owned<X509> fromQt(const QSslCertificate& certificate) {
     return Owned<X509>(d2i_X509(nullptr, &data, long(der.size())));
 }
 
-QString reasonOf(int error) {
+} // namespace
+
+QString TrustStore::Reason(int error) {
     switch (error) {
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return QStringLiteral("host name mismatch");
     case X509_V_ERR_CERT_HAS_EXPIRED:
         return QStringLiteral("certificate expired");
     case X509_V_ERR_CERT_NOT_YET_VALID:
@@ -48,6 +53,8 @@ QString reasonOf(int error) {
         return QString::fromLatin1(X509_verify_cert_error_string(error));
     }
 }
+
+namespace {
 
 // OpenSSL's own defaults: SSL_CERT_FILE or the default file, SSL_CERT_DIR or the default
 // folder. Rebuilt only when either variable changes.
@@ -85,7 +92,7 @@ QSslConfiguration TrustStore::ClientConfiguration() {
 
 QString TrustStore::Verify(const QList<QSslCertificate>& chain) {
     static EnvironmentStore environment;
-    const QString untrusted = reasonOf(X509_V_ERR_CERT_UNTRUSTED);
+    const QString untrusted = Reason(X509_V_ERR_CERT_UNTRUSTED);
     if (chain.isEmpty())
         return untrusted;
     const std::shared_ptr<X509_STORE> store = environment.current();
@@ -106,7 +113,7 @@ QString TrustStore::Verify(const QList<QSslCertificate>& chain) {
     const bool verified = X509_verify_cert(context.get()) == 1;
     const int error = X509_STORE_CTX_get_error(context.get());
     ERR_clear_error();
-    return verified ? QString() : reasonOf(error == X509_V_OK ? X509_V_ERR_CERT_UNTRUSTED : error);
+    return verified ? QString() : Reason(error == X509_V_OK ? X509_V_ERR_CERT_UNTRUSTED : error);
 }
 
 bool TrustStore::IsAnchorError(QSslError::SslError error) {
