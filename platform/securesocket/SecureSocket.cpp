@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -344,15 +345,14 @@ bool SecureSocket::throughProxy(const QString& host, int port, QDeadlineTimer de
         }
     }
     QByteArray request("\x05\x01\x00", 3);
-    const QHostAddress literal(host);
-    if (literal.protocol() == QAbstractSocket::IPv4Protocol) {
-        const quint32 v4 = qToBigEndian(literal.toIPv4Address());
+    const QByteArray hostText = host.toUtf8();
+    std::array<char, 16> literal{};
+    if (inet_pton(AF_INET, hostText.constData(), literal.data()) == 1) {
         request += char(1);
-        request += QByteArray(reinterpret_cast<const char*>(&v4), 4);
-    } else if (literal.protocol() == QAbstractSocket::IPv6Protocol) {
-        const Q_IPV6ADDR v6 = literal.toIPv6Address();
+        request += QByteArray(literal.data(), 4);
+    } else if (inet_pton(AF_INET6, hostText.constData(), literal.data()) == 1) {
         request += char(4);
-        request += QByteArray(reinterpret_cast<const char*>(v6.c), 16);
+        request += QByteArray(literal.data(), 16);
     } else {
         const QByteArray name = host.toUtf8();
         if (name.size() > 255) {
@@ -466,12 +466,17 @@ void SecureSocket::Connect(const QString& host, int port, const QString& localHo
     setState(Connected);
 }
 
-QHostAddress SecureSocket::LocalAddress() const {
+QString SecureSocket::LocalAddress() const {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    std::array<char, NI_MAXHOST> text{};
+    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, text.data(),
+                      socklen_t(text.size()), nullptr, 0, NI_NUMERICHOST) != 0)
         return {};
-    return QHostAddress(reinterpret_cast<const sockaddr*>(&address));
+    const QString literal = QString::fromLatin1(text.data());
+    // An IPv4 connection on a dual-stack socket names its address the IPv4 way.
+    return literal.startsWith(u"::ffff:") && literal.count(u'.') == 3 ? literal.mid(7) : literal;
 }
 
 qsizetype SecureSocket::readSome(char* data, qsizetype size) {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
@@ -57,7 +56,8 @@ public:
     bool Send(const QByteArray& data);
     int CurrentState() const { return m_state; }
     int RemotePort() const { return m_remotePort; }
-    QHostAddress LocalAddress() const;
+    // The local end's address as text ("192.0.2.1", "2001:db8::1"), empty when not connected.
+    QString LocalAddress() const;
     bool IsEncrypted() const { return m_ssl != nullptr; }
     void Close();
 

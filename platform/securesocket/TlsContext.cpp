@@ -1,9 +1,8 @@
 #include "platform/securesocket/TlsContext.h"
 
-#include "platform/securesocket/TrustStore.h"
+#include "platform/securesocket/VerifyReason.h"
 
 #include <QHash>
-#include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -13,6 +12,8 @@
 #include <openssl/x509v3.h>
 
 #include <unordered_map>
+
+#include <arpa/inet.h>
 
 namespace Platform {
 
@@ -107,7 +108,9 @@ SSL* TlsContext::NewConnection(const QString& host, const QString& peer, int fd)
     X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
     X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     const QByteArray name = host.toUtf8();
-    const bool literal = !QHostAddress(host).isNull();
+    unsigned char address[16];
+    const bool literal = inet_pton(AF_INET, name.constData(), address) == 1 ||
+                         inet_pton(AF_INET6, name.constData(), address) == 1;
     const bool named = literal ? X509_VERIFY_PARAM_set1_ip_asc(param, name.constData()) == 1
                                : X509_VERIFY_PARAM_set1_host(param, name.constData(), 0) == 1 &&
                                      SSL_set_tlsext_host_name(ssl, name.constData()) == 1;
@@ -127,7 +130,7 @@ QString TlsContext::FailureReason(SSL* ssl) {
     const unsigned long error = ERR_peek_last_error();
     ERR_clear_error();
     if (verdict != X509_V_OK)
-        return TrustStore::Reason(int(verdict));
+        return VerifyReason(int(verdict));
     if (error != 0)
         return QString::fromLatin1(ERR_reason_error_string(error));
     return QStringLiteral("TLS handshake failed");

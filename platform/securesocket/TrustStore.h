@@ -24,8 +24,6 @@ public:
     // a chain that Verify accepts may ignore.
     static QList<QSslError> AnchorErrors(const QList<QSslError>& errors);
     static bool IsAnchorError(QSslError::SslError error);
-    // The short reason for OpenSSL's certificate check error.
-    static QString Reason(int verifyError);
 };
 
 } // namespace Platform
