@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libsodium-dev libzip-dev libxlsxwriter-dev libfreexl-dev
     python3 python3-aiosmtpd python3-openpyxl python3-xlwt microsocks openssl coreutils faketime
+    postfix
     xvfb xauth poppler-utils xdotool imagemagick
 )
 
@@ -21,4 +22,6 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
+# postfix only lends bench/compare.sh its smtp-source and smtp-sink: no mail system is set up.
+echo "postfix postfix/main_mailer_type select No configuration" | $sudo debconf-set-selections
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
