@@ -86,8 +86,8 @@ class Server:
     """A peer started for the measures and stopped by its own process id."""
 
     def __init__(self, cmd, wait_line=None, port=None):
-        self.process = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                        text=True)
+        self.process = subprocess.Popen(cmd, stdout=subprocess.PIPE if wait_line else
+                                        subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
         self.port = port
         if wait_line:
             line = self.process.stdout.readline()
@@ -134,7 +134,7 @@ ctx = ssl.create_default_context()
 body = (b"From: <sender@example.org>\r\nTo: \"Anna\" <anna@example.org>\r\nSubject: Benchmark\r\n"
         b"MIME-Version: 1.0\r\n\r\n" + b"A short plain message.\r\n" * 20)
 for _ in range(count):
-    s = smtplib.SMTP("127.0.0.1", port)
+    s = smtplib.SMTP("127.0.0.1", port, local_hostname="localhost")  # no DNS look-up per message
     if tls:
         s.starttls(context=ctx)
         s.ehlo()
@@ -148,7 +148,8 @@ for _ in range(count):
 
 def smtp_measures():
     port = free_port()
-    sink = Server(["/usr/sbin/smtp-sink", "-c", "127.0.0.1:%d" % port, "256"], port=port)
+    root = ["-u", "nobody"] if os.geteuid() == 0 else []  # it refuses to run as root
+    sink = Server(["/usr/sbin/smtp-sink"] + root + ["127.0.0.1:%d" % port, "256"], port=port)
     try:
         compare("plain SMTP, %d messages, a connection each (whole process, per message)"
                 % PLAIN_MESSAGES,
@@ -187,7 +188,7 @@ def smtp_measures():
 
 def benchmark_seconds(program, name):
     """The mean real time of one Google Benchmark, run alone in a fresh process."""
-    out = subprocess.run([bench(program), "--benchmark_filter=^%s$" % name,
+    out = subprocess.run([bench(program), "--benchmark_filter=^%s(/|$)" % name,
                           "--benchmark_format=json"], check=True, capture_output=True,
                          text=True).stdout
     import json

@@ -106,7 +106,7 @@ for i in range(count):
             "Subject: Hello Reader %d\r\nX-Priority: 3\r\nMIME-Version: 1.0\r\n"
             "Content-Type: text/plain; charset=utf-8\r\n\r\n"
             "Dear Reader,\r\nthe monthly news.\r\n" % (i, i, i)).encode()
-    s = smtplib.SMTP("127.0.0.1", port)
+    s = smtplib.SMTP("127.0.0.1", port, local_hostname="localhost")  # no DNS look-up per message
     s.ehlo()
     s.user, s.password = "user", "secret"
     s.auth("LOGIN", s.auth_login, initial_response_ok=False)

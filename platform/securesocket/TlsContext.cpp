@@ -45,6 +45,9 @@ public:
         if (!m_ctx)
             return nullptr;
         SSL_CTX_set_min_proto_version(m_ctx, TLS1_2_VERSION);
+        // A server that hangs up without a TLS goodbye has closed the connection, as in clear;
+        // a cut reply is still caught by the reply's own end.
+        SSL_CTX_set_options(m_ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
         SSL_CTX_set_verify(m_ctx, SSL_VERIFY_PEER, nullptr);
         SSL_CTX_set_default_verify_paths(m_ctx);
         if (!dir.isEmpty()) { // the system's roots stay trusted beside the named folders
