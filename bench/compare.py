@@ -293,6 +293,8 @@ def idle_measures():
                                    ("bare", [bench("bare_timers")]))}
         time.sleep(IDLE_SECONDS)
         for name, p in procs.items():
+            if p.poll() is not None:
+                sys.exit("%s ended early with %s" % (p.args[0], p.returncode))
             results.setdefault(name, []).append(usage(p.pid))
             p.kill()
             p.wait()
