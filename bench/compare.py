@@ -239,8 +239,35 @@ else:
         for a, b in sheet.iter_rows(min_col=1, max_col=2, values_only=True):
             if b is not None and ok(str(b)):
                 rows.append(("" if a is None else str(a)) + " <" + str(b) + ">")
-assert len(rows) == 100000
+assert len(rows) == int(sys.argv[3])
 print(time.perf_counter() - start)
+"""
+
+XLRD_READER = r"""
+import sys, time, xlrd
+def ok(a):
+    at = a.find("@")
+    return at > 0 and "." in a[at + 1:]
+start = time.perf_counter()
+rows = []
+book = xlrd.open_workbook(sys.argv[1])
+for sheet in book.sheets():
+    for r in range(sheet.nrows):
+        a, b = sheet.cell_value(r, 0), sheet.cell_value(r, 1)
+        if b and ok(str(b)):
+            rows.append(str(a) + " <" + str(b) + ">")
+assert len(rows) == 60000
+print(time.perf_counter() - start)
+"""
+
+XLWT_WRITER = r"""
+import sys, xlwt
+book = xlwt.Workbook()
+sheet = book.add_sheet("Big")
+for i in range(60000):
+    sheet.write(i, 0, "Person %d" % i)
+    sheet.write(i, 1, "p%d@example.com" % i)
+book.save(sys.argv[1])
 """
 
 
@@ -254,12 +281,18 @@ def recipient_measures():
                     xlsx_path, "100000"], check=True)
     compare("100,000-row CSV recipient file, read in process",
             lambda: benchmark_seconds("recip_bench", "BM_ReadCsv"),
-            lambda: printed([PY, "-c", PYTHON_READER, "csv", csv_path]), unit="ms",
+            lambda: printed([PY, "-c", PYTHON_READER, "csv", csv_path, "100000"]), unit="ms",
             ref_name="Python `csv`, timed in process")
     compare("100,000-row XLSX recipient file, read in process",
             lambda: benchmark_seconds("recip_bench", "BM_ReadXlsx"),
-            lambda: printed([PY, "-c", PYTHON_READER, "xlsx", xlsx_path]), unit="ms",
+            lambda: printed([PY, "-c", PYTHON_READER, "xlsx", xlsx_path, "100000"]), unit="ms",
             ref_name="openpyxl read-only, timed in process")
+    xls_path = os.path.join(WORK, "recipients.xls")
+    subprocess.run([PY, "-c", XLWT_WRITER, xls_path], check=True)
+    compare("60,000-row XLS recipient file (the format's most), read in process",
+            lambda: printed([bench("xls_read"), xls_path]),
+            lambda: printed([PY, "-c", XLRD_READER, xls_path]), unit="ms",
+            ref_name="xlrd, timed in process")
 
 
 def idle_measures():

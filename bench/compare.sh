@@ -17,10 +17,10 @@ for tool in /usr/sbin/smtp-source /usr/sbin/smtp-sink base64 openssl \
     command -v "$tool" >/dev/null || [ -e "$tool" ] ||
         { echo "missing $tool: run scripts/setup.sh" >&2; exit 2; }
 done
-/usr/bin/python3 -c 'import aiosmtpd, openpyxl' ||
+/usr/bin/python3 -c 'import aiosmtpd, openpyxl, xlrd, xlwt' ||
     { echo "missing Python modules: run scripts/setup.sh" >&2; exit 2; }
 [ -f "$build/build.ninja" ] ||
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "${JOBS:-4}" --target smtp_burst send_bench base64_bench recip_bench \
+cmake --build "$build" --parallel "${JOBS:-4}" --target smtp_burst xls_read send_bench base64_bench recip_bench \
     tavrels bare_timers >/dev/null
 exec /usr/bin/python3 "$root/bench/compare.py" "$build" "$rounds"

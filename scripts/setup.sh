@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-webengine-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libsodium-dev libzip-dev libxlsxwriter-dev libfreexl-dev
-    python3 python3-aiosmtpd python3-openpyxl python3-xlwt microsocks openssl coreutils faketime
+    python3 python3-aiosmtpd python3-openpyxl python3-xlwt python3-xlrd microsocks openssl coreutils faketime
     postfix
     xvfb xauth poppler-utils xdotool imagemagick
 )
