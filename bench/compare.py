@@ -316,13 +316,22 @@ def idle_measures():
         cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
         return hwm / 1024.0, cpu
 
+    # A copy of the scheduler under another name, beside copies of its libraries: tests of the
+    # main program running on the same machine end every process called tavrels.
+    copy = os.path.join(WORK, "bin")
+    os.makedirs(copy)
+    for name in os.listdir(os.path.join(BUILD, "bin")):
+        if ".so" in name or name.endswith(".dll"):
+            shutil.copy2(os.path.join(BUILD, "bin", name), copy)
+    scheduler = os.path.join(copy, "idle-scheduler")
+    shutil.copy2(os.path.join(BUILD, "bin/tavrels"), scheduler)
     results = {}
 
     def both():
         """Both programs idle side by side over the same seconds."""
         procs = {name: subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-                 for name, cmd in (("ours", [os.path.join(BUILD, "bin/tavrels")]),
+                 for name, cmd in (("ours", [scheduler]),
                                    ("bare", [bench("bare_timers")]))}
         time.sleep(IDLE_SECONDS)
         for name, p in procs.items():
