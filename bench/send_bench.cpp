@@ -96,20 +96,23 @@ void BM_OneByOneMerge(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A plain smtplib loop: the same logon (AUTH LOGIN in three steps) and a message of the same
+// shape per recipient, built by formatting bytes; QUIT is sent and not waited for, as ours does.
 constexpr auto PythonSender = R"(
 import smtplib, sys
-from email.message import EmailMessage
 port, count = int(sys.argv[1]), int(sys.argv[2])
 for i in range(count):
-    msg = EmailMessage()
-    msg["From"] = "Me <me@example.org>"
-    msg["To"] = "Reader %d <reader%d@example.org>" % (i, i)
-    msg["Subject"] = "Hello Reader %d" % i
-    msg["X-Priority"] = "3"
-    msg.set_content("Dear Reader,\r\nthe monthly news.\r\n")
-    with smtplib.SMTP("127.0.0.1", port) as smtp:
-        smtp.login("user", "secret")
-        smtp.send_message(msg)
+    body = ("From: Me <me@example.org>\r\nTo: Reader %d <reader%d@example.org>\r\n"
+            "Subject: Hello Reader %d\r\nX-Priority: 3\r\nMIME-Version: 1.0\r\n"
+            "Content-Type: text/plain; charset=utf-8\r\n\r\n"
+            "Dear Reader,\r\nthe monthly news.\r\n" % (i, i, i)).encode()
+    s = smtplib.SMTP("127.0.0.1", port, local_hostname="localhost")  # no DNS look-up per message
+    s.ehlo()
+    s.user, s.password = "user", "secret"
+    s.auth("LOGIN", s.auth_login, initial_response_ok=False)
+    s.sendmail("me@example.org", ["reader%d@example.org" % i], body)
+    s.putcmd("quit")
+    s.close()
 )";
 
 void BM_PythonSmtplib(benchmark::State& state) {

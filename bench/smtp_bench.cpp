@@ -107,7 +107,7 @@ body = b"From: <sender@example.org>\r\nTo: \"Anna\" <anna@example.org>\r\nSubjec
        b"MIME-Version: 1.0\r\n\r\n" + b"A short plain message.\r\n" * 20
 start = time.perf_counter()
 for _ in range(count):
-    s = smtplib.SMTP("127.0.0.1", port)
+    s = smtplib.SMTP("127.0.0.1", port, local_hostname="localhost")  # no DNS look-up per message
     if tls:
         s.starttls(context=ctx)
         s.ehlo()

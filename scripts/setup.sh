@@ -7,7 +7,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-webengine-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libsodium-dev libzip-dev libxlsxwriter-dev libfreexl-dev
-    python3 python3-aiosmtpd python3-openpyxl python3-xlwt microsocks openssl coreutils faketime
+    python3 python3-aiosmtpd python3-openpyxl python3-xlwt python3-xlrd microsocks openssl coreutils
+    faketime postfix
     xvfb xauth poppler-utils xdotool imagemagick openbox x11-utils fonts-dejavu-core
     clang libclang-rt-14-dev
 )
@@ -22,4 +23,6 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
+# postfix only lends bench/compare.sh its smtp-source and smtp-sink: no mail system is set up.
+echo "postfix postfix/main_mailer_type select No configuration" | $sudo debconf-set-selections
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -7,8 +7,8 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <array>
@@ -215,14 +215,13 @@ bool SMTP::reply(const char* allowed) {
 // The client's own name: its fully qualified host name, else the address literal of the local
 // end. The server's name would be a false claim many servers refuse.
 QByteArray SMTP::clientName() const {
-    const QString host = QHostInfo::localHostName();
+    const QString host = QSysInfo::machineHostName();
     if (domainName(host))
         return host.toLatin1();
-    const QHostAddress local = m_mst.LocalAddress();
-    if (local.protocol() == QAbstractSocket::IPv6Protocol && !local.toIPv4Address())
-        return "[IPv6:" + local.toString().toLatin1() + ']';
-    const QHostAddress v4(local.toIPv4Address());
-    return '[' + (local.isNull() ? QByteArray("127.0.0.1") : v4.toString().toLatin1()) + ']';
+    const QString local = m_mst.LocalAddress().section(u'%', 0, 0); // no interface suffix
+    if (local.contains(u':'))
+        return "[IPv6:" + local.toLatin1() + ']';
+    return '[' + (local.isEmpty() ? QByteArray("127.0.0.1") : local.toLatin1()) + ']';
 }
 
 bool SMTP::hello(const QByteArray& verb) {

@@ -1,52 +1,121 @@
 #include "platform/securesocket/SecureSocket.h"
 
-#include "platform/securesocket/TlsSessions.h"
-#include "platform/securesocket/TrustStore.h"
+#include "platform/securesocket/TlsContext.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkProxy>
-#include <QSslError>
+#include <QEvent>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <QtEndian>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace Platform {
 
 namespace {
 
-QString certificateReason(QSslError::SslError error) {
+int errnoNumber(int error) {
     switch (error) {
-    case QSslError::HostNameMismatch:
-        return QStringLiteral("host name mismatch");
-    case QSslError::CertificateExpired:
-        return QStringLiteral("certificate expired");
-    case QSslError::CertificateNotYetValid:
-        return QStringLiteral("certificate not yet valid");
-    case QSslError::CertificateRevoked:
-        return QStringLiteral("certificate revoked");
-    case QSslError::CertificateRejected:
-        return QStringLiteral("certificate not trusted");
+    case ECONNREFUSED:
+        return 10061;
+    case ECONNRESET:
+    case EPIPE:
+        return 10054;
+    case ECONNABORTED:
+        return 10053;
+    case ETIMEDOUT:
+        return 10060;
+    case ENETUNREACH:
+        return 10051;
+    case ENETDOWN:
+        return 10050;
+    case EHOSTUNREACH:
+        return 10065;
+    case EADDRINUSE:
+        return 10048;
+    case EADDRNOTAVAIL:
+    case EAFNOSUPPORT:
+        return 10049;
+    case EACCES:
+    case EPERM:
+        return 10013;
+    case ENOBUFS:
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE:
+        return 10055;
     default:
-        return TrustStore::IsAnchorError(error) ? QStringLiteral("certificate not trusted")
-                                                : QSslError(error).errorString();
+        return 11100;
     }
 }
+
+// The reply codes of a SOCKS5 server that refused a connect request.
+int socksNumber(int reply) {
+    switch (reply) {
+    case 2:
+        return 12032;
+    case 3:
+        return 12033;
+    case 4:
+        return 12034;
+    case 5:
+        return 12035;
+    case 6:
+        return 12036;
+    case 7:
+        return 12037;
+    case 8:
+        return 12038;
+    default:
+        return 12031;
+    }
+}
+
+struct FreeAddresses {
+    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+
+// A program's request to end, seen by a wait that runs the events of a program with windows.
+class QuitWatch : public QObject {
+public:
+    bool asked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Quit)
+            asked = true;
+        return false;
+    }
+};
 
 } // namespace
 
 SecureSocket::SecureSocket(QObject* parent) : QObject(parent) {
-    m_socket.setReadBufferSize(ReadLimit);
-    connect(&m_socket, &QSslSocket::sslErrors, this, &SecureSocket::checkTrust);
+    // A server that hangs up during a TLS write must fail the write, not end the program.
+    static const bool ignored = [] {
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    Q_UNUSED(ignored);
 }
 
-// A chain Qt could not anchor is given to the trust store; when the store anchors it, only
-// the errors saying so are ignored, and a wrong host name or date still ends the handshake.
-void SecureSocket::checkTrust(const QList<QSslError>& errors) {
-    const QList<QSslError> anchorErrors = TrustStore::AnchorErrors(errors);
-    if (anchorErrors.isEmpty())
-        return;
-    m_trustVerdict = TrustStore::Verify(m_socket.peerCertificateChain());
-    if (m_trustVerdict->isEmpty())
-        m_socket.ignoreSslErrors(anchorErrors);
+SecureSocket::~SecureSocket() {
+    release();
 }
 
 void SecureSocket::setState(int state) {
@@ -56,202 +125,401 @@ void SecureSocket::setState(int state) {
     Q_EMIT State();
 }
 
-int SecureSocket::errorNumber() const {
-    using E = QAbstractSocket::SocketError;
-    const bool proxied = viaProxy();
-    switch (m_socket.error()) {
-    case E::ConnectionRefusedError:
-        return proxied ? 12035 : 10061;
-    case E::RemoteHostClosedError:
-        return 10054;
-    case E::HostNotFoundError:
-        return proxied ? 12034 : 11001;
-    case E::SocketAccessError:
-        return proxied ? 12032 : 10013;
-    case E::SocketResourceError:
-        return 10055;
-    case E::SocketTimeoutError:
-    case E::ProxyConnectionTimeoutError:
-        return 10060;
-    case E::NetworkError:
-        return proxied ? 12031 : 10050;
-    case E::AddressInUseError:
-        return 10048;
-    case E::SocketAddressNotAvailableError:
-        return 10049;
-    case E::UnsupportedSocketOperationError:
-        return proxied ? 12037 : 10042;
-    case E::ProxyAuthenticationRequiredError:
-        return 12039;
-    case E::ProxyConnectionRefusedError:
-        return 10061;
-    case E::ProxyConnectionClosedError:
-        return 12031;
-    case E::ProxyNotFoundError:
-        return 12031;
-    case E::ProxyProtocolError:
-        return 11101;
-    case E::SslHandshakeFailedError:
-    case E::SslInvalidUserDataError:
-    case E::SslInternalError:
-        return 12020;
-    case E::OperationError:
-        return 10057;
-    case E::UnfinishedSocketOperationError:
-        return 12011;
-    default:
-        return 11100;
+void SecureSocket::release() {
+    if (m_ssl) {
+        SSL_free(m_ssl);
+        m_ssl = nullptr;
     }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    ERR_clear_error();
 }
 
-QString SecureSocket::reason() const {
-    switch (m_socket.error()) {
-    case QAbstractSocket::ProxyNotFoundError:
-        return QStringLiteral("proxy server %1 not found").arg(m_proxyHost);
-    case QAbstractSocket::SslHandshakeFailedError: {
-        QStringList reasons;
-        if (m_trustVerdict && !m_trustVerdict->isEmpty())
-            reasons << *m_trustVerdict;
-        for (const QSslError& error : m_socket.sslHandshakeErrors()) {
-            const QString text = certificateReason(error.error());
-            if (!(m_trustVerdict && TrustStore::IsAnchorError(error.error())) &&
-                !reasons.contains(text))
-                reasons << text;
-        }
-        return reasons.isEmpty() ? m_socket.errorString() : reasons.join(QStringLiteral("; "));
-    }
-    default:
-        return {};
-    }
-}
-
-// Reports the socket's last error; a connection that failed is not reused.
-void SecureSocket::fail() {
-    fail(errorNumber());
-}
-
-void SecureSocket::fail(int number) {
-    const QString description = reason();
-    m_socket.abort();
+void SecureSocket::fail(int number, const QString& description) {
+    release();
     Q_EMIT Error(number, description);
     setState(Closed);
 }
 
-SecureSocket::Waited SecureSocket::waitFor(const std::function<bool()>& done,
-                                           const std::function<bool(int)>& block,
-                                           QDeadlineTimer deadline) {
-    const auto dropped = [this] {
-        return m_socket.state() == QAbstractSocket::UnconnectedState;
-    };
-    // A program without windows keeps its timers out of a send: it blocks as before.
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !app->inherits("QGuiApplication")) {
-        while (!done() && !dropped() && !deadline.hasExpired())
-            if (!block(int(deadline.remainingTime())))
-                break;
-    } else if (!done() && !dropped() && !deadline.hasExpired()) {
-        QEventLoop loop;
-        const auto check = [&] {
-            if (done() || dropped())
-                loop.quit();
-        };
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(&m_socket, &QSslSocket::connected, &loop, check);
-        connect(&m_socket, &QSslSocket::encrypted, &loop, check);
-        connect(&m_socket, &QSslSocket::readyRead, &loop, check);
-        connect(&m_socket, &QSslSocket::bytesWritten, &loop, check);
-        connect(&m_socket, &QSslSocket::disconnected, &loop, check);
-        connect(&m_socket, &QSslSocket::errorOccurred, &loop, check);
-        connect(&m_socket, &QSslSocket::stateChanged, &loop, check);
-        if (!deadline.isForever())
-            timer.start(std::chrono::milliseconds(deadline.remainingTime()));
-        // Returns early, too, when the program is asked to end.
-        loop.exec();
-    }
-    if (done())
-        return Waited::Done;
-    if (dropped())
-        return Waited::Failed;
-    return m_socket.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired()
-               ? Waited::TimedOut
-               : Waited::Failed;
+void SecureSocket::failErrno(int error) {
+    fail(errnoNumber(error));
 }
 
-void SecureSocket::fail(Waited waited) {
-    if (waited == Waited::TimedOut)
-        fail(10060);
-    else
-        fail();
+void SecureSocket::failWait(Waited waited) {
+    fail(waited == Waited::TimedOut ? 10060 : 11103);
+}
+
+SecureSocket::Waited SecureSocket::wait(short events, QDeadlineTimer deadline) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->inherits("QGuiApplication")) {
+        pollfd descriptor{m_fd, events, 0};
+        for (;;) {
+            const int ready = ::poll(&descriptor, 1, int(deadline.remainingTime()));
+            if (ready > 0)
+                return Waited::Ready;
+            if (ready == 0)
+                return Waited::TimedOut;
+            if (errno != EINTR)
+                return Waited::Ready; // the next call on the descriptor names the failure
+        }
+    }
+    if (deadline.hasExpired())
+        return Waited::TimedOut;
+    bool ready = false;
+    bool late = false;
+    QSocketNotifier notifier(qintptr(m_fd),
+                             (events & POLLOUT) ? QSocketNotifier::Write : QSocketNotifier::Read);
+    connect(&notifier, &QSocketNotifier::activated, [&] {
+        ready = true;
+        notifier.setEnabled(false);
+    });
+    QTimer timer; // the time-out only: it ends the wait when nothing else does
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, [&late] { late = true; });
+    if (!deadline.isForever())
+        timer.start(std::chrono::milliseconds(deadline.remainingTime()));
+    QuitWatch quit;
+    QCoreApplication::instance()->installEventFilter(&quit);
+    while (!ready && !late && !quit.asked)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::instance()->removeEventFilter(&quit);
+    if (ready)
+        return Waited::Ready;
+    if (m_fd < 0) // closed by a handler that ran meanwhile
+        return Waited::Ended;
+    return late ? Waited::TimedOut : Waited::Ended;
+}
+
+bool SecureSocket::openTcp(const QString& host, int port, const QString& localHost, int localPort,
+                           QDeadlineTimer deadline) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int lookup = ::getaddrinfo(host.toUtf8().constData(),
+                                     QByteArray::number(port).constData(), &hints, &found);
+    std::unique_ptr<addrinfo, FreeAddresses> addresses(found);
+    if (lookup != 0 || !found) {
+        if (viaProxy())
+            fail(12031, QStringLiteral("proxy server %1 not found").arg(m_proxyHost));
+        else
+            fail(lookup == EAI_AGAIN ? 11002 : 11001);
+        return false;
+    }
+    int lastError = ECONNREFUSED;
+    for (const addrinfo* address = found; address; address = address->ai_next) {
+        m_fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                        address->ai_protocol);
+        if (m_fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        if (!localHost.isEmpty() || localPort != 0) {
+            addrinfo localHints{};
+            localHints.ai_family = address->ai_family;
+            localHints.ai_socktype = SOCK_STREAM;
+            localHints.ai_flags = AI_PASSIVE | AI_NUMERICHOST;
+            addrinfo* local = nullptr;
+            const QByteArray name = localHost.toUtf8();
+            const int localLookup =
+                ::getaddrinfo(name.isEmpty() ? nullptr : name.constData(),
+                              QByteArray::number(localPort).constData(), &localHints, &local);
+            std::unique_ptr<addrinfo, FreeAddresses> locals(local);
+            const int reuse = 1;
+            ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+            if (localLookup != 0 || !local) {
+                fail(10049);
+                return false;
+            }
+            if (::bind(m_fd, local->ai_addr, local->ai_addrlen) != 0) {
+                failErrno(errno);
+                return false;
+            }
+        }
+        int error = 0;
+        if (::connect(m_fd, address->ai_addr, address->ai_addrlen) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                const Waited waited = wait(POLLOUT, deadline);
+                if (waited != Waited::Ready) {
+                    failWait(waited);
+                    return false;
+                }
+                socklen_t length = sizeof error;
+                if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                    error = errno;
+            }
+        }
+        if (error == 0) {
+            const int on = 1;
+            ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            return true;
+        }
+        lastError = error;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    failErrno(lastError);
+    return false;
+}
+
+bool SecureSocket::sendRaw(const char* data, qsizetype size, QDeadlineTimer deadline) {
+    while (size > 0) {
+        const ssize_t sent = ::send(m_fd, data, size_t(size), MSG_NOSIGNAL);
+        if (sent > 0) {
+            data += sent;
+            size -= sent;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            failErrno(errno);
+            return false;
+        }
+        const Waited waited = wait(POLLOUT, deadline);
+        if (waited != Waited::Ready) {
+            failWait(waited);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Exactly size bytes of the proxy's answer.
+bool SecureSocket::receiveRaw(char* data, qsizetype size, QDeadlineTimer deadline) {
+    while (size > 0) {
+        const Waited waited = wait(POLLIN, deadline);
+        if (waited != Waited::Ready) {
+            failWait(waited);
+            return false;
+        }
+        const ssize_t got = ::recv(m_fd, data, size_t(size), 0);
+        if (got == 0) {
+            fail(12031); // the proxy closed the connection
+            return false;
+        }
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            failErrno(errno);
+            return false;
+        }
+        data += got;
+        size -= got;
+    }
+    return true;
+}
+
+// The SOCKS5 exchange on the open connection to the proxy: user and password logon when a
+// user is set, then a connect request for host, which the proxy resolves.
+bool SecureSocket::throughProxy(const QString& host, int port, QDeadlineTimer deadline) {
+    const bool logon = !m_proxyUser.isEmpty();
+    const std::array<char, 3> greeting{5, 1, char(logon ? 2 : 0)};
+    std::array<char, 2> choice{};
+    if (!sendRaw(greeting.data(), greeting.size(), deadline) ||
+        !receiveRaw(choice.data(), choice.size(), deadline))
+        return false;
+    if (choice[0] != 5 || choice[1] != greeting[2]) {
+        fail(choice[0] == 5 && quint8(choice[1]) == 0xFF ? (logon ? 12039 : 12031) : 11101);
+        return false;
+    }
+    if (logon) {
+        const QByteArray user = m_proxyUser.toUtf8().left(255);
+        const QByteArray password = m_proxyPassword.toUtf8().left(255);
+        QByteArray request;
+        request += char(1);
+        request += char(user.size());
+        request += user;
+        request += char(password.size());
+        request += password;
+        std::array<char, 2> verdict{};
+        if (!sendRaw(request.constData(), request.size(), deadline) ||
+            !receiveRaw(verdict.data(), verdict.size(), deadline))
+            return false;
+        if (verdict[1] != 0) {
+            fail(12039);
+            return false;
+        }
+    }
+    QByteArray request("\x05\x01\x00", 3);
+    const QByteArray hostText = host.toUtf8();
+    std::array<char, 16> literal{};
+    if (inet_pton(AF_INET, hostText.constData(), literal.data()) == 1) {
+        request += char(1);
+        request += QByteArray(literal.data(), 4);
+    } else if (inet_pton(AF_INET6, hostText.constData(), literal.data()) == 1) {
+        request += char(4);
+        request += QByteArray(literal.data(), 16);
+    } else {
+        const QByteArray name = host.toUtf8();
+        if (name.size() > 255) {
+            fail(12034);
+            return false;
+        }
+        request += char(3);
+        request += char(name.size());
+        request += name;
+    }
+    const quint16 networkPort = qToBigEndian(quint16(port));
+    request += QByteArray(reinterpret_cast<const char*>(&networkPort), 2);
+    std::array<char, 4> head{};
+    if (!sendRaw(request.constData(), request.size(), deadline) ||
+        !receiveRaw(head.data(), head.size(), deadline))
+        return false;
+    if (head[0] != 5) {
+        fail(11101);
+        return false;
+    }
+    if (head[1] != 0) {
+        fail(socksNumber(head[1]));
+        return false;
+    }
+    // The bound address that closes the answer is of no use here.
+    qsizetype rest = 0;
+    char length = 0;
+    if (head[3] == 1)
+        rest = 4 + 2;
+    else if (head[3] == 4)
+        rest = 16 + 2;
+    else if (head[3] == 3 && receiveRaw(&length, 1, deadline))
+        rest = quint8(length) + 2;
+    else {
+        if (m_fd >= 0)
+            fail(11101);
+        return false;
+    }
+    std::array<char, 258> bound{};
+    return receiveRaw(bound.data(), rest, deadline);
+}
+
+bool SecureSocket::waitTls(int result, QDeadlineTimer deadline) {
+    const int error = SSL_get_error(m_ssl, result);
+    short events = 0;
+    if (error == SSL_ERROR_WANT_READ)
+        events = POLLIN;
+    else if (error == SSL_ERROR_WANT_WRITE)
+        events = POLLOUT;
+    else {
+        fail(error == SSL_ERROR_ZERO_RETURN ||
+                     (error == SSL_ERROR_SYSCALL && (errno == 0 || errno == ECONNRESET))
+                 ? 10054
+             : error == SSL_ERROR_SYSCALL ? errnoNumber(errno)
+                                          : 12020);
+        return false;
+    }
+    const Waited waited = wait(events, deadline);
+    if (waited != Waited::Ready) {
+        failWait(waited);
+        return false;
+    }
+    return true;
+}
+
+bool SecureSocket::handshake(const QString& host, QDeadlineTimer deadline) {
+    m_ssl = TlsContext::NewConnection(host, m_peer, m_fd);
+    if (!m_ssl) {
+        fail(12022);
+        return false;
+    }
+    for (;;) {
+        ERR_clear_error();
+        const int result = SSL_connect(m_ssl);
+        if (result == 1)
+            return true;
+        const int error = SSL_get_error(m_ssl, result);
+        if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+            if (!waitTls(result, deadline))
+                return false;
+            continue;
+        }
+        fail(12020, TlsContext::FailureReason(m_ssl));
+        return false;
+    }
 }
 
 void SecureSocket::SecurityMode(int mode) {
     m_mode = mode;
-    if (mode != StartTlsNow || m_state != Connected)
+    if (mode != StartTlsNow || m_state != Connected || m_ssl)
         return;
-    m_socket.readAll(); // nothing sent in clear before the handshake may pass for TLS data
-    m_socket.setSslConfiguration(tlsConfiguration());
-    m_socket.startClientEncryption();
-    const Waited waited = waitFor([this] { return m_socket.isEncrypted(); },
-                                  [this](int ms) { return m_socket.waitForEncrypted(ms); },
-                                  QDeadlineTimer(m_timeout));
-    if (waited != Waited::Done)
-        fail(waited);
-}
-
-// The trust configuration and the session this process last had with the same server, so a
-// later connection resumes it instead of a full handshake.
-QSslConfiguration SecureSocket::tlsConfiguration() {
-    m_trustVerdict.reset();
-    m_socket.ignoreSslErrors(QList<QSslError>()); // nothing ignored from an earlier server
-    QSslConfiguration configuration = TrustStore::ClientConfiguration();
-    configuration.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
-    configuration.setSessionTicket(TlsSessions::Take(m_peer));
-    return configuration;
+    handshake(m_host, QDeadlineTimer(m_timeout));
 }
 
 void SecureSocket::Connect(const QString& host, int port, const QString& localHost, int localPort) {
-    m_socket.abort();
+    release();
     m_peer = host + u':' + QString::number(port);
+    m_host = host;
+    m_remotePort = 0;
     setState(Connecting);
-    if (viaProxy()) {
-        m_socket.setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, m_proxyHost,
-                                        quint16(m_proxyPort), m_proxyUser, m_proxyPassword));
-    } else {
-        m_socket.setProxy(QNetworkProxy::NoProxy);
-    }
-    if ((!localHost.isEmpty() || localPort != 0) &&
-        !m_socket.bind(localHost.isEmpty() ? QHostAddress(QHostAddress::Any)
-                                           : QHostAddress(localHost),
-                       quint16(localPort))) {
-        fail();
+    const QDeadlineTimer deadline(m_timeout);
+    const bool proxied = viaProxy();
+    if (!openTcp(proxied ? m_proxyHost : host, proxied ? m_proxyPort : port, localHost, localPort,
+                 deadline))
         return;
-    }
-    const bool tls = m_mode == TlsFromStart;
-    if (tls) {
-        m_peer = host + u':' + QString::number(port);
-        m_socket.setSslConfiguration(tlsConfiguration());
-        m_socket.connectToHostEncrypted(host, quint16(port));
-    } else {
-        m_socket.connectToHost(host, quint16(port));
-    }
-    const Waited waited = waitFor(
-        [this, tls] {
-            return tls ? m_socket.isEncrypted()
-                       : m_socket.state() == QAbstractSocket::ConnectedState;
-        },
-        [this, tls](int ms) {
-            return tls ? m_socket.waitForEncrypted(ms) : m_socket.waitForConnected(ms);
-        },
-        QDeadlineTimer(m_timeout));
-    if (waited != Waited::Done) {
-        fail(waited);
+    if (proxied && !throughProxy(host, port, deadline))
         return;
-    }
-    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (m_mode == TlsFromStart && !handshake(host, deadline))
+        return;
+    m_remotePort = port;
     setState(Connected);
+}
+
+QString SecureSocket::LocalAddress() const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    std::array<char, NI_MAXHOST> text{};
+    if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, text.data(),
+                      socklen_t(text.size()), nullptr, 0, NI_NUMERICHOST) != 0)
+        return {};
+    const QString literal = QString::fromLatin1(text.data());
+    // An IPv4 connection on a dual-stack socket names its address the IPv4 way.
+    return literal.startsWith(u"::ffff:") && literal.count(u'.') == 3 ? literal.mid(7) : literal;
+}
+
+qsizetype SecureSocket::readSome(char* data, qsizetype size) {
+    if (m_ssl) {
+        qsizetype total = 0;
+        while (total < size) {
+            ERR_clear_error();
+            const int got =
+                SSL_read(m_ssl, data + total, int(qMin<qsizetype>(size - total, 1 << 30)));
+            if (got > 0) {
+                total += got;
+                if (SSL_has_pending(m_ssl) == 0)
+                    break;
+                continue;
+            }
+            const int error = SSL_get_error(m_ssl, got);
+            // Read ahead, a record may wait behind one that carried no data (a session ticket).
+            if (error == SSL_ERROR_WANT_READ && SSL_has_pending(m_ssl) == 1)
+                continue;
+            if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+                break;
+            if (total > 0)
+                break; // the failure shows on the next read
+            waitTls(got, QDeadlineTimer(0));
+            return -1;
+        }
+        return total;
+    }
+    for (;;) {
+        const ssize_t got = ::recv(m_fd, data, size_t(size), 0);
+        if (got > 0)
+            return got;
+        if (got == 0) {
+            fail(10054);
+            return -1;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        failErrno(errno);
+        return -1;
+    }
 }
 
 bool SecureSocket::Receive(QByteArray& data) {
@@ -263,24 +531,40 @@ bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
         Q_EMIT Error(10057, QString());
         return false;
     }
-    const Waited waited =
-        waitFor([this] { return m_socket.bytesAvailable() > 0; },
-                [this](int ms) { return m_socket.waitForReadyRead(ms); }, deadline);
-    if (waited != Waited::Done) {
-        fail(waited);
-        return false;
+    QByteArray received(64 * 1024, Qt::Uninitialized);
+    // Plain: the reply is seldom there the moment the command left, so wait first; TLS may
+    // hold the reply read ahead already.
+    bool waitFirst = !m_ssl || SSL_has_pending(m_ssl) == 0;
+    for (;;) {
+        if (waitFirst) {
+            const Waited waited = wait(POLLIN, deadline);
+            if (waited != Waited::Ready) {
+                failWait(waited);
+                return false;
+            }
+        }
+        waitFirst = true;
+        const qsizetype got = readSome(received.data(), received.size());
+        if (got < 0)
+            return false;
+        if (got > 0) {
+            received.truncate(got);
+            data = received;
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            fail(10060);
+            return false;
+        }
     }
-    data = m_socket.read(ReadLimit);
-    return true;
 }
 
 // One look for late bytes: a server that never stops sending cannot keep the client here.
 void SecureSocket::Discard() {
     if (m_state != Connected)
         return;
-    m_socket.readAll();
-    if (m_socket.waitForReadyRead(0))
-        m_socket.readAll();
+    std::array<char, 16 * 1024> dropped{};
+    readSome(dropped.data(), dropped.size());
 }
 
 bool SecureSocket::Send(const QByteArray& data) {
@@ -288,29 +572,32 @@ bool SecureSocket::Send(const QByteArray& data) {
         Q_EMIT Error(10057, QString());
         return false;
     }
-    if (m_socket.write(data) != data.size()) {
-        fail();
-        return false;
-    }
-    const Waited waited = waitFor([this] { return m_socket.bytesToWrite() == 0; },
-                                  [this](int ms) { return m_socket.waitForBytesWritten(ms); },
-                                  QDeadlineTimer(m_timeout));
-    if (waited != Waited::Done) {
-        fail(waited);
-        return false;
+    const QDeadlineTimer deadline(m_timeout);
+    if (!m_ssl)
+        return sendRaw(data.constData(), data.size(), deadline);
+    qsizetype offset = 0;
+    while (offset < data.size()) {
+        ERR_clear_error();
+        const int sent = SSL_write(m_ssl, data.constData() + offset,
+                                   int(qMin<qsizetype>(data.size() - offset, 1 << 30)));
+        if (sent > 0) {
+            offset += sent;
+            continue;
+        }
+        if (!waitTls(sent, deadline))
+            return false;
     }
     return true;
 }
 
 void SecureSocket::Close() {
-    if (m_socket.isEncrypted())
-        TlsSessions::Keep(m_peer, m_socket.sslConfiguration().sessionTicket());
-    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
+    if (m_fd >= 0) {
         setState(Closing);
-        m_socket.disconnectFromHost();
-        waitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
-                [this](int ms) { return m_socket.waitForDisconnected(ms); }, QDeadlineTimer(1000));
-        m_socket.abort();
+        if (m_ssl) {
+            ERR_clear_error();
+            SSL_shutdown(m_ssl); // says goodbye; the server's answer is not awaited
+        }
+        release();
     }
     setState(Closed);
 }

@@ -2,13 +2,10 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <QObject>
-#include <QSslSocket>
 #include <QString>
 
-#include <functional>
-#include <optional>
+using SSL = struct ssl_st;
 
 namespace Platform {
 
@@ -16,7 +13,7 @@ namespace Platform {
 // or has waited Timeout milliseconds; failures are reported through Error with the socket error
 // numbers of the SMTP component (10061 refused, 10060 timed out, 12039 proxy logon refused...),
 // and every change of CurrentState through State. Certificates are verified, chain and host
-// name, against the trust configuration of TrustStore. Error's Description is a short reason
+// name, against the process's trust of TlsContext. Error's Description is a short reason
 // where one is known (why a certificate was not trusted, which proxy could not be found), else
 // empty.
 class SecureSocket : public QObject {
@@ -27,6 +24,9 @@ public:
     enum Status { Closed = 0, Connecting = 1, Connected = 2, Closing = 3 };
 
     explicit SecureSocket(QObject* parent = nullptr);
+    ~SecureSocket() override;
+    SecureSocket(const SecureSocket&) = delete;
+    SecureSocket& operator=(const SecureSocket&) = delete;
 
     QString ProxyHost() const { return m_proxyHost; }
     void ProxyHost(const QString& value) { m_proxyHost = value; }
@@ -55,9 +55,10 @@ public:
     // Hands all of data to the network before it returns.
     bool Send(const QByteArray& data);
     int CurrentState() const { return m_state; }
-    int RemotePort() const { return m_socket.peerPort(); }
-    QHostAddress LocalAddress() const { return m_socket.localAddress(); }
-    bool IsEncrypted() const { return m_socket.isEncrypted(); }
+    int RemotePort() const { return m_remotePort; }
+    // The local end's address as text ("192.0.2.1", "2001:db8::1"), empty when not connected.
+    QString LocalAddress() const;
+    bool IsEncrypted() const { return m_ssl != nullptr; }
     void Close();
 
     // The most bytes held from the server at a time: a flooding server cannot fill memory.
@@ -68,28 +69,36 @@ Q_SIGNALS:
     void Error(int Number, const QString& Description);
 
 private:
-    enum class Waited { Done, Failed, TimedOut };
-    // Until done() holds, the connection drops or the deadline passes. In a program with
-    // windows the thread's events run meanwhile, so windows repaint and take clicks; otherwise
-    // block(milliseconds) waits as Qt's blocking calls do.
-    Waited waitFor(const std::function<bool()>& done, const std::function<bool(int)>& block,
-                   QDeadlineTimer deadline);
-    // Reports a wait that did not end in done().
-    void fail(Waited waited);
+    enum class Waited { Ready, TimedOut, Ended };
+    // Until the descriptor is ready for events (POLLIN, POLLOUT) or the deadline passes. A
+    // program without windows blocks in poll(); one with windows runs its events meanwhile, so
+    // windows repaint and take clicks, woken by the descriptor itself.
+    Waited wait(short events, QDeadlineTimer deadline);
+    // Waits as the last TLS call asked (read or write); false, with the failure reported, when
+    // the wait did not end ready.
+    bool waitTls(int result, QDeadlineTimer deadline);
+    bool openTcp(const QString& host, int port, const QString& localHost, int localPort,
+                 QDeadlineTimer deadline);
+    bool throughProxy(const QString& host, int port, QDeadlineTimer deadline);
+    bool sendRaw(const char* data, qsizetype size, QDeadlineTimer deadline);
+    bool receiveRaw(char* data, qsizetype size, QDeadlineTimer deadline);
+    bool handshake(const QString& host, QDeadlineTimer deadline);
+    // Reads what has arrived, at most size bytes, without waiting: the count, 0 when nothing
+    // is there yet, -1 when the connection ended (reported).
+    qsizetype readSome(char* data, qsizetype size);
     void setState(int state);
-    void fail();
-    void fail(int number);
-    int errorNumber() const;
-    QString reason() const;
-    QSslConfiguration tlsConfiguration();
-    void checkTrust(const QList<QSslError>& errors);
+    // Reports the failure and drops the connection: a connection that failed is not reused.
+    void fail(int number, const QString& description = {});
+    void failErrno(int error);
+    void failWait(Waited waited);
+    void release();
     bool viaProxy() const { return m_proxyKind == Socks5 && !m_proxyHost.isEmpty(); }
 
-    QSslSocket m_socket;
+    int m_fd = -1;
+    SSL* m_ssl = nullptr;
     QString m_peer; // host:port of the server, the key of its TLS session
-    // The trust store's word on the server's chain, when it was asked: empty when it anchored
-    // the chain, else why not.
-    std::optional<QString> m_trustVerdict;
+    QString m_host;
+    int m_remotePort = 0;
     QString m_proxyHost;
     int m_proxyPort = 1080;
     int m_proxyKind = NoProxy;

@@ -1,5 +1,7 @@
 #include "platform/securesocket/TrustStore.h"
 
+#include "platform/securesocket/VerifyReason.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -26,27 +28,6 @@ Owned<X509> fromQt(const QSslCertificate& certificate) {
     const QByteArray der = certificate.toDer();
     const auto* data = reinterpret_cast<const unsigned char*>(der.constData());
     return Owned<X509>(d2i_X509(nullptr, &data, long(der.size())));
-}
-
-QString reasonOf(int error) {
-    switch (error) {
-    case X509_V_ERR_CERT_HAS_EXPIRED:
-        return QStringLiteral("certificate expired");
-    case X509_V_ERR_CERT_NOT_YET_VALID:
-        return QStringLiteral("certificate not yet valid");
-    case X509_V_ERR_CERT_REVOKED:
-        return QStringLiteral("certificate revoked");
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-    case X509_V_ERR_CERT_UNTRUSTED:
-    case X509_V_ERR_CERT_REJECTED:
-        return QStringLiteral("certificate not trusted");
-    default:
-        return QString::fromLatin1(X509_verify_cert_error_string(error));
-    }
 }
 
 // OpenSSL's own defaults: SSL_CERT_FILE or the default file, SSL_CERT_DIR or the default
@@ -85,7 +66,7 @@ QSslConfiguration TrustStore::ClientConfiguration() {
 
 QString TrustStore::Verify(const QList<QSslCertificate>& chain) {
     static EnvironmentStore environment;
-    const QString untrusted = reasonOf(X509_V_ERR_CERT_UNTRUSTED);
+    const QString untrusted = VerifyReason(X509_V_ERR_CERT_UNTRUSTED);
     if (chain.isEmpty())
         return untrusted;
     const std::shared_ptr<X509_STORE> store = environment.current();
@@ -106,7 +87,8 @@ QString TrustStore::Verify(const QList<QSslCertificate>& chain) {
     const bool verified = X509_verify_cert(context.get()) == 1;
     const int error = X509_STORE_CTX_get_error(context.get());
     ERR_clear_error();
-    return verified ? QString() : reasonOf(error == X509_V_OK ? X509_V_ERR_CERT_UNTRUSTED : error);
+    return verified ? QString()
+                    : VerifyReason(error == X509_V_OK ? X509_V_ERR_CERT_UNTRUSTED : error);
 }
 
 bool TrustStore::IsAnchorError(QSslError::SslError error) {

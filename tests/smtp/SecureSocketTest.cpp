@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/peers/ClientTimeout.h"
+#include "tests/support/peers/TestCa.h"
 
 #include <QProcess>
 #include <QTcpServer>
@@ -21,12 +22,17 @@ print(s.getsockname()[1], flush=True)
 c, _ = s.accept(); time.sleep(0.6); c.sendall(b"220 slow\r\n"); c.recv(100)
 )";
 
-// A server that takes the connection and closes it at once.
+// A server that takes the connection and closes it at once; with a certificate and key, after
+// the TLS handshake and without a TLS goodbye.
 constexpr auto HangUp = R"(
-import socket
+import socket, ssl, sys
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(1)
 print(s.getsockname()[1], flush=True)
-c, _ = s.accept(); c.close()
+c, _ = s.accept()
+if len(sys.argv) > 1:
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); ctx.load_cert_chain(sys.argv[1], sys.argv[2])
+    c = socket.socket(fileno=ctx.wrap_socket(c, server_side=True).detach())
+c.close()
 )";
 
 } // namespace
@@ -59,24 +65,33 @@ TEST(SecureSocket, ProgramWithoutWindowsRunsNoTimersDuringAWait) {
 }
 
 TEST(SecureSocket, ServerThatHangsUpEndsTheWaitAtOnce) {
-    QProcess server;
-    Peers::EndWithTest(server);
-    server.start("/usr/bin/python3", {"-c", HangUp});
-    ASSERT_TRUE(server.waitForReadyRead(10000));
-    const quint16 port = server.readLine().trimmed().toUShort();
-    ASSERT_NE(port, 0);
-    SecureSocket socket;
-    QList<int> errors;
-    QObject::connect(&socket, &SecureSocket::Error,
-                     [&errors](int number, const QString&) { errors << number; });
-    socket.Timeout(20000);
-    socket.Connect("127.0.0.1", port);
-    ASSERT_EQ(socket.CurrentState(), SecureSocket::Connected);
-    QByteArray data;
-    EXPECT_FALSE(socket.Receive(data));
-    EXPECT_EQ(errors, QList<int>{10054}); // not the time-out's 10060
+    const Peers::TestCa& ca = Peers::TestCa::trusted();
+    ASSERT_TRUE(ca.isValid());
+    for (const bool tls : {false, true}) {
+        QProcess server;
+        Peers::EndWithTest(server);
+        server.start("/usr/bin/python3",
+                     tls ? QStringList{"-c", HangUp, ca.certFile(), ca.keyFile()}
+                         : QStringList{"-c", HangUp});
+        ASSERT_TRUE(server.waitForReadyRead(10000));
+        const quint16 port = server.readLine().trimmed().toUShort();
+        ASSERT_NE(port, 0);
+        SecureSocket socket;
+        QList<int> errors;
+        QObject::connect(&socket, &SecureSocket::Error,
+                         [&errors](int number, const QString&) { errors << number; });
+        socket.Timeout(20000);
+        socket.SecurityMode(tls ? SecureSocket::TlsFromStart : SecureSocket::NoTls);
+        socket.Connect("127.0.0.1", port);
+        ASSERT_EQ(socket.CurrentState(), SecureSocket::Connected) << tls;
+        EXPECT_EQ(socket.IsEncrypted(), tls);
+        QByteArray data;
+        EXPECT_FALSE(socket.Receive(data)) << tls;
+        EXPECT_EQ(errors, QList<int>{10054}) << tls; // not the time-out's 10060
 
-    EXPECT_EQ(socket.CurrentState(), SecureSocket::Closed);
+        EXPECT_EQ(socket.CurrentState(), SecureSocket::Closed) << tls;
+        server.waitForFinished(5000);
+    }
 }
 
 TEST(SecureSocket, SilentServerTimesOut) {
