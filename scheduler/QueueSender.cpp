@@ -66,6 +66,7 @@ void QueueSender::SendQueuedTasks() {
     const QStringList names = queue.Names();
     const AccountFallback fallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile,
                                    tests_);
+    ForgetFinished(names);
     bool go = !names.isEmpty();
     const QString proxyUse = go ? ReadOption("Proxy Server", "Use") : QString();
     if (proxyUse == u"True") {
@@ -79,7 +80,6 @@ void QueueSender::SendQueuedTasks() {
         run.defaultAccount = ReadOption("SMTP Account", "Default");
         host_.Begin({proxyUse, run.proxyLine, ReadOption("Other", "OBO Interval")});
         run.delFolder = ReadOption("Other", "Del Folder") == u"True";
-        ForgetFinished(names);
         for (const QString& name : names) {
             if (host_.StopRequested())
                 break;

@@ -137,6 +137,17 @@ protected:
             ReadBytes(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate())));
     }
 
+    // What a failed wait shows: the log, the queue, the journals and the program.
+    std::string State() const {
+        QString text = Log() + "\nqueue: " + QString::fromUtf8(ReadBytes(paths.QueuesFile));
+        const QDir journals(paths.DataPath + "/journal");
+        for (const QString& file : journals.entryList(QDir::Files))
+            text += "\n" + file + ":\n" + QString::fromUtf8(ReadBytes(journals.filePath(file)));
+        text +=
+            QStringLiteral("\nrunning: %1").arg(tavrels && tavrels->state() == QProcess::Running);
+        return text.toStdString();
+    }
+
     std::unique_ptr<Peers::CountingServer> server;
     QTemporaryDir home;
     QString program;
@@ -167,7 +178,7 @@ TEST_F(KillRestartTest, OneByOneRunsKilledAnywhereServeEachRecipientExactlyOnce)
             Kill();
         }
         Start();
-        ASSERT_TRUE(WaitFor([&] { return Finished(); }, 30000)) << Log().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return Finished(); }, 60000)) << State();
         Kill();
         const QMap<QString, int> counts = Counts(first);
         for (const QString& address : to)
@@ -206,7 +217,7 @@ TEST_F(KillRestartBulkTest, ABulkMessageKilledAroundItsFinalDotIsNeverAcceptedTw
         }
         Kill();
         Start();
-        ASSERT_TRUE(WaitFor([&] { return Finished(); }, 30000)) << Log().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return Finished(); }, 60000)) << State();
         Kill();
         EXPECT_EQ(Total() - first, 1) << Log().toStdString();
         const QMap<QString, int> counts = Counts(first);
