@@ -76,34 +76,13 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
     ProgressView& progress = host_.Progress();
     if (!progress.IsShown())
         progress.SetShown(true);
-    QStringList sentList;
-    QStringList failedList;
-
     // Recipients an earlier, cut-off run of the same journal served are not sent to again.
-    SendJournal::Record earlier = journal_.Read();
-    if (earlier.done) { // a finished run whose clean-up was cut off: this is a new run
-        journal_.Remove();
-        earlier = {};
-    }
-    QHash<QString, int> served = earlier.Served();
-    QHash<QString, int> earlierSent;
-    for (const QString& entry : earlier.sent)
-        ++earlierSent[entry];
-    QList<bool> skip(total + 1, false);
-    for (int i = 1; i <= total; ++i) {
-        const QString entry = Entry(*list.Item(i));
-        if (served.value(entry) <= 0)
-            continue;
-        --served[entry];
-        skip[i] = true;
-        const bool wasSent = earlierSent.value(entry) > 0;
-        if (wasSent)
-            --earlierSent[entry];
-        (wasSent ? sentList : failedList) << entry;
-    }
-    const int skipped = int(sentList.size() + failedList.size());
-    if (skipped > 0)
-        log_.Append(SendLog::Resumed(skipped, total, earlier.last));
+    const TakenUp earlier = TakeUp(list);
+    const QList<bool>& skip = earlier.skip;
+    QStringList sentList = earlier.sent;
+    QStringList failedList = earlier.failed;
+    if (const auto served = sentList.size() + failedList.size())
+        log_.Append(SendLog::Resumed(int(served), total, earlier.last));
 
     QString reason;
     const auto stopped = [&](int from) {
@@ -152,6 +131,33 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
     journal_.Done();
     Summary(total, sentList, failedList, failedList.isEmpty() ? QString() : reason);
     return {int(sentList.size()), total, false};
+}
+
+MessageDelivery::TakenUp MessageDelivery::TakeUp(Qpx::Contacts& list) const {
+    SendJournal::Record record = journal_.Read();
+    if (record.done) { // a finished run whose clean-up was cut off: this is a new run
+        journal_.Remove();
+        record = {};
+    }
+    QHash<QString, int> served = record.Served();
+    QHash<QString, int> sent;
+    for (const QString& entry : record.sent)
+        ++sent[entry];
+    TakenUp taken;
+    taken.skip = QList<bool>(list.Count() + 1, false);
+    for (int i = 1; i <= list.Count(); ++i) {
+        const QString entry = Entry(*list.Item(i));
+        if (served.value(entry) <= 0)
+            continue;
+        --served[entry];
+        taken.skip[i] = true;
+        const bool wasSent = sent.value(entry) > 0;
+        if (wasSent)
+            --sent[entry];
+        (wasSent ? taken.sent : taken.failed) << entry;
+    }
+    taken.last = record.last;
+    return taken;
 }
 
 bool MessageDelivery::Send(Qpx::Message& msg, const QString& entry) const {

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace Qpx {
+class Contacts;
 class Message;
 class SMTP;
 } // namespace Qpx
@@ -53,6 +54,16 @@ public:
     static QString ReplyText(const Qpx::SMTP& smtp);
 
 private:
+    // Where a run takes up after an earlier one of its journal: the recipients (1-based) that
+    // one served, their entries as sent or failed, and the last one it served.
+    struct TakenUp {
+        QList<bool> skip;
+        QStringList sent;
+        QStringList failed;
+        QString last;
+    };
+    TakenUp TakeUp(Qpx::Contacts& list) const;
+
     // After a refused send: logs why, with the server's reply (and the recipient it refused);
     // the line's text, empty when the server gave no reply (a broken connection).
     QString LogReason() const;
