@@ -275,7 +275,8 @@ TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
 
     Stop(first);
     QProcess& third = Start(false);
-    EXPECT_FALSE(third.waitForFinished(3000));
+    EXPECT_FALSE(third.waitForFinished(3000))
+        << "exit code " << third.exitCode() << ", status " << int(third.exitStatus());
     EXPECT_EQ(third.state(), QProcess::Running);
     EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
 }
