@@ -1,6 +1,7 @@
 // File > Exit ends the scheduler of this program's data folder gently and no other: the real
 // scheduler, mid-way through a one-by-one send, finishes the message it is sending, writes
-// where it stopped and exits; a scheduler of another data folder keeps running.
+// where it stopped and exits; a scheduler of another data folder keeps running. The scheduler
+// runs as a copy under a name of its own, so that nothing that ends programs by name ends it.
 #include "ShellFixture.h"
 
 #include "app/shell/frmPubMain.h"
@@ -68,7 +69,11 @@ protected:
                   QByteArray("Letter").toBase64() + "\r\n");
         Write(paths.psTemplatesPath + "/content_Letter.dll", "Hello");
         Write(paths.QueuesFile, "Letter\r\n");
-        ASSERT_TRUE(QDir().mkpath(runtime.path()));
+        const QDir built(QStringLiteral(CORVIMO_BIN_DIR));
+        ASSERT_TRUE(QFile::copy(built.filePath("tavrels"), bin.filePath("tavrels-exit")));
+        ASSERT_TRUE(QFile::copy(built.filePath("tips.dll"), bin.filePath("tips.dll")));
+        for (const QString& name : built.entryList({"*.so*"}, QDir::Files))
+            QFile::link(built.filePath(name), bin.filePath(name));
         formerRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
@@ -96,7 +101,7 @@ protected:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Peers::EndWithTest(process);
-        process.start(QStringLiteral(CORVIMO_BIN_DIR "/tavrels"), {});
+        process.start(bin.filePath("tavrels-exit"), {});
         ASSERT_TRUE(process.waitForStarted());
     }
 
@@ -109,6 +114,7 @@ protected:
 
     Peers::SmtpServer server{{.dataDelayMs = 1500}};
     QTemporaryDir runtime;
+    QTemporaryDir bin;
     QByteArray formerRuntime;
     QTemporaryDir otherHome;
     QProcess own;
