@@ -2,11 +2,11 @@
 #include "app/Version.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/StartUp.h"
-#include "app/shell/TerminationSignal.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/Tips.h"
 #include "platform/process/CoreDumpGuard.h"
+#include "platform/process/TerminationSignal.h"
 #include "platform/ui/MessageBoxSeam.h"
 
 #include <QApplication>
@@ -44,11 +44,11 @@ int main(int argc, char* argv[]) {
         break;
     }
 
-    Tavrel::TerminationSignal terminate;
+    Platform::TerminationSignal terminate;
     QObject::connect(&startUp, &Tavrel::StartUp::Finished, &app, [&] {
         Tavrel::frmPubMain* main = startUp.Main();
         QObject::connect(main, &Tavrel::frmPubMain::Unloaded, &app, &QApplication::quit);
-        QObject::connect(&terminate, &Tavrel::TerminationSignal::Received, main,
+        QObject::connect(&terminate, &Platform::TerminationSignal::Received, main,
                          [main] { main->SessionEnd(false); });
         QObject::connect(&app, &QGuiApplication::commitDataRequest, main,
                          [main](QSessionManager& manager) {

@@ -1,6 +1,7 @@
 #include "scheduler/QueueSender.h"
 
 #include "mailcore/data/Tips.h"
+#include "mailcore/data/UserSettings.h"
 #include "mailcore/schedule/SendQueue.h"
 #include "mailcore/sending/MessageDelivery.h"
 #include "mailcore/sending/SendSettings.h"
@@ -13,6 +14,8 @@
 #include "scheduler/PackedFolder.h"
 #include "scheduler/TemplateMessage.h"
 #include "smtp/SMTP.h"
+
+#include <QDir>
 
 #include <utility>
 
@@ -38,9 +41,13 @@ struct QueueSender::Run {
 };
 
 QueueSender::QueueSender(Mailcore::DataPaths paths, const Clock& clock, CandidateTests& tests,
-                         Pump pump, Sleep sleep)
+                         Pump pump, Sleep sleep, Stop stop)
     : paths_(std::move(paths)), clock_(clock), tests_(tests),
-      host_(std::move(pump), std::move(sleep)) {}
+      host_(std::move(pump), std::move(sleep), std::move(stop)) {}
+
+QString QueueSender::JournalFolder(const Mailcore::DataPaths& paths) {
+    return paths.DataPath + QStringLiteral("/journal");
+}
 
 QueueSender::~QueueSender() = default;
 
@@ -59,6 +66,7 @@ void QueueSender::SendQueuedTasks() {
     const QStringList names = queue.Names();
     const AccountFallback fallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile,
                                    tests_);
+    ForgetFinished(names);
     bool go = !names.isEmpty();
     const QString proxyUse = go ? ReadOption("Proxy Server", "Use") : QString();
     if (proxyUse == u"True") {
@@ -73,23 +81,51 @@ void QueueSender::SendQueuedTasks() {
         host_.Begin({proxyUse, run.proxyLine, ReadOption("Other", "OBO Interval")});
         run.delFolder = ReadOption("Other", "Del Folder") == u"True";
         for (const QString& name : names) {
-            if (!SendTemplate(run, name))
+            if (host_.StopRequested())
                 break;
-            run.log.Append(QStringLiteral("End: "), SendLog::Stamp(clock_.Now()));
+            const Mailcore::SendJournal journal = Journal(name);
+            // A template delivered in full by a run that was cut off before it could take the
+            // name off the queue is not sent again.
+            if (!journal.Read().done) {
+                const Handled handled = SendTemplate(run, name, journal);
+                if (handled == Handled::EndRun)
+                    break;
+                run.log.Append(QStringLiteral("End: "), SendLog::Stamp(clock_.Now()));
+                if (handled == Handled::KeepQueued)
+                    break;
+            }
             queue.Remove(name);
+            journal.Remove();
         }
     }
     msmt_.reset();
     busy_ = false;
 }
 
-bool QueueSender::SendTemplate(Run& run, const QString& name) {
+Mailcore::SendJournal QueueSender::Journal(const QString& name) const {
+    return Mailcore::SendJournal::For(JournalFolder(paths_), QStringLiteral("A\t") + name);
+}
+
+void QueueSender::ForgetFinished(const QStringList& queued) const {
+    QStringList kept;
+    for (const QString& name : queued)
+        kept << Journal(name).Path();
+    const QDir folder(JournalFolder(paths_));
+    for (const QString& file : folder.entryList({QStringLiteral("run_*.dll")}, QDir::Files)) {
+        const Mailcore::SendJournal journal(folder.filePath(file));
+        if (!kept.contains(journal.Path()) && journal.Read().done)
+            journal.Remove();
+    }
+}
+
+QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
+                                               const Mailcore::SendJournal& journal) {
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(clock_.Now()));
     if (!Mailcore::TemplateAddressCheck(paths_.psTemplatesPath).CheckTemplateAddrs(name)) {
         run.log.Append(QStringLiteral("Error: "),
                        Tip("SU") + u" \"" + name + u"\" " + Tip("INVALID_MSG"));
-        return true;
+        return Handled::Done;
     }
     const QString headFile = Mailcore::TemplateReader(paths_.psTemplatesPath).HeadFile(name);
     QString account = Mailcore::AccountLookup::GetSMTPAccount(
@@ -102,36 +138,41 @@ bool QueueSender::SendTemplate(Run& run, const QString& name) {
             .ChooseSMTPAccount(account, run.proxyLine);
     if (run.accountLine.isEmpty()) {
         run.log.Append(QStringLiteral("Error: "), Tip("NEED_SMTP_AS"));
-        return false;
+        return Handled::EndRun;
     }
     // The connection's result is not looked at: a failed connection shows as a failed send.
     Connect(run);
     TemplateMessage built = TemplateMessage::BuildTemplateMessage(
         paths_.psTemplatesPath, paths_.psZipsPath, name, run.accountLine, run.log, clock_);
-    if (built.FailedFolder) {
-        run.log.Append(QStringLiteral("Error: "),
-                       u'\'' + *built.FailedFolder + u"' " + Tip("ZIP_FAILED"));
+    if (built.Failed) {
+        run.log.Append(QStringLiteral("Error: "), built.Failed->Text());
         msmt_->Disconnect();
-        return true;
+        return Handled::Done;
     }
     const bool oneByOne = Platform::IniFile::Read(headFile, QStringLiteral("Head"),
                                                   QStringLiteral("One By One")) == u"True";
-    if (Deliver(run, built, oneByOne) && run.delFolder)
+    const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);
+    if (!sent)
+        return Handled::KeepQueued;
+    journal.Done();
+    if (*sent && run.delFolder)
         PackedFolder::EmptyFolders(built.Folders, paths_.DataFolder);
-    return true;
+    return Handled::Done;
 }
 
 void QueueSender::Connect(const Run& run) {
     const Mailcore::SmtpConnector connector(
         [this]() -> Qpx::SMTP& {
             msmt_ = std::make_unique<Qpx::SMTP>();
+            msmt_->CompanyURL(Mailcore::UserSettings::Value(QStringLiteral("CompanyURL")));
             return *msmt_;
         },
         Mailcore::SmtpConnector::ProxyUseFromFile(paths_.psOptionsFile));
     connector.ConnectSMTP(run.accountLine, run.proxyLine);
 }
 
-bool QueueSender::Deliver(const Run& run, TemplateMessage& built, bool oneByOne) {
+std::optional<bool> QueueSender::Deliver(const Run& run, TemplateMessage& built, bool oneByOne,
+                                         const Mailcore::SendJournal& journal) {
     host_.Template(built.Subject, built.Content);
     const Mailcore::MacroExpander macros(paths_.psMacrosFile, [this] { return clock_.Now(); });
     const Mailcore::MessageDelivery delivery(
@@ -140,10 +181,14 @@ bool QueueSender::Deliver(const Run& run, TemplateMessage& built, bool oneByOne)
         [this](Qpx::Message& msg) {
             msg.Subject(host_.Subject());
             msg.Content(host_.Content());
-        });
+        },
+        journal);
     if (!oneByOne)
         return delivery.Bulk(built.Msg);
-    return delivery.OneByOne(built.Msg).sent > 0;
+    const Mailcore::MessageDelivery::Tally tally = delivery.OneByOne(built.Msg);
+    if (tally.stopped)
+        return std::nullopt;
+    return tally.sent > 0;
 }
 
 } // namespace Tavrels

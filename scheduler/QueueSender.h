@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mailcore/data/DataPaths.h"
+#include "mailcore/sending/SendJournal.h"
 #include "mailcore/sending/SendLog.h"
 #include "scheduler/AccountFallback.h"
 #include "scheduler/Clock.h"
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Qpx {
 class SMTP;
@@ -20,14 +22,20 @@ struct TemplateMessage;
 
 // The send run: takes the queued templates in order, checks each, finds a working account
 // (and proxy), builds and sends its message in bulk or one by one, logs every step to the
-// month's log and removes the name from the queue.
+// month's log and removes the name from the queue. Each template's delivery keeps a journal in
+// the data folder, so a run that was killed or stopped takes up where it was cut off. A stop
+// request ends the run after the message being sent; the names not finished stay queued.
 class QueueSender {
 public:
     using Pump = UnattendedHost::Pump;
     using Sleep = UnattendedHost::Sleep;
+    using Stop = UnattendedHost::Stop;
 
     QueueSender(Mailcore::DataPaths paths, const Clock& clock, CandidateTests& tests, Pump pump,
-                Sleep sleep);
+                Sleep sleep, Stop stop = {});
+
+    // The folder of the delivery journals.
+    static QString JournalFolder(const Mailcore::DataPaths& paths);
     ~QueueSender();
 
     bool SendBusy() const { return busy_; }
@@ -36,12 +44,20 @@ public:
 private:
     struct Run;
 
-    // False when no account works, which ends the run with the name still queued.
-    bool SendTemplate(Run& run, const QString& name);
+    enum class Handled { Done, KeepQueued, EndRun };
+    // EndRun when no account works (the name stays queued); KeepQueued when a stop request cut
+    // the delivery short.
+    Handled SendTemplate(Run& run, const QString& name, const Mailcore::SendJournal& journal);
+    // Removes the journals of runs that finished but were cut off before their clean-up, and
+    // whose names have left the queue since.
+    void ForgetFinished(const QStringList& queued) const;
+    Mailcore::SendJournal Journal(const QString& name) const;
     void Connect(const Run& run);
     // Bulk or one by one through the steps the manual send runs too; true when at least one
     // mail went out.
-    bool Deliver(const Run& run, TemplateMessage& built, bool oneByOne);
+    // Nothing when a stop request cut the delivery short.
+    std::optional<bool> Deliver(const Run& run, TemplateMessage& built, bool oneByOne,
+                                const Mailcore::SendJournal& journal);
     QString ReadOption(const char* section, const char* key) const;
 
     Mailcore::DataPaths paths_;

@@ -6,7 +6,11 @@
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/schedule/SendQueue.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -23,14 +27,30 @@ QDateTime MinuteOf(const QDateTime& utc) {
 
 } // namespace
 
-ScheduleScanner::ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock)
-    : templatesPath_(std::move(templatesPath)), queueFile_(std::move(queueFile)), clock_(clock) {}
+ScheduleScanner::ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock,
+                                 QString stateFile)
+    : templatesPath_(std::move(templatesPath)), queueFile_(std::move(queueFile)),
+      stateFile_(std::move(stateFile)), clock_(clock) {
+    QFile file(stateFile_);
+    if (stateFile_.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QDateTime last =
+        QDateTime::fromString(QString::fromLatin1(file.readAll().trimmed()), Qt::ISODate);
+    if (last.isValid())
+        lastScan_ = MinuteOf(last.toUTC());
+}
+
+QString ScheduleScanner::StateFile(const Mailcore::DataPaths& paths) {
+    return paths.DataPath + QStringLiteral("/scanned.dll");
+}
 
 QList<QDateTime> ScheduleScanner::MinutesToJudge() {
     const QDateTime now = MinuteOf(clock_.NowUtc());
     QDateTime from = now;
     if (lastScan_ && *lastScan_ < now)
         from = std::max(lastScan_->addSecs(60), now.addSecs(-60 * (MaxMinutes - 1)));
+    else if (lastScan_ && *lastScan_ == now)
+        from = now.addSecs(60); // judged already, by this scanner or the one before a restart
     lastScan_ = now;
 
     const QTimeZone zone = clock_.Zone();
@@ -64,6 +84,14 @@ void ScheduleScanner::SearchSchedules() {
     const QList<QDateTime> minutes = MinutesToJudge();
     if (minutes.isEmpty() || templatesPath_.isEmpty())
         return;
+    Queue(minutes);
+    // Written once the minutes' names are queued: a scan cut off before this judges them again,
+    // which queues nothing twice, as a queued name is not added again.
+    if (!stateFile_.isEmpty() && QFileInfo(stateFile_).dir().exists())
+        Platform::AtomicFile::Replace(stateFile_, lastScan_->toString(Qt::ISODate).toLatin1());
+}
+
+void ScheduleScanner::Queue(const QList<QDateTime>& minutes) const {
     const QDir folder(templatesPath_);
     // TemplateName picks the "sche_" files; a wildcard filter would bring in the regular
     // expression engine, which would then stay resident all day.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mailcore/data/DataPaths.h"
 #include "scheduler/Clock.h"
 
 #include <QDateTime>
@@ -18,17 +19,25 @@ public:
     // Minutes judged by one scan at most, counted back from the present one.
     static constexpr int MaxMinutes = 60;
 
-    ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock);
+    // stateFile keeps the last minute judged, so that a scanner started again judges the
+    // minutes since (at most MaxMinutes); without one, the first scan judges its own minute.
+    ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock,
+                    QString stateFile = {});
 
     void SearchSchedules();
+
+    // The data folder's file of the last minute judged.
+    static QString StateFile(const Mailcore::DataPaths& paths);
 
 private:
     // The local minutes (naive wall-clock times) since the last scan that were never judged.
     QList<QDateTime> MinutesToJudge();
     bool IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes) const;
+    void Queue(const QList<QDateTime>& minutes) const;
 
     QString templatesPath_;
     QString queueFile_;
+    QString stateFile_;
     const Clock& clock_;
     std::optional<QDateTime> lastScan_; // UTC minute of the last scan
     // Judged local minutes and the UTC minute they were judged at; kept for a day, so a local

@@ -2,13 +2,15 @@
 
 #include "mailcore/ErrorPolicy.h"
 
+#include <QCoreApplication>
+
 namespace Tavrels {
 
 SchedulerProgram::SchedulerProgram(const Mailcore::DataPaths& paths, const Clock& clock,
                                    CandidateTests& tests, QueueSender::Pump pump,
-                                   QueueSender::Sleep sleep)
-    : scanner_(paths.psTemplatesPath, paths.QueuesFile, clock),
-      sender_(paths, clock, tests, std::move(pump), std::move(sleep)) {
+                                   QueueSender::Sleep sleep, QueueSender::Stop stop)
+    : scanner_(paths.psTemplatesPath, paths.QueuesFile, clock, ScheduleScanner::StateFile(paths)),
+      sender_(paths, clock, tests, std::move(pump), std::move(sleep), std::move(stop)) {
     for (auto [timer, interval] :
          {std::pair{&timSearcher_, SearcherInterval}, std::pair{&timSender_, SenderInterval}}) {
         timer->setTimerType(Qt::PreciseTimer);
@@ -23,6 +25,14 @@ void SchedulerProgram::Start() {
     timSender_.start();
 }
 
+void SchedulerProgram::Stop() {
+    stopping_ = true;
+    timSearcher_.stop();
+    timSender_.stop();
+    if (!sender_.SendBusy())
+        QCoreApplication::quit();
+}
+
 void SchedulerProgram::timSearcher_Timer() {
     Mailcore::ErrorPolicy::Run(QStringLiteral("schedule scan"), [this] {
         scanner_.SearchSchedules();
@@ -35,6 +45,8 @@ void SchedulerProgram::timSender_Timer() {
         sender_.SendQueuedTasks();
         return true;
     });
+    if (stopping_)
+        QCoreApplication::quit();
 }
 
 } // namespace Tavrels

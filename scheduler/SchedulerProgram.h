@@ -13,16 +13,20 @@ namespace Tavrels {
 
 // The scheduler's state and its two timers on one thread: the scan every minute, the send run
 // about every 65 seconds. A tick that falls due while the thread is busy waits, and ticks do
-// not pile up.
+// not pile up. The scan remembers the last minute it judged in the data folder, so that a
+// restart judges the minutes it missed.
 class SchedulerProgram : public QObject {
 public:
     static constexpr int SearcherInterval = 60000;
     static constexpr int SenderInterval = 65535;
 
     SchedulerProgram(const Mailcore::DataPaths& paths, const Clock& clock, CandidateTests& tests,
-                     QueueSender::Pump pump, QueueSender::Sleep sleep);
+                     QueueSender::Pump pump, QueueSender::Sleep sleep, QueueSender::Stop stop = {});
 
     void Start();
+    // Asked to end: no more ticks; a send run finishes the message it is sending and records
+    // where it stopped. Quits the application once nothing runs.
+    void Stop();
 
     void timSearcher_Timer();
     void timSender_Timer();
@@ -32,6 +36,7 @@ private:
     QueueSender sender_;
     QTimer timSearcher_;
     QTimer timSender_;
+    bool stopping_ = false;
 };
 
 } // namespace Tavrels

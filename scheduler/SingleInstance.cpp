@@ -1,8 +1,6 @@
 #include "scheduler/SingleInstance.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QStandardPaths>
+#include "platform/process/InstanceLock.h"
 
 namespace Tavrels {
 
@@ -13,12 +11,7 @@ SingleInstance::SingleInstance(const QString& dataFolder)
 }
 
 QString SingleInstance::LockPath(const QString& dataFolder) {
-    const QByteArray key =
-        QCryptographicHash::hash(QDir::cleanPath(dataFolder).toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(16);
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/tavrels-") + QString::fromLatin1(key) + QStringLiteral(".lock");
+    return Platform::InstanceLock::PathFor(QString::fromLatin1(Program), dataFolder);
 }
 
 bool SingleInstance::Acquire(int waitMilliseconds) {

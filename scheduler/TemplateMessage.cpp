@@ -87,8 +87,9 @@ TemplateMessage TemplateMessage::BuildTemplateMessage(const QString& templatesPa
     // A value that is no stored date, "Actual" or not, dates the message when it is sent.
     const QDateTime stored = StoredDate(head("Date & Time"));
     if (stored.isValid()) {
-        msg.DateTime(MessageAssembly::DateText(stored));
-        log.Append(QStringLiteral("Date & Time: "), msg.DateTime());
+        // The zone as the manual send gives it, taken for the stored local time.
+        msg.DateTime(MessageAssembly::DateText(stored) + u' ' + MessageAssembly::ZoneText(stored));
+        log.Append(QStringLiteral("Date & Time: "), MessageAssembly::DateText(stored));
     } else {
         log.Append(QStringLiteral("Date & Time: "), MessageAssembly::DateText(clock.Now()));
     }
@@ -120,14 +121,16 @@ TemplateMessage TemplateMessage::BuildTemplateMessage(const QString& templatesPa
     if (!attachments.isEmpty()) {
         QStringList paths;
         for (const QString& item : attachments.split(u'|')) {
+            if (item.trimmed().isEmpty())
+                continue;
             paths << item.trimmed();
             if (QFileInfo(paths.last()).isDir())
                 built.Folders << PackedFolder::Snapshot(paths.last());
         }
         // The step's own list line is not wanted here: the stored value is logged below.
-        built.FailedFolder = Mailcore::AttachmentStep::Attach(
+        built.Failed = Mailcore::AttachmentStep::Attach(
             msg, paths, Mailcore::ZipsFolder::ForMode(zipsPath, QStringLiteral("A")), SendLog());
-        if (built.FailedFolder)
+        if (built.Failed)
             return built;
     }
     log.Append(QStringLiteral("Attachments: "),

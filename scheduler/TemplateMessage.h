@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/SendLog.h"
 #include "scheduler/Clock.h"
 #include "scheduler/PackedFolder.h"
@@ -18,8 +19,9 @@ struct TemplateMessage {
     Qpx::Message Msg;
     QString Subject; // before macros, for each one-by-one mail
     QString Content;
-    QList<PackedFolder> Folders;         // the attached folders as packed
-    std::optional<QString> FailedFolder; // a folder that could not be packed; nothing is sent
+    QList<PackedFolder> Folders; // the attached folders as packed
+    // An attachment that is gone or a folder that could not be packed; nothing is sent.
+    std::optional<Mailcore::AttachmentStep::Failure> Failed;
 
     // Builds the message from the template's head and content files, writing each part to
     // the log as it is set, from "Account: " to "Content: ". accountLine is the account the

@@ -9,17 +9,20 @@
 
 namespace Tavrels {
 
-// The scheduler's side of the shared send steps: no window, no box and no stop request; the
-// sending log is the only report. Its event pump lets waiting timer ticks run, its pause is a
-// plain sleep, and the settings are those read at the start of the run.
+// The scheduler's side of the shared send steps: no window and no box; the sending log is the
+// only report. Its event pump lets waiting timer ticks run, its pause is a plain sleep that a
+// stop request cuts short, and the settings are those read at the start of the run. A stop
+// request comes from outside (the main program asks the scheduler to end).
 class UnattendedHost : public Mailcore::SendHost, private Mailcore::ProgressView {
 public:
     // Lets waiting timer ticks run once; called before each one-by-one mail.
     using Pump = std::function<void()>;
     // The pause before a one-by-one mail, in milliseconds.
     using Sleep = std::function<void(int)>;
+    // True once the scheduler has been asked to end.
+    using Stop = std::function<bool()>;
 
-    UnattendedHost(Pump pump, Sleep sleep);
+    UnattendedHost(Pump pump, Sleep sleep, Stop stop = {});
 
     // The run's options and the current template's subject and content before macros.
     void Begin(const Mailcore::SendSettings& settings);
@@ -35,7 +38,7 @@ public:
     Mailcore::ProgressView& Progress() override { return *this; }
     void SetStatusText(const QString&) override {}
     void ProcessEvents() override { pump_(); }
-    bool StopRequested() const override { return false; }
+    bool StopRequested() const override { return stop_ && stop_(); }
     void ClearStop() override {}
     Mailcore::SendSettings Settings() override { return settings_; }
     void Wait(int milliseconds) override;
@@ -50,6 +53,7 @@ private:
 
     Pump pump_;
     Sleep sleep_;
+    Stop stop_;
     Mailcore::SendSettings settings_;
     QString subject_;
     QString content_;

@@ -2,6 +2,7 @@
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
 #include "platform/process/CoreDumpGuard.h"
+#include "platform/process/TerminationSignal.h"
 #include "scheduler/CandidateTests.h"
 #include "scheduler/Clock.h"
 #include "scheduler/SchedulerProgram.h"
@@ -13,7 +14,6 @@
 int main(int argc, char** argv) {
     Platform::CoreDumpGuard::Apply();
     QCoreApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("tavrels"));
     Mailcore::ErrorPolicy::Init(app.arguments().mid(1));
     if (!Mailcore::DataFolders::ResolvePaths())
         return 0;
@@ -23,11 +23,17 @@ int main(int argc, char** argv) {
         return 0;
     Mailcore::DataFolders::RemoveStaleTemporaries();
 
+    // SIGTERM (the main program ending this data folder's scheduler) stops it gently: a send
+    // run finishes the message it is sending and records where it stopped.
+    Platform::TerminationSignal terminate;
     const Tavrels::Clock clock;
     Tavrels::LiveCandidateTests tests;
     Tavrels::SchedulerProgram program(
         paths, clock, tests, [] { QCoreApplication::processEvents(); },
-        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
+        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+        [] { return Platform::TerminationSignal::Requested(); });
+    QObject::connect(&terminate, &Platform::TerminationSignal::Received, &app,
+                     [&program] { program.Stop(); });
     program.Start();
     return app.exec();
 }

@@ -21,7 +21,7 @@ constexpr std::array<Entry, 52> entries{{
     {qpxCompileErr, 12013, "An error occured while compiling."},
     {qpxConnect, 12014, "A connection already exists."},
     {qpxConnAborted, 10053, "The connection was aborted due to timeout or other reasons."},
-    {qpxConnReject, 10061, "The connection forcefully rejected."},
+    {qpxConnReject, 10061, "The connection was forcefully rejected."},
     {qpxConnReset, 10054, "The connection was reset by the SMTP server."},
     {qpxUnknownErr, 11100, "An unknown error occurred."},
     {qpxIOErr, 11102, "An error has occured while performing a File I/O operation."},

@@ -29,6 +29,8 @@ public:
     void ProcessEvents() override;
     bool StopRequested() const override { return stop_; }
     void ClearStop() override { stop_ = false; }
+    // As Cancel does: the run stops before its next recipient.
+    void RequestStop() { stop_ = true; }
     // The pause between one-by-one messages keeps the window alive.
     void Wait(int milliseconds) override;
 

@@ -1,6 +1,8 @@
 #include "app/shell/SchedulerRestart.h"
 
-#include "foundation/APIFuns.h"
+#include "mailcore/data/DataFolders.h"
+#include "platform/process/InstanceLock.h"
+#include "platform/process/ProcessStopper.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -13,8 +15,15 @@ QStringList SchedulerRestart::Arguments(const QStringList& commandLine) {
     return {};
 }
 
+void SchedulerRestart::End(const QString& dataFolder, int timeoutMs) {
+    const auto holder = Platform::InstanceLock::Holder(
+        Platform::InstanceLock::PathFor(QLatin1String(Executable), dataFolder));
+    if (holder)
+        Platform::ProcessStopper::Stop(*holder, timeoutMs);
+}
+
 void SchedulerRestart::End() {
-    Fundal::APIFuns().KillProcess(QString::fromLatin1(ImageName));
+    End(Mailcore::DataFolders::Paths().DataFolder);
 }
 
 bool SchedulerRestart::Start(const QString& folder, const QStringList& arguments) {

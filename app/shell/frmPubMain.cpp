@@ -338,9 +338,17 @@ void frmPubMain::menfu_Click() {
 }
 
 void frmPubMain::ExitProgram(bool KillScheduler) {
+    if (SendRunning() && Platform::MessageBoxSeam::Show(
+                             Platform::MessageBoxSeam::Style::YesNo, QLatin1String(AppTitle),
+                             Mailcore::Tips::GetTip(QStringLiteral("EXIT_SENDING"))) !=
+                             Platform::MessageBoxSeam::Answer::Yes)
+        return;
     if (ConfirmSaveChanges())
         return;
-    EndProgram(KillScheduler);
+    if (SendRunning())
+        ExitAfterSend(KillScheduler);
+    else
+        EndProgram(KillScheduler);
 }
 
 void frmPubMain::EndProgram(bool KillScheduler) {
@@ -358,7 +366,10 @@ void frmPubMain::EndProgram(bool KillScheduler) {
 void frmPubMain::SessionEnd(bool mayAsk) {
     if (mayAsk)
         ConfirmSaveChanges();
-    EndProgram(false);
+    if (SendRunning())
+        ExitAfterSend(false);
+    else
+        EndProgram(false);
 }
 
 bool frmPubMain::ConfirmSaveChanges() {

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QStatusBar;
@@ -227,6 +228,11 @@ private:
     std::unique_ptr<RecipientBoxes> recipientBoxes_;
     std::unique_ptr<MainSendHost> sendHost_;
     std::unique_ptr<Mailcore::SendProcedure> sendProcedure_;
+    // An exit asked for while a send ran: it waits until the run has stopped after its current
+    // message; the value says whether the scheduler ends too.
+    std::optional<bool> exitAfterSend_;
+    // Asks the running send to stop after its current message and ends the program then.
+    void ExitAfterSend(bool KillScheduler);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

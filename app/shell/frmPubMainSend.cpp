@@ -100,6 +100,17 @@ void frmPubMain::menfs_Click() {
         sendProcedure_ = std::make_unique<Mailcore::SendProcedure>(*sendHost_);
     }
     sendProcedure_->Run(Message().Fields());
+    if (exitAfterSend_ && !SendRunning()) {
+        const bool killScheduler = *exitAfterSend_;
+        exitAfterSend_.reset();
+        EndProgram(killScheduler);
+    }
+}
+
+void frmPubMain::ExitAfterSend(bool KillScheduler) {
+    // Several requests: ending the scheduler once asked for stays asked for.
+    exitAfterSend_ = KillScheduler || exitAfterSend_.value_or(false);
+    sendHost_->RequestStop();
 }
 
 QString frmPubMain::SubjectText() const {

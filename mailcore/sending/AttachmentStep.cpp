@@ -1,5 +1,6 @@
 #include "mailcore/sending/AttachmentStep.h"
 
+#include "mailcore/data/Tips.h"
 #include "mailcore/sending/FolderArchive.h"
 #include "smtp/Message.h"
 
@@ -19,25 +20,31 @@ void AddAttach(Qpx::Message& msg, const QString& fileName, const QString& fullNa
 
 } // namespace
 
-std::optional<QString> AttachmentStep::Attach(Qpx::Message& msg, const QStringList& paths,
-                                              const ZipsFolder& zips, const SendLog& log) {
+QString AttachmentStep::Failure::Text() const {
+    return u'\'' + path + u"' " + Tips::GetTip(QLatin1String(TipKey()));
+}
+
+std::optional<AttachmentStep::Failure> AttachmentStep::Attach(Qpx::Message& msg,
+                                                              const QStringList& paths,
+                                                              const ZipsFolder& zips,
+                                                              const SendLog& log) {
     zips.Clean();
     QStringList attached;
     for (const QString& path : paths) {
         const QFileInfo info(path);
-        if (info.isFile()) {
+        if (info.isFile() && info.isReadable()) {
             AddAttach(msg, FolderArchive::ItemName(path), path);
         } else if (info.isDir()) {
             // Without a real zips folder the archive would land in the root or the current folder.
             if (!zips.IsReal())
-                return path;
+                return Failure{path};
             QDir().mkpath(zips.Path());
             const QString archive = zips.FreeArchivePath(FolderArchive::ItemName(path));
             if (!FolderArchive::MarkIfEmpty(path) || !FolderArchive::Write(path, archive))
-                return path;
+                return Failure{path};
             AddAttach(msg, FolderArchive::ItemName(archive), archive);
         } else {
-            continue;
+            return Failure{path, true};
         }
         attached << path;
     }

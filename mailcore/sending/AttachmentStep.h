@@ -17,9 +17,19 @@ namespace Mailcore {
 // ZIP archive in the zips folder, whose earlier archives are deleted first.
 class AttachmentStep {
 public:
-    // The folder that could not be archived, which ends the run; nothing when all went well.
-    // Rows that no longer exist are dropped without a word.
-    static std::optional<QString> Attach(Qpx::Message& msg, const QStringList& paths,
+    // A row that stops the send before anything goes to the server.
+    struct Failure {
+        QString path;
+        bool missing = false; // gone or unreadable; else a folder that could not be packed
+
+        // The message key of its text, quoted path first.
+        const char* TipKey() const { return missing ? "ATTACH_MISSING" : "ZIP_FAILED"; }
+        QString Text() const;
+    };
+
+    // The first row that failed; nothing when all went well. A message must not go out
+    // without an attachment the user chose, so a row that no longer exists fails too.
+    static std::optional<Failure> Attach(Qpx::Message& msg, const QStringList& paths,
                                          const ZipsFolder& zips, const SendLog& log);
 };
 

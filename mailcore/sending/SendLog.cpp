@@ -55,6 +55,19 @@ QString SendLog::Stopped(int total, const QStringList& sentList, const QStringLi
     return lines.join(u"\r\n");
 }
 
+QString SendLog::Resumed(int served, int total, const QString& last) {
+    return QStringLiteral("Resumed: %1 of %2 recipient(s) were served before the run was cut off; "
+                          "taking up after %3.")
+        .arg(served)
+        .arg(total)
+        .arg(last);
+}
+
+QString SendLog::ResumedBulk() {
+    return QStringLiteral("Resumed: the message was handed to the server before the run was cut "
+                          "off; it is not sent again.");
+}
+
 void SendLog::Append(const QString& text) const {
     if (!path_.isEmpty())
         ErrorPolicy::Check(Fundal::TxtFile().AppendLine(path_, text),

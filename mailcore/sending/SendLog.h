@@ -37,6 +37,12 @@ public:
     static QString Stopped(int total, const QStringList& sentList, const QStringList& failedList,
                            const QStringList& notReached);
 
+    // A run taking up after an earlier one was cut off: how many recipients that one served
+    // and the last of them.
+    static QString Resumed(int served, int total, const QString& last);
+    // A bulk message that an earlier, cut-off run had handed to the server.
+    static QString ResumedBulk();
+
     const QString& Path() const { return path_; }
     // Appends the text and CR LF; a text holding CR LF pairs becomes several lines. A failed
     // write is dropped, or ends the program under "/D".

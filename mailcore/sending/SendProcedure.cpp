@@ -20,14 +20,6 @@
 
 namespace Mailcore {
 
-namespace {
-
-QString Quoted(const QString& value, const QString& text) {
-    return u'\'' + value + u"' " + text;
-}
-
-} // namespace
-
 // A run keeps its own copy of the fields: events let run during the send may change the
 // caller's.
 struct SendProcedure::RunState {
@@ -103,31 +95,55 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
     MessageAssembly::Assemble(msg, run.fields, run.accountLine, host_.Mode(), run.log);
     host_.RecipientsUsed();
     const ZipsFolder zips = ZipsFolder::ForMode(zipsPath_, host_.Mode());
-    if (const auto folder = AttachmentStep::Attach(msg, run.fields.Attachments, zips, run.log)) {
-        const QString text = Quoted(*folder, Tips::GetTip(QStringLiteral("ZIP_FAILED")));
+    if (const auto failure = AttachmentStep::Attach(msg, run.fields.Attachments, zips, run.log)) {
+        const QString text = failure->Text();
         run.log.Append(QStringLiteral("Error: "), text);
         host_.ShowMessage(SendHost::Style::Exclamation, text);
         psmt_->Disconnect();
-        return {Outcome::ArchiveFailed};
+        return {Outcome::AttachmentFailed};
     }
     TakeSubjectAndContent(run);
     if (!msg.Subject().isEmpty())
         run.log.Append(QStringLiteral("Subject: "), msg.Subject());
     run.log.Append(QStringLiteral("Content: \r\n") + msg.Content());
     const MacroExpander macros(DataFolders::Paths().psMacrosFile);
+    // A one-by-one run of the same message that was cut off (the program killed or ended during
+    // it, or Cancel) takes up after the recipients it served.
+    const SendJournal journal =
+        run.fields.OneByOne
+            ? SendJournal::For(DataFolders::Paths().DataPath + QStringLiteral("/journal"),
+                               JournalKey(run))
+            : SendJournal();
     const MessageDelivery delivery(
         host_, run.log, macros, psmt_,
         [this, &run](const SendSettings& settings) { Connect(run, settings); },
-        [this, &run](Qpx::Message&) { TakeSubjectAndContent(run); });
+        [this, &run](Qpx::Message&) { TakeSubjectAndContent(run); }, journal);
     if (!run.fields.OneByOne) {
         const bool sent = delivery.Bulk(msg);
         return {sent ? Outcome::Sent : Outcome::NotSent, sent ? 1 : 0, 1};
     }
     const MessageDelivery::Tally tally = delivery.OneByOne(msg);
+    if (!tally.stopped)
+        journal.Remove();
     const Outcome outcome = tally.stopped               ? Outcome::Stopped
                             : tally.sent == tally.total ? Outcome::Sent
                                                         : Outcome::NotSent;
     return {outcome, tally.sent, tally.total};
+}
+
+QString SendProcedure::JournalKey(const RunState& run) const {
+    const MessageFields& f = run.fields;
+    return QStringList{QStringLiteral("M"),
+                       f.Account,
+                       f.Sender,
+                       f.ReplyTo,
+                       f.To,
+                       f.CC,
+                       f.BCC,
+                       run.msg.Subject(),
+                       run.msg.Content(),
+                       f.Attachments.join(u'|')}
+        .join(QChar(0));
 }
 
 void SendProcedure::TakeSubjectAndContent(RunState& run) {

@@ -24,7 +24,15 @@ namespace Mailcore {
 // one is going (a Send chosen while waiting events run inside a send).
 class SendProcedure {
 public:
-    enum class Outcome { OtherRun, Refused, ConnectFailed, ArchiveFailed, Sent, NotSent, Stopped };
+    enum class Outcome {
+        OtherRun,
+        Refused,
+        ConnectFailed,
+        AttachmentFailed,
+        Sent,
+        NotSent,
+        Stopped
+    };
     struct Result {
         Outcome outcome = Outcome::Refused;
         int sent = 0;  // messages the server accepted
@@ -56,6 +64,8 @@ private:
     Result ConnectionFailed(const RunState& run);
     Result Deliver(RunState& run);
     void TakeSubjectAndContent(RunState& run);
+    // The same message to the same recipients gives the same key.
+    QString JournalKey(const RunState& run) const;
     void Closing(const RunState& run);
     void Release();
 

@@ -26,8 +26,8 @@ const char* OutcomeName(SendProcedure::Outcome outcome) {
         return "Refused";
     case SendProcedure::Outcome::ConnectFailed:
         return "ConnectFailed";
-    case SendProcedure::Outcome::ArchiveFailed:
-        return "ArchiveFailed";
+    case SendProcedure::Outcome::AttachmentFailed:
+        return "AttachmentFailed";
     case SendProcedure::Outcome::Sent:
         return "Sent";
     case SendProcedure::Outcome::NotSent:

@@ -347,3 +347,75 @@ TEST_F(QueueSenderTest, EmptyQueueWritesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The scheduler's message is dated and signed as the window's: a stored date with its zone,
+// X-CompanyURL from the user's settings.
+TEST_F(QueueSenderTest, AStoredDateCarriesItsZoneAndTheCompanyUrlComesFromTheSettings) {
+    const QString settings = Mailcore::UserSettings::FilePath();
+    QDir().mkpath(QFileInfo(settings).path());
+    Platform::IniFile::Write(settings, "Settings", "CompanyURL", "https://mail.example.net/");
+    Template("Dated", {{"To", "a@example.org"}, {"Date & Time", "20240105 14:30:00"}});
+    WriteLines(paths.QueuesFile, {"Dated"});
+    Run();
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonObject parsed = Peers::MimeReader::readBytes(mails[0].data);
+    EXPECT_TRUE(QRegularExpression("^Fri, 0?5 Jan 2024 14:30:00 [+-]\\d{4}$")
+                    .match(Header(parsed, "date"))
+                    .hasMatch())
+        << Header(parsed, "date").toStdString();
+    EXPECT_EQ(Header(parsed, "x-companyurl"), "https://mail.example.net/");
+    QFile::remove(settings);
+}
+
+// A file attached when the template was saved and deleted since: nothing goes out, the log
+// names the file, and the template leaves the queue so it is not tried for ever.
+TEST_F(QueueSenderTest, AnAttachmentThatIsGoneFailsItsTemplateNamingIt) {
+    const QString gone = root.filePath("gone.pdf");
+    Template("Gone", {{"To", "a@example.org"}, {"Attachments", gone}});
+    Template("Next", {{"To", "b@example.org"}});
+    WriteLines(paths.QueuesFile, {"Gone", "Next"});
+    Run();
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"b@example.org"});
+    EXPECT_TRUE(Log().contains("Error: '" + gone + "' ATTACH_MISSING"))
+        << Log().join('\n').toStdString();
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+// Asked to end during a one-by-one run: the message in hand is finished, the run's "Stopped"
+// block is written, and the template stays queued; the next run takes up after it.
+TEST_F(QueueSenderTest, AStopEndsTheRunAfterTheMessageInHandAndTheNextRunTakesUp) {
+    Template("Letter",
+             {{"To", "a@example.org, b@example.org, c@example.org"}, {"One By One", "True"}});
+    Template("Later", {{"To", "d@example.org"}});
+    WriteLines(paths.QueuesFile, {"Letter", "Later"});
+    bool stop = false;
+    Tavrels::LiveCandidateTests live;
+    Tavrels::QueueSender stopping(
+        paths, clock, live, [&] { stop = stop || server.messages().size() == 1; }, [](int) {},
+        [&] { return stop; });
+    stopping.SendQueuedTasks();
+    ASSERT_EQ(server.messages().size(), 2);
+    QStringList log = Log();
+    EXPECT_EQ(log.mid(log.size() - 4, 3),
+              (QStringList{"Stopped: 2 of 3 message(s) sent.",
+                           "Sent to: a@example.org, b@example.org", "Not reached: c@example.org"}));
+    EXPECT_EQ(Queue(), (QStringList{"Letter", "Later"}));
+
+    Run();
+    QStringList to;
+    for (const Peers::ReceivedMail& mail : server.messages())
+        to << mail.rcptTos;
+    EXPECT_EQ(to,
+              (QStringList{"a@example.org", "b@example.org", "c@example.org", "d@example.org"}));
+    EXPECT_TRUE(Log().contains("Resumed: 2 of 3 recipient(s) were served before the run was cut "
+                               "off; taking up after b@example.org."));
+    EXPECT_TRUE(Log().contains("SENT_SUCCA 3 SENT_SUCCB:"));
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+} // namespace

@@ -123,4 +123,30 @@ TEST_F(ScheduleScannerTest, UnwritableQueueIsPassedOverOrUnderSlashDEndsTheProgr
         testing::ExitedWithCode(1), "Failed: add Due to .*/queues\\.dll");
 }
 
+// A scheduler started again judges the minutes since the last one its predecessor judged (at
+// most the last hour), and none of those twice.
+TEST_F(ScheduleScannerTest, ARestartJudgesTheMinutesItMissedAndNoneTwice) {
+    Schedule("Due", {ScheduleEntry::Daily({10, 2})});
+    Schedule("Old", {ScheduleEntry::Daily({8, 30})});
+    const QString state = Tavrels::ScheduleScanner::StateFile(paths);
+    clock.SetLocal({2024, 6, 3}, {10, 0, 40});
+    Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
+        .SearchSchedules();
+    // Killed; started again at 10:03, after the due minute: its first scan catches it up.
+    clock.SetLocal({2024, 6, 3}, {10, 3, 5});
+    Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
+        .SearchSchedules();
+    EXPECT_EQ(Queue(), QStringList{"Due"});
+    // Sent and taken off the queue; a restart within the same minute judges nothing again.
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Due");
+    Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
+        .SearchSchedules();
+    EXPECT_TRUE(Queue().isEmpty());
+    // Down for two hours: only the last hour is judged, so 08:30 stays missed.
+    clock.SetLocal({2024, 6, 3}, {12, 3, 5});
+    Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
+        .SearchSchedules();
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The real scheduler program, headless, against a real data folder and SMTP server. It runs
 // with Debian's libfaketime at ten times the speed, so its minute timer ticks every six
 // seconds. The library is preloaded into the program itself, so the test ends it by its own id.
+// It runs a copy under a name of its own, so that nothing that ends programs by name ends it.
 #include "mailcore/data/DataPaths.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/sending/SendLog.h"
@@ -30,7 +31,7 @@ using SchedulerTest::ReadBytes;
 using SchedulerTest::WriteBytes;
 
 constexpr auto Faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
-const QString Tavrels = QStringLiteral(CORVIMO_BIN_DIR "/tavrels");
+const QString Built = QStringLiteral(CORVIMO_BIN_DIR "/tavrels");
 
 quint16 ClosedPort() {
     QTcpServer probe;
@@ -68,7 +69,14 @@ template <typename Done> bool WaitFor(Done done, int seconds) {
 class TavrelsE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(QFileInfo::exists(Tavrels));
+        ASSERT_TRUE(QFileInfo::exists(Built));
+        const QDir built(QStringLiteral(CORVIMO_BIN_DIR));
+        QDir().mkpath(home.filePath("bin"));
+        Tavrels = home.filePath("bin/tavrels-e2e");
+        ASSERT_TRUE(QFile::copy(Built, Tavrels));
+        ASSERT_TRUE(QFile::copy(built.filePath("tips.dll"), home.filePath("bin/tips.dll")));
+        for (const QString& name : built.entryList({"*.so*"}, QDir::Files))
+            QFile::link(built.filePath(name), home.filePath("bin/" + name));
         ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(Faketime)));
         ASSERT_TRUE(Peers::TestCa::trusted().isValid());
         ASSERT_TRUE(home.isValid());
@@ -171,6 +179,7 @@ protected:
     }
 
     QTemporaryDir home;
+    QString Tavrels;
     Mailcore::DataPaths paths;
     QString folder;
     QList<QProcess*> running;
@@ -324,7 +333,8 @@ TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
 
     Stop(first);
     QProcess& third = Start(false);
-    EXPECT_FALSE(third.waitForFinished(3000));
+    EXPECT_FALSE(third.waitForFinished(3000))
+        << "exit code " << third.exitCode() << ", status " << int(third.exitStatus());
     EXPECT_EQ(third.state(), QProcess::Running);
     EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
 }

@@ -140,9 +140,9 @@ TEST(SmtpErrors, RefusedConnection) {
     SmtpEvents events(smtp);
     smtp.Connect("127.0.0.1", closedPort());
     EXPECT_EQ(smtp.State(), qpxClosed);
-    EXPECT_EQ(events.errors, (Errors{{qpxConnReject, "The connection forcefully rejected."}}));
+    EXPECT_EQ(events.errors, (Errors{{qpxConnReject, "The connection was forcefully rejected."}}));
     EXPECT_EQ(smtp.ErrCode(), qpxConnReject);
-    EXPECT_EQ(smtp.ErrDesc(), "The connection forcefully rejected.");
+    EXPECT_EQ(smtp.ErrDesc(), "The connection was forcefully rejected.");
     EXPECT_EQ(events.states, (QList<int>{qpxConnecting, qpxClosed}));
 }
 
@@ -186,7 +186,7 @@ TEST(SmtpErrors, ProxyFailuresNeverGoDirect) {
          "wrong",
          {{qpxS5AuthFailed,
            "The SOCKS5 server rejected the connection because authorization failed."}}},
-        {closedPort(), "ppass", {{qpxConnReject, "The connection forcefully rejected."}}},
+        {closedPort(), "ppass", {{qpxConnReject, "The connection was forcefully rejected."}}},
     };
     for (const Case& c : cases) {
         SMTP smtp;

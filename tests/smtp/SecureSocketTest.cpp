@@ -130,7 +130,7 @@ TEST(ErrorTable, EveryRowMapsItsSocketNumberToItsCodeAndText) {
         {12014, Qpx::qpxConnect, 3006, "A connection already exists."},
         {10053, Qpx::qpxConnAborted, 3007,
          "The connection was aborted due to timeout or other reasons."},
-        {10061, Qpx::qpxConnReject, 3008, "The connection forcefully rejected."},
+        {10061, Qpx::qpxConnReject, 3008, "The connection was forcefully rejected."},
         {10054, Qpx::qpxConnReset, 3009, "The connection was reset by the SMTP server."},
         {11100, Qpx::qpxUnknownErr, 3010, "An unknown error occurred."},
         {11102, Qpx::qpxIOErr, 3011, "An error has occured while performing a File I/O operation."},

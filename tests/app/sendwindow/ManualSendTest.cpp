@@ -4,6 +4,7 @@
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/sending/SendLog.h"
 #include "mailcore/sending/SendProcedure.h"
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -21,8 +22,11 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -245,6 +249,60 @@ TEST_F(SlowServerTest, CancelIsSeenWhileTheServerIsSlow) {
     EXPECT_EQ(server->messages().size(), 1);
     EXPECT_FALSE(progress.isVisible());
     EXPECT_EQ(main.Panel(1)->text(), " Ready.");
+    EXPECT_FALSE(main.SendRunning());
+}
+
+// File > Exit chosen with the mouse while a one-by-one send waits on the server: the program
+// asks, lets the message in hand finish, logs the run's "Stopped" block and then ends.
+TEST_F(SlowServerTest, FileExitDuringAOneByOneSendStopsAfterTheCurrentMessage) {
+    Compose();
+    main.Controls().txt[0]->setText(
+        QStringLiteral("a@example.org, b@example.org, c@example.org, d@example.org"));
+    main.Controls().txt[1]->clear();
+    main.Controls().txt[2]->clear();
+    main.Menus().Item(QStringLiteral("menfb"))->setChecked(true);
+    MessageBoxSeam::SetHandler([this](MessageBoxSeam::Style, const QString&, const QString& text) {
+        boxes << text;
+        if (text == Mailcore::Tips::GetTip(QStringLiteral("EXIT_SENDING")))
+            return MessageBoxSeam::Answer::Yes;
+        return text == Mailcore::Tips::GetTip(QStringLiteral("SAVE_MAIL_PROMPT"))
+                   ? MessageBoxSeam::Answer::No
+                   : MessageBoxSeam::Answer::Ok;
+    });
+    QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
+    QAction* exit = main.Menus().Item(QStringLiteral("menfx"));
+    qsizetype acceptedAtExit = -1;
+    QTimer::singleShot(400, &main, [&] {
+        acceptedAtExit = server->messages().size();
+        QMenuBar* bar = main.menuBar();
+        for (QAction* title : bar->actions()) {
+            if (!title->menu() || !title->menu()->actions().contains(exit))
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+            QMenu* file = title->menu();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+            QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+        }
+    });
+    QTest::keyClick(&main, Qt::Key_F5);
+
+    EXPECT_EQ(acceptedAtExit, 0);
+    EXPECT_TRUE(boxes.contains(Mailcore::Tips::GetTip(QStringLiteral("EXIT_SENDING"))));
+    EXPECT_EQ(unloaded.count(), 1);
+    const QList<Peers::ReceivedMail> mails = server->messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"a@example.org"});
+    QFile file(Mailcore::SendLog::PathFor(Mailcore::DataFolders::Paths().psLogsPath,
+                                          QDate::currentDate()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList log =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log.mid(log.size() - 4, 3),
+              (QStringList{"Stopped: 1 of 4 message(s) sent.", "Sent to: a@example.org",
+                           "Not reached: b@example.org, c@example.org, d@example.org"}));
+    EXPECT_TRUE(log.last().startsWith("End: "));
+    EXPECT_TRUE(log.filter("unknown error").isEmpty()) << log.join('\n').toStdString();
     EXPECT_FALSE(main.SendRunning());
 }
 

@@ -234,9 +234,11 @@ TEST_F(MainWindowTest, ClosingSendsTheWindowToTheTrayAndAClickBringsItBack) {
 
 class SchedulerStandIn {
 public:
+    // Of this test's data folder: it holds that folder's scheduler lock once it has spoken.
     SchedulerStandIn() {
         process.start(QStringLiteral(CORVIMO_STANDIN), {});
         process.waitForStarted();
+        process.waitForReadyRead(5000);
     }
     ~SchedulerStandIn() {
         process.kill();

@@ -153,11 +153,17 @@ TEST_F(ProgramTest, TheSchedulerGetsTheDebugSwitchOnlyForAWholeLineOfSlashD) {
     }
 }
 
-TEST_F(ProgramTest, ARunningSchedulerIsReplacedAndOtherProgramsAreSpared) {
-    QFile::copy(QStringLiteral(CORVIMO_STANDIN), Bin() + "/tavrels-old");
+TEST_F(ProgramTest, TheSchedulerOfThisDataFolderIsReplacedAndOthersAreSpared) {
     QProcess* old = Start(Bin() + "/tavrels", {});
     ASSERT_TRUE(WaitForLines(1));
-    QProcess* other = Start(Bin() + "/tavrels-old", {});
+    // Another data folder's scheduler, of the same program.
+    QProcessEnvironment otherEnv = Environment();
+    otherEnv.insert("XDG_DATA_HOME", root.filePath("other-data"));
+    auto* other = new QProcess;
+    programs << other;
+    other->setProcessEnvironment(otherEnv);
+    other->start(Bin() + "/tavrels", {});
+    ASSERT_TRUE(other->waitForStarted());
     ASSERT_TRUE(WaitForLines(2));
 
     QProcess* program = Start(Bin() + "/tavrel", {});

@@ -43,9 +43,8 @@ TEST(AttachmentStep, FilesAsTheyAreFoldersAsNumberedArchives) {
     WriteFile(tmp.filePath(u"b/Docs/one.txt"_qs), "one");
     WriteFile(tmp.filePath(u"c/Docs/two.txt"_qs), "two");
     QDir().mkpath(tmp.filePath(u"d/Empty"_qs));
-    const QStringList rows{tmp.filePath(u"a/report.pdf"_qs), tmp.filePath(u"gone.txt"_qs),
-                           tmp.filePath(u"b/Docs"_qs), tmp.filePath(u"c/Docs"_qs),
-                           tmp.filePath(u"d/Empty"_qs)};
+    const QStringList rows{tmp.filePath(u"a/report.pdf"_qs), tmp.filePath(u"b/Docs"_qs),
+                           tmp.filePath(u"c/Docs"_qs), tmp.filePath(u"d/Empty"_qs)};
     const SendLog log(tmp.filePath(u"x.log"_qs));
 
     Qpx::Message msg;
@@ -55,25 +54,30 @@ TEST(AttachmentStep, FilesAsTheyAreFoldersAsNumberedArchives) {
                            u"0Docs.zip|"_qs + zipsPath + u"/0Docs.zip",
                            u"Empty.zip|"_qs + zipsPath + u"/Empty.zip"}));
     EXPECT_FALSE(QFile::exists(zipsPath + u"/old.zip"));
-    EXPECT_EQ(ReadAll(log.Path()), (u"Attachments: "_qs + rows[0] + u"; " + rows[2] + u"; " +
-                                    rows[3] + u"; " + rows[4] + u"\r\n")
-                                       .toUtf8());
+    EXPECT_EQ(ReadAll(log.Path()), (u"Attachments: "_qs + rows.join(u"; ") + u"\r\n").toUtf8());
     EXPECT_EQ(MailcoreTest::ReadZip(zipsPath + u"/0Docs.zip")[u"entries"].toObject().keys(),
               QStringList{u"two.txt"_qs});
-    EXPECT_TRUE(QFile::exists(rows[4] + u"/you-got-an-empty-folder.txt"));
+    EXPECT_TRUE(QFile::exists(rows[3] + u"/you-got-an-empty-folder.txt"));
 }
 
-TEST(AttachmentStep, PipesAndDevicesAreLeftOutUnopened) {
+// A message must not go out without a file the user attached: a row that is gone, or is no
+// regular file, stops the step with its path, before anything is attached or logged.
+TEST(AttachmentStep, ARowThatIsGoneOrNoFileStopsTheStepNamingIt) {
     QTemporaryDir tmp;
     const QString pipe = tmp.filePath(u"pipe"_qs);
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     WriteFile(tmp.filePath(u"a.txt"_qs), "a");
-    const QStringList rows{pipe, u"/dev/zero"_qs, tmp.filePath(u"a.txt"_qs)};
-    const SendLog log(tmp.filePath(u"x.log"_qs));
-    Qpx::Message msg;
-    EXPECT_FALSE(AttachmentStep::Attach(msg, rows, ZipsFolder(tmp.filePath(u"zips"_qs)), log));
-    EXPECT_EQ(Attached(msg), QStringList{u"a.txt|"_qs + rows[2]});
-    EXPECT_EQ(ReadAll(log.Path()), (u"Attachments: "_qs + rows[2] + u"\r\n").toUtf8());
+    for (const QString& bad : {tmp.filePath(u"gone.txt"_qs), pipe, u"/dev/zero"_qs}) {
+        const SendLog log(tmp.filePath(u"x.log"_qs));
+        Qpx::Message msg;
+        const auto failed = AttachmentStep::Attach(msg, {tmp.filePath(u"a.txt"_qs), bad},
+                                                   ZipsFolder(tmp.filePath(u"zips"_qs)), log);
+        ASSERT_TRUE(failed) << bad.toStdString();
+        EXPECT_EQ(failed->path, bad);
+        EXPECT_TRUE(failed->missing);
+        EXPECT_STREQ(failed->TipKey(), "ATTACH_MISSING");
+        EXPECT_FALSE(QFile::exists(log.Path()));
+    }
 }
 
 TEST(AttachmentStep, NoRowsStillEmptiesZipsAndLogsNothing) {
@@ -100,7 +104,9 @@ TEST(AttachmentStep, FolderThatCannotBeArchivedEndsTheStep) {
         Qpx::Message msg;
         const auto failed =
             AttachmentStep::Attach(msg, {tmp.filePath(u"Docs"_qs)}, ZipsFolder(zipsPath), log);
-        EXPECT_EQ(failed, tmp.filePath(u"Docs"_qs)) << zipsPath.toStdString();
+        ASSERT_TRUE(failed) << zipsPath.toStdString();
+        EXPECT_EQ(failed->path, tmp.filePath(u"Docs"_qs));
+        EXPECT_FALSE(failed->missing);
         EXPECT_EQ(msg.Attachs()->Count(), 0);
         EXPECT_FALSE(QFile::exists(log.Path()));
     }

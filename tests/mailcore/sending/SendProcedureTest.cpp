@@ -224,7 +224,7 @@ TEST_F(SendProcedureTest, FolderThatCannotBeArchivedEndsRunBeforeDelivery) {
     QFile(tmp.filePath(u"zips"_qs)).open(QIODevice::WriteOnly);
     QDir().mkpath(tmp.filePath(u"logs"_qs));
     procedure->Paths(tmp.filePath(u"logs"_qs), tmp.filePath(u"zips"_qs));
-    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::ArchiveFailed);
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::AttachmentFailed);
     EXPECT_TRUE(server.messages().isEmpty());
     const QString text = u"'"_qs + tmp.filePath(u"Docs"_qs) +
                          u"' could not be packed into a ZIP archive; nothing was sent."_qs;
@@ -339,4 +339,93 @@ TEST_F(SendProcedureTest, CompanyUrlComesFromTheUserSettings) {
                   url.isEmpty() ? Mailcore::UserSettings::Default(u"CompanyURL"_qs) : url);
     }
     QFile::remove(path);
+}
+
+// What a refused logon or message gets as its reason: the server's own reply, on one line,
+// in the box and in the log.
+TEST_F(SendProcedureTest, TheServersReplyIsTheReasonInBoxAndLog) {
+    struct Case {
+        const char* name;
+        Peers::SmtpServerOptions options;
+        bool oneByOne;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"535 wrong password",
+         {.authRequired = true, .users = {{u"user"_qs, u"other"_qs}}},
+         false,
+         u"The server replied: 535 5.7.8 Authentication credentials invalid"_qs},
+        {"454 logon not possible now",
+         {.authRequired = true, .authReply = u"454 4.7.0 Temporary authentication failure"_qs},
+         false,
+         u"The server replied: 454 4.7.0 Temporary authentication failure"_qs},
+        {"451 after the data",
+         {.dataReply = u"451 4.3.0 Mailbox busy, try again later"_qs},
+         true,
+         u"The server replied: 451 4.3.0 Mailbox busy, try again later"_qs},
+        {"550 for a recipient",
+         {.refuse = {u"b@example.org"_qs}},
+         true,
+         u"The server refused b@example.org: 550 5.1.1 Recipient refused"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peers::SmtpServer peer(c.options);
+        ASSERT_TRUE(peer.isRunning());
+        QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+        ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+        smtp.write(
+            QStringLiteral("127.0.0.1\t%1\tN\tY\tuser\tsecret\tMe\tme@example.org\t\t\t/SAEND"
+                           "\r\n")
+                .arg(peer.port())
+                .toUtf8());
+        smtp.close();
+        host.boxes.clear();
+        fields.OneByOne = c.oneByOne;
+        QFile::remove(Mailcore::SendLog::PathFor(tmp.filePath(u"logs"_qs), QDate::currentDate()));
+        std::unique_ptr<SendProcedure> procedure = Procedure();
+        procedure->Run(fields);
+        ASSERT_EQ(host.boxes.size(), 1);
+        EXPECT_TRUE(host.boxes.first().endsWith(u'\n' + c.reason))
+            << host.boxes.first().toStdString();
+        EXPECT_TRUE(Log().contains(u"Error: "_qs + c.reason)) << Log().join(u"\n"_qs).toStdString();
+        EXPECT_FALSE(Log().join(u'\n').contains(u"secret"_qs));
+    }
+}
+
+// A one-by-one run that was stopped and is sent again takes up after the recipients it served.
+TEST_F(SendProcedureTest, AStoppedOneByOneRunSentAgainTakesUpWhereItStopped) {
+    // Runs stopped by other tests of this process are none of this one's.
+    QDir(Mailcore::DataFolders::Paths().DataPath + u"/journal").removeRecursively();
+    fields.OneByOne = true;
+    fields.To = QStringLiteral("a@example.org, b@example.org, c@example.org");
+    host.onPump = [&](int pump) {
+        host.stop = host.stop || pump == 2;
+    };
+    EXPECT_EQ(Procedure()->Run(fields).outcome, SendProcedure::Outcome::Stopped);
+    host.onPump = {};
+    const SendProcedure::Result result = Procedure()->Run(fields);
+    EXPECT_EQ(result.outcome, SendProcedure::Outcome::Sent);
+    EXPECT_EQ(result.sent, 3);
+    QStringList to;
+    for (const Peers::ReceivedMail& mail : server.messages())
+        to << mail.rcptTos;
+    EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"c@example.org"_qs}));
+    EXPECT_TRUE(Log().contains(u"Resumed: 2 of 3 recipient(s) were served before the run was cut "
+                               "off; taking up after b@example.org."_qs));
+    // Done: the same message sent once more goes to everybody again.
+    Procedure()->Run(fields);
+    EXPECT_EQ(server.messages().size(), 6);
+}
+
+TEST_F(SendProcedureTest, AnAttachmentThatIsGoneStopsTheSendNamingIt) {
+    const QString gone = tmp.filePath(u"report.pdf"_qs);
+    fields.Attachments = {gone};
+    EXPECT_EQ(Procedure()->Run(fields).outcome, SendProcedure::Outcome::AttachmentFailed);
+    EXPECT_TRUE(server.messages().isEmpty());
+    const QString text = u"'"_qs + gone +
+                         u"' cannot be read (moved, deleted or not readable); nothing was sent. "
+                         "Please restore the file or remove it from the attachments."_qs;
+    EXPECT_EQ(host.boxes, QStringList{u"1:"_qs + text});
+    EXPECT_TRUE(Log().contains(u"Error: "_qs + text));
 }

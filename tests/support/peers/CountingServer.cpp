@@ -6,11 +6,16 @@
 
 namespace Peers {
 
-CountingServer::CountingServer() {
+CountingServer::CountingServer(const CountingOptions& options) {
     ClientTimeout::Apply();
     EndWithTest(m_process);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start("/usr/bin/python3", {CORVIMO_PEERS_DIR "/counting_smtp.py"});
+    QStringList args{CORVIMO_PEERS_DIR "/counting_smtp.py"};
+    if (options.names)
+        args << "--names";
+    if (options.replyDelayMs > 0)
+        args << "--reply-delay" << QString::number(options.replyDelayMs / 1000.0);
+    m_process.start("/usr/bin/python3", args);
     if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
         m_port = m_process.readLine().trimmed().mid(5).toUShort();
 }
@@ -20,14 +25,17 @@ CountingServer::~CountingServer() {
     m_process.waitForFinished(5000);
 }
 
-QList<CountedMail> CountingServer::mails(int n) {
-    for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+QList<CountedMail> CountingServer::mails(int n, int waitMs) {
+    for (QDeadlineTimer deadline(waitMs);;) {
+        m_process.waitForReadyRead(0); // take in what has arrived
         while (m_process.canReadLine()) {
             const QList<QByteArray> fields = m_process.readLine().trimmed().split(' ');
-            if (fields.size() == 3 && fields[0] == "MAIL")
-                m_mails.append({fields[1].toInt(), fields[2].toLongLong()});
+            if (fields.size() >= 3 && fields[0] == "MAIL")
+                m_mails.append(
+                    {fields[1].toInt(), fields[2].toLongLong(),
+                     fields.size() > 3 ? QString::fromUtf8(fields[3]).split(u',') : QStringList()});
         }
-        if (m_mails.size() >= n)
+        if (m_mails.size() >= n || deadline.hasExpired())
             break;
         m_process.waitForReadyRead(int(deadline.remainingTime()));
     }

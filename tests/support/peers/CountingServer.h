@@ -7,24 +7,31 @@
 //   QList<Peers::CountedMail> mails = server.mails(1);  // waits for that many messages
 #include <QList>
 #include <QProcess>
+#include <QStringList>
 
 namespace Peers {
 
 struct CountedMail {
     int recipients = 0;
     qint64 bytes = 0;
+    QStringList names; // the recipients' addresses, when the server was asked for them
+};
+
+struct CountingOptions {
+    bool names = false;   // report each message's recipient addresses
+    int replyDelayMs = 0; // wait before the 250 that answers the final dot
 };
 
 class CountingServer {
 public:
-    CountingServer();
+    explicit CountingServer(const CountingOptions& options = {});
     ~CountingServer();
     CountingServer(const CountingServer&) = delete;
     CountingServer& operator=(const CountingServer&) = delete;
 
     quint16 port() const { return m_port; }
-    // The messages counted so far, waiting up to a few seconds until there are at least n.
-    QList<CountedMail> mails(int n);
+    // The messages counted so far, waiting up to waitMs until there are at least n.
+    QList<CountedMail> mails(int n, int waitMs = 5000);
 
 private:
     QProcess m_process;

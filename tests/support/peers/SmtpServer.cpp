@@ -45,6 +45,10 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
         args << "--auth-required";
     for (const QString& address : options.refuse)
         args << "--refuse" << address;
+    if (!options.dataReply.isEmpty())
+        args << "--data-reply" << options.dataReply;
+    if (!options.authReply.isEmpty())
+        args << "--auth-reply" << options.authReply;
     if (options.dataDelayMs > 0)
         args << "--data-delay" << QString::number(options.dataDelayMs / 1000.0);
     ClientTimeout::Apply();

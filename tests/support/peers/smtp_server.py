@@ -19,10 +19,11 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Spool:
-    def __init__(self, folder, refused, delay):
+    def __init__(self, folder, refused, delay, data_reply):
         self.folder = folder
         self.refused = {a.lower() for a in refused}
         self.delay = delay
+        self.data_reply = data_reply
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -33,6 +34,8 @@ class Spool:
 
     async def handle_DATA(self, server, session, envelope):
         await asyncio.sleep(self.delay)
+        if self.data_reply:
+            return self.data_reply
         self.count += 1
         base = os.path.join(self.folder, "%04d" % self.count)
         with open(base + ".eml", "wb") as f:
@@ -52,10 +55,12 @@ class Spool:
         return "250 Message accepted"
 
 
-def authenticator(users):
+def authenticator(users, auth_reply):
     def check(server, session, envelope, mechanism, auth_data):
         if not isinstance(auth_data, LoginPassword):
             return AuthResult(success=False, handled=False)
+        if auth_reply:
+            return AuthResult(success=False, handled=False, message=auth_reply)
         ok = users.get(auth_data.login.decode()) == auth_data.password.decode()
         return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
     return check
@@ -71,6 +76,8 @@ def main():
     p.add_argument("--auth-required", action="store_true")
     p.add_argument("--refuse", action="append", default=[], help="RCPT address to refuse")
     p.add_argument("--data-delay", type=float, default=0, help="seconds before a DATA reply")
+    p.add_argument("--data-reply", help="the reply to every message's data instead of 250")
+    p.add_argument("--auth-reply", help="the reply to every logon instead of 235 or 535")
     a = p.parse_args()
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     warnings.simplefilter("ignore")
@@ -80,7 +87,7 @@ def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(a.cert, a.key)
     users = dict(u.split(":", 1) for u in a.user)
-    spool = Spool(a.spool, a.refuse, a.data_delay)
+    spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply)
 
     def factory():
         return SMTP(
@@ -91,7 +98,7 @@ def main():
             require_starttls=a.mode == "starttls",
             auth_required=a.auth_required,
             auth_require_tls=a.mode == "starttls",
-            authenticator=authenticator(users) if users else None,
+            authenticator=authenticator(users, a.auth_reply) if users else None,
         )
 
     loop = asyncio.new_event_loop()

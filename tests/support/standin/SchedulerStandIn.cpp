@@ -1,13 +1,30 @@
-// Stands in for the scheduler program in the main program's tests: appends its process id and
-// arguments to the file named by CORVIMO_STANDIN_LOG, then waits to be ended (at most two
+// Stands in for the scheduler program in the main program's tests: holds the scheduler's lock
+// for its data folder, as the scheduler does, appends its process id and arguments to the file
+// named by CORVIMO_STANDIN_LOG, says "locked" on its output, then waits to be ended (at most two
 // minutes, so a failed test leaves nothing running for long).
-#include <chrono>
+#include "platform/process/InstanceLock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
+    // The lock names the program by the application's name, its executable's by default.
+    const QCoreApplication app(argc, argv);
+    const QString dataFolder =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+        QStringLiteral("/Zelo/Korb");
+    QLockFile lock(Platform::InstanceLock::PathFor(QStringLiteral("tavrels"), dataFolder));
+    lock.setStaleLockTime(0);
+    lock.tryLock(5000);
+    std::printf("locked\n");
+    std::fflush(stdout);
     if (const char* log = std::getenv("CORVIMO_STANDIN_LOG")) {
         if (FILE* file = std::fopen(log, "a")) {
             std::fprintf(file, "%d", static_cast<int>(getpid()));
@@ -17,6 +34,6 @@ int main(int argc, char* argv[]) {
             std::fclose(file);
         }
     }
-    std::this_thread::sleep_for(std::chrono::minutes(2));
+    QThread::sleep(120);
     return 0;
 }

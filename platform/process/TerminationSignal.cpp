@@ -1,4 +1,4 @@
-#include "app/shell/TerminationSignal.h"
+#include "platform/process/TerminationSignal.h"
 
 #include <QSocketNotifier>
 
@@ -6,13 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace Tavrel {
+namespace Platform {
 
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+volatile sig_atomic_t requested = 0;
 
 void OnTerm(int) {
+    requested = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
 }
@@ -20,7 +22,7 @@ void OnTerm(int) {
 } // namespace
 
 TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeEnds) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0)
         return;
     notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -39,4 +41,8 @@ TerminationSignal::~TerminationSignal() {
     signal(SIGTERM, SIG_DFL);
 }
 
-} // namespace Tavrel
+bool TerminationSignal::Requested() {
+    return requested != 0;
+}
+
+} // namespace Platform

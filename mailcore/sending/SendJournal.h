@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace Mailcore {
+
+// The durable record of one send run, so that a run that is cut off (killed, stopped, the
+// machine down) and started again sends nobody a second message and leaves nobody out. Before
+// the end of a message's data goes to the server the journal records its recipient; after the
+// server's answer, the result. Each line is appended and synced before the run goes on, so a
+// recipient whose message may have reached the server is never sent to again.
+class SendJournal {
+public:
+    // The entry a bulk message is recorded under.
+    static constexpr auto Bulk = "*";
+
+    // No path: nothing is recorded.
+    explicit SendJournal(QString path = {});
+
+    // The journal of the run named by key, in folder.
+    static SendJournal For(const QString& folder, const QString& key);
+
+    // What earlier runs of this journal got to.
+    struct Record {
+        QStringList sent;   // accepted, or the end of data sent without an answer recorded
+        QStringList failed; // tried and refused
+        QString last;       // the last recipient served
+        bool done = false;  // the run ended; only its clean-up was missing
+        // How often each entry was served, sent or failed.
+        QHash<QString, int> Served() const;
+        bool Empty() const { return sent.isEmpty() && failed.isEmpty(); }
+    };
+    Record Read() const;
+
+    // The end of entry's message data is about to go out.
+    void Ending(const QString& entry) const;
+    // The server's answer for entry's message.
+    void Result(const QString& entry, bool sent) const;
+    // Every recipient was served: a cut-off clean-up must not send again.
+    void Done() const;
+    // Forgets the run.
+    void Remove() const;
+
+    const QString& Path() const { return path_; }
+    bool Kept() const { return !path_.isEmpty(); }
+
+private:
+    void Add(const QString& kind, const QString& entry = {}) const;
+
+    QString path_;
+};
+
+} // namespace Mailcore

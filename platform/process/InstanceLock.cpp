@@ -1,0 +1,56 @@
+#include "platform/process/InstanceLock.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+// A process id read from a lock could by now belong to anyone: only a process of this user
+// that has the lock file open is its holder.
+bool HasOpen(qint64 pid, const QString& path) {
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    struct stat info {};
+    if (stat(QFile::encodeName(proc).constData(), &info) != 0 || info.st_uid != getuid())
+        return false;
+    const QDir fds(proc + QStringLiteral("/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) == path)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString InstanceLock::PathFor(const QString& program, const QString& key) {
+    const QByteArray hash =
+        QCryptographicHash::hash(QDir::cleanPath(key).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + program +
+           u'-' + QString::fromLatin1(hash) + QStringLiteral(".lock");
+}
+
+std::optional<qint64> InstanceLock::Holder(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return std::nullopt;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(path).getLockInfo(&pid, &host, &application) || pid <= 0 || pid == getpid() ||
+        !HasOpen(pid, canonical))
+        return std::nullopt;
+    return pid;
+}
+
+} // namespace Platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace Platform {
+
+// The lock one running copy of a program holds for one key (its data folder): a QLockFile in
+// the user's runtime folder. Another program finds the holder through it, and only it.
+class InstanceLock {
+public:
+    static QString PathFor(const QString& program, const QString& key);
+
+    // The process that holds the lock file at path: one of this user's processes that has the
+    // file open. Nothing when no process holds it (none runs, or the lock is left over).
+    static std::optional<qint64> Holder(const QString& path);
+};
+
+} // namespace Platform

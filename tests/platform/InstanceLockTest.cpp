@@ -1,0 +1,64 @@
+// Which process holds a program's lock, and how it is ended gently.
+#include "platform/process/InstanceLock.h"
+#include "platform/process/ProcessStopper.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using Platform::InstanceLock;
+using Platform::ProcessStopper;
+
+namespace {
+
+void WriteLock(const QString& path, qint64 pid) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::number(pid) + "\nprogram\nhost\n");
+}
+
+// A process id read from a lock may by now be anyone's: only a process that has the lock file
+// open is its holder.
+TEST(InstanceLockTest, OnlyALiveProcessWithTheLockOpenIsItsHolder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.lock");
+    EXPECT_FALSE(InstanceLock::Holder(path)); // no lock at all
+    WriteLock(path, 0);
+    QProcess holder;
+    holder.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, time\nf = open(sys.argv[1])\nprint('open', flush=True)\n"
+                  "time.sleep(60)",
+                  path});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    QProcess bystander;
+    bystander.start("sleep", {"60"});
+    ASSERT_TRUE(bystander.waitForStarted());
+
+    WriteLock(path, holder.processId());
+    EXPECT_EQ(InstanceLock::Holder(path), holder.processId());
+    WriteLock(path, bystander.processId());
+    EXPECT_FALSE(InstanceLock::Holder(path));
+
+    // Asked to end, the holder ends by itself; afterwards its left-over lock names nobody.
+    EXPECT_TRUE(ProcessStopper::Stop(holder.processId(), 10000));
+    EXPECT_FALSE(ProcessStopper::Running(holder.processId()));
+    WriteLock(path, holder.processId());
+    EXPECT_FALSE(InstanceLock::Holder(path));
+    holder.waitForFinished(1000);
+
+    // One that ignores the request is killed after the time-out.
+    QProcess stubborn;
+    stubborn.start("/usr/bin/python3",
+                   {"-c", "import signal, time\nsignal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+                          "print('ready', flush=True)\ntime.sleep(60)"});
+    ASSERT_TRUE(stubborn.waitForReadyRead(10000));
+    EXPECT_FALSE(ProcessStopper::Stop(stubborn.processId(), 300));
+    EXPECT_FALSE(ProcessStopper::Running(stubborn.processId()));
+    bystander.kill();
+    bystander.waitForFinished();
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// The real scheduler program killed at random points of its sends and started again, as a
+// crash or a hard stop does: every recipient gets exactly one mail in every round. A copy of
+// the program under a name of its own runs with libfaketime at a hundred times the speed, so
+// its send timer ticks about every 0.7 s and a pause of 2 s takes 20 ms.
+#include "mailcore/data/DataPaths.h"
+#include "mailcore/sending/SendLog.h"
+
+#include "SchedulerFixture.h"
+
+#include "platform/ini/IniFile.h"
+#include "tests/support/peers/ClientTimeout.h"
+#include "tests/support/peers/CountingServer.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+using SchedulerTest::ReadBytes;
+using SchedulerTest::WriteBytes;
+
+constexpr auto Faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+
+template <typename Done> bool WaitFor(Done done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (done())
+            return true;
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+class KillRestartTest : public ::testing::Test {
+protected:
+    virtual Peers::CountingOptions ServerOptions() const { return {.names = true}; }
+
+    void SetUp() override {
+        server = std::make_unique<Peers::CountingServer>(ServerOptions());
+        ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(Faketime)));
+        ASSERT_TRUE(home.isValid());
+        const QDir built(QStringLiteral(CORVIMO_BIN_DIR));
+        QDir().mkpath(home.filePath("bin"));
+        program = home.filePath("bin/tavrels-killed");
+        ASSERT_TRUE(QFile::copy(built.filePath("tavrels"), program));
+        ASSERT_TRUE(QFile::copy(built.filePath("tips.dll"), home.filePath("bin/tips.dll")));
+        for (const QString& name : built.entryList({"*.so*"}, QDir::Files))
+            QFile::link(built.filePath(name), home.filePath("bin/" + name));
+        paths = Mailcore::DataPaths::FromRoot(home.filePath("data-home"));
+        for (const QString& folder : {paths.DataPath, paths.psTemplatesPath, paths.psLogsPath})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        QDir().mkpath(home.filePath("runtime"));
+        QFile::setPermissions(home.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_NE(server->port(), 0);
+        const QString account = QStringList{"127.0.0.1", QString::number(server->port()),
+                                            "N",         "N",
+                                            "",          "",
+                                            "Desk",      "desk@example.org",
+                                            "",          "",
+                                            "/SAEND"}
+                                    .join(u'\t');
+        WriteBytes(paths.psSMTPFile, account.toUtf8() + "\r\n");
+        for (const auto& [section, key, value] :
+             {std::tuple{"Proxy Server", "Use", QStringLiteral("False")},
+              std::tuple{"Other", "OBO Interval", QStringLiteral("2")},
+              std::tuple{"SMTP Account", "Default", account}})
+            Platform::IniFile::Write(paths.psOptionsFile, QLatin1String(section),
+                                     QLatin1String(key), value);
+    }
+
+    void TearDown() override { Kill(); }
+
+    // A template to the given recipients, queued as the scan queues a due one.
+    void Queue(const QString& name, const QStringList& to, bool oneByOne) {
+        WriteBytes(paths.psTemplatesPath + "/head_" + name + ".dll",
+                   ("[Head]\r\nSMTP Account=desk@example.org\r\nSender=desk@example.org\r\n"
+                    "Reply Receiver=desk@example.org\r\nTo=" +
+                    to.join(", ") +
+                    "\r\nDate & Time=Actual\r\nType=Plain\r\nPriority=Normal\r\n"
+                    "Receipt=False\r\nOne By One=" +
+                    (oneByOne ? "True" : "False") + "\r\nSubject=" + name.toUtf8().toBase64() +
+                    "\r\n")
+                       .toUtf8());
+        WriteBytes(paths.psTemplatesPath + "/content_" + name + ".dll", "Hello");
+        WriteBytes(paths.QueuesFile, name.toUtf8() + "\r\n");
+    }
+
+    void Start() {
+        Kill();
+        tavrels = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", home.filePath("data-home"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
+        env.insert("FAKETIME", "+0 x100");
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        env.remove("QT_QPA_PLATFORM");
+        tavrels->setProcessEnvironment(env);
+        tavrels->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Peers::EndWithTest(*tavrels);
+        tavrels->start(program, {});
+        ASSERT_TRUE(tavrels->waitForStarted());
+    }
+
+    void Kill() {
+        if (!tavrels || tavrels->state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(tavrels->processId()), SIGKILL);
+        tavrels->waitForFinished(5000);
+    }
+
+    bool Queued() const { return !ReadBytes(paths.QueuesFile).trimmed().isEmpty(); }
+    // The run is over once its name has left the queue and its journal is gone.
+    bool Finished() const {
+        return !Queued() && QDir(paths.DataPath + "/journal").isEmpty(QDir::Files);
+    }
+
+    // Mails per address among those counted since the first `from`.
+    QMap<QString, int> Counts(int from) {
+        QMap<QString, int> counts;
+        const QList<Peers::CountedMail> mails = server->mails(0, 20);
+        for (qsizetype i = from; i < mails.size(); ++i)
+            for (const QString& name : mails[i].names)
+                ++counts[name];
+        return counts;
+    }
+    int Total() { return int(server->mails(0, 20).size()); }
+
+    QString Log() const {
+        return QString::fromUtf8(
+            ReadBytes(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate())));
+    }
+
+    // What a failed wait shows: the log, the queue, the journals and the program.
+    std::string State() const {
+        QString text = Log() + "\nqueue: " + QString::fromUtf8(ReadBytes(paths.QueuesFile));
+        const QDir journals(paths.DataPath + "/journal");
+        for (const QString& file : journals.entryList(QDir::Files))
+            text += "\n" + file + ":\n" + QString::fromUtf8(ReadBytes(journals.filePath(file)));
+        text +=
+            QStringLiteral("\nrunning: %1").arg(tavrels && tavrels->state() == QProcess::Running);
+        return text.toStdString();
+    }
+
+    std::unique_ptr<Peers::CountingServer> server;
+    QTemporaryDir home;
+    QString program;
+    Mailcore::DataPaths paths;
+    std::unique_ptr<QProcess> tavrels;
+    QRandomGenerator random{QRandomGenerator::global()->generate()};
+};
+
+TEST_F(KillRestartTest, OneByOneRunsKilledAnywhereServeEachRecipientExactlyOnce) {
+    constexpr int Rounds = 20;
+    constexpr int Recipients = 10;
+    for (int round = 1; round <= Rounds; ++round) {
+        SCOPED_TRACE(round);
+        QStringList to;
+        for (int i = 1; i <= Recipients; ++i)
+            to << QStringLiteral("r%1-%2@example.org").arg(round).arg(i);
+        const QString name = QStringLiteral("Round%1").arg(round);
+        Queue(name, to, true);
+        const int first = Total();
+        const int kills = 1 + int(random.bounded(2));
+        for (int k = 0; k < kills; ++k) {
+            Start();
+            // Kill once the round's mails reach a random count, a random moment later: in the
+            // pause, while connecting, while the message or its final dot travels.
+            const int target = int(random.bounded(Recipients));
+            WaitFor([&] { return Total() - first >= target || !Queued(); }, 20000);
+            QThread::usleep(random.bounded(60000));
+            Kill();
+        }
+        Start();
+        ASSERT_TRUE(WaitFor([&] { return Finished(); }, 60000)) << State();
+        Kill();
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            EXPECT_EQ(counts.value(address), 1) << address.toStdString();
+        EXPECT_EQ(counts.size(), Recipients);
+    }
+    // Most kills land in the middle of a run, whose restart names where it took up.
+    EXPECT_GT(Log().count(QStringLiteral("Resumed: ")), 0);
+}
+
+// The server waits before it answers the final dot, so kills land between the dot and the
+// answer, and just after it.
+class KillRestartBulkTest : public KillRestartTest {
+protected:
+    Peers::CountingOptions ServerOptions() const override {
+        return {.names = true, .replyDelayMs = 150};
+    }
+};
+
+TEST_F(KillRestartBulkTest, ABulkMessageKilledAroundItsFinalDotIsNeverAcceptedTwice) {
+    constexpr int Rounds = 10;
+    for (int round = 1; round <= Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QStringList to{QStringLiteral("a%1@example.org").arg(round),
+                             QStringLiteral("b%1@example.org").arg(round)};
+        const QString name = QStringLiteral("Bulk%1").arg(round);
+        Queue(name, to, false);
+        const int first = Total();
+        Start();
+        if (round % 3 == 0) {
+            // Before anything reached the server: sent in full after the restart.
+            QThread::usleep(random.bounded(600000));
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return Total() > first; }, 20000));
+            QThread::usleep(random.bounded(250000));
+        }
+        Kill();
+        Start();
+        ASSERT_TRUE(WaitFor([&] { return Finished(); }, 60000)) << State();
+        Kill();
+        EXPECT_EQ(Total() - first, 1) << Log().toStdString();
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            EXPECT_EQ(counts.value(address), 1) << address.toStdString();
+    }
+}
+
+} // namespace
