@@ -3,6 +3,8 @@
 // EncodeFile also reports its peak memory above the process's resident size before the call.
 #include "foundation/Base64.h"
 
+#include "ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -50,20 +52,6 @@ Data& TheData() {
     return data;
 }
 
-// Resident and peak resident memory of this process, in bytes; the peak can be reset.
-qint64 StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::string(field).size())) * 1024;
-    }
-    return -1;
-}
-
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void BM_Encode(benchmark::State& state) {
     const Data& data = TheData();
     Fundal::Base64 base64;
@@ -85,10 +73,10 @@ void BM_EncodeFile(benchmark::State& state) {
     Fundal::Base64 base64;
     double peakRatio = 0;
     for (auto _ : state) {
-        const qint64 before = StatusBytes("VmRSS:");
-        ResetPeak();
+        const qint64 before = ProcessMemory::StatusBytes("VmRSS:");
+        ProcessMemory::ResetPeak();
         const QString encoded = base64.EncodeFile(data.binaryFile);
-        const qint64 peak = StatusBytes("VmHWM:");
+        const qint64 peak = ProcessMemory::StatusBytes("VmHWM:");
         benchmark::DoNotOptimize(encoded);
         peakRatio = static_cast<double>(peak - before) / DataSize;
     }

@@ -6,6 +6,8 @@
 #include "smtp/SMTP.h"
 #include "tests/support/peers/CountingServer.h"
 
+#include "ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,23 +18,12 @@
 
 namespace {
 
-qint64 statusBytes(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
 void BM_BulkEnvelope(benchmark::State& state) {
     static Peers::CountingServer server;
     const int n = int(state.range(0));
     for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
-        const qint64 before = statusBytes("VmRSS:");
+        ProcessMemory::ResetPeak();
+        const qint64 before = ProcessMemory::StatusBytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         bool sent = false;
@@ -51,7 +42,8 @@ void BM_BulkEnvelope(benchmark::State& state) {
         }
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         state.counters["us_per_rcpt"] = timer.nsecsElapsed() / 1e3 / n;
-        state.counters["peak_MB"] = double(statusBytes("VmHWM:") - before) / (1024 * 1024);
+        state.counters["peak_MB"] =
+            double(ProcessMemory::StatusBytes("VmHWM:") - before) / (1024 * 1024);
         if (!sent)
             state.SkipWithError("the message was not accepted");
     }

@@ -10,6 +10,8 @@
 #include "mailcore/services/TemplateReader.h"
 #include "platform/ini/IniFile.h"
 
+#include "ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -53,23 +55,14 @@ QString MakeIni(const QString& name, const QByteArray& section, const QByteArray
     return path;
 }
 
-qint64 StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::string(field).size())) * 1024;
-    }
-    return -1;
-}
-
 // Runs read once per iteration and reports the peak memory of the last one.
 void Measure(benchmark::State& state, const QString& file, const std::function<void()>& read) {
     double peak = 0;
     for (auto _ : state) {
-        const qint64 before = StatusBytes("VmRSS:");
-        std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
+        const qint64 before = ProcessMemory::StatusBytes("VmRSS:");
+        ProcessMemory::ResetPeak();
         read();
-        peak = double(StatusBytes("VmHWM:") - before);
+        peak = double(ProcessMemory::StatusBytes("VmHWM:") - before);
     }
     state.counters["peak_MB"] = peak / (1024 * 1024);
     state.counters["peak_x_file"] = peak / double(QFile(file).size());

@@ -11,6 +11,8 @@
 #include "tests/app/support/FakeMainWindow.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
 
+#include "ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -54,15 +56,6 @@ QString TxtPath() {
     return TextPath(QStringLiteral("recipients.txt"), '\t');
 }
 
-qint64 StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(std::string(field).size())) * 1024;
-    }
-    return -1;
-}
-
 QString XlsxPath() {
     const QString path = Folder().filePath(QStringLiteral("recipients.xlsx"));
     if (!QFile::exists(path))
@@ -86,12 +79,12 @@ void ReadText(benchmark::State& state, const QString& path, const QString& separ
     reader.ReadText(path, QStringLiteral("2"), separator); // warm, as Python's is
     // Memory in a read of its own, so the trims do not slow the timed reads.
     malloc_trim(0);
-    const qint64 before = StatusBytes("VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
+    const qint64 before = ProcessMemory::StatusBytes("VmRSS:");
+    ProcessMemory::ResetPeak();
     QStringList read = reader.ReadText(path, QStringLiteral("2"), separator);
-    const double peak = double(StatusBytes("VmHWM:") - before);
+    const double peak = double(ProcessMemory::StatusBytes("VmHWM:") - before);
     malloc_trim(0); // hand freed memory back, so the resident size is what the rows hold
-    const double kept = double(StatusBytes("VmRSS:") - before);
+    const double kept = double(ProcessMemory::StatusBytes("VmRSS:") - before);
     read.clear();
     qsizetype rows = 0;
     for (auto _ : state)

@@ -9,6 +9,8 @@
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/TestCa.h"
 
+#include "ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -137,17 +139,6 @@ void BM_Smtplib(benchmark::State& state, Trust trust) {
     }
 }
 
-qint64 statusBytes(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
 void BM_PeakMemory20MBAttachment(benchmark::State& state) {
     constexpr qint64 Size = 20 * 1024 * 1024;
     QTemporaryDir dir;
@@ -170,11 +161,11 @@ void BM_PeakMemory20MBAttachment(benchmark::State& state) {
         attach->FileName("big.bin");
         attach->FullName(path);
         msg.Attachs()->Add(attach);
-        std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
-        const qint64 before = statusBytes("VmRSS:");
+        ProcessMemory::ResetPeak();
+        const qint64 before = ProcessMemory::StatusBytes("VmRSS:");
         if (!sendOne(port, false, msg))
             state.SkipWithError("the message was not accepted");
-        const double peak = double(statusBytes("VmHWM:") - before);
+        const double peak = double(ProcessMemory::StatusBytes("VmHWM:") - before);
         state.counters["peak_MB"] = peak / (1024 * 1024);
         state.counters["peak_x"] = peak / Size;
     }

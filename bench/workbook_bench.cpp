@@ -9,6 +9,8 @@
 #include "platform/workbook/WorkbookParser.h"
 #include "platform/workbook/WorkbookReader.h"
 
+#include "ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -20,17 +22,6 @@
 #include <zip.h>
 
 namespace {
-
-qint64 statusBytes(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
 
 // What the worksheet is made of, and how much of it is left to feed.
 struct Bomb {
@@ -110,15 +101,16 @@ void measure(benchmark::State& state, bool inProcess) {
     }
     state.counters["file_MB"] = double(QFile(path).size()) / (1024 * 1024);
     for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5"; // restart the peak at the current size
-        const qint64 before = statusBytes("VmRSS:");
+        ProcessMemory::ResetPeak();
+        const qint64 before = ProcessMemory::StatusBytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         const auto book =
             inProcess ? Platform::WorkbookParser::Open(path) : Platform::WorkbookReader::Open(path);
         const bool refused = !book || !book->Rows(0);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        state.counters["caller_peak_MB"] = double(statusBytes("VmHWM:") - before) / (1024 * 1024);
+        state.counters["caller_peak_MB"] =
+            double(ProcessMemory::StatusBytes("VmHWM:") - before) / (1024 * 1024);
         if (!inProcess) {
             rusage children{};
             getrusage(RUSAGE_CHILDREN, &children);
