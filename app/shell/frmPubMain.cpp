@@ -77,7 +77,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     toolBar_ = std::make_unique<MainToolBar>(client_);
     controls_ = std::make_unique<MainControls>(client_);
     geometry_ = controls_->fitted;
-    editor_ = (editor ? editor : WebHtmlEditor::InHost)(controls_->dhe);
+    editor_ = new LazyHtmlEditor(editor ? editor : WebHtmlEditor::InHost, controls_->dhe);
 
     QStatusBar* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stb"));

@@ -5,6 +5,7 @@
 #include "app/editor/BoxFocus.h"
 #include "app/editor/EditTarget.h"
 #include "app/editor/HtmlEditor.h"
+#include "app/editor/LazyHtmlEditor.h"
 #include "app/editor/MessageView.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainGeometry.h"
@@ -65,8 +66,9 @@ public:
     const MainGeometry& Geometry() const { return geometry_; }
     QString Tag() const { return tag_; }
     bool Expanded() const;
-    // The rich body's editor, and whether the body is rich (else plain).
-    HtmlEditor& Editor() { return *editor_; }
+    // The rich body's editor (made now if the body has not needed it yet), and whether the
+    // body is rich (else plain).
+    HtmlEditor& Editor() { return editor_->Real(); }
     bool IsRichBody() const;
 
     // The window's load, run once by the start-up before the first show.
@@ -314,7 +316,7 @@ private:
     void dhe_onclick();
     void dhe_onkeypress();
     void dhe_onmousemove();
-    HtmlEditor* editor_;
+    LazyHtmlEditor* editor_;
     std::unique_ptr<RichBodyChanges> richChanges_;
     // The rich body's document across its views.
     std::unique_ptr<RichBodyViews> views_;

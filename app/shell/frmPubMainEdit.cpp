@@ -62,7 +62,7 @@ EditTarget frmPubMain::CurrentEditTarget() const {
 }
 
 void frmPubMain::RunEditCommand(int command) {
-    if (EditCommands::Run(static_cast<Command>(command), CurrentEditTarget(), Editor()))
+    if (EditCommands::Run(static_cast<Command>(command), CurrentEditTarget(), *editor_))
         MarkChanged();
 }
 
@@ -105,19 +105,19 @@ void frmPubMain::menef_Click() {
 }
 
 void frmPubMain::menei_Click() {
-    Editor().RemoveBodyAttribute(QStringLiteral("background"));
+    editor_->RemoveBodyAttribute(QStringLiteral("background"));
     MarkChanged();
 }
 
 void frmPubMain::meneo_Click() {
-    Editor().RemoveBodyAttribute(QStringLiteral("bgColor"));
+    editor_->RemoveBodyAttribute(QStringLiteral("bgColor"));
     MarkChanged();
 }
 
 void frmPubMain::menes_Click() {
-    const QString before = Editor().DocumentHtml();
-    BackgroundSound::Remove(Editor());
-    if (Editor().DocumentHtml() != before)
+    const QString before = editor_->DocumentHtml();
+    BackgroundSound::Remove(*editor_);
+    if (editor_->DocumentHtml() != before)
         MarkChanged();
 }
 
@@ -149,17 +149,17 @@ void frmPubMain::menit_Click() {
     if (!text)
         return;
     if (!rich) {
-        EditCommands::Insert(CurrentEditTarget(), Editor(), *text);
+        EditCommands::Insert(CurrentEditTarget(), *editor_, *text);
         return;
     }
     // Into the editor's document as Design shows it, so a shown source cannot overwrite it.
     controls_->sst->setCurrentIndex(RichBodyViews::Design);
-    if (RichInsert::Html(Editor(), *text))
+    if (RichInsert::Html(*editor_, *text))
         MarkChanged();
 }
 
 void frmPubMain::menil_Click() {
-    if (RichInsert::Line(Editor()))
+    if (RichInsert::Line(*editor_))
         MarkChanged();
 }
 
@@ -181,15 +181,15 @@ void frmPubMain::menissa_Click(int Index) {
         return;
     if (!rich) {
         // A linked page arrives as its text, without tags.
-        controls_->utbContent->SelText(signature->Html ? Editor().RenderedText(signature->Content)
+        controls_->utbContent->SelText(signature->Html ? editor_->RenderedText(signature->Content)
                                                        : signature->Content);
         return;
     }
     if (signature->Html)
-        Editor().InsertHtml(signature->Content);
+        editor_->InsertHtml(signature->Content);
     else
-        Editor().InsertText(signature->Content);
-    Editor().Focus();
+        editor_->InsertText(signature->Content);
+    editor_->Focus();
     MarkChanged();
 }
 
@@ -220,9 +220,9 @@ void frmPubMain::menimsa_Click(int Index) {
         box = controls_->utbContent;
         break;
     case MacroRouting::Target::RichBody:
-        Editor().InsertText(name);
+        editor_->InsertText(name);
         views_->EditorEdited();
-        Editor().Focus();
+        editor_->Focus();
         MarkChanged();
         return;
     }

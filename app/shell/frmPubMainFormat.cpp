@@ -105,7 +105,8 @@ void frmPubMain::EnableRichMenus(bool Enabled) {
 }
 
 void frmPubMain::ApplyDefaultFont() {
-    if (Mailcore::ErrorPolicy::Debug())
+    // A body not made yet takes the font when the switch to rich makes it.
+    if (Mailcore::ErrorPolicy::Debug() || !editor_->Made())
         return;
     richChanges_->AsProgram([this] {
         DefaultFont::Apply(*editor_, controls_->cbb[4]->currentText(),
@@ -184,7 +185,7 @@ void frmPubMain::sst_Click(int PreviousTab) {
 
 void frmPubMain::ShowPreview(const QString& file) {
     // A window under test with a stand-in editor shows no page.
-    if (!qobject_cast<WebHtmlEditor*>(editor_))
+    if (!qobject_cast<WebHtmlEditor*>(&editor_->Real()))
         return;
     if (!preview_)
         preview_ = PreviewView::InHost(controls_->web);
@@ -200,9 +201,9 @@ void frmPubMain::dhe_onclick() {
 // edit marks the message changed when it reaches the document.
 void frmPubMain::dhe_onkeypress() {
     mblnRichFocused = true;
-    if (editor_->Tag().isEmpty()) {
+    if (Editor().Tag().isEmpty()) {
         ApplyDefaultFont();
-        editor_->Tag(QStringLiteral("NotNull"));
+        Editor().Tag(QStringLiteral("NotNull"));
     }
 }
 

@@ -241,14 +241,14 @@ void frmPubMain::AddDefaultSignature(bool startUp) {
         return;
     MainControls& c = *controls_;
     // The plain body and a plain start take the text a reader sees of an HTML signature.
-    const QString text = signature->Html ? Editor().RenderedText(signature->Body) : signature->Body;
+    const QString text = signature->Html ? editor_->RenderedText(signature->Body) : signature->Body;
     if (startUp || c.opt[9]->isChecked()) {
         c.utbContent->Text(text);
     } else if (signature->Html) {
-        Editor().SetDocumentHtml(signature->Body);
+        editor_->SetDocumentHtml(signature->Body);
     } else {
-        Editor().Focus();
-        Editor().InsertText(text);
+        editor_->Focus();
+        editor_->InsertText(text);
     }
 }
 
@@ -285,7 +285,8 @@ void frmPubMain::menfn_Click() {
     else
         SwitchToPlain();
     SelectDefaultFont();
-    Editor().Tag({});
+    if (editor_->Made()) // a new editor has no tag yet
+        Editor().Tag({});
     for (QLineEdit* box : c.txt)
         box->clear();
     c.lsv0->clear();
@@ -390,7 +391,7 @@ void frmPubMain::menfp_Click() {
         return;
     }
     richChanges_->AsProgram([this] { views_->EditorUpToDate(); });
-    MessagePrinter::PrintRich(Editor(), this);
+    MessagePrinter::PrintRich(*editor_, this);
 }
 
 } // namespace Tavrel

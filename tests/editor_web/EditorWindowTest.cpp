@@ -449,3 +449,27 @@ TEST_F(EditorWindowTest, EditDeleteRemovesTheCharacterAfterTheCaret) {
     Click(main->ToolBar().Bar()->widgetForAction(erase));
     EXPECT_EQ(Editor().RenderedText(), QStringLiteral("abef"));
 }
+
+// A plain start makes no page; the first switch to rich makes the editor, which then edits
+// what is saved.
+TEST_F(EditorWindowTest, APlainStartMakesTheRichEditorOnlyWhenTheBodyTurnsRich) {
+    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
+    Start();
+    EXPECT_TRUE(main->findChildren<QWebEngineView*>().isEmpty());
+    Type(C().utbSubject, QStringLiteral("Later"));
+    Type(C().utbContent, QStringLiteral("typed first"));
+    EXPECT_EQ(C().utbContent->Text(), QStringLiteral("typed first"));
+    EXPECT_TRUE(main->findChildren<QWebEngineView*>().isEmpty());
+
+    Click(C().opt[8]);
+    ASSERT_EQ(main->findChildren<QWebEngineView*>().size(), 1);
+    EXPECT_TRUE(Editor().View()->isVisible());
+    EditorKey(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(EditorInput(), QStringLiteral(" then rich"));
+    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"then rich"); }));
+    names = {QStringLiteral("Later")};
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Later")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("typed first then rich"))) << saved.toStdString();
+    EXPECT_EQ(FontOf(QStringLiteral("typed first")), C().cbb[4]->currentText());
+}

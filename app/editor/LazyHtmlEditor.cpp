@@ -1,0 +1,84 @@
+#include "app/editor/LazyHtmlEditor.h"
+
+#include <QWidget>
+
+namespace Tavrel {
+
+LazyHtmlEditor::LazyHtmlEditor(HtmlEditorFactory factory, QWidget* host)
+    : HtmlEditor(host), m_Factory(std::move(factory)), m_Host(host) {}
+
+HtmlEditor& LazyHtmlEditor::Editor() const {
+    if (m_Editor)
+        return *m_Editor;
+    auto* self = const_cast<LazyHtmlEditor*>(this);
+    m_Editor = m_Factory(m_Host);
+    connect(m_Editor, &HtmlEditor::Clicked, self, &HtmlEditor::Clicked);
+    connect(m_Editor, &HtmlEditor::KeyPressed, self, &HtmlEditor::KeyPressed);
+    connect(m_Editor, &HtmlEditor::MouseMoved, self, &HtmlEditor::MouseMoved);
+    connect(m_Editor, &HtmlEditor::DocumentChanged, self, &HtmlEditor::DocumentChanged);
+    if (!m_Html.isEmpty())
+        m_Editor->SetDocumentHtml(m_Html);
+    self->m_Html.clear();
+    return *m_Editor;
+}
+
+bool LazyHtmlEditor::ExecCommand(int command, int option, const QVariant& argument) {
+    return Editor().ExecCommand(command, option, argument);
+}
+
+QString LazyHtmlEditor::DocumentHtml() const {
+    return m_Editor ? m_Editor->DocumentHtml() : m_Html;
+}
+
+void LazyHtmlEditor::SetDocumentHtml(const QString& html) {
+    if (m_Editor)
+        m_Editor->SetDocumentHtml(html);
+    else
+        m_Html = html;
+}
+
+void LazyHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
+    Editor().SetBodyAttribute(name, value);
+}
+
+void LazyHtmlEditor::RemoveBodyAttribute(const QString& name) {
+    Editor().RemoveBodyAttribute(name);
+}
+
+void LazyHtmlEditor::SetBodyStyle(const QString& property, const QString& value) {
+    Editor().SetBodyStyle(property, value);
+}
+
+QString LazyHtmlEditor::RenderedText() const {
+    return m_Editor || !m_Html.isEmpty() ? Editor().RenderedText() : QString();
+}
+
+QString LazyHtmlEditor::RenderedText(const QString& html) const {
+    return html.isEmpty() ? QString() : Editor().RenderedText(html);
+}
+
+void LazyHtmlEditor::InsertText(const QString& text) {
+    Editor().InsertText(text);
+}
+
+void LazyHtmlEditor::InsertHtml(const QString& html) {
+    Editor().InsertHtml(html);
+}
+
+HtmlEditor::TextRange LazyHtmlEditor::Selection() const {
+    return Editor().Selection();
+}
+
+void LazyHtmlEditor::Select(const TextRange& range) {
+    Editor().Select(range);
+}
+
+bool LazyHtmlEditor::Print(QPrinter& printer) {
+    return Editor().Print(printer);
+}
+
+void LazyHtmlEditor::Focus() {
+    Editor().Focus();
+}
+
+} // namespace Tavrel

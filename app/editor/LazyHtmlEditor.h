@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/editor/HtmlEditor.h"
+
+namespace Tavrel {
+
+// Stands in front of the rich body's editor and makes it from the factory on the first call
+// that needs a page, so a window with a plain body starts without one. A document given
+// before then is kept and loaded into the editor when it is made.
+class LazyHtmlEditor : public HtmlEditor {
+    Q_OBJECT
+
+public:
+    LazyHtmlEditor(HtmlEditorFactory factory, QWidget* host);
+
+    // Whether the editor has been made.
+    bool Made() const { return m_Editor != nullptr; }
+    // The editor itself, made now if need be.
+    HtmlEditor& Real() { return Editor(); }
+
+    bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) override;
+    QString DocumentHtml() const override;
+    void SetDocumentHtml(const QString& html) override;
+    void SetBodyAttribute(const QString& name, const QString& value) override;
+    void RemoveBodyAttribute(const QString& name) override;
+    void SetBodyStyle(const QString& property, const QString& value) override;
+    QString RenderedText() const override;
+    QString RenderedText(const QString& html) const override;
+    void InsertText(const QString& text) override;
+    void InsertHtml(const QString& html) override;
+    TextRange Selection() const override;
+    void Select(const TextRange& range) override;
+    bool Print(QPrinter& printer) override;
+    void Focus() override;
+
+private:
+    HtmlEditor& Editor() const;
+
+    HtmlEditorFactory m_Factory;
+    QWidget* m_Host;
+    mutable HtmlEditor* m_Editor = nullptr;
+    QString m_Html;
+};
+
+} // namespace Tavrel
