@@ -65,7 +65,7 @@ void frmPubMain::ConnectRichBody() {
             EnableRichMenus(design);
         },
         [this] { HidePanels(); },
-        [] {
+        []() -> QString { // a builder returned as is would point at a dead literal
             return Mailcore::DataFolders::Paths().DataPath + QStringLiteral("/temp.htm");
         }});
     std::array<QLabel*, 32> swatches{};
