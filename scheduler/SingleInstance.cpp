@@ -15,7 +15,7 @@ QString SingleInstance::LockPath(const QString& dataFolder) {
 }
 
 bool SingleInstance::Acquire(int waitMilliseconds) {
-    return lock_->tryLock(waitMilliseconds);
+    return Platform::InstanceLock::TryLock(*lock_, waitMilliseconds);
 }
 
 } // namespace Tavrels

@@ -1,5 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
+#include "platform/process/InstanceLock.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -18,7 +20,7 @@ SingleInstance::SingleInstance(const QString& lockPath) : lock_(lockPath) {
 }
 
 bool SingleInstance::Acquire() {
-    return lock_.tryLock(0);
+    return Platform::InstanceLock::TryLock(lock_, 0);
 }
 
 } // namespace Tavrel

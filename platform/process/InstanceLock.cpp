@@ -29,6 +29,30 @@ bool HasOpen(qint64 pid, const QString& path) {
     return false;
 }
 
+// Whether any process of this user has the file open.
+bool OpenByAnyone(const QString& path) {
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (number && HasOpen(pid, path))
+            return true;
+    }
+    return false;
+}
+
+// No process id to judge, and nobody has the file open: the creator, which opens it before it
+// writes, is gone.
+bool LeftUnwritten(const QString& path) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (QLockFile(path).getLockInfo(&pid, &host, &application) && pid > 0)
+        return false;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && !OpenByAnyone(canonical);
+}
+
 } // namespace
 
 QString InstanceLock::PathFor(const QString& program, const QString& key) {
@@ -51,6 +75,14 @@ std::optional<qint64> InstanceLock::Holder(const QString& path) {
         !HasOpen(pid, canonical))
         return std::nullopt;
     return pid;
+}
+
+bool InstanceLock::TryLock(QLockFile& lock, int waitMilliseconds) {
+    if (lock.tryLock(0))
+        return true;
+    if (LeftUnwritten(lock.fileName()))
+        lock.removeStaleLockFile();
+    return lock.tryLock(waitMilliseconds);
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLockFile>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,11 @@ public:
     // The process that holds the lock file at path: one of this user's processes that has the
     // file open. Nothing when no process holds it (none runs, or the lock is left over).
     static std::optional<qint64> Holder(const QString& path);
+
+    // lock.tryLock(waitMilliseconds), also taking over a lock file that a copy killed between
+    // creating and writing it left empty and that nobody has open: QLockFile cannot tell whose
+    // it is and, never stale by age, would refuse it for ever.
+    static bool TryLock(QLockFile& lock, int waitMilliseconds);
 };
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -59,6 +60,26 @@ TEST(InstanceLockTest, OnlyALiveProcessWithTheLockOpenIsItsHolder) {
     EXPECT_FALSE(ProcessStopper::Running(stubborn.processId()));
     bystander.kill();
     bystander.waitForFinished();
+}
+
+// A copy killed between creating its lock file and writing it leaves an empty file that nobody
+// has open: taken over. While its creator has it open (still writing) it is not, nor a held lock.
+TEST(InstanceLockTest, AnEmptyLeftOverLockIsTakenOverAHeldOneNever) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.lock");
+    QFile creator(path);
+    ASSERT_TRUE(creator.open(QIODevice::WriteOnly));
+    QLockFile lock(path);
+    lock.setStaleLockTime(0);
+    EXPECT_FALSE(InstanceLock::TryLock(lock, 0));
+    creator.close();
+    EXPECT_TRUE(InstanceLock::TryLock(lock, 0));
+
+    QLockFile other(path);
+    other.setStaleLockTime(0);
+    EXPECT_FALSE(InstanceLock::TryLock(other, 100));
+    lock.unlock();
+    EXPECT_TRUE(InstanceLock::TryLock(other, 0));
 }
 
 } // namespace

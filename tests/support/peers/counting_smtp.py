@@ -34,6 +34,8 @@ def serve(conn):
                 if data == b".\r\n":
                     break
                 size += len(data)
+            else:
+                return  # the client went away before the final dot: no message was taken
             if NAMES:
                 print("MAIL %d %d %s" % (recipients, size, ",".join(names)), flush=True)
             else:
