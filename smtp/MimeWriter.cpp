@@ -226,10 +226,7 @@ bool MimeWriter::Write() {
         if (!putAttachment(*attachs->Item(i)))
             return false;
     }
-    if (!put("\r\n\r\n" + delimiter() + "--"))
-        return false;
-    m_progress(13);
-    return flush();
+    return put("\r\n\r\n" + delimiter() + "--") && flush();
 }
 
 } // namespace Qpx

@@ -326,7 +326,11 @@ bool SMTP::transaction(Message& msg, const Envelope& envelope) {
         }
         return false;
     }
-    if (!command("\r\n.") || !reply("2"))
+    progress(13);
+    if (!command("\r\n."))
+        return false;
+    Q_EMIT DataEnded();
+    if (!reply("2"))
         return false;
     progress(14);
     command("QUIT");

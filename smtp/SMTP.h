@@ -75,6 +75,9 @@ Q_SIGNALS:
     void Error(Qpx::enuErrCode ErrCode, QString ErrDesc);
     void StateChg(Qpx::enuState& NewState);
     void Progress(int ProgID, QString& ProgDesc);
+    // The final dot went out; the server's answer has not come yet. Progress 13 comes just
+    // before the dot, once every other byte of the data is sent.
+    void DataEnded();
 
 private:
     struct Envelope {

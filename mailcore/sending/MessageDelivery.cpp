@@ -49,6 +49,8 @@ bool MessageDelivery::Bulk(Qpx::Message& msg) const {
         const bool sent = !earlier.sent.isEmpty();
         if (sent)
             log_.Append(SendLog::ResumedBulk());
+        for (const QString& entry : earlier.unanswered)
+            log_.Append(SendLog::Unanswered(entry));
         log_.Append(Tip(sent ? "SENT_SUCC" : "SENT_UNSUCC"));
         smtp_->Disconnect();
         return sent;
@@ -83,6 +85,8 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
     QStringList failedList = earlier.failed;
     if (const auto served = sentList.size() + failedList.size())
         log_.Append(SendLog::Resumed(int(served), total, earlier.last));
+    for (const QString& entry : earlier.unanswered)
+        log_.Append(SendLog::Unanswered(entry));
 
     QString reason;
     const auto stopped = [&](int from) {
@@ -156,6 +160,7 @@ MessageDelivery::TakenUp MessageDelivery::TakeUp(Qpx::Contacts& list) const {
             --sent[entry];
         (wasSent ? taken.sent : taken.failed) << entry;
     }
+    taken.unanswered = record.unanswered;
     taken.last = record.last;
     return taken;
 }
@@ -166,8 +171,11 @@ bool MessageDelivery::Send(Qpx::Message& msg, const QString& entry) const {
             if (step == EndTagStep)
                 journal_.Ending(entry);
         });
+    const QMetaObject::Connection ended = QObject::connect(
+        smtp_.get(), &Qpx::SMTP::DataEnded, smtp_.get(), [this] { journal_.Sync(); });
     const bool sent = smtp_->SendMsg(msg);
     QObject::disconnect(ending);
+    QObject::disconnect(ended);
     journal_.Result(entry, sent);
     return sent;
 }

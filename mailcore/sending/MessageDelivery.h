@@ -60,6 +60,7 @@ private:
         QList<bool> skip;
         QStringList sent;
         QStringList failed;
+        QStringList unanswered;
         QString last;
     };
     TakenUp TakeUp(Qpx::Contacts& list) const;

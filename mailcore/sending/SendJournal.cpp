@@ -1,7 +1,6 @@
 #include "mailcore/sending/SendJournal.h"
 
 #include "mailcore/ErrorPolicy.h"
-#include "platform/files/AtomicFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -49,8 +48,10 @@ SendJournal::Record SendJournal::Read() const {
         const QString kind = tab < 0 ? line : line.left(tab);
         const QString entry = tab < 0 ? QString() : line.mid(tab + 1);
         if (kind == QLatin1String(EndingKind)) {
-            if (pending)
+            if (pending) {
                 record.sent << open;
+                record.unanswered << open;
+            }
             open = entry;
             pending = true;
         } else if (kind == QLatin1String(SentKind) || kind == QLatin1String(FailedKind)) {
@@ -64,24 +65,31 @@ SendJournal::Record SendJournal::Read() const {
     }
     if (pending) {
         record.sent << open;
+        record.unanswered << open;
         record.last = open;
     }
     return record;
 }
 
-void SendJournal::Add(const QString& kind, const QString& entry) const {
+void SendJournal::Add(const QString& kind, const QString& entry,
+                      Platform::AtomicFile::Durability durability) const {
     if (path_.isEmpty())
         return;
     QDir().mkpath(QFileInfo(path_).path());
     QString text = entry;
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     const QString line = entry.isNull() ? kind : kind + u'\t' + text;
-    ErrorPolicy::Check(Platform::AtomicFile::Append(path_, line.toUtf8() + "\r\n"),
+    ErrorPolicy::Check(Platform::AtomicFile::Append(path_, line.toUtf8() + "\r\n", durability),
                        QStringLiteral("append to ") + path_);
 }
 
 void SendJournal::Ending(const QString& entry) const {
-    Add(QLatin1String(EndingKind), entry);
+    Add(QLatin1String(EndingKind), entry, Platform::AtomicFile::Durability::Cached);
+}
+
+void SendJournal::Sync() const {
+    if (!path_.isEmpty())
+        ErrorPolicy::Check(Platform::AtomicFile::Sync(path_), QStringLiteral("sync ") + path_);
 }
 
 void SendJournal::Result(const QString& entry, bool sent) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/AtomicFile.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -7,10 +9,12 @@
 namespace Mailcore {
 
 // The durable record of one send run, so that a run that is cut off (killed, stopped, the
-// machine down) and started again sends nobody a second message and leaves nobody out. Before
-// the end of a message's data goes to the server the journal records its recipient; after the
-// server's answer, the result. Each line is appended and synced before the run goes on, so a
-// recipient whose message may have reached the server is never sent to again.
+// machine down) and started again sends nobody a second message and leaves nobody out. Just
+// before a message's final dot goes to the server the journal records its recipient, and syncs
+// it once the dot is out; after the server's answer, the result, synced. A recipient whose
+// message may have reached the server is never sent to again. The recipient is written before
+// the dot but synced after it, so that a kill (which keeps written bytes) between the record
+// and the dot is a window of two system calls, not of a disk sync.
 class SendJournal {
 public:
     // The entry a bulk message is recorded under.
@@ -24,18 +28,21 @@ public:
 
     // What earlier runs of this journal got to.
     struct Record {
-        QStringList sent;   // accepted, or the end of data sent without an answer recorded
-        QStringList failed; // tried and refused
-        QString last;       // the last recipient served
-        bool done = false;  // the run ended; only its clean-up was missing
+        QStringList sent;       // accepted, or the end of data sent without an answer recorded
+        QStringList failed;     // tried and refused
+        QStringList unanswered; // of sent: the end of data went out, no answer recorded
+        QString last;           // the last recipient served
+        bool done = false;      // the run ended; only its clean-up was missing
         // How often each entry was served, sent or failed.
         QHash<QString, int> Served() const;
         bool Empty() const { return sent.isEmpty() && failed.isEmpty(); }
     };
     Record Read() const;
 
-    // The end of entry's message data is about to go out.
+    // Entry's final dot is about to go out: written, not yet synced.
     void Ending(const QString& entry) const;
+    // The final dot went out: what Ending wrote goes to the disk.
+    void Sync() const;
     // The server's answer for entry's message.
     void Result(const QString& entry, bool sent) const;
     // Every recipient was served: a cut-off clean-up must not send again.
@@ -47,7 +54,9 @@ public:
     bool Kept() const { return !path_.isEmpty(); }
 
 private:
-    void Add(const QString& kind, const QString& entry = {}) const;
+    void Add(const QString& kind, const QString& entry = {},
+             Platform::AtomicFile::Durability durability =
+                 Platform::AtomicFile::Durability::Synced) const;
 
     QString path_;
 };

@@ -68,6 +68,16 @@ QString SendLog::ResumedBulk() {
                           "off; it is not sent again.");
 }
 
+QString SendLog::Unanswered(const QString& entry) {
+    const QString who = entry == QLatin1String("*")
+                            ? QStringLiteral("the message")
+                            : QStringLiteral("the message to %1").arg(entry);
+    return QStringLiteral("Unanswered: the run was cut off after the end of %1 went to the server "
+                          "and before its answer; it is not sent again and may not have been "
+                          "delivered.")
+        .arg(who);
+}
+
 void SendLog::Append(const QString& text) const {
     if (!path_.isEmpty())
         ErrorPolicy::Check(Fundal::TxtFile().AppendLine(path_, text),

@@ -42,6 +42,9 @@ public:
     static QString Resumed(int served, int total, const QString& last);
     // A bulk message that an earlier, cut-off run had handed to the server.
     static QString ResumedBulk();
+    // A recipient (or the bulk message, entry "*") whose final dot went out but whose answer the
+    // cut-off run never got: not sent again, so it may be missing.
+    static QString Unanswered(const QString& entry);
 
     const QString& Path() const { return path_; }
     // Appends the text and CR LF; a text holding CR LF pairs becomes several lines. A failed

@@ -112,7 +112,7 @@ bool AtomicFile::Update(const QString& fileName, const Edit& edit, NewFileMode m
     return next && replaceResolved(path, *next, mode);
 }
 
-bool AtomicFile::Append(const QString& fileName, const QByteArray& bytes) {
+bool AtomicFile::Append(const QString& fileName, const QByteArray& bytes, Durability durability) {
     const QString path = resolved(fileName);
     const FolderLock lock(QFileInfo(path).absolutePath(), false);
     if (!lock.IsHeld())
@@ -123,12 +123,22 @@ bool AtomicFile::Append(const QString& fileName, const QByteArray& bytes) {
     if (fd < 0)
         return false;
     const off_t oldSize = ::lseek(fd, 0, SEEK_END);
-    const bool ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+    const bool ok =
+        writeAll(fd, bytes) && (durability == Durability::Cached || ::fdatasync(fd) == 0);
     if (!ok && oldSize >= 0 && ::ftruncate(fd, oldSize) != 0)
         qWarning("could not take back a torn line");
     ::close(fd);
     if (!ok && !existed)
         ::unlink(name.constData()); // a failed first line leaves no empty file behind
+    return ok;
+}
+
+bool AtomicFile::Sync(const QString& fileName) {
+    const int fd = ::open(QFile::encodeName(resolved(fileName)).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
     return ok;
 }
 

@@ -35,9 +35,17 @@ public:
     static bool Update(const QString& fileName, const Edit& edit,
                        NewFileMode mode = NewFileMode::Default);
 
+    // Whether Append waits until the bytes are on the disk (Synced) or only hands them to the
+    // system (Cached): they then survive a kill of the process, not a power cut, until Sync.
+    enum class Durability { Synced, Cached };
+
     // Adds bytes at the end of the file (created when missing) under the folder's lock; a
     // write that does not complete is taken back.
-    static bool Append(const QString& fileName, const QByteArray& bytes);
+    static bool Append(const QString& fileName, const QByteArray& bytes,
+                       Durability durability = Durability::Synced);
+
+    // Waits until what was written to the file is on the disk.
+    static bool Sync(const QString& fileName);
 
     // Removes temporary files that a killed writer left in the folder. A writer holds a lock on
     // its temporary file until the rename, so one still being written is left alone.

@@ -132,19 +132,36 @@ protected:
     }
     int Total() { return int(server->mails(0, 20).size()); }
 
+    // Whether the log names address as cut off between its final dot and the server's answer.
+    static bool ReportedUnanswered(const QString& log, const QString& address) {
+        for (const QString& line : log.split(QStringLiteral("\r\n")))
+            if (line.startsWith(QStringLiteral("Unanswered: ")) && line.contains(address))
+                return true;
+        return false;
+    }
+
     QString Log() const {
         return QString::fromUtf8(
             ReadBytes(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate())));
     }
 
     // What a failed wait shows: the log, the queue, the journals and the program.
-    std::string State() const {
+    std::string State() {
         QString text = Log() + "\nqueue: " + QString::fromUtf8(ReadBytes(paths.QueuesFile));
         const QDir journals(paths.DataPath + "/journal");
         for (const QString& file : journals.entryList(QDir::Files))
             text += "\n" + file + ":\n" + QString::fromUtf8(ReadBytes(journals.filePath(file)));
-        text +=
-            QStringLiteral("\nrunning: %1").arg(tavrels && tavrels->state() == QProcess::Running);
+        const QDir runtime(home.filePath("runtime"));
+        for (const QString& file : runtime.entryList(QDir::Files))
+            text += "\n" + file + ": " +
+                    QString::fromUtf8(ReadBytes(runtime.filePath(file)).toPercentEncoding());
+        // Without an event loop the process's end is seen only when waited for.
+        if (tavrels && tavrels->waitForFinished(0))
+            text += QStringLiteral("\nended: code %1, status %2")
+                        .arg(tavrels->exitCode())
+                        .arg(tavrels->exitStatus());
+        else
+            text += QStringLiteral("\nrunning");
         return text.toStdString();
     }
 
@@ -181,9 +198,16 @@ TEST_F(KillRestartTest, OneByOneRunsKilledAnywhereServeEachRecipientExactlyOnce)
         ASSERT_TRUE(WaitFor([&] { return Finished(); }, 60000)) << State();
         Kill();
         const QMap<QString, int> counts = Counts(first);
-        for (const QString& address : to)
-            EXPECT_EQ(counts.value(address), 1) << address.toStdString();
-        EXPECT_EQ(counts.size(), Recipients);
+        const QString log = Log();
+        for (const QString& address : to) {
+            // A kill between the journal's record of the final dot and the dot itself leaves
+            // the recipient unserved; the restart must then say so, not send again.
+            if (counts.value(address) == 0 && ReportedUnanswered(log, address))
+                continue;
+            EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+        }
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            EXPECT_TRUE(to.contains(it.key())) << it.key().toStdString();
     }
     // Most kills land in the middle of a run, whose restart names where it took up.
     EXPECT_GT(Log().count(QStringLiteral("Resumed: ")), 0);

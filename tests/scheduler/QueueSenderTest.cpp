@@ -1,5 +1,6 @@
 #include "scheduler/QueueSender.h"
 #include "mailcore/schedule/SendQueue.h"
+#include "mailcore/sending/SendJournal.h"
 #include "mailcore/sending/SendLog.h"
 
 #include "SchedulerFixture.h"
@@ -415,6 +416,29 @@ TEST_F(QueueSenderTest, AStopEndsTheRunAfterTheMessageInHandAndTheNextRunTakesUp
     EXPECT_TRUE(Log().contains("Resumed: 2 of 3 recipient(s) were served before the run was cut "
                                "off; taking up after b@example.org."));
     EXPECT_TRUE(Log().contains("SENT_SUCCA 3 SENT_SUCCB:"));
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+// A run killed after the journal recorded a message's end but before the server's answer: the
+// restart cannot know whether the server took it, so it does not send it twice and says so.
+TEST_F(QueueSenderTest, ARecipientCutOffAtTheFinalDotIsNotSentAgainAndIsNamed) {
+    Template("Letter",
+             {{"To", "a@example.org, b@example.org, c@example.org"}, {"One By One", "True"}});
+    WriteLines(paths.QueuesFile, {"Letter"});
+    const Mailcore::SendJournal journal = Mailcore::SendJournal::For(
+        Tavrels::QueueSender::JournalFolder(paths), QStringLiteral("A\tLetter"));
+    journal.Ending(QStringLiteral("a@example.org"));
+    journal.Result(QStringLiteral("a@example.org"), true);
+    journal.Ending(QStringLiteral("b@example.org"));
+
+    Run();
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages()[0].rcptTos, QStringList{"c@example.org"});
+    EXPECT_TRUE(Log().contains("Unanswered: the run was cut off after the end of the message to "
+                               "b@example.org went to the server and before its answer; it is "
+                               "not sent again and may not have been delivered."));
+    EXPECT_TRUE(Log().contains("Resumed: 2 of 3 recipient(s) were served before the run was cut "
+                               "off; taking up after b@example.org."));
     EXPECT_TRUE(Queue().isEmpty());
 }
 

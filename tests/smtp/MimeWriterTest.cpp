@@ -181,7 +181,7 @@ TEST(MimeBody, PlainMessageLayoutAndSteps) {
     msg.Content("Hello");
     QList<int> steps;
     const QByteArray data = written(msg, &steps);
-    EXPECT_EQ(steps, (QList<int>{3, 4, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(steps, (QList<int>{3, 4, 8, 9, 10, 11, 12}));
     EXPECT_TRUE(data.contains("\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n"
                               "--====000ZeloSMTPCSeparator====\r\n"
                               "Content-Type: text/plain; charset=\"UTF-8\"\r\n"
@@ -195,7 +195,7 @@ TEST(MimeBody, MissingPictureGoesOutAsAnEmptyPart) {
     msg.Content("<img src=\"/no/such/picture.gif\">");
     QList<int> steps;
     const QJsonObject parsed = Peers::MimeReader::readBytes(written(msg, &steps));
-    EXPECT_EQ(steps, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(steps, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     const QList<QJsonObject> parts = Peers::MimeReader::parts(parsed);
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[1]["text"].toString(), "<img src=cid:DEDODOVAVAVUVAZID00>");
