@@ -80,8 +80,13 @@ std::optional<qint64> InstanceLock::Holder(const QString& path) {
 bool InstanceLock::TryLock(QLockFile& lock, int waitMilliseconds) {
     if (lock.tryLock(0))
         return true;
-    if (LeftUnwritten(lock.fileName()))
-        lock.removeStaleLockFile();
+    // QLockFile removes a stale lock while holding a second one beside it: a copy killed in
+    // between leaves that one too, and it would block the removal.
+    for (const QString& path :
+         {QString(lock.fileName() + QStringLiteral(".rmlock")), lock.fileName()}) {
+        if (LeftUnwritten(path))
+            QLockFile(path).removeStaleLockFile();
+    }
     return lock.tryLock(waitMilliseconds);
 }
 

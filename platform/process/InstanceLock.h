@@ -17,9 +17,10 @@ public:
     // file open. Nothing when no process holds it (none runs, or the lock is left over).
     static std::optional<qint64> Holder(const QString& path);
 
-    // lock.tryLock(waitMilliseconds), also taking over a lock file that a copy killed between
-    // creating and writing it left empty and that nobody has open: QLockFile cannot tell whose
-    // it is and, never stale by age, would refuse it for ever.
+    // lock.tryLock(waitMilliseconds), also taking over a lock file (or QLockFile's ".rmlock"
+    // beside it) that a copy killed between creating and writing it left empty and that nobody
+    // has open: QLockFile cannot tell whose it is and would refuse it for ever, or for the
+    // ".rmlock"'s 30 s.
     static bool TryLock(QLockFile& lock, int waitMilliseconds);
 };
 

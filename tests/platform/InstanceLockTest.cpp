@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 using Platform::InstanceLock;
@@ -80,6 +81,24 @@ TEST(InstanceLockTest, AnEmptyLeftOverLockIsTakenOverAHeldOneNever) {
     EXPECT_FALSE(InstanceLock::TryLock(other, 100));
     lock.unlock();
     EXPECT_TRUE(InstanceLock::TryLock(other, 0));
+    other.unlock();
+
+    // Killed while removing a dead copy's lock: QLockFile's second lock file is left empty.
+    QProcess gone;
+    gone.start("true");
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 dead = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QFile left(path);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    left.write(QByteArray::number(dead) + "\ntrue\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    left.close();
+    QFile removing(path + ".rmlock");
+    ASSERT_TRUE(removing.open(QIODevice::WriteOnly));
+    removing.close();
+    QLockFile third(path);
+    third.setStaleLockTime(0);
+    EXPECT_TRUE(InstanceLock::TryLock(third, 0));
 }
 
 } // namespace
