@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Start to a responding File menu of `tavrel`, with a plain and with a rich stored default format.
 
-Every start is a fresh process on a display of its own (Xvfb with openbox), with a fresh data
-folder that holds a default SMTP account, so that no start-up question waits for an answer. A
+Every start is a fresh process on a display of its own (Xvfb with openbox), with a copy of a data
+folder as ours leaves it after its first start, set up with a default SMTP account: no
+start-up question waits for an answer and no first-start defaults are written. A
 start is timed from the launch to the File menu showing after Alt+F; the splash's fixed 3 s are
 taken out of ours. The scheduler our program starts is ended by its process id.
 
@@ -13,7 +14,9 @@ median per build and format, and the load average. bench/compare.py sets ours ag
 WebEngine program (bench/bare/bare_webengine.cpp) with start_ours and start_bare.
 """
 import argparse
+import atexit
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -85,16 +88,17 @@ def end_started_from(folder):
             pass
 
 
-def timed_start(program, title, display, prepare=None):
+def timed_start(program, title, display, data_from=None, data_to=None):
     """Seconds from the launch of program to its File menu showing after Alt+F, its main
-    window being the visible one titled title."""
+    window being the visible one titled title. The data folder starts as a copy of data_from
+    and is kept in data_to, when given."""
     folder = tempfile.mkdtemp(prefix="winstart.")
     data = folder + "/data"
     env = dict(os.environ, DISPLAY=display.name, XDG_DATA_HOME=data,
                XDG_CONFIG_HOME=folder + "/config", XDG_RUNTIME_DIR=folder + "/run")
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-    if prepare:
-        prepare(data)
+    if data_from:
+        shutil.copytree(data_from, data)
     klass = os.path.basename(program)
     start = time.monotonic()
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
@@ -110,21 +114,44 @@ def timed_start(program, title, display, prepare=None):
         proc.kill()
         proc.wait()
         end_started_from(data)
+        if data_to:
+            shutil.copytree(data, data_to)
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def start_ours(program, fmt, display):
-    """One start of ours with the stored default format fmt ("Plain" or "Rich")."""
-    def prepare(data):
-        folder = os.path.join(data, "Zelo", "Korb", "data")
+OURS = "Corvimo - New Message"
+_set_up = {}
+_set_up_root = tempfile.mkdtemp(prefix="winstart-data.")
+atexit.register(shutil.rmtree, _set_up_root, True)
+
+
+def set_up_data(program, fmt, display):
+    """A data folder as ours leaves it after a first start with a default account and the
+    stored default format fmt, so that a measured start writes no first-start defaults."""
+    if (program, fmt) not in _set_up:
+        first = os.path.join(_set_up_root, "%d-first" % len(_set_up))
+        folder = os.path.join(first, "Zelo", "Korb", "data")
         os.makedirs(folder)
         with open(os.path.join(folder, "smtp.dll"), "w", newline="\r\n") as f:
             f.write(ACCOUNT + "\n")  # the default account is one of the accounts
         with open(os.path.join(folder, "options.dll"), "w", newline="\r\n") as f:
-            f.write("[Other]\nUpgraded=Yes\nUpgradedV50=Yes\nFormat=%s\n"
-                    "[SMTP Account]\nDefault=%s\n" % (fmt, ACCOUNT))
+            f.write("[Other]\nUpgraded=Yes\nUpgradedV50=Yes\n[SMTP Account]\nDefault=%s\n"
+                    % ACCOUNT)
+        after = os.path.join(_set_up_root, "%d" % len(_set_up))
+        timed_start(program, OURS, display, first, after)
+        # The first start writes every default, the format too: it is set again.
+        options = os.path.join(after, "Zelo", "Korb", "data", "options.dll")
+        with open(options, newline="") as f:
+            text = f.read()
+        with open(options, "w", newline="") as f:
+            f.write(re.sub(r"(?m)^Format=.*$", "Format=" + fmt + "\r", text))
+        _set_up[(program, fmt)] = after
+    return _set_up[(program, fmt)]
 
-    return timed_start(program, "Corvimo - New Message", display, prepare) - SPLASH
+
+def start_ours(program, fmt, display):
+    """One start of ours, set up, with the stored default format fmt ("Plain" or "Rich")."""
+    return timed_start(program, OURS, display, set_up_data(program, fmt, display)) - SPLASH
 
 
 def start_bare(program, display):
