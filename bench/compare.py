@@ -4,7 +4,9 @@ in fresh processes, alternately, for ROUNDS rounds, and prints one Markdown tabl
 minimum and median of each, their ratio (ours / reference; below 1 is better) and the load
 average during the rounds. Started by bench/compare.sh, which builds the programs first.
 
-    compare.py BUILD_DIR [ROUNDS]
+    compare.py BUILD_DIR [ROUNDS [MEASURE ...]]
+
+MEASURE picks some of smtp, merge, base64, recipients, idle and window (default: all).
 """
 import os
 import shutil
@@ -15,9 +17,12 @@ import sys
 import tempfile
 import time
 
+import window_start
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1])
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+MEASURES = sys.argv[3:]
 PY = "/usr/bin/python3"
 PLAIN_MESSAGES = 1000
 TLS_MESSAGES = 300
@@ -352,14 +357,31 @@ def idle_measures():
                      loads))
 
 
+def window_measures():
+    ours = os.path.join(BUILD, "bin", "tavrel")
+    bare = bench("bare_webengine")
+    with window_start.Display() as display:
+        for fmt in ("Plain", "Rich"):
+            compare("start to a responding File menu, %s stored default format (the splash's "
+                    "fixed 3 s taken out)" % fmt.lower(),
+                    lambda: window_start.start_ours(ours, fmt, display),
+                    lambda: window_start.start_bare(bare, display), unit="ms",
+                    ref_name="a separately built bare `QMainWindow` with a File menu and one "
+                    "`QWebEngineView`")
+
+
 def main():
     start = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
+    measures = {"smtp": smtp_measures, "merge": merge_measures, "base64": base64_measures,
+                "recipients": recipient_measures, "idle": idle_measures,
+                "window": window_measures}
+    unknown = set(MEASURES) - set(measures)
+    if unknown:
+        sys.exit("unknown measures: %s" % " ".join(sorted(unknown)))
     try:
-        smtp_measures()
-        merge_measures()
-        base64_measures()
-        recipient_measures()
-        idle_measures()
+        for name, run in measures.items():
+            if not MEASURES or name in MEASURES:
+                run()
     finally:
         shutil.rmtree(WORK, ignore_errors=True)
     print("%s, %d rounds, %d cores, build %s" % (start, ROUNDS, os.cpu_count(), BUILD))

@@ -1,30 +1,31 @@
 #!/usr/bin/python3
 """Start to a responding File menu of `tavrel`, with a plain and with a rich stored default format.
 
-Runs each given program in fresh processes on its own Xvfb display with openbox, alternately,
-for several rounds, each start with a fresh data folder. A start is timed from the launch to
-the File menu showing after Alt+F; the start-up question about the missing SMTP account is
-answered No as soon as it shows, and the splash's fixed 3 s are taken out. Prints minimum and
-median per program and format, and the load average.
+Every start is a fresh process on a display of its own (Xvfb with openbox), with a copy of a data
+folder as ours leaves it after its first start, set up with a default SMTP account: no
+start-up question waits for an answer and no first-start defaults are written. A
+start is timed from the launch to the File menu showing after Alt+F; the splash's fixed 3 s are
+taken out of ours. The scheduler our program starts is ended by its process id.
 
-Usage: bench/window_start.py [--rounds N] LABEL=PROGRAM [LABEL=PROGRAM ...]
+    bench/window_start.py [--rounds N] LABEL=PROGRAM [LABEL=PROGRAM ...]
+
+runs the given builds of ours alternately (say before=OLD after=NEW) and prints the minimum and
+median per build and format, and the load average. bench/compare.py sets ours against the bare
+WebEngine program (bench/bare/bare_webengine.cpp) with start_ours and start_bare.
 """
 import argparse
+import atexit
 import os
+import re
 import shutil
+import signal
 import statistics
 import subprocess
 import tempfile
 import time
 
 SPLASH = 3.0
-
-
-def visible(env, name=None):
-    args = ["xdotool", "search", "--onlyvisible"]
-    args += ["--name", name] if name else ["--class", "tavrel"]
-    out = subprocess.run(args, env=env, capture_output=True, text=True).stdout
-    return out.split()
+ACCOUNT = "smtp.example.com\t25\t\tN\t\t\tDesk\tdesk@example.org"
 
 
 def wait_for(test, limit=60.0):
@@ -37,31 +38,125 @@ def wait_for(test, limit=60.0):
     raise RuntimeError("timed out")
 
 
-def one_start(program, fmt, display):
+class Display:
+    """Xvfb on a free display number, with openbox managing it; stopped by their process ids."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="winstart-display.")
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as ready:
+            self.name = ":" + ready.readline().strip()
+        started = os.path.join(self.folder, "openbox-started")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + started],
+                                   env=dict(os.environ, DISPLAY=self.name),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(started), 20)
+
+    def close(self):
+        for process in (self.wm, self.xvfb):
+            process.kill()
+            process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+def visible(env, klass, name=None):
+    args = ["xdotool", "search", "--onlyvisible"]
+    args += ["--name", name] if name else ["--class", klass]
+    out = subprocess.run(args, env=env, capture_output=True, text=True).stdout
+    return out.split()
+
+
+def end_started_from(folder):
+    """Ends the processes whose environment names the folder (the scheduler ours starts)."""
+    needle = ("XDG_DATA_HOME=" + folder).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if needle in f.read().split(b"\0"):
+                    os.kill(int(pid), signal.SIGKILL)
+        except OSError:
+            pass
+
+
+def timed_start(program, title, display, data_from=None, data_to=None):
+    """Seconds from the launch of program to its File menu showing after Alt+F, its main
+    window being the visible one titled title. The data folder starts as a copy of data_from
+    and is kept in data_to, when given."""
     folder = tempfile.mkdtemp(prefix="winstart.")
-    env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=folder + "/data",
+    data = folder + "/data"
+    env = dict(os.environ, DISPLAY=display.name, XDG_DATA_HOME=data,
                XDG_CONFIG_HOME=folder + "/config", XDG_RUNTIME_DIR=folder + "/run")
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-    options = os.path.join(env["XDG_DATA_HOME"], "Zelo", "Korb", "data", "options.dll")
-    os.makedirs(os.path.dirname(options))
-    with open(options, "w", newline="\r\n") as f:
-        f.write("[Other]\nUpgraded=Yes\nUpgradedV50=Yes\nFormat=%s\n" % fmt)
+    if data_from:
+        shutil.copytree(data_from, data)
+    klass = os.path.basename(program)
     start = time.monotonic()
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     try:
-        box = wait_for(lambda: visible(env, "^Corvimo$"))
-        subprocess.run(["xdotool", "windowactivate", "--sync", box[0], "key", "alt+n"], env=env)
-        main = wait_for(lambda: visible(env, "^Corvimo - New Message$"))
+        main = wait_for(lambda: visible(env, klass, "^%s$" % title))
         subprocess.run(["xdotool", "windowactivate", "--sync", main[0]], env=env)
-        shown = len(visible(env))
+        shown = len(visible(env, klass))
         subprocess.run(["xdotool", "key", "alt+f"], env=env)
-        wait_for(lambda: len(visible(env)) > shown)
-        return time.monotonic() - start - SPLASH
+        wait_for(lambda: len(visible(env, klass)) > shown)
+        return time.monotonic() - start
     finally:
         proc.kill()
         proc.wait()
+        end_started_from(data)
+        if data_to:
+            shutil.copytree(data, data_to)
         shutil.rmtree(folder, ignore_errors=True)
+
+
+OURS = "Corvimo - New Message"
+_set_up = {}
+_set_up_root = tempfile.mkdtemp(prefix="winstart-data.")
+atexit.register(shutil.rmtree, _set_up_root, True)
+
+
+def set_up_data(program, fmt, display):
+    """A data folder as ours leaves it after a first start with a default account and the
+    stored default format fmt, so that a measured start writes no first-start defaults."""
+    if (program, fmt) not in _set_up:
+        first = os.path.join(_set_up_root, "%d-first" % len(_set_up))
+        folder = os.path.join(first, "Zelo", "Korb", "data")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "smtp.dll"), "w", newline="\r\n") as f:
+            f.write(ACCOUNT + "\n")  # the default account is one of the accounts
+        with open(os.path.join(folder, "options.dll"), "w", newline="\r\n") as f:
+            f.write("[Other]\nUpgraded=Yes\nUpgradedV50=Yes\n[SMTP Account]\nDefault=%s\n"
+                    % ACCOUNT)
+        after = os.path.join(_set_up_root, "%d" % len(_set_up))
+        timed_start(program, OURS, display, first, after)
+        # The first start writes every default, the format too: it is set again.
+        options = os.path.join(after, "Zelo", "Korb", "data", "options.dll")
+        with open(options, newline="") as f:
+            text = f.read()
+        with open(options, "w", newline="") as f:
+            f.write(re.sub(r"(?m)^Format=.*$", "Format=" + fmt + "\r", text))
+        _set_up[(program, fmt)] = after
+    return _set_up[(program, fmt)]
+
+
+def start_ours(program, fmt, display):
+    """One start of ours, set up, with the stored default format fmt ("Plain" or "Rich")."""
+    return timed_start(program, OURS, display, set_up_data(program, fmt, display)) - SPLASH
+
+
+def start_bare(program, display):
+    """One start of the bare WebEngine program."""
+    return timed_start(program, "Bare WebEngine", display)
 
 
 def main():
@@ -70,25 +165,15 @@ def main():
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
     programs = [p.split("=", 1) for p in args.programs]
-    number = 90 + os.getpid() % 100
-    display = ":%d" % number
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1)
-    wm = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1)
     times = {}
     loads = []
-    try:
+    with Display() as display:
         for _ in range(args.rounds):
             for label, program in programs:
                 for fmt in ("Plain", "Rich"):
-                    times.setdefault((label, fmt), []).append(one_start(program, fmt, display))
+                    times.setdefault((label, fmt), []).append(
+                        start_ours(program, fmt, display))
                     loads.append(os.getloadavg()[0])
-    finally:
-        wm.kill()
-        xvfb.kill()
     print("%s, %d rounds, %d cores, load %.1f-%.1f" % (
         time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), args.rounds, os.cpu_count(),
         min(loads), max(loads)))

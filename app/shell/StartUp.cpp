@@ -1,6 +1,7 @@
 #include "app/shell/StartUp.h"
 
 #include "app/Version.h"
+#include "app/editor/WebEngineWarmUp.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -54,6 +55,14 @@ StartUp::Result StartUp::Form_Initialize() {
 
 void StartUp::ShowSplash() {
     splash_ = new frmPubSplash([this] { tim_Timer(); });
+    if (!editor_ && Mailcore::Options::Shared().psOtherOpt[4] == u"Rich")
+        connect(
+            splash_, &frmPubSplash::Painted, this,
+            [this] {
+                if (!warmUp_ && !main_)
+                    warmUp_ = std::make_unique<WebEngineWarmUp>();
+            },
+            Qt::QueuedConnection);
     splash_->show();
 }
 
@@ -65,6 +74,7 @@ void StartUp::tim_Timer() {
     connect(main_.get(), &frmPubMain::OpenRequested, this,
             [this](const QString& target) { opener_(target); });
     main_->Form_Load();
+    warmUp_.reset(); // the editor, when the body is rich, is made by now
     if (main_->Ended()) {
         // The user took the update offer: the program ends here, the scheduler untouched.
         if (splash_)

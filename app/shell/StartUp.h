@@ -13,6 +13,7 @@
 namespace Tavrel {
 
 class SingleInstance;
+class WebEngineWarmUp;
 class TrayIcon;
 class frmPubMain;
 class frmPubProgress;
@@ -31,7 +32,9 @@ public:
     ~StartUp() override;
 
     Result Form_Initialize();
-    // Shows the splash; its first tick runs tim_Timer.
+    // Shows the splash; its first tick runs tim_Timer. With a rich default body and the real
+    // editor, WebEngine starts once the splash is drawn, so the editor made at the tick finds
+    // it running.
     void ShowSplash();
     void tim_Timer();
 
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<frmPubMain> main_;
     std::unique_ptr<frmPubProgress> progress_;
     QPointer<frmPubSplash> splash_;
+    std::unique_ptr<WebEngineWarmUp> warmUp_;
     std::function<void(const QString&)> opener_;
 };
 

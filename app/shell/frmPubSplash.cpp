@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace Tavrel {
 
 namespace {
@@ -52,6 +54,8 @@ frmPubSplash::frmPubSplash(std::function<void()> tick, QWidget* parent)
 
 void frmPubSplash::paintEvent(QPaintEvent*) {
     QPainter(this).drawPixmap(0, 0, picture_);
+    if (!std::exchange(painted_, true))
+        Q_EMIT Painted();
 }
 
 void frmPubSplash::tim_Timer() {

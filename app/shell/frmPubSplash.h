@@ -20,6 +20,10 @@ public:
 
     QTimer* tim() const { return tim_; }
 
+Q_SIGNALS:
+    // The picture has been drawn for the first time.
+    void Painted();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -29,6 +33,7 @@ private:
     std::function<void()> tick_;
     QTimer* tim_;
     QPixmap picture_;
+    bool painted_ = false;
 };
 
 } // namespace Tavrel

@@ -3,6 +3,8 @@
 // unasked, the default font reaches every new line, and Edit > Delete deletes forwards.
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/WebHtmlEditor.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/StartUp.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
@@ -31,6 +33,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -382,6 +385,30 @@ TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {
     EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), QByteArray(Bom) + "new body");
     EXPECT_EQ(ReadAll(list), listed);
     EXPECT_FALSE(main->pblnChanged());
+}
+
+// With a rich default body, WebEngine starts on a page of its own while the splash shows; the
+// editor made at the splash's end, after that page is let go, takes the keys.
+TEST_F(EditorWindowTest, ARichDefaultStartTakesTypingInItsBody) {
+    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Rich"));
+    QTemporaryDir folder;
+    Tavrel::SingleInstance instance(folder.filePath(QStringLiteral("lock")));
+    Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray);
+    ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
+    QSignalSpy finished(&startUp, &Tavrel::StartUp::Finished);
+    startUp.ShowSplash();
+    ASSERT_TRUE(finished.wait(30000));
+    frmPubMain* window = startUp.Main();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(window->IsRichBody());
+    auto* editor = qobject_cast<Tavrel::WebHtmlEditor*>(&window->Editor());
+    ASSERT_NE(editor, nullptr);
+    QWidget* input = editor->View()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(200, 10));
+    QTest::keyClicks(input, QStringLiteral("alpha"));
+    EXPECT_TRUE(Reaches([&] { return editor->RenderedText().contains(u"alpha"); }));
 }
 
 TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsClean) {
