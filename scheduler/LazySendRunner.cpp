@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <utility>
 
@@ -26,10 +27,14 @@ void LazySendRunner::SendQueuedTasks() {
 }
 
 bool LazySendRunner::HasWork() const {
-    return !Mailcore::SendQueue(setup_.paths.QueuesFile).Names().isEmpty() ||
-           !QDir(JournalFolder(setup_.paths))
-                .entryList({QStringLiteral("run_*.dll")}, QDir::Files)
-                .isEmpty();
+    if (!Mailcore::SendQueue(setup_.paths.QueuesFile).Names().isEmpty())
+        return true;
+    // Matched by hand: a wildcard filter would bring in the regular expression engine, which
+    // would then stay resident all day.
+    const QStringList files = QDir(JournalFolder(setup_.paths)).entryList(QDir::Files);
+    return std::any_of(files.cbegin(), files.cend(), [](const QString& file) {
+        return file.startsWith(u"run_") && file.endsWith(u".dll");
+    });
 }
 
 void LazySendRunner::Load() {
