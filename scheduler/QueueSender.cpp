@@ -12,6 +12,7 @@
 #include "mailcore/services/TemplateReader.h"
 #include "platform/ini/IniFile.h"
 #include "scheduler/PackedFolder.h"
+#include "scheduler/SendRunner.h"
 #include "scheduler/TemplateMessage.h"
 #include "smtp/SMTP.h"
 
@@ -44,10 +45,6 @@ QueueSender::QueueSender(Mailcore::DataPaths paths, const Clock& clock, Candidat
                          Pump pump, Sleep sleep, Stop stop)
     : paths_(std::move(paths)), clock_(clock), tests_(tests),
       host_(std::move(pump), std::move(sleep), std::move(stop)) {}
-
-QString QueueSender::JournalFolder(const Mailcore::DataPaths& paths) {
-    return paths.DataPath + QStringLiteral("/journal");
-}
 
 QueueSender::~QueueSender() = default;
 
@@ -103,14 +100,15 @@ void QueueSender::SendQueuedTasks() {
 }
 
 Mailcore::SendJournal QueueSender::Journal(const QString& name) const {
-    return Mailcore::SendJournal::For(JournalFolder(paths_), QStringLiteral("A\t") + name);
+    return Mailcore::SendJournal::For(SendRunner::JournalFolder(paths_),
+                                      QStringLiteral("A\t") + name);
 }
 
 void QueueSender::ForgetFinished(const QStringList& queued) const {
     QStringList kept;
     for (const QString& name : queued)
         kept << Journal(name).Path();
-    const QDir folder(JournalFolder(paths_));
+    const QDir folder(SendRunner::JournalFolder(paths_));
     for (const QString& file : folder.entryList({QStringLiteral("run_*.dll")}, QDir::Files)) {
         const Mailcore::SendJournal journal(folder.filePath(file));
         if (!kept.contains(journal.Path()) && journal.Read().done)

@@ -34,8 +34,6 @@ public:
     QueueSender(Mailcore::DataPaths paths, const Clock& clock, CandidateTests& tests, Pump pump,
                 Sleep sleep, Stop stop = {});
 
-    // The folder of the delivery journals.
-    static QString JournalFolder(const Mailcore::DataPaths& paths);
     ~QueueSender();
 
     bool SendBusy() const { return busy_; }

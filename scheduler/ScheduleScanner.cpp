@@ -2,7 +2,6 @@
 
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/schedule/DueRules.h"
-#include "mailcore/schedule/LineFile.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/schedule/SendQueue.h"
 
@@ -67,12 +66,11 @@ QList<QDateTime> ScheduleScanner::MinutesToJudge() {
     return minutes;
 }
 
-bool ScheduleScanner::IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes) const {
-    const auto lines = Mailcore::LineFile::Read(scheduleFile);
-    if (!Mailcore::ErrorPolicy::Check(lines.has_value(), QStringLiteral("read ") + scheduleFile))
+bool ScheduleScanner::IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes) {
+    const auto entries = files_.Read(scheduleFile);
+    if (!Mailcore::ErrorPolicy::Check(entries.has_value(), QStringLiteral("read ") + scheduleFile))
         return false;
-    for (const QString& line : *lines) {
-        const auto entry = Mailcore::ScheduleEntry::Parse(line);
+    for (const auto& entry : *entries) {
         for (const QDateTime& minute : minutes)
             if (Mailcore::DueRules::IsDue(entry, minute.date(), minute.time()))
                 return true;
@@ -91,7 +89,7 @@ void ScheduleScanner::SearchSchedules() {
         Platform::AtomicFile::Replace(stateFile_, lastScan_->toString(Qt::ISODate).toLatin1());
 }
 
-void ScheduleScanner::Queue(const QList<QDateTime>& minutes) const {
+void ScheduleScanner::Queue(const QList<QDateTime>& minutes) {
     const QDir folder(templatesPath_);
     // TemplateName picks the "sche_" files; a wildcard filter would bring in the regular
     // expression engine, which would then stay resident all day.
@@ -104,6 +102,7 @@ void ScheduleScanner::Queue(const QList<QDateTime>& minutes) const {
         if (!name.isEmpty() && IsDue(folder.filePath(file), minutes))
             queue.Add(name);
     }
+    files_.ForgetUnread();
 }
 
 } // namespace Tavrels

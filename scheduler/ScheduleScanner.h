@@ -2,6 +2,7 @@
 
 #include "mailcore/data/DataPaths.h"
 #include "scheduler/Clock.h"
+#include "scheduler/ScheduleFiles.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -32,8 +33,8 @@ public:
 private:
     // The local minutes (naive wall-clock times) since the last scan that were never judged.
     QList<QDateTime> MinutesToJudge();
-    bool IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes) const;
-    void Queue(const QList<QDateTime>& minutes) const;
+    bool IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes);
+    void Queue(const QList<QDateTime>& minutes);
 
     QString templatesPath_;
     QString queueFile_;
@@ -43,6 +44,7 @@ private:
     // Judged local minutes and the UTC minute they were judged at; kept for a day, so a local
     // minute that comes twice (the autumn hour) is judged once.
     QHash<QDateTime, QDateTime> judged_;
+    ScheduleFiles files_;
 };
 
 } // namespace Tavrels

@@ -7,10 +7,9 @@
 namespace Tavrels {
 
 SchedulerProgram::SchedulerProgram(const Mailcore::DataPaths& paths, const Clock& clock,
-                                   CandidateTests& tests, QueueSender::Pump pump,
-                                   QueueSender::Sleep sleep, QueueSender::Stop stop)
+                                   SendRunner& sender)
     : scanner_(paths.psTemplatesPath, paths.QueuesFile, clock, ScheduleScanner::StateFile(paths)),
-      sender_(paths, clock, tests, std::move(pump), std::move(sleep), std::move(stop)) {
+      sender_(sender) {
     for (auto [timer, interval] :
          {std::pair{&timSearcher_, SearcherInterval}, std::pair{&timSender_, SenderInterval}}) {
         timer->setTimerType(Qt::PreciseTimer);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "mailcore/data/DataPaths.h"
-#include "scheduler/CandidateTests.h"
 #include "scheduler/Clock.h"
-#include "scheduler/QueueSender.h"
 #include "scheduler/ScheduleScanner.h"
+#include "scheduler/SendRunner.h"
 
 #include <QObject>
 #include <QTimer>
@@ -20,8 +19,7 @@ public:
     static constexpr int SearcherInterval = 60000;
     static constexpr int SenderInterval = 65535;
 
-    SchedulerProgram(const Mailcore::DataPaths& paths, const Clock& clock, CandidateTests& tests,
-                     QueueSender::Pump pump, QueueSender::Sleep sleep, QueueSender::Stop stop = {});
+    SchedulerProgram(const Mailcore::DataPaths& paths, const Clock& clock, SendRunner& sender);
 
     void Start();
     // Asked to end: no more ticks; a send run finishes the message it is sending and records
@@ -33,7 +31,7 @@ public:
 
 private:
     ScheduleScanner scanner_;
-    QueueSender sender_;
+    SendRunner& sender_;
     QTimer timSearcher_;
     QTimer timSender_;
     bool stopping_ = false;

@@ -3,8 +3,8 @@
 #include "mailcore/data/DataFolders.h"
 #include "platform/process/CoreDumpGuard.h"
 #include "platform/process/TerminationSignal.h"
-#include "scheduler/CandidateTests.h"
 #include "scheduler/Clock.h"
+#include "scheduler/LazySendRunner.h"
 #include "scheduler/SchedulerProgram.h"
 #include "scheduler/SingleInstance.h"
 
@@ -27,11 +27,12 @@ int main(int argc, char** argv) {
     // run finishes the message it is sending and records where it stopped.
     Platform::TerminationSignal terminate;
     const Tavrels::Clock clock;
-    Tavrels::LiveCandidateTests tests;
-    Tavrels::SchedulerProgram program(
-        paths, clock, tests, [] { QCoreApplication::processEvents(); },
-        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
-        [] { return Platform::TerminationSignal::Requested(); });
+    Tavrels::LazySendRunner sender({paths, clock, [] { QCoreApplication::processEvents(); },
+                                    [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+                                    [] {
+                                        return Platform::TerminationSignal::Requested();
+                                    }});
+    Tavrels::SchedulerProgram program(paths, clock, sender);
     QObject::connect(&terminate, &Platform::TerminationSignal::Received, &app,
                      [&program] { program.Stop(); });
     program.Start();

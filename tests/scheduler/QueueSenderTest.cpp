@@ -2,6 +2,7 @@
 #include "mailcore/schedule/SendQueue.h"
 #include "mailcore/sending/SendJournal.h"
 #include "mailcore/sending/SendLog.h"
+#include "scheduler/SendRunner.h"
 
 #include "SchedulerFixture.h"
 
@@ -426,7 +427,7 @@ TEST_F(QueueSenderTest, ARecipientCutOffAtTheFinalDotIsNotSentAgainAndIsNamed) {
              {{"To", "a@example.org, b@example.org, c@example.org"}, {"One By One", "True"}});
     WriteLines(paths.QueuesFile, {"Letter"});
     const Mailcore::SendJournal journal = Mailcore::SendJournal::For(
-        Tavrels::QueueSender::JournalFolder(paths), QStringLiteral("A\tLetter"));
+        Tavrels::SendRunner::JournalFolder(paths), QStringLiteral("A\tLetter"));
     journal.Ending(QStringLiteral("a@example.org"));
     journal.Result(QStringLiteral("a@example.org"), true);
     journal.Ending(QStringLiteral("b@example.org"));

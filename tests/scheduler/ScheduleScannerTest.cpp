@@ -6,6 +6,11 @@
 
 #include "mailcore/ErrorPolicy.h"
 
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using Mailcore::ScheduleEntry;
 using SchedulerTest::FixedClock;
 
@@ -147,6 +152,37 @@ TEST_F(ScheduleScannerTest, ARestartJudgesTheMinutesItMissedAndNoneTwice) {
     Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
         .SearchSchedules();
     EXPECT_TRUE(Queue().isEmpty());
+}
+
+// The scan keeps what it read of a file until the file changes, and a change shows even when
+// the file keeps its inode, size and modification time.
+TEST_F(ScheduleScannerTest, AScheduleEditedInPlaceIsReadAgainAndAnUnchangedOneStillFallsDue) {
+    Schedule("Kept", {ScheduleEntry::Daily({8, 2})});
+    Schedule("Edited", {ScheduleEntry::Daily({8, 5})});
+    const QString edited = paths.psTemplatesPath + "/sche_Edited.dll";
+    // Past the seconds in which a fresh change is read every time.
+    QThread::msleep(2100);
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
+    clock.SetLocal({2024, 6, 3}, {8, 0, 15});
+    scanner.SearchSchedules();
+    ASSERT_TRUE(Queue().isEmpty());
+
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(edited).constData(), &before), 0);
+    Schedule("Edited", {ScheduleEntry::Daily({8, 1})});
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(edited).constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(edited).constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+
+    clock.Advance(60);
+    scanner.SearchSchedules();
+    EXPECT_EQ(Queue(), QStringList{"Edited"});
+    clock.Advance(60);
+    scanner.SearchSchedules();
+    EXPECT_EQ(Queue(), (QStringList{"Edited", "Kept"}));
 }
 
 } // namespace

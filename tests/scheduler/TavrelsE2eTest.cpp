@@ -323,6 +323,49 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
     EXPECT_TRUE(Log().contains("The message was sent successfully.")) << shortLog();
 }
 
+// The send run's libraries (TLS, password keys, archives) are loaded for the first run that
+// has work, not while the scheduler idles all day.
+TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
+    const QStringList sendLibraries{"libtavrelssend", "libssl", "libcrypto", "libsodium", "libzip"};
+    QProcess& tavrels = Start();
+    const auto mapped = [&] {
+        QStringList found;
+        const QByteArray maps = ReadBytes(QStringLiteral("/proc/%1/maps").arg(tavrels.processId()));
+        for (const QString& library : sendLibraries)
+            if (maps.contains(QByteArray(QByteArray("/") + library.toUtf8())))
+                found << library;
+        return found;
+    };
+    // Past two scans and an empty send run (65.5 s) at ten times the speed.
+    QThread::sleep(8);
+    ASSERT_EQ(tavrels.state(), QProcess::Running);
+    EXPECT_EQ(mapped(), QStringList());
+
+    // A queued name whose template is gone: the run logs it and takes it off the queue.
+    Lines(paths.QueuesFile, {"Gone"});
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(paths.QueuesFile).isEmpty(); }, 20))
+        << Log().join(u'\n').toStdString();
+    EXPECT_EQ(mapped(), sendLibraries);
+}
+
+// A scheduler installed without its send library keeps running, says why in the log, once, and
+// keeps the names queued for a start that has it.
+TEST_F(TavrelsE2eTest, WithoutTheSendLibraryARunLogsWhyAndKeepsTheNames) {
+    ASSERT_TRUE(QFile::remove(home.filePath("bin/libtavrelssend.so")));
+    Lines(paths.QueuesFile, {"Weekly"});
+    QProcess& tavrels = Start();
+    const auto errors = [&] {
+        return Log().filter(QRegularExpression("^Error: "));
+    };
+    ASSERT_TRUE(WaitFor([&] { return !errors().isEmpty(); }, 20));
+    // Two more send runs.
+    QThread::sleep(14);
+    ASSERT_EQ(errors().size(), 1) << Log().join(u'\n').toStdString();
+    EXPECT_TRUE(errors().first().contains("libtavrelssend.so")) << errors().first().toStdString();
+    EXPECT_EQ(tavrels.state(), QProcess::Running);
+    EXPECT_EQ(ReadBytes(paths.QueuesFile), "Weekly\r\n");
+}
+
 TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
     QProcess& first = Start(false);
     QThread::msleep(500);

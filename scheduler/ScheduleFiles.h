@@ -1,0 +1,47 @@
+#pragma once
+
+#include "mailcore/schedule/ScheduleEntry.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <ctime>
+#include <optional>
+#include <sys/types.h>
+
+namespace Tavrels {
+
+// The schedule files' entries as the minute scan reads them, each file read again only once it
+// changes: an idle scheduler looks at every file every minute, all day. A file counts as
+// changed when its inode, size, modification or status-change time differ; one changed in the
+// last seconds is read every time, as a write in the same clock tick as the last read leaves
+// its times as they were.
+class ScheduleFiles {
+public:
+    using Entries = QList<Mailcore::ScheduleEntry::Parts>;
+
+    // The file's entries; nothing when it cannot be read.
+    std::optional<Entries> Read(const QString& path);
+    // Forgets the files not read since the last call (those gone from the folder).
+    void ForgetUnread();
+
+private:
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const Stamp& other) const;
+    };
+    struct Known {
+        Stamp stamp;
+        Entries entries;
+        bool read = true;
+    };
+
+    QHash<QString, Known> known_;
+};
+
+} // namespace Tavrels
