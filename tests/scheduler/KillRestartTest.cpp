@@ -8,6 +8,7 @@
 #include "SchedulerFixture.h"
 
 #include "platform/ini/IniFile.h"
+#include "tests/support/PollWait.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/CountingServer.h"
 
@@ -24,16 +25,6 @@ using SchedulerTest::ReadBytes;
 using SchedulerTest::WriteBytes;
 
 constexpr auto Faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
-
-template <typename Done> bool WaitFor(Done done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QThread::msleep(10);
-    }
-    return done();
-}
 
 class KillRestartTest : public ::testing::Test {
 protected:
@@ -190,12 +181,12 @@ TEST_F(KillRestartTest, OneByOneRunsKilledAnywhereServeEachRecipientExactlyOnce)
             // Kill once the round's mails reach a random count, a random moment later: in the
             // pause, while connecting, while the message or its final dot travels.
             const int target = int(random.bounded(Recipients));
-            WaitFor([&] { return Total() - first >= target || !Queued(); }, 20000);
+            Testing::PollUntil([&] { return Total() - first >= target || !Queued(); }, 20000);
             QThread::usleep(random.bounded(60000));
             Kill();
         }
         Start();
-        ASSERT_TRUE(WaitFor([&] { return Finished(); }, 60000)) << State();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000)) << State();
         Kill();
         const QMap<QString, int> counts = Counts(first);
         const QString log = Log();
@@ -236,12 +227,12 @@ TEST_F(KillRestartBulkTest, ABulkMessageKilledAroundItsFinalDotIsNeverAcceptedTw
             // Before anything reached the server: sent in full after the restart.
             QThread::usleep(random.bounded(600000));
         } else {
-            ASSERT_TRUE(WaitFor([&] { return Total() > first; }, 20000));
+            ASSERT_TRUE(Testing::PollUntil([&] { return Total() > first; }, 20000));
             QThread::usleep(random.bounded(250000));
         }
         Kill();
         Start();
-        ASSERT_TRUE(WaitFor([&] { return Finished(); }, 60000)) << State();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000)) << State();
         Kill();
         EXPECT_EQ(Total() - first, 1) << Log().toStdString();
         const QMap<QString, int> counts = Counts(first);

@@ -11,6 +11,7 @@
 
 #include "platform/ini/IniFile.h"
 #include "tests/support/CrashCores.h"
+#include "tests/support/PollWait.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
@@ -54,16 +55,6 @@ QStringList CrLfLines(const QByteArray& bytes) {
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-template <typename Done> bool WaitFor(Done done, int seconds) {
-    const QDeadlineTimer deadline(seconds * 1000);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QThread::msleep(200);
-    }
-    return done();
 }
 
 class TavrelsE2eTest : public ::testing::Test {
@@ -196,12 +187,12 @@ TEST_F(TavrelsE2eTest, SendsADueOneByOneTemplateAndLogsItsBlock) {
     ScheduleTemplate();
 
     QProcess& tavrels = Start();
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(Testing::PollUntil(
         [&] {
             return server.messages().size() == 3 && Log().contains("End: *") &&
                    ReadBytes(paths.QueuesFile).isEmpty();
         },
-        40))
+        40000, 200))
         << Log().join(u'\n').toStdString()
         << "\nqueue: " << ReadBytes(paths.QueuesFile).toStdString()
         << "\nschedule: " << ReadBytes(paths.psTemplatesPath + "/sche_Weekly.dll").toStdString()
@@ -257,8 +248,8 @@ TEST_F(TavrelsE2eTest, SendsThroughAProxyWithUserAndPasswordAndNothingWithAWrong
     ScheduleTemplate();
 
     QProcess& refused = Start();
-    ASSERT_TRUE(
-        WaitFor([&] { return !Log().filter("Error: Proxy use is switched on").isEmpty(); }, 40))
+    ASSERT_TRUE(Testing::PollUntil(
+        [&] { return !Log().filter("Error: Proxy use is switched on").isEmpty(); }, 40000, 200))
         << Log().join(u'\n').toStdString();
     EXPECT_TRUE(server.messages().isEmpty());
     EXPECT_EQ(CrLfLines(ReadBytes(paths.QueuesFile)), QStringList{"Weekly"});
@@ -266,8 +257,9 @@ TEST_F(TavrelsE2eTest, SendsThroughAProxyWithUserAndPasswordAndNothingWithAWrong
 
     Option("Proxy Server", "Default", proxyLine("ppass"));
     Start();
-    ASSERT_TRUE(WaitFor(
-        [&] { return server.messages().size() == 3 && ReadBytes(paths.QueuesFile).isEmpty(); }, 40))
+    ASSERT_TRUE(Testing::PollUntil(
+        [&] { return server.messages().size() == 3 && ReadBytes(paths.QueuesFile).isEmpty(); },
+        40000, 200))
         << Log().join(u'\n').toStdString();
     for (const auto& mail : server.messages()) {
         EXPECT_TRUE(mail.tls);
@@ -311,7 +303,8 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
     // name; the queued template then waits for the next start.
     for (int start = 0; start < 3 && !Log().contains("End: *"); ++start) {
         QProcess& tavrels = Start();
-        WaitFor([&] { return Log().contains("End: *") || tavrels.waitForFinished(0); }, 170);
+        Testing::PollUntil([&] { return Log().contains("End: *") || tavrels.waitForFinished(0); },
+                           170000, 200);
     }
     ASSERT_TRUE(Log().contains("End: *")) << shortLog();
     const QList<Peers::ReceivedMail> mails = server.messages();
@@ -343,7 +336,8 @@ TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
 
     // A queued name whose template is gone: the run logs it and takes it off the queue.
     Lines(paths.QueuesFile, {"Gone"});
-    ASSERT_TRUE(WaitFor([&] { return ReadBytes(paths.QueuesFile).isEmpty(); }, 20))
+    ASSERT_TRUE(
+        Testing::PollUntil([&] { return ReadBytes(paths.QueuesFile).isEmpty(); }, 20000, 200))
         << Log().join(u'\n').toStdString();
     EXPECT_EQ(mapped(), sendLibraries);
 }
@@ -357,7 +351,7 @@ TEST_F(TavrelsE2eTest, WithoutTheSendLibraryARunLogsWhyAndKeepsTheNames) {
     const auto errors = [&] {
         return Log().filter(QRegularExpression("^Error: "));
     };
-    ASSERT_TRUE(WaitFor([&] { return !errors().isEmpty(); }, 20));
+    ASSERT_TRUE(Testing::PollUntil([&] { return !errors().isEmpty(); }, 20000, 200));
     // Two more send runs.
     QThread::sleep(14);
     ASSERT_EQ(errors().size(), 1) << Log().join(u'\n').toStdString();

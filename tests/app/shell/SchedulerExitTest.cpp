@@ -9,6 +9,7 @@
 #include "mailcore/sending/SendLog.h"
 #include "platform/ini/IniFile.h"
 #include "tests/app/support/FakeHtmlEditor.h"
+#include "tests/support/PollWait.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
@@ -37,13 +38,6 @@ void Write(const QString& path, const QByteArray& bytes) {
 QByteArray Read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-template <typename Done> bool WaitFor(Done done, int ms) {
-    for (const QDeadlineTimer deadline(ms); !deadline.hasExpired(); QThread::msleep(20))
-        if (done())
-            return true;
-    return done();
 }
 
 class SchedulerExitTest : public ::testing::Test {
@@ -125,7 +119,7 @@ protected:
 TEST_F(SchedulerExitTest, FileExitLetsItsOwnSchedulerFinishTheMessageAndSparesOthers) {
     Start(other, otherHome.path());
     Start(own, qEnvironmentVariable("XDG_DATA_HOME"));
-    ASSERT_TRUE(WaitFor([&] { return server.messages().size() == 1; }, 30000));
+    ASSERT_TRUE(Testing::PollUntil([&] { return server.messages().size() == 1; }, 30000, 20));
     QThread::msleep(300); // the second message is on its way
 
     Tavrel::frmPubMain main(&tray, Testing::FakeEditors());
