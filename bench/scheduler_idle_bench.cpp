@@ -1,7 +1,8 @@
 // links: mailcore
 // The scheduler's idle cost over ten minutes: the real tavrels with 200 scheduled templates,
-// side by side with a bare QCoreApplication holding the same two timers, both run at ten
-// times the speed under Debian's libfaketime (one real minute is ten minutes of timers).
+// side by side with a bare QCoreApplication holding the same two timers (bare_timers, built on
+// its own so that it maps nothing of ours), both run at ten times the speed under Debian's
+// libfaketime (one real minute is ten minutes of timers).
 // Reports each program's peak resident memory and CPU time.
 //
 //   build/bench/scheduler_idle_bench --benchmark_counters_tabular=true
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <csignal>
 #include <unistd.h>
@@ -92,7 +92,7 @@ void BM_SchedulerIdleTenMinutes(benchmark::State& state) {
     Usage bare;
     for (auto _ : state) {
         tavrels = Run(bin, {}, home.path());
-        bare = Run(QCoreApplication::applicationFilePath(), {"--bare"}, home.path());
+        bare = Run(QCoreApplication::applicationDirPath() + "/bare_timers", {}, home.path());
     }
     state.counters["tavrels_peak_KiB"] = tavrels.peakKiB;
     state.counters["bare_peak_KiB"] = bare.peakKiB;
@@ -102,25 +102,9 @@ void BM_SchedulerIdleTenMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_SchedulerIdleTenMinutes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The bare program: the same two timers doing nothing.
-int RunBare(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTimer searcher;
-    QTimer sender;
-    for (auto [timer, interval] : {std::pair{&searcher, 60000}, std::pair{&sender, 65535}}) {
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setInterval(interval);
-        QObject::connect(timer, &QTimer::timeout, [] {});
-        timer->start();
-    }
-    return app.exec();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && qstrcmp(argv[1], "--bare") == 0)
-        return RunBare(argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
