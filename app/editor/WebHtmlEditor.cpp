@@ -1,5 +1,6 @@
 #include "app/editor/WebHtmlEditor.h"
 
+#include "app/editor/EditorPage.h"
 #include "app/editor/HtmlCommand.h"
 
 #include "platform/ui/CommonDialogSeam.h"
@@ -17,9 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <optional>
@@ -126,6 +125,31 @@ const char* const kEnsureCaret = R"JS((function () {
   }
 })();)JS";
 
+// One answer waited for: the event loop runs, user input held back, until it comes or the
+// time-out passes. The answer ends the wait itself, so no time goes between the two.
+class PendingAnswer {
+public:
+    void Finish() {
+        m_Done = true;
+        if (m_Loop)
+            m_Loop->quit();
+    }
+    bool Done() const { return m_Done; }
+    void Wait() {
+        if (m_Done)
+            return;
+        QEventLoop loop;
+        m_Loop = &loop;
+        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        m_Loop = nullptr;
+    }
+
+private:
+    bool m_Done = false;
+    QEventLoop* m_Loop = nullptr;
+};
+
 struct ExecName {
     int Command;
     const char* Name;
@@ -159,15 +183,22 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
-WebHtmlEditor::WebHtmlEditor(QWidget* parent) : HtmlEditor(parent) {
-    m_Profile = new QWebEngineProfile(this); // no storage name: off the record
+WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(parent) {
+    std::unique_ptr<EditorPage> own;
+    if (!ahead)
+        ahead = (own = std::make_unique<EditorPage>()).get();
     m_View = new QWebEngineView(parent);
-    auto* page = new QWebEnginePage(m_Profile, m_View);
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    m_View->setPage(page);
     m_View->installEventFilter(this);
-    SetDocumentHtml(QStringLiteral("<html><head></head><body></body></html>"));
+    const bool loaded = ahead->Loaded();
+    ahead->MoveInto(this, m_View);
+    if (!loaded) {
+        PendingAnswer pending;
+        const auto connection = connect(m_View->page(), &QWebEnginePage::loadFinished, this,
+                                        [&pending] { pending.Finish(); });
+        pending.Wait();
+        disconnect(connection);
+    }
+    StartEditing();
 }
 
 WebHtmlEditor::~WebHtmlEditor() {
@@ -187,7 +218,11 @@ QWebEngineView* WebHtmlEditor::View() const {
 }
 
 HtmlEditor* WebHtmlEditor::InHost(QWidget* host) {
-    auto* editor = new WebHtmlEditor(host);
+    return InHostOnPage(host, nullptr);
+}
+
+HtmlEditor* WebHtmlEditor::InHostOnPage(QWidget* host, EditorPage* ahead) {
+    auto* editor = new WebHtmlEditor(host, ahead);
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor->View());
@@ -201,40 +236,26 @@ QString WebHtmlEditor::HtmlColor(quint32 colorReference) {
         .arg((colorReference >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
 }
 
-void WebHtmlEditor::Wait(const std::function<bool()>& done) const {
-    if (done())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-    poll.start(5);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 // One script in our own world, waited for; an answer after the time-out is dropped.
 QVariant WebHtmlEditor::Run(const QString& script) const {
     struct Answer {
-        bool Done = false;
+        PendingAnswer Pending;
         QVariant Value;
     };
     auto answer = std::make_shared<Answer>();
     m_View->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                   [answer](const QVariant& value) {
                                       answer->Value = value;
-                                      answer->Done = true;
+                                      answer->Pending.Finish();
                                   });
-    Wait([answer] { return answer->Done; });
-    return answer->Done ? answer->Value : QVariant();
+    answer->Pending.Wait();
+    return answer->Pending.Done() ? answer->Value : QVariant();
 }
 
 void WebHtmlEditor::SetDocumentHtml(const QString& html) {
-    auto loaded = std::make_shared<bool>(false);
+    auto loaded = std::make_shared<PendingAnswer>();
     const auto connection = connect(m_View->page(), &QWebEnginePage::loadFinished, this,
-                                    [loaded](bool) { *loaded = true; });
+                                    [loaded] { loaded->Finish(); });
     const QByteArray bytes = html.toUtf8();
     m_LargeDocument.reset();
     if (bytes.size() > kSetHtmlLimit) {
@@ -248,8 +269,12 @@ void WebHtmlEditor::SetDocumentHtml(const QString& html) {
     } else {
         m_View->page()->setHtml(html, QUrl(QStringLiteral("file:///")));
     }
-    Wait([loaded] { return *loaded; });
+    loaded->Wait();
     disconnect(connection);
+    StartEditing();
+}
+
+void WebHtmlEditor::StartEditing() {
     Run(QStringLiteral("document.designMode = 'on'; "
                        "document.execCommand('styleWithCSS', false, false); true"));
     WatchInput();
@@ -381,13 +406,20 @@ void WebHtmlEditor::Select(const TextRange& range) {
 }
 
 bool WebHtmlEditor::Print(QPrinter& printer) {
-    auto finished = std::make_shared<std::optional<bool>>();
-    const auto connection = connect(m_View, &QWebEngineView::printFinished, this,
-                                    [finished](bool ok) { *finished = ok; });
+    struct Answer {
+        PendingAnswer Pending;
+        bool Ok = false;
+    };
+    auto finished = std::make_shared<Answer>();
+    const auto connection =
+        connect(m_View, &QWebEngineView::printFinished, this, [finished](bool ok) {
+            finished->Ok = ok;
+            finished->Pending.Finish();
+        });
     m_View->print(&printer);
-    Wait([finished] { return finished->has_value(); });
+    finished->Pending.Wait();
     disconnect(connection);
-    return finished->value_or(false);
+    return finished->Ok;
 }
 
 void WebHtmlEditor::Focus() {

@@ -8,11 +8,12 @@
 
 class QKeyEvent;
 class QTemporaryFile;
-class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
 
 namespace Tavrel {
+
+class EditorPage;
 
 // The rich body's editor on Qt WebEngine: a page in design mode, driven by execCommand. Page
 // scripts are off; our calls run in their own script world and each waits for its answer,
@@ -22,12 +23,14 @@ class WebHtmlEditor : public HtmlEditor {
     Q_OBJECT
 
 public:
-    explicit WebHtmlEditor(QWidget* parent = nullptr);
+    // The page comes from ahead when given (which keeps nothing), else is made here.
+    explicit WebHtmlEditor(QWidget* parent = nullptr, EditorPage* ahead = nullptr);
     ~WebHtmlEditor() override;
 
     QWebEngineView* View() const;
     // An editor whose view fills host.
     static HtmlEditor* InHost(QWidget* host);
+    static HtmlEditor* InHostOnPage(QWidget* host, EditorPage* ahead);
 
     bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) override;
     QString DocumentHtml() const override;
@@ -58,9 +61,8 @@ private:
     bool TriggerPageAction(int action);
     bool ChooseFont();
     void WatchInput();
-    void Wait(const std::function<bool()>& done) const;
+    void StartEditing();
 
-    QWebEngineProfile* m_Profile = nullptr;
     QPointer<QWebEngineView> m_View;
     QPointer<QWidget> m_Input;
     std::unique_ptr<QTemporaryFile> m_LargeDocument;

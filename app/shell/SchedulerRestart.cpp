@@ -2,10 +2,10 @@
 
 #include "mailcore/data/DataFolders.h"
 #include "platform/process/InstanceLock.h"
+#include "platform/process/ProcessLauncher.h"
 #include "platform/process/ProcessStopper.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 namespace Tavrel {
 
@@ -30,7 +30,7 @@ bool SchedulerRestart::Start(const QString& folder, const QStringList& arguments
     const QString program = folder + u'/' + QLatin1String(Executable);
     if (!QFileInfo(program).isExecutable())
         return false;
-    return QProcess::startDetached(program, arguments, folder);
+    return Platform::ProcessLauncher::Spawn(program, arguments, folder);
 }
 
 } // namespace Tavrel

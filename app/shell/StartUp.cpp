@@ -1,7 +1,8 @@
 #include "app/shell/StartUp.h"
 
 #include "app/Version.h"
-#include "app/editor/WebEngineWarmUp.h"
+#include "app/editor/EditorPage.h"
+#include "app/editor/WebHtmlEditor.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -59,8 +60,8 @@ void StartUp::ShowSplash() {
         connect(
             splash_, &frmPubSplash::Painted, this,
             [this] {
-                if (!warmUp_ && !main_)
-                    warmUp_ = std::make_unique<WebEngineWarmUp>();
+                if (!pageAhead_ && !main_)
+                    pageAhead_ = std::make_unique<EditorPage>();
             },
             Qt::QueuedConnection);
     splash_->show();
@@ -70,11 +71,17 @@ void StartUp::tim_Timer() {
     const bool last = Mailcore::Options::Shared().psOtherOpt[0] == QStringLiteral("Last");
     if (last)
         pblnRestorePos = true;
-    main_ = std::make_unique<frmPubMain>(tray_, editor_);
+    HtmlEditorFactory editor = editor_;
+    if (pageAhead_)
+        editor = [this](QWidget* host) {
+            const std::unique_ptr<EditorPage> page = std::move(pageAhead_);
+            return WebHtmlEditor::InHostOnPage(host, page.get());
+        };
+    main_ = std::make_unique<frmPubMain>(tray_, editor);
     connect(main_.get(), &frmPubMain::OpenRequested, this,
             [this](const QString& target) { opener_(target); });
     main_->Form_Load();
-    warmUp_.reset(); // the editor, when the body is rich, is made by now
+    pageAhead_.reset(); // not taken: the body is plain after all
     if (main_->Ended()) {
         // The user took the update offer: the program ends here, the scheduler untouched.
         if (splash_)

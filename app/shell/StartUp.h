@@ -13,7 +13,7 @@
 namespace Tavrel {
 
 class SingleInstance;
-class WebEngineWarmUp;
+class EditorPage;
 class TrayIcon;
 class frmPubMain;
 class frmPubProgress;
@@ -61,7 +61,7 @@ private:
     std::unique_ptr<frmPubMain> main_;
     std::unique_ptr<frmPubProgress> progress_;
     QPointer<frmPubSplash> splash_;
-    std::unique_ptr<WebEngineWarmUp> warmUp_;
+    std::unique_ptr<EditorPage> pageAhead_;
     std::function<void(const QString&)> opener_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Platform {
 
@@ -13,6 +14,12 @@ public:
     // Opens what the text names: a program (a path or a name on PATH) is started without
     // arguments; an address, document or folder is opened as by Open.
     static bool Run(const QString& command);
+
+    // Starts program with arguments in folder (or here) and does not wait for it: the new
+    // process does not copy this one first, which in a large program costs a tenth of a second
+    // or more, and it is collected when it ends. Whether the program started.
+    static bool Spawn(const QString& program, const QStringList& arguments,
+                      const QString& folder = QString());
 };
 
 } // namespace Platform

@@ -1,0 +1,35 @@
+#include "app/editor/EditorPage.h"
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace Tavrel {
+
+EditorPage::EditorPage(QObject* parent)
+    : QObject(parent), m_Profile(new QWebEngineProfile(this)), // no storage name: off the record
+      m_Page(new QWebEnginePage(m_Profile, this)) {
+    m_Page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    m_Page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    connect(m_Page, &QWebEnginePage::loadFinished, this, [this] { m_Loaded = true; });
+    m_Page->setHtml(QStringLiteral("<html><head></head><body></body></html>"),
+                    QUrl(QStringLiteral("file:///")));
+}
+
+EditorPage::~EditorPage() {
+    delete m_Page; // a profile goes after its pages
+    delete m_Profile;
+}
+
+void EditorPage::MoveInto(QObject* owner, QWebEngineView* view) {
+    disconnect(m_Page, nullptr, this, nullptr);
+    m_Profile->setParent(owner);
+    m_Page->setParent(view);
+    view->setPage(m_Page);
+    m_Page = nullptr;
+    m_Profile = nullptr;
+}
+
+} // namespace Tavrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace Tavrel {
+
+// The rich editor's page: an off-the-record profile of its own, page scripts off, local files
+// readable, an empty document loading. Made ahead, while the splash shows, it spares the editor
+// WebEngine's start and the first load.
+class EditorPage : public QObject {
+    Q_OBJECT
+
+public:
+    explicit EditorPage(QObject* parent = nullptr);
+    ~EditorPage() override;
+
+    QWebEnginePage* Page() const { return m_Page; }
+    bool Loaded() const { return m_Loaded; }
+    // The profile goes to owner and the page to view; this keeps neither.
+    void MoveInto(QObject* owner, QWebEngineView* view);
+
+private:
+    QWebEngineProfile* m_Profile;
+    QWebEnginePage* m_Page;
+    bool m_Loaded = false;
+};
+
+} // namespace Tavrel
