@@ -56,21 +56,19 @@ StartUp::Result StartUp::Form_Initialize() {
 
 void StartUp::ShowSplash() {
     splash_ = new frmPubSplash([this] { tim_Timer(); });
-    if (!editor_ && Mailcore::Options::Shared().psOtherOpt[4] == u"Rich")
-        connect(
-            splash_, &frmPubSplash::Painted, this,
-            [this] {
-                if (!pageAhead_ && !main_)
-                    pageAhead_ = std::make_unique<EditorPage>();
-            },
-            Qt::QueuedConnection);
+    connect(splash_, &frmPubSplash::Painted, this, &StartUp::Prepare, Qt::QueuedConnection);
     splash_->show();
 }
 
-void StartUp::tim_Timer() {
-    const bool last = Mailcore::Options::Shared().psOtherOpt[0] == QStringLiteral("Last");
-    if (last)
-        pblnRestorePos = true;
+void StartUp::Prepare() {
+    if (main_)
+        return;
+    if (!editor_ && Mailcore::Options::Shared().psOtherOpt[4] == u"Rich")
+        pageAhead_ = std::make_unique<EditorPage>();
+    MakeMain();
+}
+
+void StartUp::MakeMain() {
     HtmlEditorFactory editor = editor_;
     if (pageAhead_)
         editor = [this](QWidget* host) {
@@ -80,6 +78,14 @@ void StartUp::tim_Timer() {
     main_ = std::make_unique<frmPubMain>(tray_, editor);
     connect(main_.get(), &frmPubMain::OpenRequested, this,
             [this](const QString& target) { opener_(target); });
+}
+
+void StartUp::tim_Timer() {
+    const bool last = Mailcore::Options::Shared().psOtherOpt[0] == QStringLiteral("Last");
+    if (last)
+        pblnRestorePos = true;
+    if (!main_)
+        MakeMain();
     main_->Form_Load();
     pageAhead_.reset(); // not taken: the body is plain after all
     if (main_->Ended()) {

@@ -32,9 +32,9 @@ public:
     ~StartUp() override;
 
     Result Form_Initialize();
-    // Shows the splash; its first tick runs tim_Timer. With a rich default body and the real
-    // editor, WebEngine starts once the splash is drawn, so the editor made at the tick finds
-    // it running.
+    // Shows the splash; its first tick runs tim_Timer. Once the splash is drawn the main window
+    // is made, not yet loaded, and with a rich default body and the real editor WebEngine starts
+    // on the editor's page: the tick finds both ready.
     void ShowSplash();
     void tim_Timer();
 
@@ -53,6 +53,9 @@ Q_SIGNALS:
     void Ended();
 
 private:
+    void Prepare();
+    void MakeMain();
+
     QStringList commandLine_;
     QString programFolder_;
     SingleInstance& instance_;
