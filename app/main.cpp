@@ -45,7 +45,11 @@ int main(int argc, char* argv[]) {
     }
 
     Platform::TerminationSignal terminate;
+    // Until the main window runs, a session end finds nothing to keep: the program just ends.
+    const auto early = QObject::connect(&terminate, &Platform::TerminationSignal::Received, &app,
+                                        [] { QCoreApplication::exit(0); });
     QObject::connect(&startUp, &Tavrel::StartUp::Finished, &app, [&] {
+        QObject::disconnect(early);
         Tavrel::frmPubMain* main = startUp.Main();
         QObject::connect(main, &Tavrel::frmPubMain::Unloaded, &app, &QApplication::quit);
         QObject::connect(&terminate, &Platform::TerminationSignal::Received, main,
@@ -58,5 +62,8 @@ int main(int argc, char* argv[]) {
     });
     QObject::connect(&startUp, &Tavrel::StartUp::Ended, &app, &QApplication::quit);
     startUp.ShowSplash();
+    // A session end seen while the splash was made came before any event loop could end.
+    if (Platform::TerminationSignal::Requested())
+        return 0;
     return app.exec();
 }

@@ -199,6 +199,26 @@ TEST_F(ProgramTest, ASecondStartEndsAtOnceAndAStartAfterAKilledOneRuns) {
 
 // Its memory holds clear passwords while it sends: a crash must not leave them in a core file,
 // whatever core size the user allows.
+// A session that ends while the splash shows ends the program too, instead of leaving it
+// running with no one to ask.
+TEST_F(ProgramTest, ASessionEndDuringTheSplashEndsTheProgram) {
+    QProcess* program = Start(Bin() + "/tavrel", {});
+    const QString status = QStringLiteral("/proc/%1/status").arg(program->processId());
+    const auto catchesTerm = [&] {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        return false;
+    };
+    for (int waited = 0; !catchesTerm() && waited < 20000; waited += 10)
+        QThread::msleep(10);
+    ASSERT_TRUE(catchesTerm());
+    Terminate(program);
+}
+
 TEST_F(ProgramTest, ACrashWritesNoCoreFile) {
     if (!Testing::CoresAreFilesInTheWorkingFolder())
         GTEST_SKIP() << "cores are not written as files here";
