@@ -90,6 +90,7 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
 
     QString reason;
     const auto stopped = [&](int from) {
+        journal_.Sync(); // the last result, written unsynced, is what the next run takes up from
         QStringList notReached;
         for (int k = from; k <= total; ++k)
             if (!skip[k])

@@ -18,7 +18,8 @@ constexpr auto DoneKind = "Done";
 
 } // namespace
 
-SendJournal::SendJournal(QString path) : path_(std::move(path)) {}
+SendJournal::SendJournal(QString path)
+    : path_(std::move(path)), file_(std::make_shared<Platform::AtomicFile::Appender>(path_)) {}
 
 SendJournal SendJournal::For(const QString& folder, const QString& key) {
     const QByteArray hash =
@@ -75,11 +76,12 @@ void SendJournal::Add(const QString& kind, const QString& entry,
                       Platform::AtomicFile::Durability durability) const {
     if (path_.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(path_).path());
+    if (!file_->IsOpen())
+        QDir().mkpath(QFileInfo(path_).path());
     QString text = entry;
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     const QString line = entry.isNull() ? kind : kind + u'\t' + text;
-    ErrorPolicy::Check(Platform::AtomicFile::Append(path_, line.toUtf8() + "\r\n", durability),
+    ErrorPolicy::Check(file_->Append(line.toUtf8() + "\r\n", durability),
                        QStringLiteral("append to ") + path_);
 }
 
@@ -89,11 +91,12 @@ void SendJournal::Ending(const QString& entry) const {
 
 void SendJournal::Sync() const {
     if (!path_.isEmpty())
-        ErrorPolicy::Check(Platform::AtomicFile::Sync(path_), QStringLiteral("sync ") + path_);
+        ErrorPolicy::Check(file_->Sync(), QStringLiteral("sync ") + path_);
 }
 
 void SendJournal::Result(const QString& entry, bool sent) const {
-    Add(QLatin1String(sent ? SentKind : FailedKind), entry);
+    Add(QLatin1String(sent ? SentKind : FailedKind), entry,
+        sent ? Platform::AtomicFile::Durability::Cached : Platform::AtomicFile::Durability::Synced);
 }
 
 void SendJournal::Done() const {
@@ -101,8 +104,10 @@ void SendJournal::Done() const {
 }
 
 void SendJournal::Remove() const {
-    if (!path_.isEmpty())
-        QFile::remove(path_);
+    if (path_.isEmpty())
+        return;
+    file_->Close();
+    QFile::remove(path_);
 }
 
 } // namespace Mailcore

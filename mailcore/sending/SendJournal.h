@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Mailcore {
 
 // The durable record of one send run, so that a run that is cut off (killed, stopped, the
@@ -14,7 +16,10 @@ namespace Mailcore {
 // it once the dot is out; after the server's answer, the result, synced. A recipient whose
 // message may have reached the server is never sent to again. The recipient is written before
 // the dot but synced after it, so that a kill (which keeps written bytes) between the record
-// and the dot is a window of two system calls, not of a disk sync.
+// and the dot is a window of two system calls, not of a disk sync. An accepted message's result
+// is synced with the next record (the next recipient's dot, Done, or Sync when a run stops):
+// a power cut before that leaves the recipient unanswered, still never sent to again. The file
+// stays open from the first record until Remove or the last copy of the journal goes.
 class SendJournal {
 public:
     // The entry a bulk message is recorded under.
@@ -41,9 +46,11 @@ public:
 
     // Entry's final dot is about to go out: written, not yet synced.
     void Ending(const QString& entry) const;
-    // The final dot went out: what Ending wrote goes to the disk.
+    // What the journal wrote goes to the disk: once the final dot went out, and when a run
+    // stops.
     void Sync() const;
-    // The server's answer for entry's message.
+    // The server's answer for entry's message; a refusal is synced at once, an acceptance
+    // with the next record.
     void Result(const QString& entry, bool sent) const;
     // Every recipient was served: a cut-off clean-up must not send again.
     void Done() const;
@@ -59,6 +66,7 @@ private:
                  Platform::AtomicFile::Durability::Synced) const;
 
     QString path_;
+    std::shared_ptr<Platform::AtomicFile::Appender> file_;
 };
 
 } // namespace Mailcore

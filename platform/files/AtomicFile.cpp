@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Platform {
 
@@ -115,22 +116,55 @@ bool AtomicFile::Update(const QString& fileName, const Edit& edit, NewFileMode m
 bool AtomicFile::Append(const QString& fileName, const QByteArray& bytes, Durability durability) {
     const QString path = resolved(fileName);
     const FolderLock lock(QFileInfo(path).absolutePath(), false);
-    if (!lock.IsHeld())
+    return lock.IsHeld() && Appender(path).Append(bytes, durability);
+}
+
+AtomicFile::Appender::Appender(QString fileName) : path_(std::move(fileName)) {}
+
+AtomicFile::Appender::~Appender() {
+    Close();
+}
+
+bool AtomicFile::Appender::Open() {
+    const QByteArray name = QFile::encodeName(resolved(path_));
+    fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENOENT) {
+        fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created_ = fd_ >= 0;
+        if (fd_ < 0 && errno == EEXIST) // made by another writer meanwhile
+            fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
+    return fd_ >= 0;
+}
+
+bool AtomicFile::Appender::Append(const QByteArray& bytes, Durability durability) {
+    if (fd_ < 0 && !Open())
         return false;
-    const QByteArray name = QFile::encodeName(path);
-    const bool existed = ::access(name.constData(), F_OK) == 0;
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const off_t oldSize = ::lseek(fd, 0, SEEK_END);
+    const off_t oldSize = ::lseek(fd_, 0, SEEK_END);
     const bool ok =
-        writeAll(fd, bytes) && (durability == Durability::Cached || ::fdatasync(fd) == 0);
-    if (!ok && oldSize >= 0 && ::ftruncate(fd, oldSize) != 0)
+        writeAll(fd_, bytes) && (durability == Durability::Cached || ::fdatasync(fd_) == 0);
+    if (ok) {
+        created_ = false;
+        return true;
+    }
+    if (oldSize >= 0 && ::ftruncate(fd_, oldSize) != 0)
         qWarning("could not take back a torn line");
-    ::close(fd);
-    if (!ok && !existed)
-        ::unlink(name.constData()); // a failed first line leaves no empty file behind
-    return ok;
+    if (created_) { // a failed first line leaves no empty file behind
+        ::unlink(QFile::encodeName(resolved(path_)).constData());
+        Close();
+    }
+    return false;
+}
+
+bool AtomicFile::Appender::Sync() {
+    return fd_ < 0 || ::fdatasync(fd_) == 0; // closed: nothing of its own left to sync
+}
+
+void AtomicFile::Appender::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    created_ = false;
 }
 
 bool AtomicFile::Sync(const QString& fileName) {
