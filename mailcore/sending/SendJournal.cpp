@@ -86,7 +86,18 @@ void SendJournal::Add(const QString& kind, const QString& entry,
 }
 
 void SendJournal::Ending(const QString& entry) const {
+    WaitForSync();
     Add(QLatin1String(EndingKind), entry, Platform::AtomicFile::Durability::Cached);
+}
+
+void SendJournal::StartSync() const {
+    if (!path_.isEmpty())
+        file_->StartSync();
+}
+
+void SendJournal::WaitForSync() const {
+    if (!path_.isEmpty())
+        ErrorPolicy::Check(file_->WaitForSync(), QStringLiteral("sync ") + path_);
 }
 
 void SendJournal::Sync() const {
@@ -100,6 +111,7 @@ void SendJournal::Result(const QString& entry, bool sent) const {
 }
 
 void SendJournal::Done() const {
+    WaitForSync();
     Add(QLatin1String(DoneKind));
 }
 

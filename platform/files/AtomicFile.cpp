@@ -157,10 +157,25 @@ bool AtomicFile::Appender::Append(const QByteArray& bytes, Durability durability
 }
 
 bool AtomicFile::Appender::Sync() {
-    return fd_ < 0 || ::fdatasync(fd_) == 0; // closed: nothing of its own left to sync
+    const bool started = WaitForSync();
+    return (fd_ < 0 || ::fdatasync(fd_) == 0) && started; // closed: nothing of its own to sync
+}
+
+void AtomicFile::Appender::StartSync() {
+    if (syncing_.valid() && !syncing_.get())
+        syncFailed_ = true; // for WaitForSync to report
+    if (fd_ >= 0)
+        syncing_ = std::async(std::launch::async, [fd = fd_] { return ::fdatasync(fd) == 0; });
+}
+
+bool AtomicFile::Appender::WaitForSync() {
+    const bool ok = (!syncing_.valid() || syncing_.get()) && !syncFailed_;
+    syncFailed_ = false;
+    return ok;
 }
 
 void AtomicFile::Appender::Close() {
+    WaitForSync();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace Platform {
@@ -62,7 +63,12 @@ public:
         bool Append(const QByteArray& bytes, Durability durability = Durability::Synced);
         // Waits until what was appended through it is on the disk.
         bool Sync();
-        // Lets go of the file, before it is removed for instance.
+        // Starts taking what was appended so far to the disk and returns at once; the caller
+        // goes on while the disk works.
+        void StartSync();
+        // Waits for the sync StartSync began; False when it failed.
+        bool WaitForSync();
+        // Lets go of the file (after a started sync), before it is removed for instance.
         void Close();
         bool IsOpen() const { return fd_ >= 0; }
 
@@ -71,7 +77,9 @@ public:
 
         QString path_;
         int fd_ = -1;
-        bool created_ = false; // made by this opening, and no line in it yet
+        std::future<bool> syncing_;
+        bool syncFailed_ = false; // a started sync failed and was not reported yet
+        bool created_ = false;    // made by this opening, and no line in it yet
     };
 
     // Removes temporary files that a killed writer left in the folder. A writer holds a lock on
