@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -164,8 +165,14 @@ bool AtomicFile::Appender::Sync() {
 void AtomicFile::Appender::StartSync() {
     if (syncing_.valid() && !syncing_.get())
         syncFailed_ = true; // for WaitForSync to report
-    if (fd_ >= 0)
+    if (fd_ < 0)
+        return;
+    try {
         syncing_ = std::async(std::launch::async, [fd = fd_] { return ::fdatasync(fd) == 0; });
+    } catch (const std::system_error&) { // no thread to be had: sync here
+        if (::fdatasync(fd_) != 0)
+            syncFailed_ = true;
+    }
 }
 
 bool AtomicFile::Appender::WaitForSync() {
