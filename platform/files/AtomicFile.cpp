@@ -7,11 +7,14 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -120,6 +123,53 @@ bool AtomicFile::Append(const QString& fileName, const QByteArray& bytes, Durabi
     return lock.IsHeld() && Appender(path).Append(bytes, durability);
 }
 
+// Syncs one descriptor on a thread of its own, a request at a time, so that a send run does not
+// start a thread per message.
+struct AtomicFile::Appender::Syncer {
+    explicit Syncer(int descriptor) : fd(descriptor), thread([this] { Run(); }) {}
+    ~Syncer() {
+        {
+            const std::lock_guard lock(mutex);
+            quit = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+    void Start() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return !asked; });
+        asked = true;
+        changed.notify_all();
+    }
+    bool Wait() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return !asked; });
+        return !std::exchange(failed, false);
+    }
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return asked || quit; });
+            if (!asked)
+                return;
+            lock.unlock();
+            const bool ok = ::fdatasync(fd) == 0;
+            lock.lock();
+            failed = failed || !ok;
+            asked = false;
+            changed.notify_all();
+        }
+    }
+
+    const int fd;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false;  // a sync is asked for or running
+    bool failed = false; // a sync failed since the last Wait
+    bool quit = false;
+    std::thread thread; // last: starts once the rest is set up
+};
+
 AtomicFile::Appender::Appender(QString fileName) : path_(std::move(fileName)) {}
 
 AtomicFile::Appender::~Appender() {
@@ -163,12 +213,12 @@ bool AtomicFile::Appender::Sync() {
 }
 
 void AtomicFile::Appender::StartSync() {
-    if (syncing_.valid() && !syncing_.get())
-        syncFailed_ = true; // for WaitForSync to report
     if (fd_ < 0)
         return;
     try {
-        syncing_ = std::async(std::launch::async, [fd = fd_] { return ::fdatasync(fd) == 0; });
+        if (!syncer_)
+            syncer_ = std::make_unique<Syncer>(fd_);
+        syncer_->Start();
     } catch (const std::system_error&) { // no thread to be had: sync here
         if (::fdatasync(fd_) != 0)
             syncFailed_ = true;
@@ -176,13 +226,14 @@ void AtomicFile::Appender::StartSync() {
 }
 
 bool AtomicFile::Appender::WaitForSync() {
-    const bool ok = (!syncing_.valid() || syncing_.get()) && !syncFailed_;
+    const bool ok = (!syncer_ || syncer_->Wait()) && !syncFailed_;
     syncFailed_ = false;
     return ok;
 }
 
 void AtomicFile::Appender::Close() {
     WaitForSync();
+    syncer_.reset();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include <functional>
-#include <future>
+#include <memory>
 #include <optional>
 
 namespace Platform {
@@ -63,8 +63,8 @@ public:
         bool Append(const QByteArray& bytes, Durability durability = Durability::Synced);
         // Waits until what was appended through it is on the disk.
         bool Sync();
-        // Starts taking what was appended so far to the disk and returns at once; the caller
-        // goes on while the disk works.
+        // Starts taking what was appended so far to the disk, on a thread the appender keeps
+        // for it, and returns at once: the caller goes on while the disk works.
         void StartSync();
         // Waits for the sync StartSync began; False when it failed.
         bool WaitForSync();
@@ -77,9 +77,10 @@ public:
 
         QString path_;
         int fd_ = -1;
-        std::future<bool> syncing_;
-        bool syncFailed_ = false; // a started sync failed and was not reported yet
-        bool created_ = false;    // made by this opening, and no line in it yet
+        struct Syncer;
+        std::unique_ptr<Syncer> syncer_; // from the first StartSync until Close
+        bool syncFailed_ = false;        // a started sync failed and was not reported yet
+        bool created_ = false;           // made by this opening, and no line in it yet
     };
 
     // Removes temporary files that a killed writer left in the folder. A writer holds a lock on
