@@ -90,6 +90,7 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
 
     QString reason;
     const auto stopped = [&](int from) {
+        journal_.Sync(); // the last result, written unsynced, is what the next run takes up from
         QStringList notReached;
         for (int k = from; k <= total; ++k)
             if (!skip[k])
@@ -113,6 +114,7 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
         smtp_->Disconnect();
         const SendSettings settings = host_.Settings();
         if (const int pause = settings.PauseSeconds()) {
+            journal_.Sync(); // the last result does not wait out the pause unsynced
             host_.ShowPause(QStringLiteral("Making OBO sending interval: %1 seconds...")
                                 .arg(settings.OboInterval));
             host_.Wait(pause * 1000);
@@ -172,7 +174,7 @@ bool MessageDelivery::Send(Qpx::Message& msg, const QString& entry) const {
                 journal_.Ending(entry);
         });
     const QMetaObject::Connection ended = QObject::connect(
-        smtp_.get(), &Qpx::SMTP::DataEnded, smtp_.get(), [this] { journal_.Sync(); });
+        smtp_.get(), &Qpx::SMTP::DataEnded, smtp_.get(), [this] { journal_.StartSync(); });
     const bool sent = smtp_->SendMsg(msg);
     QObject::disconnect(ending);
     QObject::disconnect(ended);

@@ -18,7 +18,8 @@ constexpr auto DoneKind = "Done";
 
 } // namespace
 
-SendJournal::SendJournal(QString path) : path_(std::move(path)) {}
+SendJournal::SendJournal(QString path)
+    : path_(std::move(path)), file_(std::make_shared<Platform::AtomicFile::Appender>(path_)) {}
 
 SendJournal SendJournal::For(const QString& folder, const QString& key) {
     const QByteArray hash =
@@ -75,34 +76,50 @@ void SendJournal::Add(const QString& kind, const QString& entry,
                       Platform::AtomicFile::Durability durability) const {
     if (path_.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(path_).path());
+    if (!file_->IsOpen())
+        QDir().mkpath(QFileInfo(path_).path());
     QString text = entry;
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     const QString line = entry.isNull() ? kind : kind + u'\t' + text;
-    ErrorPolicy::Check(Platform::AtomicFile::Append(path_, line.toUtf8() + "\r\n", durability),
+    ErrorPolicy::Check(file_->Append(line.toUtf8() + "\r\n", durability),
                        QStringLiteral("append to ") + path_);
 }
 
 void SendJournal::Ending(const QString& entry) const {
+    WaitForSync();
     Add(QLatin1String(EndingKind), entry, Platform::AtomicFile::Durability::Cached);
+}
+
+void SendJournal::StartSync() const {
+    if (!path_.isEmpty())
+        file_->StartSync();
+}
+
+void SendJournal::WaitForSync() const {
+    if (!path_.isEmpty())
+        ErrorPolicy::Check(file_->WaitForSync(), QStringLiteral("sync ") + path_);
 }
 
 void SendJournal::Sync() const {
     if (!path_.isEmpty())
-        ErrorPolicy::Check(Platform::AtomicFile::Sync(path_), QStringLiteral("sync ") + path_);
+        ErrorPolicy::Check(file_->Sync(), QStringLiteral("sync ") + path_);
 }
 
 void SendJournal::Result(const QString& entry, bool sent) const {
-    Add(QLatin1String(sent ? SentKind : FailedKind), entry);
+    Add(QLatin1String(sent ? SentKind : FailedKind), entry,
+        sent ? Platform::AtomicFile::Durability::Cached : Platform::AtomicFile::Durability::Synced);
 }
 
 void SendJournal::Done() const {
+    WaitForSync();
     Add(QLatin1String(DoneKind));
 }
 
 void SendJournal::Remove() const {
-    if (!path_.isEmpty())
-        QFile::remove(path_);
+    if (path_.isEmpty())
+        return;
+    file_->Close();
+    QFile::remove(path_);
 }
 
 } // namespace Mailcore

@@ -27,6 +27,8 @@ struct SendProcedure::RunState {
     SendLog log;
     QString accountLine;
     Qpx::Message msg;
+    // Read once per run, not for each one-by-one message's connection.
+    QString companyURL = UserSettings::Value(QStringLiteral("CompanyURL"));
 };
 
 SendProcedure::SendProcedure(SendHost& host)
@@ -72,7 +74,7 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
 
 bool SendProcedure::Connect(const RunState& run, const SendSettings& settings) {
     psmt_ = std::make_unique<Qpx::SMTP>();
-    psmt_->CompanyURL(UserSettings::Value(QStringLiteral("CompanyURL")));
+    psmt_->CompanyURL(run.companyURL);
     QObject::connect(psmt_.get(), &Qpx::SMTP::Error,
                      [this](Qpx::enuErrCode, const QString& desc) { events_->psmt_Error(desc); });
     QObject::connect(psmt_.get(), &Qpx::SMTP::Progress,

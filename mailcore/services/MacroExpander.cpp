@@ -135,8 +135,11 @@ void MacroExpander::Expand(QString& subject, QString& content, bool html,
             continue;
         }
         if (IsDateTimeMacro(name)) {
-            subject.replace(name, DateTimeValue(name));
-            content.replace(name, DateTimeValue(name));
+            // The clock is read only for a macro the texts hold: a read looks up the zone file.
+            if (subject.contains(name))
+                subject.replace(name, DateTimeValue(name));
+            if (content.contains(name))
+                content.replace(name, DateTimeValue(name));
             continue;
         }
         if (tab < 0)

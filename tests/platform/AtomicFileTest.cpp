@@ -99,6 +99,33 @@ TEST(AtomicFile, FailedWriteLeavesOldFileAndNoTemporary) {
     EXPECT_EQ(names, QStringList{"records.dll"});
 }
 
+// One opening for many lines: a failed line is taken back and the next one still lands, a sync
+// started in the background is waited for, and a first line that fails leaves no file.
+TEST(AtomicFile, AppenderAddsLinesAndTakesBackAFailedOne) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("run.dll");
+    {
+        AtomicFile::Appender appender(file);
+        Platform::WriteFaults::FailAfter(0);
+        EXPECT_FALSE(appender.Append("first\r\n"));
+        Platform::WriteFaults::Clear();
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_TRUE(appender.Append("a\r\n", AtomicFile::Durability::Cached));
+        appender.StartSync();
+        EXPECT_TRUE(appender.Append("b\r\n", AtomicFile::Durability::Cached));
+        EXPECT_TRUE(appender.WaitForSync());
+        Platform::WriteFaults::FailAfter(0);
+        EXPECT_FALSE(appender.Append("torn\r\n"));
+        Platform::WriteFaults::Clear();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(appender.Append("c\r\n"));
+        EXPECT_TRUE(appender.Sync());
+    }
+    EXPECT_EQ(Read(file), "a\r\nb\r\nc\r\n");
+    EXPECT_TRUE(AtomicFile::Append(file, "d\r\n"));
+    EXPECT_EQ(Read(file), "a\r\nb\r\nc\r\nd\r\n");
+}
+
 // As an ordinary user (CI runs as root, which ignores modes): a read-only file in a folder the
 // user may write to is rewritten and stays read-only.
 TEST(AtomicFile, ReadOnlyFileIsRewrittenForAnOrdinaryUser) {
