@@ -107,6 +107,7 @@ TEST_F(ConnectionServicesTest, MalformedLinesConnectNothing) {
     ASSERT_TRUE(server.isRunning() && proxy.isRunning());
     // The proxy peer's own readiness probe may show; only new connections count.
     const QSet<quint16> before = LoopbackSockets::ClientPorts(proxy.port());
+    const QSet<quint16> serverBefore = LoopbackSockets::ClientPorts(server.port());
     const QString good = Account(server.port(), "N");
     const QString cases[][2] = {
         {good.section(u'\t', 0, 9), {}},
@@ -118,7 +119,7 @@ TEST_F(ConnectionServicesTest, MalformedLinesConnectNothing) {
     EXPECT_FALSE(ConnectionTests().TestProxy(Proxy(proxy.port(), "ppass") + "\textra"));
     EXPECT_FALSE(Connector("False").ConnectSMTP(QString(), {}));
     EXPECT_FALSE(Connector("False").ConnectSMTP(good.section(u'\t', 1), {}));
-    EXPECT_FALSE(LoopbackSockets::Reached(server.port()));
+    EXPECT_FALSE(LoopbackSockets::ReachedSince(server.port(), serverBefore));
     EXPECT_TRUE(before.contains(LoopbackSockets::ClientPorts(proxy.port())));
 }
 
@@ -127,6 +128,7 @@ TEST_F(ConnectionServicesTest, MalformedLinesConnectNothing) {
 TEST_F(ConnectionServicesTest, AStoredPortThatIsNoPortConnectsNowhere) {
     Peers::SmtpServer server;
     ASSERT_TRUE(server.isRunning());
+    const QSet<quint16> before = LoopbackSockets::ClientPorts(server.port());
     QStringList fields = Account(server.port(), "N").split(u'\t');
     const QString stored = QString::number(server.port());
     const QStringList ports{stored + ".0", QString::number(server.port() + 65536), "0",
@@ -135,7 +137,7 @@ TEST_F(ConnectionServicesTest, AStoredPortThatIsNoPortConnectsNowhere) {
         fields[1] = port;
         EXPECT_FALSE(Connector("False").ConnectSMTP(fields.join(u'\t'), {})) << port.toStdString();
     }
-    EXPECT_FALSE(LoopbackSockets::Reached(server.port()));
+    EXPECT_FALSE(LoopbackSockets::ReachedSince(server.port(), before));
     fields[1] = QString::number(server.port());
     EXPECT_TRUE(Connector("False").ConnectSMTP(fields.join(u'\t'), {}));
 }

@@ -45,6 +45,11 @@ public:
         return ports;
     }
     static bool Reached(quint16 port) { return !ClientPorts(port).isEmpty(); }
+    // Whether a connection to the port was made since before (its ClientPorts then): one that
+    // an earlier peer on the same port number closed may still show, in TIME_WAIT.
+    static bool ReachedSince(quint16 port, const QSet<quint16>& before) {
+        return !(ClientPorts(port) - before).isEmpty();
+    }
 
     // The peer on the port holds no open connection any more, waiting up to two seconds for it
     // to take the close in.
