@@ -196,7 +196,8 @@ TEST_F(ScheduleScannerTest, EveryKindOfChangeShowsAtTheNextScanOfAnIdleFolder) {
     const QString outsideTwin = root.filePath("twin.dll");
     for (const QString& name : {"Edited", "Renamed"})
         Schedule(name, {at0900});
-    Schedule("Removed", {at0801});
+    Schedule("Removed", {ScheduleEntry::Daily({8, 2})});
+    Schedule("Old", {ScheduleEntry::Daily({8, 3})});
     WriteLines(outsideLinked, {at0900});
     WriteLines(outsideTwin, {at0900});
     const QString folder = paths.psTemplatesPath;
@@ -210,25 +211,28 @@ TEST_F(ScheduleScannerTest, EveryKindOfChangeShowsAtTheNextScanOfAnIdleFolder) {
     ScanEveryMinute(scanner, 2); // reads the files, watched from then on; 08:00 is idle
     ASSERT_TRUE(Queue().isEmpty());
 
-    Schedule("Added", {at0801});
-    Schedule("Edited", {at0801}); // in place, the same size
-    WriteLines(folder + "/renamed.tmp", {at0801});
+    // A file with a name elsewhere changes without a notice in the folder.
+    WriteLines(outsideLinked, {at0801});
+    WriteLines(outsideTwin, {at0801});
+    ScanEveryMinute(scanner, 1);
+    EXPECT_EQ(Queue(), (QStringList{"Linked", "Twin"}));
+
+    const QString at0802 = ScheduleEntry::Daily({8, 2});
+    Schedule("Added", {at0802});
+    Schedule("Edited", {at0802}); // in place, the same size
+    WriteLines(folder + "/renamed.tmp", {at0802});
     ASSERT_EQ(std::rename(QFile::encodeName(folder + "/renamed.tmp").constData(),
                           QFile::encodeName(folder + "/sche_Renamed.dll").constData()),
               0);
     ASSERT_TRUE(QFile::remove(folder + "/sche_Removed.dll"));
-    WriteLines(outsideLinked, {at0801}); // changes seen through a link from elsewhere
-    WriteLines(outsideTwin, {at0801});
     ScanEveryMinute(scanner, 1);
-    EXPECT_EQ(Queue(), (QStringList{"Added", "Edited", "Linked", "Renamed", "Twin"}));
+    EXPECT_EQ(Queue(), (QStringList{"Linked", "Twin", "Added", "Edited", "Renamed"}));
 
-    // The folder moved away and another made in its place: the new one's schedules count.
-    Mailcore::SendQueue(paths.QueuesFile).Remove("Added");
-    ASSERT_TRUE(QDir().rename(folder, root.filePath("moved")));
-    Schedule("Fresh", {ScheduleEntry::Daily({8, 2})});
-    WriteLines(root.filePath("moved/sche_Added.dll"), {ScheduleEntry::Daily({8, 2})});
+    // The data folder moved away and another made in its place: the new one's schedules count.
+    ASSERT_TRUE(QDir().rename(paths.DataPath, root.filePath("moved")));
+    Schedule("Fresh", {ScheduleEntry::Daily({8, 3})});
     scanner.SearchSchedules();
-    EXPECT_EQ(Queue(), (QStringList{"Edited", "Linked", "Renamed", "Twin", "Fresh"}));
+    EXPECT_EQ(Queue(), QStringList{"Fresh"});
 }
 
 // The state of the minutes judged is kept only when a restart must not judge them again; a
