@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace Tavrels {
@@ -44,6 +45,8 @@ private:
         bool plain = false; // all its changes show in its folder's notices
         bool read = true;
     };
+
+    static Stamp StampOf(const struct stat& status);
 
     QHash<QString, Known> known_;
     bool readAnew_ = false;
