@@ -90,9 +90,12 @@ void ScheduleScanner::SearchSchedules() {
     // Written once the minutes' names are queued: a scan cut off before this judges them again,
     // which queues nothing twice, as a queued name is not added again. Not written after
     // minutes in which nothing was due that follow on the last ones judged, in the same zone,
-    // on unchanged schedules: judging them again after a restart queues nothing either.
-    const bool keep = Queue(minutes) || !continues_;
-    if (keep && !stateFile_.isEmpty() && QFileInfo(stateFile_).dir().exists())
+    // on unchanged schedules: judging them again after a restart queues nothing either. A
+    // state that could not be written is written at the next scan.
+    if (!Queue(minutes) && continues_ && stateSaved_)
+        return;
+    stateSaved_ =
+        !stateFile_.isEmpty() && QFileInfo(stateFile_).dir().exists() &&
         Platform::AtomicFile::Replace(stateFile_, lastScan_->toString(Qt::ISODate).toLatin1());
 }
 

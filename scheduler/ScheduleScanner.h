@@ -49,6 +49,7 @@ private:
     QTimeZone zone_;                    // of the last scan
     // The last scan judged each minute since the one before it, once and in the same zone.
     bool continues_ = false;
+    bool stateSaved_ = false; // the last minute judged is in the state file
     // Judged local minutes and the UTC minute they were judged at; kept for a day, so a local
     // minute that comes twice (the autumn hour) is judged once.
     QHash<QDateTime, QDateTime> judged_;

@@ -5,6 +5,7 @@
 #include "SchedulerFixture.h"
 
 #include "mailcore/ErrorPolicy.h"
+#include "platform/files/WriteFaults.h"
 
 #include <QThread>
 
@@ -268,6 +269,28 @@ TEST_F(ScheduleScannerTest, ARestartAfterIdleMinutesOrAClockSetBackJudgesAsIfKep
     clock.SetLocal({2024, 6, 3}, {8, 7, 5}); // killed at 08:04, started again
     restart();
     EXPECT_EQ(Queue(), QStringList{"Early"});
+}
+
+// A state that could not be written after a due minute is written at the next scan, so a
+// restart does not queue the sent template again.
+TEST_F(ScheduleScannerTest, AStateThatFailedToWriteIsWrittenAtTheNextIdleScan) {
+    Schedule("Due", {ScheduleEntry::Daily({10, 2})});
+    QThread::msleep(2100);
+    const QString state = Tavrels::ScheduleScanner::StateFile(paths);
+    {
+        Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock, state);
+        clock.SetLocal({2024, 6, 3}, {10, 1, 20});
+        ScanEveryMinute(scanner, 1);
+        Platform::WriteFaults::FailAfter(1); // the queue's write, not the state's
+        ScanEveryMinute(scanner, 1);
+        Platform::WriteFaults::Clear();
+        ASSERT_EQ(Queue(), QStringList{"Due"});
+        ScanEveryMinute(scanner, 2); // 10:03 and 10:04, idle
+    }
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Due"); // sent
+    Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
+        .SearchSchedules();
+    EXPECT_TRUE(Queue().isEmpty());
 }
 
 } // namespace
