@@ -99,8 +99,9 @@ std::optional<ScheduleFiles::Entries> ScheduleFiles::Read(const QString& path,
     readAnew_ = true;
     // A file with another name elsewhere can change without a notice in this folder.
     const bool plain = !linked && status.st_nlink == 1;
-    const time_t now = ::time(nullptr);
-    if (now - std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec) >= Settled)
+    if (!now_)
+        now_ = ::time(nullptr); // once a scan: an earlier time only holds back more files
+    if (*now_ - std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec) >= Settled)
         known_.insert(path, {StampOf(status), entries, plain});
     return entries;
 }
@@ -109,6 +110,7 @@ bool ScheduleFiles::ForgetUnread() {
     const bool changed = known_.removeIf([](const auto& entry) { return !entry.value().read; });
     for (Known& known : known_)
         known.read = false;
+    now_.reset();
     return std::exchange(readAnew_, false) || changed;
 }
 

@@ -26,8 +26,8 @@ public:
     // The file's entries; nothing when it cannot be read. folderUnchanged: no change in the
     // file's folder since the last call.
     std::optional<Entries> Read(const QString& path, bool folderUnchanged = false);
-    // Forgets the files not read since the last call (those gone from the folder); true when
-    // any file was read from the disk or forgotten since then.
+    // Ends a scan: forgets the files not read since the last call (those gone from the folder);
+    // true when any file was read from the disk or forgotten since then.
     bool ForgetUnread();
 
 private:
@@ -50,6 +50,7 @@ private:
 
     QHash<QString, Known> known_;
     bool readAnew_ = false;
+    std::optional<time_t> now_; // of the reads since the last ForgetUnread
 };
 
 } // namespace Tavrels

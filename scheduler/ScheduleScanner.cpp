@@ -100,21 +100,26 @@ void ScheduleScanner::SearchSchedules() {
 }
 
 bool ScheduleScanner::Queue(const QList<QDateTime>& minutes) {
-    const QDir folder(templatesPath_);
     // While the folder's change notices show nothing, its last listing stands.
     const bool unchanged = changes_.Unchanged();
-    // TemplateName picks the "sche_" files; a wildcard filter would bring in the regular
-    // expression engine, which would then stay resident all day.
-    if (!unchanged)
-        listing_ = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    if (!unchanged) {
+        const QDir folder(templatesPath_);
+        schedules_.clear();
+        // TemplateName picks the "sche_" files; a wildcard filter would bring in the regular
+        // expression engine, which would then stay resident all day.
+        for (const QString& file : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+            // A name that is no safe template name could split a queue line or reach another
+            // folder; such a file is passed over.
+            const QString name = Mailcore::ScheduleEntry::TemplateName(file);
+            if (!name.isEmpty())
+                schedules_.append({folder.filePath(file), name});
+        }
+    }
     const Mailcore::SendQueue queue(queueFile_);
     bool due = false;
-    for (const QString& file : std::as_const(listing_)) {
-        // A name that is no safe template name could split a queue line or reach another
-        // folder; such a file is passed over.
-        const QString name = Mailcore::ScheduleEntry::TemplateName(file);
-        if (!name.isEmpty() && IsDue(folder.filePath(file), minutes, unchanged)) {
-            queue.Add(name);
+    for (const Schedule& schedule : std::as_const(schedules_)) {
+        if (IsDue(schedule.path, minutes, unchanged)) {
+            queue.Add(schedule.name);
             due = true;
         }
     }

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QTimeZone>
 
 #include <optional>
@@ -55,7 +54,11 @@ private:
     QHash<QDateTime, QDateTime> judged_;
     ScheduleFiles files_;
     FolderChanges changes_;
-    QStringList listing_; // the templates folder's files at the last change
+    struct Schedule {
+        QString path;
+        QString name; // of its template
+    };
+    QList<Schedule> schedules_; // the templates folder's schedule files at its last change
 };
 
 } // namespace Tavrels

@@ -87,8 +87,12 @@ QDateTime ReadMoment(const QString& text, DateLayout layout) {
     return date.isValid() && time.isValid() ? Naive(date, time) : QDateTime();
 }
 
-QString Word(const QString& text, int index) {
-    return text.split(u' ', Qt::SkipEmptyParts).value(index);
+// The index-th blank-separated word; empty when there are fewer.
+QStringView Word(QStringView text, int index) {
+    for (const QStringView word : text.tokenize(u' ', Qt::SkipEmptyParts))
+        if (index-- == 0)
+            return word;
+    return {};
 }
 
 // The fields of a moment that a when text's format shows: "HH:mm", "MMM dd HH:mm" or
