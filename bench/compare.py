@@ -314,12 +314,16 @@ def idle_measures():
     os.chmod(home, 0o700)
 
     def usage(pid):
+        """Peak RSS in MB and CPU time in seconds: the run time in nanoseconds that the
+        scheduler accounts to each thread (/proc/PID/task/*/schedstat), not /proc/PID/stat's
+        10 ms ticks, of which the bare program takes one or two."""
         with open("/proc/%d/status" % pid) as f:
             hwm = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
-        with open("/proc/%d/stat" % pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-        return hwm / 1024.0, cpu
+        cpu = 0
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                cpu += int(f.read().split()[0])
+        return hwm / 1024.0, cpu / 1e9
 
     # A copy of the scheduler under another name, beside copies of its libraries: tests of the
     # main program running on the same machine end every process called tavrels.
@@ -350,7 +354,7 @@ def idle_measures():
     for _ in range(ROUNDS):
         both()
         loads.append(os.getloadavg()[0])
-    for index, (what, unit) in enumerate((("peak RSS", "MB"), ("CPU time", "s"))):
+    for index, (what, unit) in enumerate((("peak RSS", "MB"), ("CPU time", "ms"))):
         rows.append(("`tavrels` idle ten minutes (at 20 x speed) with 200 templates: %s" % what,
                      "ours", "a separately built bare `QCoreApplication` with two timers", unit,
                      [r[index] for r in results["ours"]], [r[index] for r in results["bare"]],

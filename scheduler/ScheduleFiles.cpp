@@ -1,12 +1,16 @@
 #include "scheduler/ScheduleFiles.h"
 
-#include "mailcore/schedule/LineFile.h"
+#include "foundation/LineFile.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavrels {
 
@@ -19,39 +23,95 @@ bool Same(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// A regular file's bytes and status from one open, so both are of the same file; linked tells
+// whether the name is a symbolic link.
+std::optional<QByteArray> ReadFile(const QByteArray& name, struct stat& status, bool& linked) {
+    // Not blocking: a pipe put in a file's place would hold the scan.
+    constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(name.constData(), Flags | O_NOFOLLOW);
+    linked = fd < 0 && errno == ELOOP;
+    if (linked)
+        fd = ::open(name.constData(), Flags);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    qsizetype done = 0;
+    if (ok)
+        bytes.resize(qsizetype(status.st_size) + 1); // one more, to see the end in one read
+    while (ok) {
+        if (done == bytes.size())
+            bytes.resize(done * 2); // the file grew since
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        done += n;
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    bytes.truncate(done);
+    return bytes;
+}
+
 } // namespace
+
+ScheduleFiles::Stamp ScheduleFiles::StampOf(const struct stat& status) {
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
 
 bool ScheduleFiles::Stamp::operator==(const Stamp& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
            Same(modified, other.modified) && Same(changed, other.changed);
 }
 
-std::optional<ScheduleFiles::Entries> ScheduleFiles::Read(const QString& path) {
-    struct stat status {};
-    const bool stated = ::stat(QFile::encodeName(path).constData(), &status) == 0;
-    const Stamp stamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+std::optional<ScheduleFiles::Entries> ScheduleFiles::Read(const QString& path,
+                                                          bool folderUnchanged) {
     const auto known = known_.find(path);
-    if (stated && known != known_.end() && known->stamp == stamp) {
+    if (folderUnchanged && known != known_.end() && known->plain) {
         known->read = true;
         return known->entries;
     }
-    known_.remove(path);
-    const auto lines = Mailcore::LineFile::Read(path);
-    if (!lines)
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (known != known_.end()) {
+        bool stated = ::lstat(name.constData(), &status) == 0;
+        if (stated && S_ISLNK(status.st_mode))
+            stated = ::stat(name.constData(), &status) == 0;
+        if (stated && known->stamp == StampOf(status)) {
+            known->read = true;
+            return known->entries;
+        }
+        known_.remove(path);
+    }
+    bool linked = false;
+    const auto bytes = ReadFile(name, status, linked);
+    const auto text = bytes ? Fundal::LineFile::Decode(path, *bytes) : std::nullopt;
+    if (!text)
         return std::nullopt;
     Entries entries;
-    for (const QString& line : *lines)
+    for (const QString& line : Fundal::LineFile::Split(*text))
         entries << Mailcore::ScheduleEntry::Parse(line);
-    const time_t now = ::time(nullptr);
-    if (stated && now - std::max(stamp.modified.tv_sec, stamp.changed.tv_sec) >= Settled)
-        known_.insert(path, {stamp, entries});
+    readAnew_ = true;
+    // A file with another name elsewhere can change without a notice in this folder.
+    const bool plain = !linked && status.st_nlink == 1;
+    if (!now_)
+        now_ = ::time(nullptr); // once a scan: an earlier time only holds back more files
+    if (*now_ - std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec) >= Settled)
+        known_.insert(path, {StampOf(status), entries, plain});
     return entries;
 }
 
-void ScheduleFiles::ForgetUnread() {
-    known_.removeIf([](const auto& entry) { return !entry.value().read; });
+bool ScheduleFiles::ForgetUnread() {
+    const bool changed = known_.removeIf([](const auto& entry) { return !entry.value().read; });
     for (Known& known : known_)
         known.read = false;
+    now_.reset();
+    return std::exchange(readAnew_, false) || changed;
 }
 
 } // namespace Tavrels

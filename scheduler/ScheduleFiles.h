@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace Tavrels {
@@ -16,15 +17,18 @@ namespace Tavrels {
 // changes: an idle scheduler looks at every file every minute, all day. A file counts as
 // changed when its inode, size, modification or status-change time differ; one changed in the
 // last seconds is read every time, as a write in the same clock tick as the last read leaves
-// its times as they were.
+// its times as they were. While its folder's change notices show nothing, a plain file (no
+// symbolic link, no second name) is not even looked at.
 class ScheduleFiles {
 public:
     using Entries = QList<Mailcore::ScheduleEntry::Parts>;
 
-    // The file's entries; nothing when it cannot be read.
-    std::optional<Entries> Read(const QString& path);
-    // Forgets the files not read since the last call (those gone from the folder).
-    void ForgetUnread();
+    // The file's entries; nothing when it cannot be read. folderUnchanged: no change in the
+    // file's folder since the last call.
+    std::optional<Entries> Read(const QString& path, bool folderUnchanged = false);
+    // Ends a scan: forgets the files not read since the last call (those gone from the folder);
+    // true when any file was read from the disk or forgotten since then.
+    bool ForgetUnread();
 
 private:
     struct Stamp {
@@ -38,10 +42,15 @@ private:
     struct Known {
         Stamp stamp;
         Entries entries;
+        bool plain = false; // all its changes show in its folder's notices
         bool read = true;
     };
 
+    static Stamp StampOf(const struct stat& status);
+
     QHash<QString, Known> known_;
+    bool readAnew_ = false;
+    std::optional<time_t> now_; // of the reads since the last ForgetUnread
 };
 
 } // namespace Tavrels

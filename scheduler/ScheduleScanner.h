@@ -2,12 +2,14 @@
 
 #include "mailcore/data/DataPaths.h"
 #include "scheduler/Clock.h"
+#include "scheduler/FolderChanges.h"
 #include "scheduler/ScheduleFiles.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -33,18 +35,30 @@ public:
 private:
     // The local minutes (naive wall-clock times) since the last scan that were never judged.
     QList<QDateTime> MinutesToJudge();
-    bool IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes);
-    void Queue(const QList<QDateTime>& minutes);
+    bool IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes, bool folderUnchanged);
+    // True when a template was due in the minutes or the schedule files changed since the last
+    // scan: the minutes' state must then be kept.
+    bool Queue(const QList<QDateTime>& minutes);
 
     QString templatesPath_;
     QString queueFile_;
     QString stateFile_;
     const Clock& clock_;
     std::optional<QDateTime> lastScan_; // UTC minute of the last scan
+    QTimeZone zone_;                    // of the last scan
+    // The last scan judged each minute since the one before it, once and in the same zone.
+    bool continues_ = false;
+    bool stateSaved_ = false; // the last minute judged is in the state file
     // Judged local minutes and the UTC minute they were judged at; kept for a day, so a local
     // minute that comes twice (the autumn hour) is judged once.
     QHash<QDateTime, QDateTime> judged_;
     ScheduleFiles files_;
+    FolderChanges changes_;
+    struct Schedule {
+        QString path;
+        QString name; // of its template
+    };
+    QList<Schedule> schedules_; // the templates folder's schedule files at its last change
 };
 
 } // namespace Tavrels

@@ -87,14 +87,49 @@ QDateTime ReadMoment(const QString& text, DateLayout layout) {
     return date.isValid() && time.isValid() ? Naive(date, time) : QDateTime();
 }
 
-QString Word(const QString& text, int index) {
-    return text.split(u' ', Qt::SkipEmptyParts).value(index);
+// The index-th blank-separated word; empty when there are fewer.
+QStringView Word(QStringView text, int index) {
+    for (const QStringView word : text.tokenize(u' ', Qt::SkipEmptyParts))
+        if (index-- == 0)
+            return word;
+    return {};
 }
 
-} // namespace
+// The fields of a moment that a when text's format shows: "HH:mm", "MMM dd HH:mm" or
+// "MMM dd, yyyy HH:mm". Two moments give the same text in a format when these fields are equal.
+enum class Fields { Time, MonthDayTime, All };
 
-bool DueRules::Matches(const QString& nowText, const QString& plainText, const QDateTime& base,
-                       const ScheduleEntry::Parts& entry, const QString& format) {
+bool SameFields(const QDateTime& a, const QDateTime& b, Fields fields) {
+    const QTime at = a.time(), bt = b.time();
+    if (at.hour() != bt.hour() || at.minute() != bt.minute())
+        return false;
+    if (fields == Fields::Time)
+        return true;
+    const QDate ad = a.date(), bd = b.date();
+    if (ad.month() != bd.month() || ad.day() != bd.day())
+        return false;
+    return fields == Fields::MonthDayTime || ad.year() == bd.year();
+}
+
+// The minute judged in each format of the when texts, made once per minute: a scan judges
+// every line of every schedule file against the same minute.
+struct NowTexts {
+    QDateTime now;
+    QString time, yearly, specific, day;
+};
+
+const NowTexts& TextsOf(const QDateTime& now) {
+    thread_local NowTexts texts;
+    if (texts.now != now)
+        texts = {now, Format(now, TimeFormat), Format(now, YearlyFormat),
+                 Format(now, SpecificFormat), QLocale::c().toString(now.date(), u"dd")};
+    return texts;
+}
+
+// The plain text equals now's, or one of the repeats after the base moment falls on now. base
+// is a naive wall-clock moment; the repeats step from it in whole minutes.
+bool Matches(const QString& nowText, const QString& plainText, const QDateTime& base,
+             const QDateTime& now, const ScheduleEntry::Parts& entry, Fields fields) {
     if (plainText == nowText)
         return true;
     if (!base.isValid())
@@ -105,53 +140,50 @@ bool DueRules::Matches(const QString& nowText, const QString& plainText, const Q
         if (offset > std::numeric_limits<qint16>::max() ||
             offset < std::numeric_limits<qint16>::min())
             return false;
-        if (Format(base.addSecs(qint64(offset) * 60), format) == nowText)
+        if (SameFields(base.addSecs(qint64(offset) * 60), now, fields))
             return true;
     }
     return false;
 }
 
-bool DueRules::TimeTest(const ScheduleEntry::Parts& entry, const QTime& minute) {
+bool TimeTest(const ScheduleEntry::Parts& entry, const QDateTime& now) {
     const QString time = entry.When.right(5);
     const QTime base = ReadTime(time);
     const QDate anyDay(2000, 1, 1);
-    return Matches(ScheduleEntry::TimeText(minute), time,
-                   base.isValid() ? Naive(anyDay, base) : QDateTime(), entry,
-                   QString::fromUtf16(TimeFormat));
+    return Matches(TextsOf(now).time, time, base.isValid() ? Naive(anyDay, base) : QDateTime(), now,
+                   entry, Fields::Time);
 }
+
+} // namespace
 
 bool DueRules::IsDue(const ScheduleEntry::Parts& entry, const QDate& date, const QTime& minute) {
     const QDateTime now = Naive(date, QTime(minute.hour(), minute.minute()));
+    const NowTexts& texts = TextsOf(now);
     const QString& when = entry.When;
     if (entry.Kind == u"Yearly") {
         const QDateTime base =
             ReadMoment(QString::number(date.year()) + u' ' + when, DateLayout::YearMonthDay);
-        return Matches(Format(now, YearlyFormat), when, base, entry,
-                       QString::fromUtf16(YearlyFormat));
+        return Matches(texts.yearly, when, base, now, entry, Fields::MonthDayTime);
     }
     if (entry.Kind == u"Monthly") {
         if (when.left(8) == QLatin1String(ScheduleEntry::LastDay))
-            return date.day() == date.daysInMonth() && TimeTest(entry, minute);
+            return date.day() == date.daysInMonth() && TimeTest(entry, now);
         if (GetWeekdayOrdinal(date).contains(Word(when, 0)) &&
-            Word(when, 1) == ScheduleEntry::WeekdayName(date.dayOfWeek()) &&
-            TimeTest(entry, minute))
+            Word(when, 1) == ScheduleEntry::WeekdayName(date.dayOfWeek()) && TimeTest(entry, now))
             return true;
-        return when.left(2) == QLocale::c().toString(date, u"dd") && TimeTest(entry, minute);
+        return when.left(2) == texts.day && TimeTest(entry, now);
     }
     if (entry.Kind == u"Weekly")
         return Word(when, 0) == ScheduleEntry::WeekdayName(date.dayOfWeek()) &&
-               TimeTest(entry, minute);
+               TimeTest(entry, now);
     if (entry.Kind == u"Daily") {
         const QTime base = ReadTime(when);
-        return Matches(Format(now, TimeFormat), when,
-                       base.isValid() ? Naive(date, base) : QDateTime(), entry,
-                       QString::fromUtf16(TimeFormat));
+        return Matches(texts.time, when, base.isValid() ? Naive(date, base) : QDateTime(), now,
+                       entry, Fields::Time);
     }
-    if (entry.Kind == u"Specific") {
-        return Matches(Format(now, SpecificFormat), when,
-                       ReadMoment(when, DateLayout::MonthDayYear), entry,
-                       QString::fromUtf16(SpecificFormat));
-    }
+    if (entry.Kind == u"Specific")
+        return Matches(texts.specific, when, ReadMoment(when, DateLayout::MonthDayYear), now, entry,
+                       Fields::All);
     return false;
 }
 

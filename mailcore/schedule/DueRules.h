@@ -20,13 +20,6 @@ public:
     // The date's place among the days of its month on its weekday: "First" ... "Fifth", followed
     // by " Last" when no later day of the month falls on that weekday.
     static QString GetWeekdayOrdinal(const QDate& date);
-
-private:
-    // The plain text equals now's, or one of the repeats after the base moment does. base is a
-    // naive wall-clock moment; the repeats step from it in whole minutes.
-    static bool Matches(const QString& nowText, const QString& plainText, const QDateTime& base,
-                        const ScheduleEntry::Parts& entry, const QString& format);
-    static bool TimeTest(const ScheduleEntry::Parts& entry, const QTime& minute);
 };
 
 } // namespace Mailcore

@@ -260,9 +260,12 @@ void AtomicFile::SyncFolder(const QString& folder) {
 
 void AtomicFile::RemoveStale(const QString& folder) {
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QLatin1String(TempPrefix) + u'*'}, QDir::Files | QDir::Hidden);
+    // Picked by prefix: a wildcard filter would compile a regular expression, a cost at every
+    // program's start.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String(TempPrefix)))
+            continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)

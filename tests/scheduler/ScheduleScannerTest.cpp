@@ -5,11 +5,14 @@
 #include "SchedulerFixture.h"
 
 #include "mailcore/ErrorPolicy.h"
+#include "platform/files/WriteFaults.h"
 
 #include <QThread>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Mailcore::ScheduleEntry;
 using SchedulerTest::FixedClock;
@@ -183,6 +186,111 @@ TEST_F(ScheduleScannerTest, AScheduleEditedInPlaceIsReadAgainAndAnUnchangedOneSt
     clock.Advance(60);
     scanner.SearchSchedules();
     EXPECT_EQ(Queue(), (QStringList{"Edited", "Kept"}));
+}
+
+// Between changes the scan takes the folder's change notices instead of looking at each file;
+// every way a schedule can change still shows at the next scan.
+TEST_F(ScheduleScannerTest, EveryKindOfChangeShowsAtTheNextScanOfAnIdleFolder) {
+    const QString at0900 = ScheduleEntry::Daily({9, 0});
+    const QString at0801 = ScheduleEntry::Daily({8, 1});
+    const QString outsideLinked = root.filePath("linked.dll");
+    const QString outsideTwin = root.filePath("twin.dll");
+    for (const QString& name : {"Edited", "Renamed"})
+        Schedule(name, {at0900});
+    Schedule("Removed", {ScheduleEntry::Daily({8, 2})});
+    Schedule("Old", {ScheduleEntry::Daily({8, 3})});
+    WriteLines(outsideLinked, {at0900});
+    WriteLines(outsideTwin, {at0900});
+    const QString folder = paths.psTemplatesPath;
+    ASSERT_TRUE(QFile::link(outsideLinked, folder + "/sche_Linked.dll"));
+    ASSERT_EQ(::link(QFile::encodeName(outsideTwin).constData(),
+                     QFile::encodeName(folder + "/sche_Twin.dll").constData()),
+              0);
+    QThread::msleep(2100); // past the seconds in which a fresh change is read every time
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
+    clock.SetLocal({2024, 6, 3}, {7, 59, 15});
+    ScanEveryMinute(scanner, 2); // reads the files, watched from then on; 08:00 is idle
+    ASSERT_TRUE(Queue().isEmpty());
+
+    // A file with a name elsewhere changes without a notice in the folder.
+    WriteLines(outsideLinked, {at0801});
+    WriteLines(outsideTwin, {at0801});
+    ScanEveryMinute(scanner, 1);
+    EXPECT_EQ(Queue(), (QStringList{"Linked", "Twin"}));
+
+    const QString at0802 = ScheduleEntry::Daily({8, 2});
+    Schedule("Added", {at0802});
+    Schedule("Edited", {at0802}); // in place, the same size
+    WriteLines(folder + "/renamed.tmp", {at0802});
+    ASSERT_EQ(std::rename(QFile::encodeName(folder + "/renamed.tmp").constData(),
+                          QFile::encodeName(folder + "/sche_Renamed.dll").constData()),
+              0);
+    ASSERT_TRUE(QFile::remove(folder + "/sche_Removed.dll"));
+    ScanEveryMinute(scanner, 1);
+    EXPECT_EQ(Queue(), (QStringList{"Linked", "Twin", "Added", "Edited", "Renamed"}));
+
+    // The data folder moved away and another made in its place: the new one's schedules count.
+    ASSERT_TRUE(QDir().rename(paths.DataPath, root.filePath("moved")));
+    Schedule("Fresh", {ScheduleEntry::Daily({8, 3})});
+    scanner.SearchSchedules();
+    EXPECT_EQ(Queue(), QStringList{"Fresh"});
+}
+
+// The state of the minutes judged is kept only when a restart must not judge them again; a
+// restart after idle minutes neither queues a sent template again nor misses a due one.
+TEST_F(ScheduleScannerTest, ARestartAfterIdleMinutesOrAClockSetBackJudgesAsIfKeptEveryMinute) {
+    Schedule("Early", {ScheduleEntry::Daily({8, 6})});
+    Schedule("Due", {ScheduleEntry::Daily({10, 2})});
+    Schedule("Later", {ScheduleEntry::Daily({10, 12})});
+    QThread::msleep(2100);
+    const QString state = Tavrels::ScheduleScanner::StateFile(paths);
+    const auto restart = [&] {
+        Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
+            .SearchSchedules();
+    };
+    {
+        Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock, state);
+        clock.SetLocal({2024, 6, 3}, {10, 0, 20});
+        ScanEveryMinute(scanner, 10); // 10:00 to 10:09; "Due" at 10:02
+    }
+    ASSERT_EQ(Queue(), QStringList{"Due"});
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Due"); // sent
+    clock.SetLocal({2024, 6, 3}, {10, 12, 5});           // killed at 10:09, started again
+    restart();
+    EXPECT_EQ(Queue(), QStringList{"Later"});
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Later");
+
+    {
+        Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock, state);
+        ScanEveryMinute(scanner, 3);              // 10:12 judged already; 10:13 and 10:14
+        clock.SetLocal({2024, 6, 3}, {8, 0, 20}); // the clock set back two hours
+        ScanEveryMinute(scanner, 5);              // 08:00 to 08:04
+    }
+    clock.SetLocal({2024, 6, 3}, {8, 7, 5}); // killed at 08:04, started again
+    restart();
+    EXPECT_EQ(Queue(), QStringList{"Early"});
+}
+
+// A state that could not be written after a due minute is written at the next scan, so a
+// restart does not queue the sent template again.
+TEST_F(ScheduleScannerTest, AStateThatFailedToWriteIsWrittenAtTheNextIdleScan) {
+    Schedule("Due", {ScheduleEntry::Daily({10, 2})});
+    QThread::msleep(2100);
+    const QString state = Tavrels::ScheduleScanner::StateFile(paths);
+    {
+        Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock, state);
+        clock.SetLocal({2024, 6, 3}, {10, 1, 20});
+        ScanEveryMinute(scanner, 1);
+        Platform::WriteFaults::FailAfter(1); // the queue's write, not the state's
+        ScanEveryMinute(scanner, 1);
+        Platform::WriteFaults::Clear();
+        ASSERT_EQ(Queue(), QStringList{"Due"});
+        ScanEveryMinute(scanner, 2); // 10:03 and 10:04, idle
+    }
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Due"); // sent
+    Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
+        .SearchSchedules();
+    EXPECT_TRUE(Queue().isEmpty());
 }
 
 } // namespace
