@@ -9,6 +9,8 @@
 #include "mailcore/data/UserSettings.h"
 #include "platform/ini/IniFile.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,8 +181,11 @@ TEST_F(TransferWindowTest, FileMenuOpensBothDialogsWithTheirHelpPages) {
     waited.start();
     while (Read(opened).count('\n') < 2 && waited.elapsed() < 10000)
         QTest::qWait(50);
-    EXPECT_EQ(Read(opened), "https://help.example/korb/export-data.htm\n"
-                            "https://help.example/korb/import-data.htm\n");
+    // Each page is opened by a program of its own; they may finish in either order.
+    QList<QByteArray> pages = Read(opened).split('\n');
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages, QList<QByteArray>({"", "https://help.example/korb/export-data.htm",
+                                        "https://help.example/korb/import-data.htm"}));
 }
 
 } // namespace
