@@ -34,27 +34,16 @@ std::optional<QByteArray> ReadFile(const QByteArray& name, struct stat& status, 
         fd = ::open(name.constData(), Flags);
     if (fd < 0)
         return std::nullopt;
-    QByteArray bytes;
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    qsizetype done = 0;
-    if (ok)
-        bytes.resize(qsizetype(status.st_size) + 1); // one more, to see the end in one read
-    while (ok) {
-        if (done == bytes.size())
-            bytes.resize(done * 2); // the file grew since
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        done += n;
-    }
-    ::close(fd);
-    if (!ok)
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return std::nullopt;
-    bytes.truncate(done);
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
     return bytes;
 }
 
