@@ -11,10 +11,6 @@ namespace Mailcore {
 
 namespace {
 
-bool SameName(const QString& a, const QString& b) {
-    return SpaceTrim::Trim(a).compare(SpaceTrim::Trim(b), Qt::CaseInsensitive) == 0;
-}
-
 const QString HeadPrefix = QStringLiteral("head_");
 const QString Dll = QStringLiteral(".dll");
 
@@ -30,9 +26,18 @@ QString TemplateName::ListFile(const QString& templatesPath) {
     return templatesPath + QStringLiteral("/templates.dll");
 }
 
+QString TemplateName::Key(const QString& name) {
+    return SpaceTrim::Trim(name).toCaseFolded();
+}
+
 std::optional<QString> TemplateName::Listed(const QString& listFile, const QString& name) {
-    for (const QString& line : Fundal::LineFile::Split(Fundal::TxtFile().AutoRead(listFile)))
-        if (SameName(line, name))
+    return Find(Fundal::LineFile::Split(Fundal::TxtFile().AutoRead(listFile)), name);
+}
+
+std::optional<QString> TemplateName::Find(const QStringList& lines, const QString& name) {
+    const QString key = Key(name);
+    for (const QString& line : lines)
+        if (Key(line) == key)
             return line;
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,11 @@ public:
 
     // The list's first line that names the template, as stored.
     static std::optional<QString> Listed(const QString& listFile, const QString& name);
+    // The same among lines already read.
+    static std::optional<QString> Find(const QStringList& lines, const QString& name);
+
+    // What two names that name the same template have in common.
+    static QString Key(const QString& name);
 
     // The spelling whose files stand for the name: the list's, else that of an existing head
     // file whose name differs only in case, else the name as given.

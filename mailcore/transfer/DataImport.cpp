@@ -5,6 +5,7 @@
 #include "mailcore/transfer/DataSets.h"
 #include "mailcore/transfer/FolderLookup.h"
 #include "mailcore/transfer/OlderOptions.h"
+#include "mailcore/transfer/TemplatesImport.h"
 #include "mailcore/transfer/TreeCopier.h"
 
 #include "platform/charset/Ansi.h"
@@ -58,6 +59,8 @@ TransferResult DataImport::Run(Source source, const QString& sourcePath,
             copier.Fail(link);
         else if (from.isEmpty())
             continue; // the source lacks this set: the data folder keeps its own
+        else if (set.RelativePath == u"data/templates")
+            TemplatesImport(copier, target).Run(from);
         else if (set.Folder)
             copier.MergeFolder(from, target);
         else if (set.RelativePath == u"data/options.dll")

@@ -16,8 +16,8 @@ class TreeCopier;
 
 // Brings the ticked data sets into the data folder from an export (the folder that holds
 // KorbData) or from an older version's installation folder. A file set replaces its file, a
-// folder set is merged into its folder; the older version's account and proxy are converted
-// and appended.
+// folder set is merged into its folder, the template list with it (TemplatesImport); the older
+// version's account and proxy are converted and appended.
 class DataImport {
 public:
     enum class Source { Export, OlderVersion };

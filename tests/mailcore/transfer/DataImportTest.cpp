@@ -1,11 +1,13 @@
 #include "mailcore/transfer/DataImport.h"
 
+#include "foundation/LineFile.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/services/TemplateReader.h"
 #include "mailcore/transfer/DataExport.h"
 #include "mailcore/transfer/DataSets.h"
+#include "platform/charset/Ansi.h"
 
 #include "../../foundation/FileSizeLimit.h"
 #include "DataFolderFixture.h"
@@ -47,16 +49,34 @@ protected:
     QString korb = source + "/KorbData";
 };
 
-TEST_F(DataImportTest, TemplatesReplaceTheListAndKeepLocalFiles) {
-    Write(data.psTemplatesFile, "Local\r\n");
-    WriteFile(data.psTemplatesPath + "/head_Local.dll", "[Head]\r\n");
-    WriteFile(data.psTemplatesPath + "/content_Weekly.dll", "edited here");
-    const TransferResult result = Import({"Templates (Includes Schedule)"});
-    EXPECT_EQ(result.MessageKey, "IMPORT_SUCC");
-    EXPECT_EQ(Read(data.psTemplatesFile), Read(korb + "/data/templates/templates.dll"));
-    EXPECT_EQ(Read(data.psTemplatesPath + "/head_Local.dll"), "[Head]\r\n");
-    EXPECT_EQ(Read(data.psTemplatesPath + "/content_Weekly.dll"),
-              Read(korb + "/data/templates/content_Weekly.dll"));
+// The export was made before "Delta" was saved here, "Weekly" edited and "Grüße an alle"
+// deleted. Afterwards every template with files here is listed: local names first, then the
+// imported ones, then those an earlier import left unlisted. A name the export spells in another
+// letter case replaces the local template of that name, under the local spelling.
+TEST_F(DataImportTest, TemplatesMergeIntoTheListByName) {
+    const QString t = data.psTemplatesPath + u'/';
+    const QString k = korb + "/data/templates/";
+    for (const char* kind : {"head_", "content_", "sche_"}) {
+        QFile::remove(t + kind + QStringLiteral("Grüße an alle.dll"));
+        ASSERT_TRUE(QFile::rename(k + kind + "Weekly.dll", k + kind + "WEEKLY.dll"));
+    }
+    Write(korb + "/data/templates/templates.dll",
+          QStringLiteral("WEEKLY\r\nGrüße an alle\r\n").toUtf8());
+    Write(data.psTemplatesFile, "Delta\r\nWeekly\r\n");
+    WriteFile(t + "head_Delta.dll", "[Head]\r\nTo=delta@example.org\r\n");
+    WriteFile(t + "sche_Delta.dll", "Daily     09:00\r\n");
+    WriteFile(t + "content_Weekly.dll", "edited here");
+    WriteFile(t + "head_Orphan.dll", "[Head]\r\n");
+    WriteFile(t + "sche_Lone.dll", "Daily     10:00\r\n");
+
+    ASSERT_EQ(Import({"Templates (Includes Schedule)"}).MessageKey, "IMPORT_SUCC");
+    EXPECT_EQ(Read(data.psTemplatesFile),
+              QStringLiteral("Delta\r\nWeekly\r\nGrüße an alle\r\nOrphan\r\nLone\r\n").toUtf8());
+    EXPECT_EQ(Read(t + "sche_Delta.dll"), "Daily     09:00\r\n");
+    EXPECT_EQ(Read(t + "content_Weekly.dll"), Read(k + "content_WEEKLY.dll"));
+    EXPECT_EQ(Read(t + QStringLiteral("head_Grüße an alle.dll")),
+              Read(k + QStringLiteral("head_Grüße an alle.dll")));
+    EXPECT_FALSE(QFileInfo::exists(t + "head_WEEKLY.dll"));
     EXPECT_TRUE(HiddenFiles().isEmpty()) << HiddenFiles().join(' ').toStdString();
 }
 
@@ -116,8 +136,9 @@ TEST_F(DataImportTest, CraftedTemplateNamesReachNothingOutsideTheFolder) {
     WriteFile(data.DataPath + "/head_x.dll", "[Head]\r\nTo=outside@example.org\r\n");
     WriteFile(data.psTemplatesPath + "/head_a/b.dll", "[Head]\r\nTo=inner@example.org\r\n");
     const QMap<QString, QByteArray> before = Tree(data.DataFolder);
+    const QByteArray list = Read(data.psTemplatesFile);
     ASSERT_EQ(Import({"Templates (Includes Schedule)"}).MessageKey, "IMPORT_SUCC");
-    EXPECT_EQ(Read(data.psTemplatesFile), crafted);
+    EXPECT_EQ(Read(data.psTemplatesFile), list); // no crafted name has files here
     const Mailcore::TemplateReader reader(data.psTemplatesPath);
     for (const QString& name : {QString("../x"), QString("a/b"), QString("t\tab")})
         EXPECT_FALSE(reader.Read(name).Exists) << name.toStdString();
@@ -152,10 +173,15 @@ TEST_F(DataImportTest, RoundTripIntoAFreshDataFolder) {
     data = Mailcore::DataFolders::Paths();
     ASSERT_NE(data.DataFolder, original.DataFolder);
     ASSERT_EQ(Import(AllRows()).MessageKey, "IMPORT_SUCC");
+    // The lock file a writer makes in a folder is no data.
+    const auto withoutLocks = [](QMap<QString, QByteArray> files) {
+        files.removeIf([](const auto& file) { return file.key().endsWith("/.corvimo.lock"); });
+        return files;
+    };
     for (const Mailcore::DataSet& set : Mailcore::DataSets::Rows()) {
         if (!set.RelativePath.isEmpty()) {
-            EXPECT_EQ(Part(data.DataFolder, set.RelativePath),
-                      Part(original.DataFolder, set.RelativePath))
+            EXPECT_EQ(withoutLocks(Part(data.DataFolder, set.RelativePath)),
+                      withoutLocks(Part(original.DataFolder, set.RelativePath)))
                 << set.Caption.toStdString();
         }
     }

@@ -122,7 +122,8 @@ TEST_F(OlderVersionImportTest, OtherSetsAreCopiedUnchangedAndMacrosAreLeftAlone)
     // The options file as it was, but for its clear passwords.
     options.replace("Passwd=alt\x80pw\r\n", "").replace("Passwd=\r\n", "");
     EXPECT_EQ(Read(data.psOptionsFile), options);
-    EXPECT_EQ(Read(data.psTemplatesFile), "Old One\r\n");
+    EXPECT_EQ(Read(data.psTemplatesFile),
+              QStringLiteral("Weekly\r\nGrüße an alle\r\nOld One\r\n").toUtf8());
     EXPECT_EQ(Read(data.psTemplatesPath + "/head_Old One.dll"), "[Head]\r\nTo=a@old.example\r\n");
     EXPECT_TRUE(QFileInfo::exists(data.psTemplatesPath + "/head_Weekly.dll"));
     EXPECT_EQ(Read(data.psPromptsFile), "a@old.example\r\n");

@@ -1,0 +1,145 @@
+#include "mailcore/transfer/TemplatesImport.h"
+
+#include "foundation/LineFile.h"
+#include "foundation/TxtFile.h"
+#include "mailcore/services/SafeName.h"
+#include "mailcore/services/TemplateName.h"
+#include "mailcore/transfer/FolderLookup.h"
+#include "mailcore/transfer/TreeCopier.h"
+#include "platform/files/AtomicFileGroup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <optional>
+#include <utility>
+
+namespace Mailcore {
+namespace {
+
+constexpr QLatin1StringView Head("head_");
+constexpr QLatin1StringView Content("content_");
+constexpr QLatin1StringView Schedule("sche_");
+constexpr QLatin1StringView Suffix(".dll");
+
+struct TemplateFile {
+    QLatin1StringView prefix;
+    QString name;
+};
+
+// A file that belongs to a template: its kind and the template's name.
+std::optional<TemplateFile> TemplateFileOf(const QString& fileName) {
+    if (!fileName.endsWith(Suffix))
+        return std::nullopt;
+    for (const QLatin1StringView prefix : {Head, Content, Schedule}) {
+        if (!fileName.startsWith(prefix) || fileName.size() <= prefix.size() + Suffix.size())
+            continue;
+        const QString name =
+            fileName.sliced(prefix.size(), fileName.size() - prefix.size() - Suffix.size());
+        if (SafeName::IsSafe(name))
+            return TemplateFile{prefix, name};
+    }
+    return std::nullopt;
+}
+
+QStringList FileNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+TemplatesImport::TemplatesImport(TreeCopier& copier, QString templatesPath)
+    : copier_(copier), path_(std::move(templatesPath)) {}
+
+void TemplatesImport::Run(const QString& source) {
+    Platform::AtomicFileGroup::RollForward(path_); // a save cut short is completed first
+    if (!copier_.MakeFolder(path_))
+        return;
+    LearnSpellings();
+    const QString sourceList = FolderLookup::Child(source, QStringLiteral("templates.dll"));
+    QSet<QString> copied{sourceList};
+    for (const QString& fileName : FileNames(source)) {
+        const auto file = TemplateFileOf(fileName);
+        if (!file)
+            continue;
+        const QString from = source + u'/' + fileName;
+        copied << from;
+        copier_.CopyFile(from, path_ + u'/' + file->prefix + Spelling(file->name) + Suffix);
+    }
+    copier_.MergeFolder(source, path_, copied); // everything else as it is
+    MergeList(sourceList.isEmpty() ? QStringList() : ImportedNames(sourceList));
+}
+
+void TemplatesImport::LearnSpellings() {
+    const QString list = TemplateName::ListFile(path_);
+    for (const QString& line : Fundal::LineFile::Split(Fundal::TxtFile().AutoRead(list)))
+        Spelling(line);
+    for (const QString& fileName : FileNames(path_)) {
+        const auto file = TemplateFileOf(fileName);
+        if (file && file->prefix == Head)
+            Spelling(file->name);
+    }
+}
+
+QString TemplatesImport::Spelling(const QString& name) {
+    const QString key = TemplateName::Key(name);
+    if (const auto known = spellings_.constFind(key); known != spellings_.constEnd())
+        return *known;
+    spellings_.insert(key, name);
+    return name;
+}
+
+QStringList TemplatesImport::ImportedNames(const QString& sourceList) {
+    QByteArray bytes;
+    if (!copier_.ReadFile(sourceList, bytes))
+        return {};
+    const auto text = Fundal::LineFile::Decode(sourceList, bytes);
+    if (!text) {
+        copier_.Fail(sourceList);
+        return {};
+    }
+    return Fundal::LineFile::Split(*text);
+}
+
+void TemplatesImport::MergeList(const QStringList& imported) {
+    QStringList names;
+    for (const QString& name : imported)
+        names << Spelling(name);
+    names << NamesWithFiles();
+    const QString list = TemplateName::ListFile(path_);
+    // Read and written under the folder's lock, in one replacement: a template saved meanwhile
+    // keeps its line, and a reader sees the old list or the new one.
+    const bool merged = Fundal::LineFile::Edit(
+        list,
+        [&](QStringList& lines, qint32) {
+            for (const QString& name : std::as_const(names))
+                if (HasFiles(name) && !TemplateName::Find(lines, name))
+                    lines << name;
+            return true;
+        },
+        true);
+    if (!merged)
+        copier_.Fail(list);
+}
+
+bool TemplatesImport::HasFiles(const QString& name) const {
+    for (const QLatin1StringView prefix : {Head, Schedule}) {
+        const QString file = SafeName::FilePath(path_, prefix, name, Suffix);
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            return true;
+    }
+    return false;
+}
+
+QStringList TemplatesImport::NamesWithFiles() const {
+    QStringList names;
+    for (const QString& fileName : FileNames(path_)) {
+        const auto file = TemplateFileOf(fileName);
+        if (file && file->prefix != Content)
+            names << file->name;
+    }
+    return names;
+}
+
+} // namespace Mailcore

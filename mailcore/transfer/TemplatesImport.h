@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace Mailcore {
+
+class TreeCopier;
+
+// Brings a templates folder (an export's or an older installation's) into the data folder's.
+// Files merge as in any folder, but a template's files take the spelling under which the folder
+// already knows its name, and the list is merged, not replaced: local names stay, and afterwards
+// every template with a head or a schedule file in the folder is listed, so the scheduler never
+// sends one that the user cannot see, open or stop.
+class TemplatesImport {
+public:
+    TemplatesImport(TreeCopier& copier, QString templatesPath);
+
+    void Run(const QString& source);
+
+private:
+    // The spellings the folder knows: its list's lines, then its head files' names.
+    void LearnSpellings();
+    // The spelling a template's files take here, learnt from the first file that brings it.
+    QString Spelling(const QString& name);
+    // The imported list's names, in its order; failures are noted.
+    QStringList ImportedNames(const QString& sourceList);
+    void MergeList(const QStringList& imported);
+    bool HasFiles(const QString& name) const;
+    // The templates that have a head or a schedule file here, by file name order.
+    QStringList NamesWithFiles() const;
+
+    TreeCopier& copier_;
+    QString path_;
+    QHash<QString, QString> spellings_; // TemplateName::Key -> spelling
+};
+
+} // namespace Mailcore
