@@ -3,6 +3,8 @@
 #include "mailcore/data/PasswordField.h"
 #include "platform/charset/Ansi.h"
 #include "platform/ini/IniDocument.h"
+#include "platform/text/LineReader.h"
+#include "platform/text/TextEncoding.h"
 
 #include <QStringList>
 
@@ -31,22 +33,20 @@ std::optional<QString> ClearPasswords::Line(const QString& line) {
 }
 
 std::optional<QByteArray> ClearPasswords::RecordFile(const QByteArray& bytes) {
-    QByteArray out;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        QByteArray line = bytes.mid(start, end - start);
-        start = end;
-        QByteArray ending;
-        while (line.endsWith('\n') || line.endsWith('\r')) {
-            ending.prepend(line.back());
-            line.chop(1);
-        }
-        const auto sealed = Line(Platform::Ansi::Decode(line));
+    const qsizetype bom = Platform::TextEncoding::Utf8BomSize(bytes);
+    QByteArray out = bytes.first(bom);
+    Platform::LineReader<QByteArrayView> lines(QByteArrayView(bytes).sliced(bom));
+    qsizetype start = bom;
+    for (QByteArrayView line; lines.Next(line);) {
+        const qsizetype next = bom + lines.Position();
+        const QString text = Platform::Ansi::Decode(line.toByteArray());
+        const auto sealed = Line(text);
         if (!sealed)
             return std::nullopt;
-        out += Platform::Ansi::Encode(*sealed) + ending;
+        // A line without a clear password keeps its bytes, its line end always.
+        out += *sealed == text ? line.toByteArray() : Platform::Ansi::Encode(*sealed);
+        out += QByteArrayView(bytes).sliced(start + line.size(), next - start - line.size());
+        start = next;
     }
     return out;
 }

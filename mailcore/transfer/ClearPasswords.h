@@ -16,7 +16,7 @@ class ClearPasswords {
 public:
     // One account or proxy line (the password is the sixth field of both).
     std::optional<QString> Line(const QString& line);
-    // A whole record file, each line as by Line, CR LF kept.
+    // A whole record file, each line as by Line; line ends and a byte-order mark kept.
     std::optional<QByteArray> RecordFile(const QByteArray& bytes);
     // An options file whose account and proxy defaults are record lines.
     std::optional<QByteArray> OptionsFile(const QByteArray& bytes);

@@ -5,6 +5,8 @@
 #include "mailcore/data/RecordField.h"
 #include "mailcore/data/SMTPAccount.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/LineReader.h"
+#include "platform/text/TextEncoding.h"
 
 #include <QStringList>
 
@@ -15,6 +17,10 @@ constexpr qsizetype AddressMinimum = 4;
 
 QString yesNo(const QString& value) {
     return value == u"True" ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+bool SameName(QByteArrayView name, const char* wanted) {
+    return name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -58,24 +64,26 @@ OlderOptions::Converted OlderOptions::ProxyServerLine() const {
 }
 
 QByteArray OlderOptions::WithoutPasswords(const QByteArray& optionsBytes) {
-    QByteArray kept;
+    const qsizetype bom = Platform::TextEncoding::Utf8BomSize(optionsBytes);
+    const QByteArrayView body = QByteArrayView(optionsBytes).sliced(bom);
+    QByteArray kept = optionsBytes.first(bom);
+    Platform::LineReader<QByteArrayView> lines(body);
     bool inSection = false;
     qsizetype start = 0;
-    while (start < optionsBytes.size()) {
-        qsizetype end = optionsBytes.indexOf('\n', start);
-        end = end < 0 ? optionsBytes.size() : end + 1;
-        const QByteArray line = optionsBytes.mid(start, end - start);
-        start = end;
-        const QByteArray text = line.trimmed();
-        if (text.startsWith('[')) {
-            const QByteArray name = text.mid(1, text.indexOf(']') - 1).trimmed().toLower();
-            inSection = name == QByteArray(AccountSection).toLower() ||
-                        name == QByteArray(ProxySection).toLower();
+    for (QByteArrayView line; lines.Next(line);) {
+        const QByteArrayView whole = body.sliced(start, lines.Position() - start); // with its end
+        start = lines.Position();
+        const QByteArrayView text = line.trimmed();
+        // A section header as the profile reader takes it: "[", then up to the last "]".
+        const qsizetype close = text.startsWith('[') ? text.lastIndexOf(']') : -1;
+        if (close > 0) {
+            const QByteArrayView name = text.sliced(1, close - 1).trimmed();
+            inSection = SameName(name, AccountSection) || SameName(name, ProxySection);
         } else if (inSection && text.contains('=') &&
-                   text.left(text.indexOf('=')).trimmed().toLower() == "passwd") {
+                   SameName(text.first(text.indexOf('=')).trimmed(), "Passwd")) {
             continue;
         }
-        kept += line;
+        kept += whole;
     }
     return kept;
 }

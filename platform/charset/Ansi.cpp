@@ -1,6 +1,8 @@
 #include "platform/charset/Ansi.h"
 
 #include "platform/charset/Charset.h"
+#include "platform/text/LineReader.h"
+#include "platform/text/TextEncoding.h"
 
 #include <QStringDecoder>
 
@@ -22,19 +24,23 @@ QByteArray Ansi::Encode(const QString& text) {
 }
 
 QString Ansi::Decode(const QByteArray& bytes) {
-    if (auto text = Utf8(bytes))
+    // A file saved by an editor may start with a UTF-8 byte-order mark: it is no text, whatever
+    // the code page of the lines after it.
+    const QByteArrayView body = QByteArrayView(bytes).sliced(TextEncoding::Utf8BomSize(bytes));
+    if (auto text = Utf8(body))
         return *text;
     // A file from a Windows installation to which this system has appended lines holds both
     // code pages: each line is read in its own, so neither kind is garbled.
     QString text;
-    for (qsizetype start = 0; start < bytes.size();) {
-        const qsizetype newline = bytes.indexOf('\n', start);
-        const qsizetype end = newline < 0 ? bytes.size() : newline + 1;
-        const QByteArray line = bytes.sliced(start, end - start);
-        const auto utf8 = Utf8(line);
+    LineReader<QByteArrayView> lines(body);
+    qsizetype start = 0;
+    for (QByteArrayView line; lines.Next(line);) {
+        const QByteArrayView piece = body.sliced(start, lines.Position() - start); // with its end
+        start = lines.Position();
+        const auto utf8 = Utf8(piece);
         text += utf8 ? *utf8
-                     : Charset::ToText(line, QStringLiteral("windows-1252")).value_or(QString());
-        start = end;
+                     : Charset::ToText(piece.toByteArray(), QStringLiteral("windows-1252"))
+                           .value_or(QString());
     }
     return text;
 }

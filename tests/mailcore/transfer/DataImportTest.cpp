@@ -201,36 +201,66 @@ TEST_F(DataImportTest, RoundTripIntoAFreshDataFolder) {
 
 } // namespace
 
-// An export whose records still hold clear passwords (an older version's): they arrive sealed,
-// the options file's defaults name the sealed records, and the clear text is in no file.
-TEST_F(DataImportTest, ClearPasswordsArriveSealedAndDefaultsFollow) {
-    const QString account =
-        QStringList{"mail.example",    "25", "N", "Y",     "ann", "clear-pw-7", "Ann",
-                    "ann@example.org", "",   "",  "/SAEND"}
-            .join(u'\t');
-    const QString proxy =
-        QStringList{"Socks5", "proxy.example", "1080", "Y", "pu", "clear-proxy-7", "/PEND"}.join(
-            u'\t');
-    WriteFile(korb + "/data/smtp.dll", (account + "\r\n").toUtf8());
-    WriteFile(korb + "/data/proxy.dll", (proxy + "\r\n").toUtf8());
-    WriteFile(korb + "/data/options.dll",
-              ("[SMTP Account]\r\nDefault=" + account +
-               "\r\n[Proxy Server]\r\nUse=False\r\nDefault=" + proxy + "\r\n")
-                  .toUtf8());
-    ASSERT_EQ(Import(AllRows()).MessageKey, "IMPORT_SUCC");
-    const QString storedAccount = QString::fromUtf8(Read(data.psSMTPFile)).chopped(2);
-    const QString storedProxy = QString::fromUtf8(Read(data.psProxyFile)).chopped(2);
-    for (const auto& [line, password] :
-         {std::pair{storedAccount, "clear-pw-7"}, {storedProxy, "clear-proxy-7"}}) {
-        const QString field = line.section(u'\t', 5, 5);
-        EXPECT_TRUE(field.startsWith(Mailcore::PasswordField::Prefix)) << field.toStdString();
-        EXPECT_EQ(Mailcore::PasswordField::Read(field), password);
+// The forms in which an older version or an editor may have left a file: its line ends, and a
+// byte-order mark before the first line.
+struct FileForm {
+    const char* name;
+    const char* lineEnd;
+    bool bom;
+
+    QByteArray Apply(const QStringList& lines) const {
+        QByteArray bytes = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (const QString& line : lines)
+            bytes += line.toUtf8() + lineEnd;
+        return bytes;
     }
-    EXPECT_EQ(Mailcore::Options::ReadKey("SMTP Account", "Default"), storedAccount);
-    EXPECT_EQ(Mailcore::Options::ReadKey("Proxy Server", "Default"), storedProxy);
-    for (const QString& root : {data.DataFolder, ConfigHome()}) {
-        const QMap<QString, QByteArray> files = Tree(root);
-        for (auto it = files.begin(); it != files.end(); ++it)
-            EXPECT_FALSE(it.value().contains("clear-")) << it.key().toStdString();
+};
+
+constexpr FileForm Forms[] = {{"CR LF", "\r\n", false},
+                              {"LF", "\n", false},
+                              {"lone CR", "\r", false},
+                              {"mark, CR LF", "\r\n", true},
+                              {"mark, lone CR", "\r", true}};
+
+// An export whose records still hold clear passwords (an older version's), in every form: they
+// arrive sealed, the options file's defaults name the sealed records, and the clear text is in
+// no file.
+TEST_F(DataImportTest, ClearPasswordsArriveSealedAndDefaultsFollow) {
+    const auto account = [](const QString& user) {
+        return QStringList{"mail.example",    "25", "N", "Y",     user, "clear-pw-" + user, "Ann",
+                           "ann@example.org", "",   "",  "/SAEND"}
+            .join(u'\t');
+    };
+    const QString proxy =
+        QStringList{"Socks5", "proxy.example", "1080", "Y", "pu", "clear-proxy-7", "/PSEND"}.join(
+            u'\t');
+    for (const FileForm& form : Forms) {
+        SCOPED_TRACE(form.name);
+        WriteFile(korb + "/data/smtp.dll", form.Apply({account("ann"), account("bob")}));
+        WriteFile(korb + "/data/proxy.dll", form.Apply({proxy}));
+        WriteFile(korb + "/data/options.dll",
+                  form.Apply({"[SMTP Account]", "Default=" + account("bob"), "[Proxy Server]",
+                              "Use=False", "Default=" + proxy}));
+        ASSERT_EQ(Import(AllRows()).MessageKey, "IMPORT_SUCC");
+        const QString text = Platform::Ansi::Decode(Read(data.psSMTPFile));
+        const QStringList accounts = Fundal::LineFile::Split(text);
+        const QStringList proxies =
+            Fundal::LineFile::Split(Platform::Ansi::Decode(Read(data.psProxyFile)));
+        ASSERT_EQ(accounts.size(), 2);
+        ASSERT_EQ(proxies.size(), 1);
+        for (const auto& [line, password] : {std::pair{accounts[0], QString("clear-pw-ann")},
+                                             {accounts[1], QString("clear-pw-bob")},
+                                             {proxies[0], QString("clear-proxy-7")}}) {
+            const QString field = line.section(u'\t', 5, 5);
+            EXPECT_TRUE(field.startsWith(Mailcore::PasswordField::Prefix)) << field.toStdString();
+            EXPECT_EQ(Mailcore::PasswordField::Read(field), password);
+        }
+        EXPECT_EQ(Mailcore::Options::ReadKey("SMTP Account", "Default"), accounts[1]);
+        EXPECT_EQ(Mailcore::Options::ReadKey("Proxy Server", "Default"), proxies[0]);
+        for (const QString& root : {data.DataFolder, ConfigHome()}) {
+            const QMap<QString, QByteArray> files = Tree(root);
+            for (auto it = files.begin(); it != files.end(); ++it)
+                EXPECT_FALSE(it.value().contains("clear-")) << it.key().toStdString();
+        }
     }
 }

@@ -134,16 +134,40 @@ TEST_F(OlderVersionImportTest, OtherSetsAreCopiedUnchangedAndMacrosAreLeftAlone)
     EXPECT_EQ(Added(data.psSMTPFile, accountsBefore).size(), 1);
 }
 
-// Whatever is ticked, the older version's clear password is in no file of the data and config
-// folders afterwards.
+// Whatever is ticked, and whatever line ends or byte-order mark the older options file has, its
+// clear password is in no file of the data and config folders afterwards, and the account it
+// belongs to is converted.
 TEST_F(OlderVersionImportTest, NoClearPasswordStays) {
-    for (const QStringList& ticked : {AllRows(), QStringList{"Settings"}}) {
-        ASSERT_EQ(Import(ticked).MessageKey, "IMPORT_SUCC");
-        for (const QString& root : {data.DataFolder, ConfigHome()}) {
-            const QMap<QString, QByteArray> files = Tree(root);
-            for (auto it = files.begin(); it != files.end(); ++it) {
-                EXPECT_FALSE(it.value().contains("alt\x80pw")) << it.key().toStdString();
-                EXPECT_FALSE(it.value().contains("alt\xe2\x82\xacpw")) << it.key().toStdString();
+    const QByteArray crLf = OlderOptions("mail.old.example", "True");
+    const struct {
+        const char* name;
+        QByteArray options;
+    } forms[] = {
+        {"CR LF", crLf},
+        {"LF", QByteArray(crLf).replace("\r\n", "\n")},
+        {"lone CR", QByteArray(crLf).replace("\r\n", "\r")},
+        {"mark, CR LF", "\xEF\xBB\xBF" + crLf},
+        {"mark, lone CR", "\xEF\xBB\xBF" + QByteArray(crLf).replace("\r\n", "\r")},
+    };
+    for (const auto& form : forms) {
+        for (const QStringList& ticked : {AllRows(), QStringList{"Settings"}}) {
+            SCOPED_TRACE(std::string(form.name) + ", " + ticked.join(", ").toStdString());
+            Write(data.psSMTPFile, accountsBefore);
+            Write(older + "/Data/options.dll", form.options);
+            ASSERT_EQ(Import(ticked).MessageKey, "IMPORT_SUCC");
+            if (ticked.contains("SMTP Accounts")) {
+                const QStringList added = Added(data.psSMTPFile, accountsBefore);
+                ASSERT_EQ(added.size(), 1);
+                EXPECT_EQ(Mailcore::PasswordField::Read(added.first().section(u'\t', 5, 5)),
+                          QStringLiteral("alt€pw"));
+            }
+            for (const QString& root : {data.DataFolder, ConfigHome()}) {
+                const QMap<QString, QByteArray> files = Tree(root);
+                for (auto it = files.begin(); it != files.end(); ++it) {
+                    EXPECT_FALSE(it.value().contains("alt\x80pw")) << it.key().toStdString();
+                    EXPECT_FALSE(it.value().contains("alt\xe2\x82\xacpw"))
+                        << it.key().toStdString();
+                }
             }
         }
     }
