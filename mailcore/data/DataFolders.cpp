@@ -2,6 +2,7 @@
 
 #include "foundation/APIFuns.h"
 #include "mailcore/ErrorPolicy.h"
+#include "mailcore/data/OptionFlag.h"
 #include "mailcore/data/UserSettings.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/AtomicFileGroup.h"
@@ -69,8 +70,8 @@ void takeOver(const DataPaths& p) {
     if (older.isEmpty() || !QFileInfo(older).isDir())
         return;
     Fundal::APIFuns api;
-    if (api.ReadIni(p.psOptionsFile, QStringLiteral("Other"), QStringLiteral("AppDataPath")) ==
-        QLatin1String("True"))
+    if (OptionFlag::IsTrue(
+            api.ReadIni(p.psOptionsFile, QStringLiteral("Other"), QStringLiteral("AppDataPath"))))
         return;
     ErrorPolicy::Check(copyTree(older, p.DataFolder), QStringLiteral("copy ") + older);
     ErrorPolicy::Check(api.WriteIni(p.psOptionsFile, QStringLiteral("Other"),

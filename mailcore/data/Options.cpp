@@ -3,6 +3,7 @@
 #include "foundation/APIFuns.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/data/OptionFlag.h"
 #include "mailcore/services/RecordLists.h"
 #include "platform/ini/IniFile.h"
 
@@ -81,7 +82,9 @@ void Options::LoadOptions() {
     const auto read = [&](const Key& key) {
         const QString section = QLatin1String(key.section);
         const QString name = QLatin1String(key.name);
-        return Checked(section, name, Platform::IniFile::Read(document, section, name));
+        return OptionFlag::Spelled(
+            section, name,
+            Checked(section, name, Platform::IniFile::Read(document, section, name)));
     };
     psProxyOpt[0] = read({"Proxy Server", "Use"});
     psProxyOpt[1] = read({"Proxy Server", "Default"});
@@ -99,14 +102,16 @@ void Options::LoadOptions() {
 void Options::LoadAtStartup() {
     LoadOptions();
     if (psProxyOpt[0] == QLatin1String("True") || psProxyOpt[0] == QLatin1String("False"))
-        return;
+        return; // as spelled by LoadOptions
     WriteDefaultOptions();
     LoadOptions();
 }
 
 QString Options::ReadKey(const QString& Section, const QString& Key) {
-    return Checked(Section, Key,
-                   Fundal::APIFuns().ReadIni(DataFolders::Paths().psOptionsFile, Section, Key));
+    return OptionFlag::Spelled(
+        Section, Key,
+        Checked(Section, Key,
+                Fundal::APIFuns().ReadIni(DataFolders::Paths().psOptionsFile, Section, Key)));
 }
 
 } // namespace Mailcore

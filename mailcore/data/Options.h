@@ -25,15 +25,16 @@ public:
     // Writes the preference defaults; no other key changes and the slots stay as they are.
     // False when a key could not be written (the others are still written).
     bool WriteDefaultOptions() const;
-    // Overwrites every slot from the file; a missing key empties its slot.
+    // Overwrites every slot from the file; a missing key empties its slot. A True/False key
+    // typed in another letter case loads as "True" or "False" (OptionFlag).
     void LoadOptions();
     // Loads at start-up, repairing a new or damaged file: when [Proxy Server] "Use" is neither
-    // "True" nor "False", writes the defaults and loads again.
+    // "True" nor "False" in any letter case, writes the defaults and loads again.
     void LoadAtStartup();
 
     // One key read afresh from the options file, for the scheduler, which reads at each run. A
     // "Default" of [SMTP Account] or [Proxy Server] that names no line of its record file reads
-    // as empty, as no default does.
+    // as empty, as no default does; a True/False key reads as LoadOptions loads it.
     static QString ReadKey(const QString& Section, const QString& Key);
 };
 

@@ -1,5 +1,6 @@
 #include "mailcore/services/SmtpConnector.h"
 
+#include "mailcore/data/OptionFlag.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/services/SmtpRecord.h"
@@ -21,8 +22,8 @@ SmtpConnector::ProxyUse SmtpConnector::LoadedProxyUse() {
 
 SmtpConnector::ProxyUse SmtpConnector::ProxyUseFromFile(const QString& optionsFile) {
     return [optionsFile] {
-        return Platform::IniFile::Read(optionsFile, QStringLiteral("Proxy Server"),
-                                       QStringLiteral("Use")) == u"True";
+        return OptionFlag::IsTrue(Platform::IniFile::Read(
+            optionsFile, QStringLiteral("Proxy Server"), QStringLiteral("Use")));
     };
 }
 

@@ -22,7 +22,8 @@ struct TemplateAttachment {
 };
 
 // A template's head and content, read from its files and interpreted as the main window and
-// the scheduler both take them. Comparisons with the head's keywords are exact, with case.
+// the scheduler both take them. Comparisons with the head's keywords are exact, with case; the
+// True/False flags read in any letter case (OptionFlag).
 struct TemplateData {
     enum class Priority { High = 0, Normal = 1, Low = 2 };
 

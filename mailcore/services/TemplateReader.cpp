@@ -3,6 +3,7 @@
 #include "foundation/Base64.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/TxtFile.h"
+#include "mailcore/data/OptionFlag.h"
 #include "mailcore/services/SafeName.h"
 #include "mailcore/services/TemplateName.h"
 #include "platform/files/AtomicFileGroup.h"
@@ -113,8 +114,8 @@ TemplateData TemplateReader::Read(const QString& templateName) const {
     data.MsgPriority = priority == u"High"     ? TemplateData::Priority::High
                        : priority == u"Normal" ? TemplateData::Priority::Normal
                                                : TemplateData::Priority::Low;
-    data.OneByOne = value("One By One") == u"True";
-    data.Receipt = value("Receipt") == u"True";
+    data.OneByOne = OptionFlag::IsTrue(value("One By One"));
+    data.Receipt = OptionFlag::IsTrue(value("Receipt"));
     data.Content = Fundal::TxtFile().AutoRead(ContentFile(templateName));
     return data;
 }

@@ -1,5 +1,6 @@
 #include "mailcore/transfer/OlderOptions.h"
 
+#include "mailcore/data/OptionFlag.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/data/ProxyServer.h"
 #include "mailcore/data/RecordField.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr qsizetype AddressMinimum = 4;
 
 QString yesNo(const QString& value) {
-    return value == u"True" ? QStringLiteral("Y") : QStringLiteral("N");
+    return OptionFlag::IsTrue(value) ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
 bool SameName(QByteArrayView name, const char* wanted) {

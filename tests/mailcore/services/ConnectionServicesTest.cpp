@@ -168,6 +168,8 @@ TEST_F(ConnectionServicesTest, SchedulerReadsTheSwitchFromTheOptionsFileAtEachCa
     ServicesTestFiles::WriteLines(options, {"[Proxy Server]", "Use=True"});
     EXPECT_TRUE(use());
     ServicesTestFiles::WriteLines(options, {"[proxy server]", "use = TRUE"});
+    EXPECT_TRUE(use());
+    ServicesTestFiles::WriteLines(options, {"[Proxy Server]", "Use=Yes"});
     EXPECT_FALSE(use());
 }
 

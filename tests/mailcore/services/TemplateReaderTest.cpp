@@ -70,16 +70,17 @@ TEST_F(TemplateReaderTest, MissingHeadOrUnsafeNameGivesNoTemplate) {
     }
 }
 
+// The keywords count only in their exact form; True/False flags in any letter case.
 TEST_F(TemplateReaderTest, KeywordsCountOnlyInTheirExactForm) {
     Set("Priority", "high");
-    Set("One By One", "true");
+    Set("One By One", "tRUE");
     Set("Receipt", "yes");
     Set("Type", "plain");
     Set("Sender Type", "actual");
     Set("Date & Time", "Actual");
     TemplateData data = Weekly();
     EXPECT_EQ(data.MsgPriority, TemplateData::Priority::Low);
-    EXPECT_FALSE(data.OneByOne);
+    EXPECT_TRUE(data.OneByOne);
     EXPECT_FALSE(data.Receipt);
     EXPECT_FALSE(data.PlainText);
     EXPECT_FALSE(data.ActualSender);

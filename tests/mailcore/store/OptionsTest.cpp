@@ -55,13 +55,13 @@ TEST_F(OptionsTest, EmptyFileGetsTheDefaultsAtStartup) {
     EXPECT_EQ(options.psPosOpt, (std::array<QString, 4>{}));
 }
 
-// Only a "Use" that is exactly "True" or "False" counts as a sound file.
+// A "Use" that is "True" or "False", in any letter case, counts as a sound file.
 TEST_F(OptionsTest, StartupRepairsTheFileOnlyWhenUseIsNotTrueOrFalse) {
     const struct {
         QString use;
-        bool repaired;
-    } cases[] = {{"True", false}, {"False", false}, {"  True  ", false}, {"true", true},
-                 {"FALSE", true}, {"", true},       {"Yes", true}};
+        QString loaded; // empty: repaired
+    } cases[] = {{"True", "True"},   {"False", "False"}, {"  True  ", "True"}, {"true", "True"},
+                 {"FALSE", "False"}, {"", ""},           {"Yes", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.use.toStdString());
         ASSERT_TRUE(QFile::resize(file, 0));
@@ -69,10 +69,31 @@ TEST_F(OptionsTest, StartupRepairsTheFileOnlyWhenUseIsNotTrueOrFalse) {
         Set("Other", "Startup", "Max");
         Set("Position", "Left", "120");
         options.LoadAtStartup();
-        EXPECT_EQ(options.psOtherOpt[0], c.repaired ? "Last" : "Max");
-        EXPECT_EQ(options.psOtherOpt[1], c.repaired ? "Courier New" : "");
-        EXPECT_EQ(options.psProxyOpt[0], c.repaired ? "False" : c.use.trimmed());
+        const bool repaired = c.loaded.isEmpty();
+        EXPECT_EQ(options.psOtherOpt[0], repaired ? "Last" : "Max");
+        EXPECT_EQ(options.psOtherOpt[1], repaired ? "Courier New" : "");
+        EXPECT_EQ(options.psProxyOpt[0], repaired ? "False" : c.loaded);
         EXPECT_EQ(options.psPosOpt[0], "120");
+    }
+}
+
+// A file edited by hand: names and True/False in any letter case, any line end, a byte-order
+// mark. It loads as written, is not repaired, and each flag reads as the programs spell it.
+TEST_F(OptionsTest, AHandWrittenFileLoadsAsWritten) {
+    const QByteArray text = "[proxy server]\r\nUSE=true\n[signature]\rautoadd=FALSE\r\n"
+                            "[OTHER]\rdel folder=tRUE\nstartup=Max\r\nfont name=false\r\n";
+    for (const QByteArray& bytes : QList<QByteArray>{text, "\xEF\xBB\xBF" + text}) {
+        SCOPED_TRACE(bytes.startsWith("\xEF") ? "with mark" : "without mark");
+        Write(file, bytes);
+        options.LoadAtStartup();
+        EXPECT_EQ(Read(file), bytes);
+        EXPECT_EQ(options.psProxyOpt[0], "True");
+        EXPECT_EQ(options.psSignOpt[1], "False");
+        EXPECT_EQ(options.psOtherOpt[8], "True");
+        EXPECT_EQ(options.psOtherOpt[0], "Max");
+        EXPECT_EQ(options.psOtherOpt[1], "false"); // a font name, not a flag
+        EXPECT_EQ(Options::ReadKey("Proxy Server", "Use"), "True");
+        EXPECT_EQ(Options::ReadKey("other", "DEL FOLDER"), "True");
     }
 }
 

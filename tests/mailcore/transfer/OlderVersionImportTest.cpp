@@ -82,15 +82,16 @@ TEST_F(OlderVersionImportTest, AccountAndProxyAreConvertedAndAppended) {
               QStringList{"Socks5\tproxy.old.example\t1080\tN\t\t\t/PSEND"});
 }
 
-TEST_F(OlderVersionImportTest, ServerAddressAndSecurityFollowTheOlderValuesExactly) {
+// "True" in any letter case is on, as the older program read it; any other text is off.
+TEST_F(OlderVersionImportTest, ServerAddressAndSecurityFollowTheOlderValues) {
     const struct {
         QByteArray address;
         QByteArray ssl;
         qsizetype lines;
         const char* security;
     } cases[] = {
-        {"abc", "True", 0, ""}, {"mail", "True", 1, "Y"}, {"mail", "true", 1, "N"},
-        {"mail", "1", 1, "N"},  {"", "True", 0, ""},
+        {"abc", "True", 0, ""},   {"mail", "True", 1, "Y"}, {"mail", "true", 1, "Y"},
+        {"mail", "TRUE", 1, "Y"}, {"mail", "1", 1, "N"},    {"", "True", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address.toStdString() + " " + c.ssl.toStdString());
