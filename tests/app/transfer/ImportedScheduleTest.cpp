@@ -89,7 +89,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", home.path() + "/config");
         env.insert("XDG_RUNTIME_DIR", runtime);
         env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
-        const QDateTime start(QDate::currentDate(), Due.addSecs(-10));
+        const QDateTime start(day, Due.addSecs(-10));
         env.insert("FAKETIME", start.toString("@yyyy-MM-dd HH:mm:ss") + " x10");
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         env.remove("QT_QPA_PLATFORM");
@@ -101,11 +101,11 @@ protected:
     }
 
     QString Log() const {
-        return QString::fromUtf8(
-            Read(Mailcore::SendLog::PathFor(data.psLogsPath, QDate::currentDate())));
+        return QString::fromUtf8(Read(Mailcore::SendLog::PathFor(data.psLogsPath, day)));
     }
 
     Peers::SmtpServer server;
+    const QDate day = QDate::currentDate(); // the scheduler's, whatever the time of the test
     QString account;
     QProcess scheduler;
 };
