@@ -91,6 +91,11 @@ void ScheduleScannerState::Add(const QDateTime& wall, qint64 bootMsecs) {
 
 void ScheduleScannerState::Forget(qint64 bootMsecs) {
     ranges_.removeIf([&](const Range& range) { return bootMsecs - range.grown > DayMsecs; });
+    // A range's minutes were judged one after the other up to its last: those judged more than
+    // a day ago go.
+    for (Range& range : ranges_)
+        range.from =
+            std::max(range.from, range.to.addMSecs(-(DayMsecs - (bootMsecs - range.grown))));
 }
 
 } // namespace Tavrels

@@ -14,7 +14,7 @@ namespace Tavrels {
 // the local wall-clock minutes it has judged, as ranges. A local minute can come again (the
 // clock set back, the autumn hour); one judged is never judged again, also after a restart.
 // Each range keeps the time since boot at which it last grew, so that its age is real time,
-// whatever the clock was set to; a range that has not grown for a day is forgotten.
+// whatever the clock was set to; minutes judged more than a day ago are forgotten.
 class ScheduleScannerState {
 public:
     // The file's state with its ranges' ages carried over to this boot; an empty state for a
@@ -28,6 +28,7 @@ public:
     // Wall-clock minutes are naive: local date and time in a UTC QDateTime.
     bool Judged(const QDateTime& wall) const;
     void Add(const QDateTime& wall, qint64 bootMsecs);
+    // Forgets the minutes judged more than a day before the time since boot.
     void Forget(qint64 bootMsecs);
 
 private:

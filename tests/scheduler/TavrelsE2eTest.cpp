@@ -557,9 +557,12 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
 TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
     const QStringList sendLibraries{"libtavrelssend", "libssl", "libcrypto", "libsodium", "libzip"};
     QProcess& tavrels = Start();
+    const QString mapsFile = QStringLiteral("/proc/%1/maps").arg(tavrels.processId());
     const auto mapped = [&] {
         QStringList found;
-        const QByteArray maps = ReadBytes(QStringLiteral("/proc/%1/maps").arg(tavrels.processId()));
+        QFile file(mapsFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray maps = file.readAll();
         for (const QString& library : sendLibraries)
             if (maps.contains(QByteArray(QByteArray("/") + library.toUtf8())))
                 found << library;
@@ -568,6 +571,9 @@ TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
     // Past two scans and an empty send run (65.5 s) at ten times the speed.
     QThread::sleep(8);
     ASSERT_EQ(tavrels.state(), QProcess::Running);
+    // The program is not dumpable: only root may read its maps.
+    if (!QFile(mapsFile).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << mapsFile.toStdString() << " cannot be read by this user";
     EXPECT_EQ(mapped(), QStringList());
 
     // A queued name whose template is gone: the run logs it and takes it off the queue.
