@@ -60,7 +60,9 @@ void QueueSender::SendQueuedTasks() {
     Run run;
     run.log = SendLog(SendLog::PathFor(paths_.psLogsPath, clock_.Now().date()));
     const Mailcore::SendQueue queue(paths_.QueuesFile);
-    const QStringList names = queue.Names();
+    // A name that stands twice is sent once: its removal takes all its lines.
+    QStringList names = queue.Names();
+    names.removeDuplicates();
     const AccountFallback fallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile,
                                    tests_);
     ForgetFinished(names);

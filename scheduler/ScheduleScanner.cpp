@@ -8,7 +8,6 @@
 #include "platform/files/AtomicFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -29,14 +28,11 @@ QDateTime MinuteOf(const QDateTime& utc) {
 ScheduleScanner::ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock,
                                  QString stateFile)
     : templatesPath_(std::move(templatesPath)), queueFile_(std::move(queueFile)),
-      stateFile_(std::move(stateFile)), clock_(clock), changes_(templatesPath_) {
-    QFile file(stateFile_);
-    if (stateFile_.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QDateTime last =
-        QDateTime::fromString(QString::fromLatin1(file.readAll().trimmed()), Qt::ISODate);
-    if (last.isValid())
-        lastScan_ = MinuteOf(last.toUTC());
+      stateFile_(std::move(stateFile)), clock_(clock),
+      state_(ScheduleScannerState::Read(stateFile_, clock.Boot(), clock.NowUtc())),
+      changes_(templatesPath_) {
+    if (state_.LastScan)
+        state_.LastScan = MinuteOf(*state_.LastScan);
 }
 
 QString ScheduleScanner::StateFile(const Mailcore::DataPaths& paths) {
@@ -45,29 +41,44 @@ QString ScheduleScanner::StateFile(const Mailcore::DataPaths& paths) {
 
 QList<QDateTime> ScheduleScanner::MinutesToJudge() {
     const QDateTime now = MinuteOf(clock_.NowUtc());
+    const std::optional<QDateTime> last = state_.LastScan;
     QDateTime from = now;
-    if (lastScan_ && *lastScan_ < now)
-        from = std::max(lastScan_->addSecs(60), now.addSecs(-60 * (MaxMinutes - 1)));
-    else if (lastScan_ && *lastScan_ == now)
+    if (last && *last < now)
+        from = std::max(last->addSecs(60), now.addSecs(-60 * (MaxMinutes - 1)));
+    else if (last && *last == now)
         from = now.addSecs(60); // judged already, by this scanner or the one before a restart
     const QTimeZone zone = clock_.Zone();
-    continues_ = lastScan_ && from == lastScan_->addSecs(60) && zone == zone_;
-    lastScan_ = now;
+    continues_ = last && from == last->addSecs(60) && zone == zone_;
+    state_.LastScan = now;
     zone_ = zone;
+    boot_ = clock_.Boot();
 
     QList<QDateTime> minutes;
-    for (QDateTime utc = from; utc <= now; utc = utc.addSecs(60)) {
-        const QDateTime local = utc.toTimeZone(zone);
-        const QDateTime wall(local.date(), local.time(), Qt::UTC);
-        if (judged_.contains(wall)) {
+    for (QDateTime utc = from; utc <= now; utc = utc.addSecs(60))
+        Take(utc, minutes);
+    state_.Forget(boot_.msecs);
+    return minutes;
+}
+
+void ScheduleScanner::Take(const QDateTime& utc, QList<QDateTime>& minutes) {
+    const auto wall = [this](const QDateTime& instant) {
+        const QDateTime local = instant.toTimeZone(zone_);
+        return QDateTime(local.date(), local.time(), Qt::UTC);
+    };
+    const QDateTime minute = wall(utc);
+    const QDateTime before = wall(utc.addSecs(-60));
+    // A local time that does not exist on the day the clocks go forward is judged at the first
+    // minute after the gap.
+    const qint64 gap = before.secsTo(minute);
+    for (QDateTime local = gap > 0 && gap <= Day ? before.addSecs(60) : minute; local <= minute;
+         local = local.addSecs(60)) {
+        if (state_.Judged(local)) {
             continues_ = false;
             continue;
         }
-        judged_.insert(wall, utc);
-        minutes << wall;
+        state_.Add(local, boot_.msecs);
+        minutes << local;
     }
-    judged_.removeIf([&](const auto& entry) { return entry.value().secsTo(now) > Day; });
-    return minutes;
 }
 
 bool ScheduleScanner::IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes,
@@ -94,9 +105,8 @@ void ScheduleScanner::SearchSchedules() {
     // state that could not be written is written at the next scan.
     if (!Queue(minutes) && continues_ && stateSaved_)
         return;
-    stateSaved_ =
-        !stateFile_.isEmpty() && QFileInfo(stateFile_).dir().exists() &&
-        Platform::AtomicFile::Replace(stateFile_, lastScan_->toString(Qt::ISODate).toLatin1());
+    stateSaved_ = !stateFile_.isEmpty() && QFileInfo(stateFile_).dir().exists() &&
+                  Platform::AtomicFile::Replace(stateFile_, state_.Text(boot_, *state_.LastScan));
 }
 
 bool ScheduleScanner::Queue(const QList<QDateTime>& minutes) {

@@ -4,14 +4,12 @@
 #include "scheduler/Clock.h"
 #include "scheduler/FolderChanges.h"
 #include "scheduler/ScheduleFiles.h"
+#include "scheduler/ScheduleScannerState.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
-
-#include <optional>
 
 namespace Tavrels {
 
@@ -22,19 +20,22 @@ public:
     // Minutes judged by one scan at most, counted back from the present one.
     static constexpr int MaxMinutes = 60;
 
-    // stateFile keeps the last minute judged, so that a scanner started again judges the
-    // minutes since (at most MaxMinutes); without one, the first scan judges its own minute.
+    // stateFile keeps the last minute judged and the local minutes judged, so that a scanner
+    // started again judges the minutes since (at most MaxMinutes) and none of those judged
+    // before; without one, the first scan judges its own minute.
     ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock,
                     QString stateFile = {});
 
     void SearchSchedules();
 
-    // The data folder's file of the last minute judged.
+    // The data folder's file of the minutes judged.
     static QString StateFile(const Mailcore::DataPaths& paths);
 
 private:
     // The local minutes (naive wall-clock times) since the last scan that were never judged.
     QList<QDateTime> MinutesToJudge();
+    // The local minute of the instant and those the zone's clock skipped just before it.
+    void Take(const QDateTime& utc, QList<QDateTime>& minutes);
     bool IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes, bool folderUnchanged);
     // True when a template was due in the minutes or the schedule files changed since the last
     // scan: the minutes' state must then be kept.
@@ -44,14 +45,12 @@ private:
     QString queueFile_;
     QString stateFile_;
     const Clock& clock_;
-    std::optional<QDateTime> lastScan_; // UTC minute of the last scan
-    QTimeZone zone_;                    // of the last scan
+    ScheduleScannerState state_;
+    Clock::BootTime boot_; // of the last scan
+    QTimeZone zone_;       // of the last scan
     // The last scan judged each minute since the one before it, once and in the same zone.
     bool continues_ = false;
     bool stateSaved_ = false; // the last minute judged is in the state file
-    // Judged local minutes and the UTC minute they were judged at; kept for a day, so a local
-    // minute that comes twice (the autumn hour) is judged once.
-    QHash<QDateTime, QDateTime> judged_;
     ScheduleFiles files_;
     FolderChanges changes_;
     struct Schedule {

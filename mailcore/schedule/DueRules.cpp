@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace Mailcore {
@@ -95,96 +96,102 @@ QStringView Word(QStringView text, int index) {
     return {};
 }
 
-// The fields of a moment that a when text's format shows: "HH:mm", "MMM dd HH:mm" or
-// "MMM dd, yyyy HH:mm". Two moments give the same text in a format when these fields are equal.
-enum class Fields { Time, MonthDayTime, All };
-
-bool SameFields(const QDateTime& a, const QDateTime& b, Fields fields) {
-    const QTime at = a.time(), bt = b.time();
-    if (at.hour() != bt.hour() || at.minute() != bt.minute())
-        return false;
-    if (fields == Fields::Time)
-        return true;
-    const QDate ad = a.date(), bd = b.date();
-    if (ad.month() != bd.month() || ad.day() != bd.day())
-        return false;
-    return fields == Fields::MonthDayTime || ad.year() == bd.year();
+QString TwoDigits(int number) {
+    return QStringLiteral("%1").arg(number, 2, 10, QChar(u'0'));
 }
 
 // The minute judged in each format of the when texts, made once per minute: a scan judges
 // every line of every schedule file against the same minute.
 struct NowTexts {
     QDateTime now;
-    QString time, yearly, specific, day;
+    QString time, yearly, specific;
 };
 
 const NowTexts& TextsOf(const QDateTime& now) {
     thread_local NowTexts texts;
     if (texts.now != now)
         texts = {now, Format(now, TimeFormat), Format(now, YearlyFormat),
-                 Format(now, SpecificFormat), QLocale::c().toString(now.date(), u"dd")};
+                 Format(now, SpecificFormat)};
     return texts;
 }
 
-// The plain text equals now's, or one of the repeats after the base moment falls on now. base
-// is a naive wall-clock moment; the repeats step from it in whole minutes.
-bool Matches(const QString& nowText, const QString& plainText, const QDateTime& base,
-             const QDateTime& now, const ScheduleEntry::Parts& entry, Fields fields) {
-    if (plainText == nowText)
-        return true;
-    if (!base.isValid())
-        return false;
-    for (int k = 1; k <= entry.Times; ++k) {
-        // The offset is a 16-bit number of minutes; past its range nothing matches.
-        const int offset = int(entry.Interval) * k;
-        if (offset > std::numeric_limits<qint16>::max() ||
-            offset < std::numeric_limits<qint16>::min())
-            return false;
-        if (SameFields(base.addSecs(qint64(offset) * 60), now, fields))
-            return true;
-    }
+// The day part of a "Monthly" or "Weekly" when text, as text compared with the date's.
+bool DayTest(const ScheduleEntry::Parts& entry, const QDate& date) {
+    const QString& when = entry.When;
+    if (entry.Kind == u"Weekly")
+        return Word(when, 0) == ScheduleEntry::WeekdayName(date.dayOfWeek());
+    if (when.left(8) == QLatin1String(ScheduleEntry::LastDay))
+        return date.day() == date.daysInMonth();
+    return (DueRules::GetWeekdayOrdinal(date).contains(Word(when, 0)) &&
+            Word(when, 1) == ScheduleEntry::WeekdayName(date.dayOfWeek())) ||
+           when.left(2) == TwoDigits(date.day());
+}
+
+// The entry's own minute, without its repeats.
+bool PlainTest(const ScheduleEntry::Parts& entry, const QDateTime& now) {
+    const NowTexts& texts = TextsOf(now);
+    const QString& when = entry.When;
+    if (entry.Kind == u"Yearly")
+        return texts.yearly == when;
+    if (entry.Kind == u"Monthly" || entry.Kind == u"Weekly")
+        return texts.time == QStringView(when).right(5) && DayTest(entry, now.date());
+    if (entry.Kind == u"Daily")
+        return texts.time == when;
+    if (entry.Kind == u"Specific")
+        return texts.specific == when;
     return false;
 }
 
-bool TimeTest(const ScheduleEntry::Parts& entry, const QDateTime& now) {
-    const QString time = entry.When.right(5);
-    const QTime base = ReadTime(time);
-    const QDate anyDay(2000, 1, 1);
-    return Matches(TextsOf(now).time, time, base.isValid() ? Naive(anyDay, base) : QDateTime(), now,
-                   entry, Fields::Time);
+// Whether the entry's when text, read as a date and time, falls on the date. The time of day
+// is compared apart.
+bool OnDay(const ScheduleEntry::Parts& entry, const QDate& date) {
+    if (entry.Kind == u"Yearly") {
+        const QDateTime base =
+            ReadMoment(QString::number(date.year()) + u' ' + entry.When, DateLayout::YearMonthDay);
+        return base.isValid() && base.date() == date;
+    }
+    if (entry.Kind == u"Specific") {
+        const QDateTime base = ReadMoment(entry.When, DateLayout::MonthDayYear);
+        return base.isValid() && base.date() == date;
+    }
+    if (entry.Kind == u"Monthly" || entry.Kind == u"Weekly")
+        return DayTest(entry, date);
+    return entry.Kind == u"Daily";
+}
+
+int MinuteOfDay(const QTime& time) {
+    return time.hour() * 60 + time.minute();
+}
+
+// One of the repeats falls on now: now less interval × k minutes (k from 1 to times) is a
+// minute of the entry itself. A repeat that runs past midnight thus falls on the following
+// day, and none comes before the entry's own minute.
+bool RepeatTest(const ScheduleEntry::Parts& entry, const QDateTime& now) {
+    constexpr int MinutesPerDay = 24 * 60;
+    if (entry.Interval < 1 || entry.Times < 1)
+        return false;
+    const QStringView when(entry.When);
+    const QTime base = ReadTime(entry.Kind == u"Daily" ? when : when.right(5));
+    if (!base.isValid())
+        return false;
+    // interval × k is a 16-bit number of minutes; past its range nothing matches.
+    const int last =
+        std::min(int(entry.Interval) * entry.Times, int(std::numeric_limits<qint16>::max()));
+    // Only offsets that land on the entry's time of day can match: one a day.
+    const int sinceBase =
+        (MinuteOfDay(now.time()) - MinuteOfDay(base) + MinutesPerDay) % MinutesPerDay;
+    for (int offset = sinceBase > 0 ? sinceBase : MinutesPerDay; offset <= last;
+         offset += MinutesPerDay)
+        if (offset % entry.Interval == 0 && OnDay(entry, now.addSecs(-60LL * offset).date()))
+            return true;
+    return false;
 }
 
 } // namespace
 
 bool DueRules::IsDue(const ScheduleEntry::Parts& entry, const QDate& date, const QTime& minute) {
     const QDateTime now = Naive(date, QTime(minute.hour(), minute.minute()));
-    const NowTexts& texts = TextsOf(now);
-    const QString& when = entry.When;
-    if (entry.Kind == u"Yearly") {
-        const QDateTime base =
-            ReadMoment(QString::number(date.year()) + u' ' + when, DateLayout::YearMonthDay);
-        return Matches(texts.yearly, when, base, now, entry, Fields::MonthDayTime);
-    }
-    if (entry.Kind == u"Monthly") {
-        if (when.left(8) == QLatin1String(ScheduleEntry::LastDay))
-            return date.day() == date.daysInMonth() && TimeTest(entry, now);
-        if (GetWeekdayOrdinal(date).contains(Word(when, 0)) &&
-            Word(when, 1) == ScheduleEntry::WeekdayName(date.dayOfWeek()) && TimeTest(entry, now))
-            return true;
-        return when.left(2) == texts.day && TimeTest(entry, now);
-    }
-    if (entry.Kind == u"Weekly")
-        return Word(when, 0) == ScheduleEntry::WeekdayName(date.dayOfWeek()) &&
-               TimeTest(entry, now);
-    if (entry.Kind == u"Daily") {
-        const QTime base = ReadTime(when);
-        return Matches(texts.time, when, base.isValid() ? Naive(date, base) : QDateTime(), now,
-                       entry, Fields::Time);
-    }
-    if (entry.Kind == u"Specific")
-        return Matches(texts.specific, when, ReadMoment(when, DateLayout::MonthDayYear), now, entry,
-                       Fields::All);
-    return false;
+    return PlainTest(entry, now) || RepeatTest(entry, now);
 }
 
 QString DueRules::GetWeekdayOrdinal(const QDate& date) {

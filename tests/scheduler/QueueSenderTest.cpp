@@ -105,7 +105,8 @@ protected:
     QList<int> slept;
 };
 
-TEST_F(QueueSenderTest, InvalidTemplateIsLoggedAndDroppedAndNextIsSentThroughTheDefault) {
+TEST_F(QueueSenderTest,
+       InvalidTemplatesAreLoggedAndDroppedAndADoubledOneIsSentOnceThroughTheDefault) {
     Template("Good", {{"SMTP Account", "down@example.org"},
                       {"To", "a@example.org, Bee <b@example.org>,"},
                       {"Priority", "Urgent"}});
@@ -113,7 +114,8 @@ TEST_F(QueueSenderTest, InvalidTemplateIsLoggedAndDroppedAndNextIsSentThroughThe
     // A head with a line above the readers' limit is refused whole: nothing of it is sent.
     Template("Huge",
              {{"To", "h@example.org"}, {"Pad", QString(Platform::TextLimit::MaxLineBytes, u'x')}});
-    WriteLines(paths.QueuesFile, {"Missing", "NoRecipients", "Huge", "Good"});
+    // A name that stands twice in the queue is sent once.
+    WriteLines(paths.QueuesFile, {"Missing", "NoRecipients", "Good", "Huge", "Good"});
     Run();
 
     const QList<Peers::ReceivedMail> mails = server.messages();
@@ -138,10 +140,6 @@ TEST_F(QueueSenderTest, InvalidTemplateIsLoggedAndDroppedAndNextIsSentThroughThe
                                   "End: *",
                                   dashes,
                                   "Begin: *",
-                                  "Error: SU \"Huge\" INVALID_MSG",
-                                  "End: *",
-                                  dashes,
-                                  "Begin: *",
                                   "Account: down@example.org",
                                   "Sender: Desk <desk@example.org>",
                                   "ReplyTo: ",
@@ -160,6 +158,10 @@ TEST_F(QueueSenderTest, InvalidTemplateIsLoggedAndDroppedAndNextIsSentThroughThe
                                   "Content: ",
                                   "Body of Good",
                                   "SENT_SUCC",
+                                  "End: *",
+                                  dashes,
+                                  "Begin: *",
+                                  "Error: SU \"Huge\" INVALID_MSG",
                                   "End: *"}));
 }
 

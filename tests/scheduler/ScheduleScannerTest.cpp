@@ -37,7 +37,7 @@ protected:
     FixedClock clock;
 };
 
-TEST_F(ScheduleScannerTest, RepeatedAutumnHourQueuesOnceAndSkippedSpringHourNever) {
+TEST_F(ScheduleScannerTest, RepeatedAutumnHourQueuesOnceAndSkippedSpringHourAtItsEnd) {
     Schedule("Autumn", {ScheduleEntry::Daily({2, 30})});
     Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
 
@@ -49,10 +49,15 @@ TEST_F(ScheduleScannerTest, RepeatedAutumnHourQueuesOnceAndSkippedSpringHourNeve
     ScanEveryMinute(scanner, 90); // through the second 02:30 at 01:30 UTC
     EXPECT_TRUE(Queue().isEmpty());
 
-    // 31 March 2024: Berlin's clocks jump from 02:00 to 03:00.
+    // 31 March 2024: Berlin's clocks jump from 02:00 to 03:00; 02:30 is due at 03:00, once.
     Tavrels::ScheduleScanner spring(paths.psTemplatesPath, paths.QueuesFile, clock);
     clock.SetUtc({{2024, 3, 31}, {0, 0}, Qt::UTC});
-    ScanEveryMinute(spring, 120);
+    ScanEveryMinute(spring, 60); // 01:00 to 01:59
+    EXPECT_TRUE(Queue().isEmpty());
+    ScanEveryMinute(spring, 1); // 03:00
+    EXPECT_EQ(Queue(), QStringList{"Autumn"});
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Autumn");
+    ScanEveryMinute(spring, 60);
     EXPECT_TRUE(Queue().isEmpty());
 }
 
@@ -291,6 +296,75 @@ TEST_F(ScheduleScannerTest, AStateThatFailedToWriteIsWrittenAtTheNextIdleScan) {
     Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
         .SearchSchedules();
     EXPECT_TRUE(Queue().isEmpty());
+}
+
+// A scheduler stopped and started again with its clock set back, also across a reboot or in
+// the autumn hour, judges none of the minutes it judged before; those it never judged still
+// fall due.
+TEST_F(ScheduleScannerTest, ARestartWithTheClockSetBackJudgesNoMinuteTwice) {
+    // Its own boot, so that a case can start the machine again.
+    class BootedClock : public FixedClock {
+    public:
+        BootTime Boot() const override { return boot; }
+        BootTime boot{"first-boot", 3'600'000};
+    };
+    const QDate june(2024, 6, 3), autumn(2024, 10, 27);
+    const struct {
+        const char* name;
+        QDateTime first, again; // UTC; each start scans ten minutes
+        bool reboot;
+        QStringList queued; // by the second start
+    } cases[] = {
+        // Berlin's 10:03 (UTC+2), then 10:01.
+        {"back", {june, {8, 3, 20}, Qt::UTC}, {june, {8, 1, 10}, Qt::UTC}, false, {}},
+        {"back after a reboot", {june, {8, 3, 20}, Qt::UTC}, {june, {8, 1, 10}, Qt::UTC}, true, {}},
+        // 02:03 in summer time, then 02:01 in winter time an hour later.
+        {"autumn hour", {autumn, {0, 3, 20}, Qt::UTC}, {autumn, {1, 1, 10}, Qt::UTC}, false, {}},
+        // 09:55: the minutes before the first start were never judged.
+        {"back before the first start",
+         {june, {8, 3, 20}, Qt::UTC},
+         {june, {7, 55, 10}, Qt::UTC},
+         false,
+         {"Before"}},
+    };
+    const QString state = Tavrels::ScheduleScanner::StateFile(paths);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(paths.QueuesFile);
+        QFile::remove(state);
+        BootedClock booted;
+        booted.SetUtc(c.first);
+        const int hour = booted.Now().time().hour();
+        Schedule("Due", {ScheduleEntry::Daily({hour, 5})});
+        Schedule("Before", {ScheduleEntry::Daily({hour - 1, 58})});
+        {
+            Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, booted,
+                                             state);
+            for (int minute = 0; minute < 10; ++minute, booted.Advance(60))
+                scanner.SearchSchedules();
+        }
+        ASSERT_EQ(Queue(), QStringList{"Due"});
+        Mailcore::SendQueue(paths.QueuesFile).Remove("Due"); // sent
+        if (c.reboot)
+            booted.boot = {"second-boot", 60'000};
+        booted.SetUtc(c.again);
+        Tavrels::ScheduleScanner again(paths.psTemplatesPath, paths.QueuesFile, booted, state);
+        for (int minute = 0; minute < 10; ++minute, booted.Advance(60))
+            again.SearchSchedules();
+        EXPECT_EQ(Queue(), c.queued);
+    }
+}
+
+// A state file of an earlier version holds the last minute scanned alone; a restart still
+// judges the minutes since.
+TEST_F(ScheduleScannerTest, AStateOfTheLastMinuteAloneStillCatchesUp) {
+    Schedule("Due", {ScheduleEntry::Daily({10, 2})});
+    const QString state = Tavrels::ScheduleScanner::StateFile(paths);
+    SchedulerTest::WriteBytes(state, "2024-06-03T08:00:00Z");
+    clock.SetLocal({2024, 6, 3}, {10, 3, 5});
+    Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
+        .SearchSchedules();
+    EXPECT_EQ(Queue(), QStringList{"Due"});
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "mailcore/data/DataPaths.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/sending/SendLog.h"
+#include "mailcore/services/TemplateData.h"
 #include "mailcore/services/TemplateWriter.h"
+#include "scheduler/ScheduleScanner.h"
 
 #include "SchedulerFixture.h"
 
@@ -18,6 +20,7 @@
 #include "tests/support/peers/TestCa.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -25,6 +28,10 @@
 #include <QThread>
 
 #include <csignal>
+
+inline void PrintTo(const QDateTime& moment, std::ostream* os) {
+    *os << moment.toString(Qt::ISODate).toStdString();
+}
 
 namespace {
 
@@ -125,11 +132,13 @@ protected:
               {Mailcore::ScheduleEntry::Daily(QTime(next.hour(), next.minute()))});
     }
 
-    QProcessEnvironment Environment() const {
+    // The user's folders under root, the fixture's home unless given.
+    QProcessEnvironment Environment(const QString& root = {}) const {
+        const QDir folders(root.isEmpty() ? home.path() : root);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", home.filePath("data-home"));
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        env.insert("XDG_DATA_HOME", folders.filePath("data-home"));
+        env.insert("XDG_CONFIG_HOME", folders.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", folders.filePath("runtime"));
         env.insert("SSL_CERT_FILE", Peers::TestCa::trusted().caFile());
         env.remove("QT_QPA_PLATFORM");
         return env;
@@ -145,6 +154,25 @@ protected:
             // a sanitizer build refuses a library loaded before its runtime
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         }
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Peers::EndWithTest(*process);
+        process->start(Tavrels, {});
+        process->waitForStarted();
+        return *process;
+    }
+
+    // The program under root's folders, its clock started at the moment in Berlin and running
+    // sixty times as fast: a minute takes a second.
+    QProcess& StartAt(const QString& root, const QDateTime& start) {
+        auto* process = new QProcess;
+        running << process;
+        QProcessEnvironment env = Environment(root);
+        const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(start);
+        env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
+        env.insert("FAKETIME", QStringLiteral("%1%2 x60").arg(offset < 0 ? "" : "+").arg(offset));
+        env.insert("TZ", "Europe/Berlin");
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Peers::EndWithTest(*process);
@@ -223,6 +251,221 @@ TEST_F(TavrelsE2eTest, SendsADueOneByOneTemplateAndLogsItsBlock) {
               "['deep/', 'deep/notes.txt', 'figures.txt']");
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_EQ(tavrels.state(), QProcess::Running);
+}
+
+namespace Due {
+
+QDateTime Utc(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// One start of the program. Its probe is a template due at that local minute and each minute
+// after it, so that a scan that comes late still finds it; after the last start, from the
+// second minute after any that start can have judged, when that is later.
+struct Run {
+    QDateTime start;
+    QTime probe;
+    bool afterLast = false;
+};
+
+struct Row {
+    QString name;
+    QList<std::pair<QString, QString>> schedules; // template, schedule line
+    QStringList queued;                           // the queue before the first start
+    QList<Run> runs;
+    QMap<QString, QList<QDateTime>> sends; // per template, the earliest moment of each send
+};
+
+QString Address(const Row& row, const QString& name) {
+    return (row.name + u'-' + name + QStringLiteral("@example.org")).toLower();
+}
+
+QString ProbeName(int run) {
+    return QStringLiteral("Probe%1").arg(run + 1);
+}
+
+// The moment a mail's "Date" header gives, when the program sent it.
+QDateTime SentAt(const Peers::ReceivedMail& mail) {
+    for (const QByteArray& line : mail.data.split('\n')) {
+        if (line.trimmed().isEmpty())
+            break;
+        if (line.startsWith("Date: "))
+            return QDateTime::fromString(QString::fromLatin1(line.mid(6).trimmed()),
+                                         Qt::RFC2822Date)
+                .toUTC();
+    }
+    return {};
+}
+
+} // namespace Due
+
+// Due rules as the program applies them, each row in a data folder of its own, with the
+// program's clock started at the row's moments in Berlin: a repeat past midnight, the clock set
+// back across a restart, a name queued twice, the night the clocks go forward and the autumn
+// hour. A probe template due after a start's cases tells that it has judged them.
+TEST_F(TavrelsE2eTest, DueCasesFallDueOnceAndNeverEarly) {
+    using Due::Utc;
+    using Mailcore::ScheduleEntry;
+    const ScheduleEntry::Repeat afterSix{"6", "1"};
+    // 2024-12-31 is a Tuesday, the 31st and the last day of its month; 23:54 in Berlin is
+    // 22:54 UTC. Berlin goes forward on 2024-03-31 at 01:00 UTC and back on 2024-10-27 then.
+    const QDate mon(2024, 12, 30), tue(2024, 12, 31), june(2024, 6, 3), spring(2024, 3, 31),
+        autumn(2024, 10, 27);
+    const QList<Due::Row> rows{
+        {"midnight",
+         {{"Weekly", ScheduleEntry::Weekly(2, {23, 54}, afterSix)},
+          {"Day31", ScheduleEntry::MonthlyByDay(31, {23, 54}, afterSix)},
+          {"LastDay", ScheduleEntry::MonthlyByDay(0, {23, 54}, afterSix)}},
+         {},
+         {{Utc(mon, {22, 57, 30}), {0, 3}}, {Utc(tue, {22, 52, 30}), {0, 3}}},
+         {{"Weekly", {Utc(tue, {22, 54}), Utc(tue, {23, 0})}},
+          {"Day31", {Utc(tue, {22, 54}), Utc(tue, {23, 0})}},
+          {"LastDay", {Utc(tue, {22, 54}), Utc(tue, {23, 0})}}}},
+        {"setback",
+         {{"At1005", ScheduleEntry::Daily({10, 5})}},
+         {},
+         {{Utc(june, {8, 3, 30}), {10, 7}}, {Utc(june, {8, 2, 30}), {10, 6}, true}},
+         {{"At1005", {Utc(june, {8, 5})}}}},
+        {"doubled",
+         {},
+         {"Twice", "Twice", "Probe1"},
+         {{Utc(june, {10, 0, 30}), {}}},
+         {{"Twice", {Utc(june, {10, 0})}}}},
+        {"spring",
+         {{"At0230", ScheduleEntry::Daily({2, 30})}},
+         {},
+         {{Utc(spring, {0, 57, 30}), {3, 2}}},
+         {{"At0230", {Utc(spring, {1, 0})}}}},
+        {"autumn",
+         {{"At0230", ScheduleEntry::Daily({2, 30})}},
+         {},
+         // The second start judges its 02:30 in winter time after a catch-up over
+         // the last minutes of summer time.
+         {{Utc(autumn, {0, 27, 30}), {2, 33}}, {Utc(autumn, {1, 27, 30}), {3, 1}, true}},
+         {{"At0230", {Utc(autumn, {0, 30})}}}},
+    };
+
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    const QString account = Account(server.port(), "desk@example.org", "N");
+    const QTimeZone berlin("Europe/Berlin");
+    struct State {
+        QString root;
+        Mailcore::DataPaths paths;
+        int run = -1;
+        QProcess* process = nullptr;
+        QElapsedTimer launched;
+        QDateTime judgedUpTo; // the latest moment the killed start's clock can have reached
+    };
+    QList<State> states;
+    const auto mailsTo = [&](const QString& address) {
+        QList<QDateTime> sent;
+        for (const Peers::ReceivedMail& mail : server.messages())
+            if (mail.rcptTos.contains(address))
+                sent << Due::SentAt(mail);
+        std::sort(sent.begin(), sent.end());
+        return sent;
+    };
+    const auto startNext = [&](const Due::Row& row, State& state) {
+        ++state.run;
+        const Due::Run& run = row.runs[state.run];
+        const QString probe = Due::ProbeName(state.run);
+        QFile::remove(state.paths.psTemplatesPath + "/sche_" + Due::ProbeName(state.run - 1) +
+                      ".dll");
+        if (!row.queued.contains(probe)) {
+            QTime at = run.probe;
+            if (run.afterLast)
+                at = std::max(at, state.judgedUpTo.toTimeZone(berlin).time().addSecs(120));
+            Lines(state.paths.psTemplatesPath + "/sche_" + probe + ".dll",
+                  {ScheduleEntry::Daily({at.hour(), at.minute()}, {{"1", "120"}})});
+        }
+        state.launched.start();
+        state.process = &StartAt(state.root, run.start);
+    };
+    for (const Due::Row& row : rows) {
+        State state;
+        state.root = home.filePath(row.name);
+        state.paths = Mailcore::DataPaths::FromRoot(state.root + "/data-home");
+        for (const QString& folder : QStringList{state.paths.DataPath, state.paths.psTemplatesPath,
+                                                 state.paths.psLogsPath, state.root + "/runtime"})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        QFile::setPermissions(state.root + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const auto& [section, key, value] :
+             {std::tuple{"Proxy Server", "Use", QStringLiteral("False")},
+              std::tuple{"Other", "OBO Interval", QStringLiteral("0")},
+              std::tuple{"SMTP Account", "Default", account}})
+            Platform::IniFile::Write(state.paths.psOptionsFile, QLatin1String(section),
+                                     QLatin1String(key), value);
+        Lines(state.paths.psSMTPFile, {account});
+        QStringList names = row.queued;
+        for (const auto& [name, line] : row.schedules) {
+            names << name;
+            Lines(state.paths.psTemplatesPath + "/sche_" + name + ".dll", {line});
+        }
+        for (int run = 0; run < row.runs.size(); ++run)
+            names << Due::ProbeName(run);
+        names.removeDuplicates();
+        for (const QString& name : names) {
+            Mailcore::TemplateData data;
+            data.Account = "desk@example.org";
+            data.ActualSender = data.ActualReply = data.ActualDate = data.PlainText = true;
+            data.To = Due::Address(row, name);
+            data.Subject = name;
+            data.Encoding = "utf-8";
+            data.Content = "Hello";
+            ASSERT_TRUE(
+                Mailcore::TemplateWriter(state.paths.psTemplatesPath).Write(name, data).Written);
+        }
+        if (!row.queued.isEmpty())
+            Lines(state.paths.QueuesFile, row.queued);
+        // An earlier version's state of the minute before the first start: a first scan that
+        // comes late still judges the start's own minutes.
+        const QDateTime before = row.runs.first().start.addSecs(-60);
+        WriteBytes(
+            Tavrels::ScheduleScanner::StateFile(state.paths),
+            QDateTime(before.date(), QTime(before.time().hour(), before.time().minute()), Qt::UTC)
+                .toString(Qt::ISODate)
+                .toLatin1());
+        states << state;
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        startNext(rows[i], states[i]);
+
+    // Each start ends once its probe is sent; the next then starts.
+    const auto allDone = [&] {
+        bool done = true;
+        for (int i = 0; i < rows.size(); ++i) {
+            State& state = states[i];
+            if (!state.process)
+                continue;
+            if (mailsTo(Due::Address(rows[i], Due::ProbeName(state.run))).isEmpty()) {
+                done = false;
+                continue;
+            }
+            Stop(*state.process);
+            // Its clock ran at most sixty times the time since its launch.
+            state.judgedUpTo =
+                rows[i].runs[state.run].start.addMSecs(60 * state.launched.elapsed());
+            state.process = nullptr;
+            if (state.run + 1 < rows[i].runs.size()) {
+                startNext(rows[i], states[i]);
+                done = false;
+            }
+        }
+        return done;
+    };
+    ASSERT_TRUE(Testing::PollUntil(allDone, 600000, 200));
+
+    for (const Due::Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        for (auto it = row.sends.cbegin(); it != row.sends.cend(); ++it) {
+            const QList<QDateTime> sent = mailsTo(Due::Address(row, it.key()));
+            EXPECT_EQ(sent.size(), it.value().size()) << it.key().toStdString();
+            for (int i = 0; i < std::min(sent.size(), it.value().size()); ++i)
+                EXPECT_GE(sent[i], it.value()[i]) << it.key().toStdString() << " sent early";
+        }
+    }
 }
 
 TEST_F(TavrelsE2eTest, SendsThroughAProxyWithUserAndPasswordAndNothingWithAWrongPassword) {
@@ -321,9 +564,12 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
 TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
     const QStringList sendLibraries{"libtavrelssend", "libssl", "libcrypto", "libsodium", "libzip"};
     QProcess& tavrels = Start();
+    const QString mapsFile = QStringLiteral("/proc/%1/maps").arg(tavrels.processId());
     const auto mapped = [&] {
         QStringList found;
-        const QByteArray maps = ReadBytes(QStringLiteral("/proc/%1/maps").arg(tavrels.processId()));
+        QFile file(mapsFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray maps = file.readAll();
         for (const QString& library : sendLibraries)
             if (maps.contains(QByteArray(QByteArray("/") + library.toUtf8())))
                 found << library;
@@ -332,6 +578,9 @@ TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
     // Past two scans and an empty send run (65.5 s) at ten times the speed.
     QThread::sleep(8);
     ASSERT_EQ(tavrels.state(), QProcess::Running);
+    // The program is not dumpable: only root may read its maps.
+    if (!QFile(mapsFile).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << mapsFile.toStdString() << " cannot be read by this user";
     EXPECT_EQ(mapped(), QStringList());
 
     // A queued name whose template is gone: the run logs it and takes it off the queue.

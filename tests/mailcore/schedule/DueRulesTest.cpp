@@ -61,17 +61,40 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     RepeatsAcrossMidnight, DueRulesTable,
     // 2024-01-01 is a Monday.
-    testing::Values(DueCase{"Daily     23:30 (R: I 30 T 1)", {2024, 1, 1}, {23, 30}, true},
-                    DueCase{"Daily     23:30 (R: I 30 T 1)", {2024, 1, 2}, {0, 0}, true},
-                    DueCase{"Daily     23:30 (R: I 30 T 1)", {2024, 1, 2}, {0, 30}, false},
-                    DueCase{"Weekly    Mon 23:30 (R: I 30 T 1)", {2024, 1, 1}, {0, 0}, true},
-                    DueCase{"Weekly    Mon 23:30 (R: I 30 T 1)", {2024, 1, 2}, {0, 0}, false},
-                    DueCase{"Yearly    Dec 31 23:30 (R: I 30 T 1)", {2024, 12, 31}, {23, 30}, true},
-                    DueCase{"Yearly    Dec 31 23:30 (R: I 30 T 1)", {2025, 1, 1}, {0, 0}, true},
+    testing::Values(
+        DueCase{"Daily     23:30 (R: I 30 T 1)", {2024, 1, 1}, {23, 30}, true},
+        DueCase{"Daily     23:30 (R: I 30 T 1)", {2024, 1, 2}, {0, 0}, true},
+        DueCase{"Daily     23:30 (R: I 30 T 1)", {2024, 1, 2}, {0, 30}, false},
+        // A repeat past midnight falls on the next day, never on the entry's
+        // own day before its time.
+        DueCase{"Weekly    Mon 23:30 (R: I 30 T 1)", {2024, 1, 1}, {0, 0}, false},
+        DueCase{"Weekly    Mon 23:30 (R: I 30 T 1)", {2024, 1, 2}, {0, 0}, true},
+        DueCase{"Yearly    Dec 31 23:30 (R: I 30 T 1)", {2024, 12, 31}, {23, 30}, true},
+        DueCase{"Yearly    Dec 31 23:30 (R: I 30 T 1)", {2025, 1, 1}, {0, 0}, true},
+        DueCase{"Specific  Mar 05, 2024 23:50 (R: I 15 T 1)", {2024, 3, 6}, {0, 5}, true},
+        DueCase{"Specific  Mar 05, 2024 23:50 (R: I 15 T 1)", {2024, 3, 5}, {0, 5}, false},
+        DueCase{"Specific  Mar 05, 2024 14:30", {2024, 3, 5}, {14, 30}, true},
+        DueCase{"Specific  Mar 05, 2024 14:30", {2025, 3, 5}, {14, 30}, false},
+        DueCase{"Specific  Mar 05, 2024 10:00 (R: I 1440 T 2)", {2024, 3, 7}, {10, 0}, true},
+        DueCase{"Specific  Mar 05, 2024 10:00 (R: I 1440 T 2)", {2024, 3, 8}, {10, 0}, false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RepeatsIntoTheNextMonth, DueRulesTable,
+    // 2024-12-31 is a Tuesday, the 31st and the last day of its month; 2024-02-29 a Thursday.
+    testing::Values(DueCase{"Weekly    Tue 23:54 (R: I 6 T 1)", {2024, 12, 31}, {0, 0}, false},
+                    DueCase{"Weekly    Tue 23:54 (R: I 6 T 1)", {2024, 12, 31}, {23, 54}, true},
+                    DueCase{"Weekly    Tue 23:54 (R: I 6 T 1)", {2025, 1, 1}, {0, 0}, true},
+                    DueCase{"Weekly    Tue 23:54 (R: I 6 T 1)", {2025, 1, 1}, {0, 6}, false},
+                    DueCase{"Monthly   31 23:54 (R: I 6 T 1)", {2024, 12, 31}, {0, 0}, false},
+                    DueCase{"Monthly   31 23:54 (R: I 6 T 1)", {2025, 1, 1}, {0, 0}, true},
+                    DueCase{"Monthly   31 23:54 (R: I 6 T 1)", {2024, 5, 1}, {0, 0}, false},
+                    DueCase{"Monthly   Last Day 23:54 (R: I 6 T 1)", {2024, 2, 29}, {0, 0}, false},
+                    DueCase{"Monthly   Last Day 23:54 (R: I 6 T 1)", {2024, 3, 1}, {0, 0}, true},
+                    DueCase{"Monthly   Last Day 23:54 (R: I 6 T 1)", {2024, 3, 31}, {0, 0}, false},
+                    DueCase{"Monthly   Last Tue 23:54 (R: I 6 T 1)", {2025, 1, 1}, {0, 0}, true},
+                    DueCase{"Monthly   Fifth Thu 23:54 (R: I 6 T 1)", {2024, 3, 1}, {0, 0}, true},
                     DueCase{
-                        "Specific  Mar 05, 2024 23:50 (R: I 15 T 1)", {2024, 3, 6}, {0, 5}, true},
-                    DueCase{"Specific  Mar 05, 2024 14:30", {2024, 3, 5}, {14, 30}, true},
-                    DueCase{"Specific  Mar 05, 2024 14:30", {2025, 3, 5}, {14, 30}, false}));
+                        "Monthly   Fifth Thu 23:54 (R: I 6 T 1)", {2024, 2, 29}, {0, 0}, false}));
 
 INSTANTIATE_TEST_SUITE_P(
     RepeatNumbers, DueRulesTable,
@@ -84,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"Daily     08:00 (R: I x T 1)", {2024, 1, 1}, {8, 0}, true},
                     DueCase{"Daily     08:00 (R: I 99999 T 1)", {2024, 1, 1}, {8, 0}, true},
                     DueCase{"Daily     08:00 (R: I 10 T 0)", {2024, 1, 1}, {8, 10}, false},
+                    DueCase{"Daily     08:00 (R: I -10 T 1)", {2024, 1, 1}, {7, 50}, false},
+                    DueCase{"Daily     08:00 (R: I 0 T 5)", {2024, 1, 1}, {8, 0}, true},
                     DueCase{"Hourly    08:00", {2024, 1, 1}, {8, 0}, false},
                     DueCase{"", {2024, 1, 1}, {8, 0}, false},
                     DueCase{"daily     08:00", {2024, 1, 1}, {8, 0}, false}));
