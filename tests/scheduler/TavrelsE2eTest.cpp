@@ -309,17 +309,23 @@ TEST_F(TavrelsE2eTest, ATlsServerThatStallsIsWaitedForWithoutSpinning) {
     data.PlainText = true;
     data.Encoding = "utf-8";
     data.Content = "Hello";
-    ASSERT_TRUE(Mailcore::TemplateWriter(paths.psTemplatesPath).Write("Stalled", data).Written);
+    int turn = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // A name of its own: a run cut off after its send leaves that name done.
+        const QString name = QStringLiteral("Stalled%1").arg(++turn);
+        ASSERT_TRUE(Mailcore::TemplateWriter(paths.psTemplatesPath).Write(name, data).Written);
         Peers::StallingTlsServer server(c.mode);
         ASSERT_NE(server.port(), 0);
         Lines(paths.psSMTPFile, {Account(server.port(), "desk@example.org", "S")});
-        Lines(paths.QueuesFile, {"Stalled"});
+        Lines(paths.QueuesFile, {name});
         QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate()));
 
         QProcess& tavrels = Start(true, QStringLiteral("x200"));
-        ASSERT_TRUE(server.waitStalled(60000));
+        ASSERT_TRUE(server.waitStalled(60000))
+            << "running: " << (tavrels.state() == QProcess::Running) << "\n"
+            << Log().join(u'\n').toStdString()
+            << "\nqueue: " << ReadBytes(paths.QueuesFile).toStdString();
         const qint64 cpuBefore = CpuMs(tavrels.processId());
         QElapsedTimer clock;
         clock.start();
