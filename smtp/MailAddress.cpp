@@ -1,6 +1,6 @@
 #include "smtp/MailAddress.h"
 
-#include <QUrl>
+#include "platform/text/DomainName.h"
 
 namespace Qpx {
 
@@ -39,7 +39,7 @@ std::optional<QByteArray> MailAddress::Wire(const QString& address) {
     const QString domain = address.mid(at + 1);
     if (ascii(domain))
         return address.toLatin1();
-    const QByteArray ace = QUrl::toAce(domain, QUrl::AceTransitionalProcessing);
+    const QByteArray ace = Platform::DomainName::ToAscii(domain);
     if (ace.isEmpty())
         return std::nullopt;
     return address.left(at + 1).toLatin1() + ace;

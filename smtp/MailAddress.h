@@ -8,7 +8,8 @@
 namespace Qpx {
 
 // An address as it goes on the wire, in the envelope and in headers. The domain goes out in
-// its ASCII form (IDNA); a local part outside ASCII would need SMTPUTF8, which is not offered.
+// its ASCII form (Platform::DomainName); a local part outside ASCII would need SMTPUTF8, which
+// is not offered.
 class MailAddress {
 public:
     // The address's bytes; nothing when it holds a character that could change a command or

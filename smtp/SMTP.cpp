@@ -169,11 +169,12 @@ void SMTP::Disconnect() {
     m_mst.Close();
 }
 
-// Sends one command; whatever the server sent before it is not taken for its reply.
+// Sends one command; whatever the server sent before it is not taken for its reply. A
+// connection found ended meanwhile has been reported: no "no connection" follows it.
 bool SMTP::command(const QByteArray& line) {
     m_pending.clear();
     m_mst.Discard();
-    return m_mst.Send(line + "\r\n");
+    return m_mst.CurrentState() == qpxConnected && m_mst.Send(line + "\r\n");
 }
 
 // A server that never ends its reply, or sends lines without end, is cut off like a broken
@@ -204,12 +205,18 @@ bool SMTP::receiveReply() {
     return true;
 }
 
+// Only a refusal is kept for LastReply: when a later step fails (the connection is lost in the
+// middle of the data), an accepted reply is no reason.
 bool SMTP::reply(const char* allowed) {
     m_reply.clear();
     if (!receiveReply())
         return false;
     const QByteArrayView last = finalLine(m_reply);
-    return !last.isEmpty() && std::string_view(allowed).find(last.at(0)) != std::string_view::npos;
+    const bool accepted =
+        !last.isEmpty() && std::string_view(allowed).find(last.at(0)) != std::string_view::npos;
+    if (accepted)
+        m_reply.clear();
+    return accepted;
 }
 
 // The client's own name: its fully qualified host name, else the address literal of the local
@@ -258,8 +265,8 @@ bool SMTP::logon(bool withProgress) {
                 return false;
             if (m_smtpUser.isEmpty())
                 return reply("23");
+            receiveReply(); // read but not tested, and no reason for a later failure
             m_reply.clear();
-            receiveReply(); // read but not tested
         }
         if (!command("AUTH LOGIN") || !reply("23") || !command(base64Line(m_smtpUser)) ||
             !reply("23") || !command(base64Line(m_smtpPasswd)))

@@ -52,7 +52,8 @@ public:
     QString CompanyURL() const { return m_companyURL; }
     void CompanyURL(const QString& value) { m_companyURL = value; }
     // After a refused send: the recipient the server refused (empty when it refused something
-    // else) and the server's last reply, on one line.
+    // else) and the server's refusing reply, on one line; empty when the send failed otherwise
+    // (a lost connection, a time-out: the Error event says which).
     QString RefusedRecipient() const { return m_refused; }
     QString LastReply() const;
 

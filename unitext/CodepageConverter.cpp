@@ -50,15 +50,17 @@ QString CodepageConverter::Decode(const QByteArray& bytes, int codepage) {
 
 // A character the page lacks becomes "?", as text files written on Windows show it; ICU's own
 // substitute for many pages is a control character.
-QByteArray CodepageConverter::Encode(const QString& text, int codepage) {
+std::optional<QByteArray> CodepageConverter::Encode(const QString& text, int codepage) {
     const QByteArray name = ConverterName(codepage);
-    if (text.isEmpty() || name.isEmpty())
-        return {};
+    if (name.isEmpty())
+        return std::nullopt;
     UErrorCode error = U_ZERO_ERROR;
     const std::unique_ptr<UConverter, void (*)(UConverter*)> converter(
         ucnv_open(name.constData(), &error), ucnv_close);
     if (U_FAILURE(error))
-        return {};
+        return std::nullopt;
+    if (text.isEmpty())
+        return QByteArray();
     ucnv_setSubstChars(converter.get(), "?", 1, &error);
     error = U_ZERO_ERROR;
     const auto capacity = static_cast<int32_t>(
@@ -68,7 +70,7 @@ QByteArray CodepageConverter::Encode(const QString& text, int codepage) {
                                            reinterpret_cast<const UChar*>(text.utf16()),
                                            static_cast<int32_t>(text.size()), &error);
     if (U_FAILURE(error))
-        return {};
+        return std::nullopt;
     bytes.truncate(length);
     return bytes;
 }

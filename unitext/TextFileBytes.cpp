@@ -46,7 +46,7 @@ QString DecodeCodepage(const QByteArray& bytes, int codepage) {
     return CodepageConverter::Decode(bytes, codepage);
 }
 
-QByteArray EncodeCodepage(const QString& text, int codepage) {
+std::optional<QByteArray> EncodeCodepage(const QString& text, int codepage) {
     if (codepage == FileCodepage::SystemCodepage)
         return Platform::Ansi::Encode(text);
     return CodepageConverter::Encode(text, codepage);
@@ -174,7 +174,7 @@ QString TextFileBytes::Decode(const QByteArray& bytes, bool autodetectUtf8, int 
     }
 }
 
-QByteArray TextFileBytes::Encode(const QString& text, int bom, int codepage) {
+std::optional<QByteArray> TextFileBytes::Encode(const QString& text, int bom, int codepage) {
     switch (bom) {
     case BomValue::NoBomAnsi:
         return EncodeCodepage(text, codepage);
@@ -182,8 +182,10 @@ QByteArray TextFileBytes::Encode(const QString& text, int bom, int codepage) {
         return text.toUtf8();
     case BomValue::Utf8Bom:
         return kUtf8 + text.toUtf8();
-    case BomValue::Utf7Bom:
-        return kUtf7 + CodepageConverter::Encode(text, 65000);
+    case BomValue::Utf7Bom: {
+        const std::optional<QByteArray> utf7 = CodepageConverter::Encode(text, 65000);
+        return utf7 ? std::optional(kUtf7 + *utf7) : std::nullopt;
+    }
     case BomValue::Utf16LittleEndian:
         return kUtf16Le + Utf16Bytes(text, false);
     case BomValue::Utf16BigEndian:
@@ -193,7 +195,7 @@ QByteArray TextFileBytes::Encode(const QString& text, int bom, int codepage) {
     case BomValue::Utf32BigEndian:
         return TextToUtf32(QChar(0xFEFF) + text, true);
     default:
-        return {};
+        return std::nullopt;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace Lumitext {
 
 // The byte side of a box's file load and save: marks, UTF-8 sniffing and the encodings a
@@ -22,9 +24,9 @@ public:
     // The text of a file's bytes; sets bom to what was found (an empty file keeps it).
     // autodetectUtf8 sniffs UTF-8 in a file without a mark; codepage decodes the rest.
     static QString Decode(const QByteArray& bytes, bool autodetectUtf8, int codepage, int& bom);
-    // The bytes of a file holding text in the encoding bom names, mark included; an unknown
-    // encoding gives no bytes.
-    static QByteArray Encode(const QString& text, int bom, int codepage);
+    // The bytes of a file holding text in the encoding bom names, mark included; nothing for
+    // an unknown mark or a code page this system cannot write.
+    static std::optional<QByteArray> Encode(const QString& text, int bom, int codepage);
 
     static QString Utf32ToText(const QByteArray& data, bool bigEndian);
     static QByteArray TextToUtf32(const QString& text, bool bigEndian);

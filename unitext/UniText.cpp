@@ -736,8 +736,10 @@ bool UniText::SaveFile(const QString& filename, int byteOrderMark, bool overwrit
         return false;
     if (!overwriteExisting && QFile::exists(filename))
         return false;
-    const QByteArray bytes = TextFileBytes::Encode(Text(), byteOrderMark, m_Codepage);
-    if (!Platform::AtomicFile::Replace(filename, bytes))
+    // A mark or code page that cannot hold the text is a failed save, not an emptied file.
+    const std::optional<QByteArray> bytes =
+        TextFileBytes::Encode(Text(), byteOrderMark, m_Codepage);
+    if (!bytes || !Platform::AtomicFile::Replace(filename, *bytes))
         return false;
     m_BOM = byteOrderMark;
     return true;

@@ -40,13 +40,21 @@ void AddBracketed(QSet<QString>& held, const QString& text) {
 }
 
 // A row's address part as the duplicate test takes it: "<" and the text from its first " <"
-// up to its next " <" or its end.
+// up to its next " <" or its end; a row without a name is its address, in brackets.
 QString BracketedPart(const QString& row) {
     const qsizetype start = row.indexOf(QStringLiteral(" <"));
     if (start < 0)
-        return QStringLiteral("<");
+        return u'<' + row.toLower() + u'>';
     const qsizetype next = row.indexOf(QStringLiteral(" <"), start + 2);
     return u'<' + row.mid(start + 2, next < 0 ? -1 : next - start - 2).toLower();
+}
+
+// What a merged row adds to the held addresses.
+void AddRow(QSet<QString>& held, const QString& row) {
+    if (row.contains(u'<'))
+        AddBracketed(held, row);
+    else
+        held.insert(BracketedPart(row));
 }
 
 } // namespace
@@ -222,7 +230,7 @@ void frmPubSelCts::MergeList(const SortedList* list, int box) {
         if (blank) {
             text = row;
             blank = row.trimmed().isEmpty();
-            AddBracketed(held, row);
+            AddRow(held, row);
             continue;
         }
         const QString part = BracketedPart(row);
@@ -231,7 +239,7 @@ void frmPubSelCts::MergeList(const SortedList* list, int box) {
         // Two appends: a builder expression would reserve the exact size at every row.
         text.append(QStringLiteral(", "));
         text.append(row);
-        AddBracketed(held, row);
+        AddRow(held, row);
         if (i % PumpEvery == FirstPump) {
             SetStatus(QStringLiteral("Importing ") + row + QStringLiteral("..."));
             main_.SetRecipientText(box, text);

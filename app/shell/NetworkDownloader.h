@@ -10,7 +10,7 @@ namespace Tavrel {
 // takes no user input, so the window cannot be used meanwhile but still paints.
 class NetworkDownloader : public Downloader {
 public:
-    QString Download(const QUrl& address, int timeoutSeconds) override;
+    QString Download(const QUrl& address, int timeoutSeconds, qint64 maxBytes) override;
 
 private:
     QNetworkAccessManager net_;

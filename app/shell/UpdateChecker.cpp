@@ -18,6 +18,10 @@ constexpr int ShortestVersion = 3;
 constexpr int LongestVersion = 9;
 // Notes of this length or less are no release notes.
 constexpr int ShortestNotes = 3;
+// The most bytes taken of each file: room for a version and its blanks and line ends, and for
+// notes that fit a message box. A longer reply is no answer and is not read to its end.
+constexpr qint64 VersionBytes = 64;
+constexpr qint64 NotesBytes = 64 * 1024;
 
 } // namespace
 
@@ -50,8 +54,9 @@ UpdateChecker::Result UpdateChecker::Check(Mode mode) {
         Say(mode, "NET_FAILED");
         return Result::NoOffer;
     }
-    const QString version =
-        net_.Download(QUrl(base_ + QStringLiteral("latestver.txt")), timeouts_.version).trimmed();
+    const QString version = net_.Download(QUrl(base_ + QStringLiteral("latestver.txt")),
+                                          timeouts_.version, VersionBytes)
+                                .trimmed();
     if (version.size() < ShortestVersion || version.size() > LongestVersion) {
         Say(mode, "NET_FAILED");
         return Result::NoOffer;
@@ -61,7 +66,7 @@ UpdateChecker::Result UpdateChecker::Check(Mode mode) {
         return Result::NoOffer;
     }
     const QString notes =
-        net_.Download(QUrl(base_ + QStringLiteral("update.txt")), timeouts_.notes);
+        net_.Download(QUrl(base_ + QStringLiteral("update.txt")), timeouts_.notes, NotesBytes);
     if (notes.size() < ShortestNotes)
         return Result::NoOffer;
     const auto style = mode == Mode::AtStartUp ? MessageBoxSeam::Style::OkCancel

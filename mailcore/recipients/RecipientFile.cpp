@@ -26,6 +26,8 @@ QString RecipientFile::WrittenSeparator(const QString& path) {
 }
 
 QString RecipientFile::CandidateRow(const QString& name, const QString& address) {
+    if (name.trimmed().isEmpty())
+        return address; // " <address>" would be no address the checks take
     return name + QStringLiteral(" <") + address + u'>';
 }
 

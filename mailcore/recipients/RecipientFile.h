@@ -15,7 +15,8 @@ public:
     static QString KnownSeparator(const QString& path);
     // The separator of a written text file: "," for ".csv", Tab for every other text file.
     static QString WrittenSeparator(const QString& path);
-    // The candidate row of one recipient: name, " <", address, ">".
+    // The candidate row of one recipient: name, " <", address, ">"; without a name, the bare
+    // address.
     static QString CandidateRow(const QString& name, const QString& address);
 };
 

@@ -14,8 +14,9 @@ struct SheetChoice {
     QStringList names; // Chosen: whole names, compared exactly
 };
 
-// Reads a recipient file into candidate rows (name, " <", address, ">"), in reading order,
-// reporting each step as a status text. Rows whose address is not valid are skipped.
+// Reads a recipient file into candidate rows (name, " <", address, ">", or the bare address
+// without a name), in reading order, reporting each step as a status text. Rows whose address
+// is not valid are skipped.
 class RecipientReader {
 public:
     using Status = std::function<void(const QString& text)>;

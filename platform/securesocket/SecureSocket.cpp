@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
@@ -152,8 +153,11 @@ void SecureSocket::failWait(Waited waited) {
 }
 
 SecureSocket::Waited SecureSocket::wait(short events, QDeadlineTimer deadline) {
+    // A peer that trickles bytes keeps the descriptor ready: the deadline still ends the wait.
+    if (deadline.hasExpired())
+        return Waited::TimedOut;
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !app->inherits("QGuiApplication")) {
+    if (!app || !app->inherits("QGuiApplication") || QThread::currentThread() != app->thread()) {
         pollfd descriptor{m_fd, events, 0};
         for (;;) {
             const int ready = ::poll(&descriptor, 1, int(deadline.remainingTime()));
@@ -165,8 +169,6 @@ SecureSocket::Waited SecureSocket::wait(short events, QDeadlineTimer deadline) {
                 return Waited::Ready; // the next call on the descriptor names the failure
         }
     }
-    if (deadline.hasExpired())
-        return Waited::TimedOut;
     bool ready = false;
     bool late = false;
     QSocketNotifier notifier(qintptr(m_fd),
@@ -479,7 +481,8 @@ QString SecureSocket::LocalAddress() const {
     return literal.startsWith(u"::ffff:") && literal.count(u'.') == 3 ? literal.mid(7) : literal;
 }
 
-qsizetype SecureSocket::readSome(char* data, qsizetype size) {
+qsizetype SecureSocket::readSome(char* data, qsizetype size, short& waitFor) {
+    waitFor = POLLIN;
     if (m_ssl) {
         qsizetype total = 0;
         while (total < size) {
@@ -488,16 +491,14 @@ qsizetype SecureSocket::readSome(char* data, qsizetype size) {
                 SSL_read(m_ssl, data + total, int(qMin<qsizetype>(size - total, 1 << 30)));
             if (got > 0) {
                 total += got;
-                if (SSL_has_pending(m_ssl) == 0)
-                    break;
                 continue;
             }
+            // Part of a record is no data yet: its rest comes through the socket as any read.
             const int error = SSL_get_error(m_ssl, got);
-            // Read ahead, a record may wait behind one that carried no data (a session ticket).
-            if (error == SSL_ERROR_WANT_READ && SSL_has_pending(m_ssl) == 1)
-                continue;
-            if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+            if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+                waitFor = error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN;
                 break;
+            }
             if (total > 0)
                 break; // the failure shows on the next read
             waitTls(got, QDeadlineTimer(0));
@@ -526,25 +527,17 @@ bool SecureSocket::Receive(QByteArray& data) {
     return Receive(data, QDeadlineTimer(m_timeout));
 }
 
+// What has arrived is taken first; then the socket is awaited until the deadline, which holds
+// for the whole call however the bytes come.
 bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
     if (m_state != Connected) {
         Q_EMIT Error(10057, QString());
         return false;
     }
     QByteArray received(64 * 1024, Qt::Uninitialized);
-    // Plain: the reply is seldom there the moment the command left, so wait first; TLS may
-    // hold the reply read ahead already.
-    bool waitFirst = !m_ssl || SSL_has_pending(m_ssl) == 0;
     for (;;) {
-        if (waitFirst) {
-            const Waited waited = wait(POLLIN, deadline);
-            if (waited != Waited::Ready) {
-                failWait(waited);
-                return false;
-            }
-        }
-        waitFirst = true;
-        const qsizetype got = readSome(received.data(), received.size());
+        short waitFor = POLLIN;
+        const qsizetype got = readSome(received.data(), received.size(), waitFor);
         if (got < 0)
             return false;
         if (got > 0) {
@@ -552,8 +545,9 @@ bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
             data = received;
             return true;
         }
-        if (deadline.hasExpired()) {
-            fail(10060);
+        const Waited waited = wait(waitFor, deadline);
+        if (waited != Waited::Ready) {
+            failWait(waited);
             return false;
         }
     }
@@ -564,7 +558,8 @@ void SecureSocket::Discard() {
     if (m_state != Connected)
         return;
     std::array<char, 16 * 1024> dropped{};
-    readSome(dropped.data(), dropped.size());
+    short waitFor = POLLIN;
+    readSome(dropped.data(), dropped.size(), waitFor);
 }
 
 bool SecureSocket::Send(const QByteArray& data) {

@@ -70,9 +70,9 @@ Q_SIGNALS:
 
 private:
     enum class Waited { Ready, TimedOut, Ended };
-    // Until the descriptor is ready for events (POLLIN, POLLOUT) or the deadline passes. A
-    // program without windows blocks in poll(); one with windows runs its events meanwhile, so
-    // windows repaint and take clicks, woken by the descriptor itself.
+    // Until the descriptor is ready for events (POLLIN, POLLOUT) or the deadline passes: poll()
+    // with the time left. Only on the window thread of a program with windows are its events
+    // run meanwhile, so windows repaint and take clicks, woken by the descriptor itself.
     Waited wait(short events, QDeadlineTimer deadline);
     // Waits as the last TLS call asked (read or write); false, with the failure reported, when
     // the wait did not end ready.
@@ -83,9 +83,10 @@ private:
     bool sendRaw(const char* data, qsizetype size, QDeadlineTimer deadline);
     bool receiveRaw(char* data, qsizetype size, QDeadlineTimer deadline);
     bool handshake(const QString& host, QDeadlineTimer deadline);
-    // Reads what has arrived, at most size bytes, without waiting: the count, 0 when nothing
-    // is there yet, -1 when the connection ended (reported).
-    qsizetype readSome(char* data, qsizetype size);
+    // Reads what has arrived, at most size bytes, without waiting: the count; 0 when nothing
+    // is there yet, with waitFor set to what to wait for (POLLOUT when TLS must write first);
+    // -1 when the connection ended (reported).
+    qsizetype readSome(char* data, qsizetype size, short& waitFor);
     void setState(int state);
     // Reports the failure and drops the connection: a connection that failed is not reused.
     void fail(int number, const QString& description = {});

@@ -17,6 +17,7 @@
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
+#include "tests/support/peers/StallingTlsServer.h"
 #include "tests/support/peers/TestCa.h"
 
 #include <QDeadlineTimer>
@@ -28,6 +29,8 @@
 #include <QThread>
 
 #include <csignal>
+
+#include <unistd.h>
 
 inline void PrintTo(const QDateTime& moment, std::ostream* os) {
     *os << moment.toString(Qt::ISODate).toStdString();
@@ -55,6 +58,15 @@ QString Account(quint16 port, const QString& address, const QString& security = 
                        "",          "",
                        "/SAEND"}
         .join(u'\t');
+}
+
+// The processor time a process has used so far, user and system.
+qint64 CpuMs(qint64 pid) {
+    const QByteArray stat = ReadBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);
 }
 
 QStringList CrLfLines(const QByteArray& bytes) {
@@ -144,13 +156,14 @@ protected:
         return env;
     }
 
-    QProcess& Start(bool fast = true) {
+    // rate: how much faster than the clock the program's time runs.
+    QProcess& Start(bool fast = true, const QString& rate = QStringLiteral("x10")) {
         auto* process = new QProcess;
         running << process;
         QProcessEnvironment env = Environment();
         if (fast) {
             env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
-            env.insert("FAKETIME", "+0 x10");
+            env.insert("FAKETIME", "+0 " + rate);
             // a sanitizer build refuses a library loaded before its runtime
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         }
@@ -510,6 +523,63 @@ TEST_F(TavrelsE2eTest, SendsThroughAProxyWithUserAndPasswordAndNothingWithAWrong
     }
     EXPECT_TRUE(Log().contains("Total of 3 message(s) sent successfully:"))
         << Log().join(u'\n').toStdString();
+}
+
+// A TLS server that stops inside a record or says nothing: the scheduler's account test waits
+// on the socket, without spinning, until its time-out (30 minutes, passed at 200 times the
+// speed) and the run logs that no account works; the rest of the record 2 s late is in time and
+// the mail goes out.
+TEST_F(TavrelsE2eTest, ATlsServerThatStallsIsWaitedForWithoutSpinning) {
+    using Mode = Peers::StallingTlsServer::Mode;
+    constexpr auto NoAccount = "Error: None of the SMTP accounts can be reached or logged on to";
+    const struct {
+        const char* what;
+        Mode mode;
+        const char* logged;
+    } cases[] = {
+        {"half a record, then silence", Mode::HalfRecord, NoAccount},
+        {"the rest of the record 2 s late", Mode::LateRest, "The message was sent successfully."},
+        {"silence after the handshake", Mode::NoGreeting, NoAccount},
+    };
+    Mailcore::TemplateData data;
+    data.Account = "desk@example.org";
+    data.ActualSender = true;
+    data.ActualReply = true;
+    data.To = "a@example.org";
+    data.Subject = "Stalled";
+    data.ActualDate = true;
+    data.PlainText = true;
+    data.Encoding = "utf-8";
+    data.Content = "Hello";
+    int turn = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A name of its own: a run cut off after its send leaves that name done.
+        const QString name = QStringLiteral("Stalled%1").arg(++turn);
+        ASSERT_TRUE(Mailcore::TemplateWriter(paths.psTemplatesPath).Write(name, data).Written);
+        Peers::StallingTlsServer server(c.mode);
+        ASSERT_NE(server.port(), 0);
+        Lines(paths.psSMTPFile, {Account(server.port(), "desk@example.org", "S")});
+        Lines(paths.QueuesFile, {name});
+        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate()));
+
+        QProcess& tavrels = Start(true, QStringLiteral("x200"));
+        ASSERT_TRUE(server.waitStalled(60000))
+            << "running: " << (tavrels.state() == QProcess::Running) << "\n"
+            << Log().join(u'\n').toStdString()
+            << "\nqueue: " << ReadBytes(paths.QueuesFile).toStdString();
+        const qint64 cpuBefore = CpuMs(tavrels.processId());
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(Testing::PollUntil(
+            [&] { return !Log().filter(QLatin1String(c.logged)).isEmpty(); }, 120000, 50))
+            << Log().join(u'\n').toStdString();
+        const qint64 cpu = CpuMs(tavrels.processId()) - cpuBefore;
+        const qint64 elapsed = clock.elapsed();
+        // Waiting on the socket costs next to nothing; a loop that spins costs the whole time.
+        EXPECT_LT(cpu * 4, elapsed) << cpu << " ms CPU in " << elapsed << " ms";
+        Stop(tavrels);
+    }
 }
 
 // A To list far beyond the 65,534 characters a profile value once held, saved by the template

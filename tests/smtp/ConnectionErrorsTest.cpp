@@ -321,13 +321,18 @@ TEST(SmtpErrors, EnvelopeFollowsTheGrammarWithAsciiDomains) {
     SMTP smtp;
     Message msg;
     msg.SenderAddress("me@bücher.example");
-    msg.Receivers()->Add(to("kunde@пример.рф"));
+    // ß and final sigma are kept, not mapped to "ss" and "σ": those are other domains.
+    for (const char* recipient : {"kunde@пример.рф", "anna@straße.de", "x@ςόλος.gr"})
+        msg.Receivers()->Add(to(QString::fromUtf8(recipient)));
     smtp.Connect("127.0.0.1", server.port());
     ASSERT_TRUE(smtp.SendMsg(msg));
     const QList<Peers::ReceivedMail> mails = server.messages();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].mailFrom, "me@xn--bcher-kva.example");
-    EXPECT_EQ(mails[0].rcptTos, QStringList{"kunde@xn--e1afmkfd.xn--p1ai"});
+    EXPECT_EQ(mails[0].rcptTos, (QStringList{"kunde@xn--e1afmkfd.xn--p1ai", "anna@xn--strae-oqa.de",
+                                             "x@xn--wxaihc1c.gr"}));
+    for (const char* header : {"<anna@xn--strae-oqa.de>", "<x@xn--wxaihc1c.gr>"})
+        EXPECT_TRUE(mails[0].data.contains(header)) << header;
 }
 
 TEST(SmtpErrors, RefusedRecipientIsNamedWithTheReply) {

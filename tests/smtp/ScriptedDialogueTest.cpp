@@ -1,4 +1,5 @@
 // The dialogue against a server that misbehaves on cue (fixtures/scripted_smtp.py).
+#include "smtp/ErrorTable.h"
 #include "smtp/SMTP.h"
 #include "tests/smtp/SmtpEvents.h"
 #include "tests/support/peers/ClientTimeout.h"
@@ -294,6 +295,35 @@ TEST(ScriptedDialogue, HostileServersEndWithAnErrorInBoundedTimeAndMemory) {
     }
     EXPECT_LT(peakKb() - before, 64 * 1024);
     SMTP::SocketTimeout(shipped);
+}
+
+// A server that hangs up in the middle of the dialogue: the lost connection is the reason, not
+// the last reply it accepted with.
+TEST(ScriptedDialogue, ConnectionLostMidDialogueIsNoRefusal) {
+    const QJsonObject ok = reply("250 ok\r\n");
+    const QJsonArray envelope{reply("220 hi\r\n"), ok, ok, ok, ok, ok, ok};
+    struct Case {
+        const char* what;
+        QJsonArray steps;
+    };
+    const Case cases[] = {
+        {"after the 354 to DATA", QJsonArray(envelope) << reply({"354 go\r\n"}, "drop")},
+        {"after a recipient", {reply("220 hi\r\n"), ok, ok, reply({"250 ok\r\n"}, "drop")}},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer server(c.steps);
+        ASSERT_NE(server.port(), 0) << c.what;
+        SMTP smtp;
+        SmtpEvents events(smtp);
+        smtp.Connect("127.0.0.1", server.port());
+        Message msg = threeRecipients();
+        EXPECT_FALSE(smtp.SendMsg(msg)) << c.what;
+        EXPECT_EQ(smtp.LastReply(), "") << c.what;
+        // the one reason, not followed by "There is no connection." for the next command
+        EXPECT_EQ(events.errors,
+                  SmtpEvents::Errors{qMakePair(int(qpxConnReset), ErrorTable::Text(qpxConnReset))})
+            << c.what;
+    }
 }
 
 TEST(ScriptedDialogue, ReplyIsJudgedByItsFinalLine) {

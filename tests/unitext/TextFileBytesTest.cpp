@@ -141,11 +141,16 @@ TEST(FileMarks, EncodeByMark) {
         {Bom::Utf16BigEndian, "feff004100e9"},
         {Bom::Utf32LittleEndian, "fffe000041000000e9000000"},
         {Bom::Utf32BigEndian, "0000feff00000041000000e9"},
-        {5, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TextFileBytes::Encode(text, c.bom, 0).toHex(), QByteArray(c.bytes)) << c.bom;
+        EXPECT_EQ(TextFileBytes::Encode(text, c.bom, 0).value_or("-").toHex(), QByteArray(c.bytes))
+            << c.bom;
     EXPECT_EQ(TextFileBytes::Encode(text, Bom::NoBomAnsi, 1252), Hex("41e9"));
+    // Nothing, not an empty file, where the text cannot be written in the asked form.
+    const std::pair<int, int> unwritable[] = {
+        {5, 0}, {-1, 0}, {Bom::NoBomAnsi, 1361}, {Bom::NoBomAnsi, 10001}, {Bom::NoBomAnsi, 12345}};
+    for (const auto& [bom, codepage] : unwritable)
+        EXPECT_EQ(TextFileBytes::Encode(text, bom, codepage), std::nullopt) << bom << codepage;
 }
 
 TEST(FileMarks, CodePagesBothWays) {
@@ -162,13 +167,14 @@ TEST(FileMarks, CodePagesBothWays) {
         {950, QStringLiteral("中文"), "a4a4a4e5"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CodepageConverter::Encode(c.text, c.codepage).toHex(), QByteArray(c.bytes))
+        EXPECT_EQ(CodepageConverter::Encode(c.text, c.codepage).value_or("-").toHex(),
+                  QByteArray(c.bytes))
             << c.codepage;
         EXPECT_EQ(CodepageConverter::Decode(Hex(c.bytes), c.codepage), c.text) << c.codepage;
     }
     // Pages without a converter here, and pages not in the list, convert to nothing.
     for (int page : {1361, 10001, 10004, 12345}) {
-        EXPECT_EQ(CodepageConverter::Encode("A", page), QByteArray()) << page;
+        EXPECT_EQ(CodepageConverter::Encode("A", page), std::nullopt) << page;
         EXPECT_EQ(CodepageConverter::Decode("A", page), QString()) << page;
     }
     for (const auto& entry : Lumitext::FileCodepage::Entries()) {

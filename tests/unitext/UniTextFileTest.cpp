@@ -76,8 +76,6 @@ TEST(UniTextFiles, SavePerMarkAndCodePage) {
         {Bom::Utf16LittleEndian, 0, "fffe4100e9000d000a001604"},
         {Bom::Utf16BigEndian, 0, "feff004100e9000d000a0416"},
         {Bom::Utf32BigEndian, 0, "0000feff00000041000000e90000000d0000000a00000416"},
-        {5, 0, ""},
-        {Bom::NoBomAnsi, 1361, ""}, // a page without a converter writes nothing
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(QStringLiteral("out%1-%2").arg(c.bom).arg(c.codepage));
@@ -86,8 +84,9 @@ TEST(UniTextFiles, SavePerMarkAndCodePage) {
         EXPECT_EQ(ReadAll(path).toHex(), QByteArray(c.bytes)) << c.bom << " " << c.codepage;
         EXPECT_EQ(form.box->BOM(), c.bom);
         ASSERT_TRUE(form.box->LoadFile(path));
-        if (c.bom != 5 && c.codepage == 0)
+        if (c.codepage == 0) {
             EXPECT_EQ(form.box->Text(), QStringLiteral("A\u00e9\r\n\u0416")) << c.bom;
+        }
         form.box->Text(QStringLiteral("A\u00e9\r\n\u0416"));
     }
 }
@@ -103,6 +102,16 @@ TEST(UniTextFiles, FailedSavesLeaveFilesAsTheyWere) {
     EXPECT_EQ(ReadAll(existing), "old content");
     EXPECT_EQ(form.box->BOM(), Bom::Utf16BigEndian);
     EXPECT_FALSE(form.box->SaveFile("", Bom::NoBomUtf8));
+    // A mark it does not know, or a code page this system cannot write: the text has no form.
+    const std::pair<int, int> unwritable[] = {
+        {5, 0}, {-1, 0}, {Bom::NoBomAnsi, 1361}, {Bom::NoBomAnsi, 10001}};
+    for (const auto& [bom, codepage] : unwritable) {
+        form.box->FileCodepage(codepage);
+        EXPECT_FALSE(form.box->SaveFile(existing, bom)) << bom << " " << codepage;
+        EXPECT_EQ(ReadAll(existing), "old content") << bom << " " << codepage;
+        EXPECT_EQ(form.box->BOM(), Bom::Utf16BigEndian) << bom << " " << codepage;
+    }
+    form.box->FileCodepage(0);
     form.box->Text("");
     EXPECT_FALSE(form.box->SaveFile(dir.filePath("empty.txt")));
     EXPECT_FALSE(QFile::exists(dir.filePath("empty.txt")));

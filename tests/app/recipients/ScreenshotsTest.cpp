@@ -40,7 +40,7 @@ TEST_F(ScreenshotsTest, TheSixDialogsFilled) {
 
     Tavrel::frmPubSelCts select(main);
     select.lstAll()->AddRows({"Ann Lee <ann@example.com>", "Bob Stone <bob@example.com>",
-                              "Cy Young <cy@example.org>", " <bonly@example.com>"});
+                              "Cy Young <cy@example.org>", "bonly@example.com"});
     select.lstTo()->AddRows({"Ann Lee <ann@example.com>"});
     select.lstCC()->AddRows({"Bob Stone <bob@example.com>"});
     select.sttPrompt()->setText("Adding Cy Young <cy@example.org>...");

@@ -175,6 +175,16 @@ TEST_F(frmPubSelCtsTest, MergeAppendsRowsTheBoxesLackInBracketedForm) {
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
+TEST_F(frmPubSelCtsTest, RowsWithoutANameMergeAsBareAddressesOnce) {
+    main.recipients = {"Cy <cy@example.com>", "", ""};
+    auto dialog = Dialog();
+    dialog->lstTo()->AddRows({"cy@example.com", "di@example.com", "Di <DI@example.com>"});
+    dialog->lstCC()->AddRows({"ed@example.com", "ED@example.com"});
+    dialog->sbtOK()->click();
+    EXPECT_EQ(main.recipients[0], "Cy <cy@example.com>, Di <DI@example.com>");
+    EXPECT_EQ(main.recipients[1].toLower(), "ed@example.com");
+}
+
 TEST_F(frmPubSelCtsTest, CancelLeavesTheBoxes) {
     main.recipients = {"x@example.com", "", ""};
     auto dialog = Dialog();

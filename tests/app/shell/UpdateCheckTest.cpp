@@ -30,11 +30,23 @@ using Result = UpdateChecker::Result;
 class CountingDownloader : public Tavrel::Downloader {
 public:
     int requests = 0;
-    QString Download(const QUrl&, int) override {
+    QString Download(const QUrl&, int, qint64) override {
         ++requests;
         return QStringLiteral("6.0");
     }
 };
+
+// The most memory the process has held so far, in KB.
+qint64 PeakKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
 
 class UpdateCheckTest : public CommandFixture {
 protected:
@@ -123,6 +135,26 @@ TEST_F(UpdateCheckTest, NoOfferIsSilentAtStartUpAndToldOnRequest) {
     EXPECT_EQ(Check(Mode::AtStartUp), Result::NoOffer);
     EXPECT_EQ(Check(Mode::OnRequest), Result::NoOffer);
     EXPECT_EQ(boxes, QStringList{"NET_FAILED"});
+}
+
+// A site whose reply never ends: each file is cut off at a small limit and is no answer, so
+// neither memory nor the time-outs (ten minutes here) go on it.
+TEST_F(UpdateCheckTest, AnEndlessReplyIsCutOffAndIsNoAnswer) {
+    Site("6.0", "Notes");
+    const UpdateChecker::Timeouts patient{600, 600};
+    const qint64 before = PeakKb();
+    for (const QString endless : {u"latestver.txt"_qs, u"update.txt"_qs}) {
+        Peers::WebServer flooding(site.path(), {endless});
+        ASSERT_NE(flooding.port(), 0);
+        boxes.clear();
+        Tavrel::NetworkDownloader net;
+        EXPECT_EQ(UpdateChecker(net, flooding.baseUrl(), patient).Check(Mode::OnRequest),
+                  Result::NoOffer)
+            << endless.toStdString();
+        EXPECT_EQ(boxes, endless == u"update.txt" ? QStringList() : QStringList{"NET_FAILED"})
+            << endless.toStdString();
+    }
+    EXPECT_LT(PeakKb() - before, 64 * 1024);
 }
 
 TEST_F(UpdateCheckTest, OnlyAnHttpsSiteIsAsked) {

@@ -1,4 +1,5 @@
 #include "mailcore/recipients/RecipientReader.h"
+#include "smtp/Message.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ QByteArray Mutate(QByteArray bytes, std::mt19937& random) {
 }
 
 bool IsCandidateRow(const QString& row) {
-    return row.contains(QLatin1String(" <")) && row.endsWith(u'>');
+    return row.endsWith(u'>') ? row.contains(QLatin1String(" <"))
+                              : Qpx::Message().CheckMailAddr(row);
 }
 
 // Several hundred damaged workbooks through the reader the select-recipients dialog uses: a

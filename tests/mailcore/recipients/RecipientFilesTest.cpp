@@ -1,3 +1,4 @@
+#include "mailcore/data/AddressCheck.h"
 #include "mailcore/recipients/RecipientFile.h"
 #include "mailcore/recipients/RecipientReader.h"
 #include "mailcore/recipients/RecipientWriter.h"
@@ -90,7 +91,7 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
          "\tlead@example.com\r\nAnn\t  ann@example.com  \r\n",
          "2",
          "\t",
-         {" <lead@example.com>", "Ann <ann@example.com>"}},
+         {"lead@example.com", "Ann <ann@example.com>"}},
         // One column: blanks go, Tabs stay and spoil the address.
         {"one.txt",
          "  joe@example.com  \r\nnot an address\r\n\tjo@example.com\r\n",
@@ -115,7 +116,11 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteAll(Path(c.name), c.bytes);
-        EXPECT_EQ(Read(c.name, c.mode, c.separator), c.rows);
+        const QStringList rows = Read(c.name, c.mode, c.separator);
+        EXPECT_EQ(rows, c.rows);
+        // every row is an entry the recipient boxes take, one without a name too
+        for (const QString& row : rows)
+            EXPECT_TRUE(Mailcore::AddressCheck::CheckAddr(row)) << row.toStdString();
     }
     WriteAll(Path("status.txt"), "Ann Lee\t ann@example.com\r\n");
     Read("status.txt", "2", "\t");
@@ -142,7 +147,7 @@ TEST_F(RecipientFilesTest, WorkbooksReadTheChosenSheetsWithEveryStatus) {
         };
         EXPECT_EQ(Read(name, "2", "", all),
                   QStringList({"Ann Lee <ann@example.com>", U("Jörg Müller <joerg@example.de>"),
-                               "42 <num@example.com>", " <bonly@example.com>",
+                               "42 <num@example.com>", "bonly@example.com",
                                "Bob Stone <bob@example.com>"}));
         EXPECT_EQ(asked, QStringList({"Team", "Team2"}));
         EXPECT_EQ(
@@ -150,7 +155,7 @@ TEST_F(RecipientFilesTest, WorkbooksReadTheChosenSheetsWithEveryStatus) {
             QStringList({connecting, opening, connecting, opening, "Processing sheet 'Team'...",
                          "Adding Ann Lee <ann@example.com>...",
                          U("Adding Jörg Müller <joerg@example.de>..."),
-                         "Adding 42 <num@example.com>...", "Adding  <bonly@example.com>...",
+                         "Adding 42 <num@example.com>...", "Adding bonly@example.com...",
                          "Processing sheet 'Team2'...", "Adding Bob Stone <bob@example.com>..."}));
         // Names compare whole: "Team" does not choose "Team2".
         const auto team2 = [](const QStringList&) {

@@ -393,6 +393,27 @@ TEST_F(SendProcedureTest, TheServersReplyIsTheReasonInBoxAndLog) {
     }
 }
 
+// A server that hangs up after its 354 to DATA: the lost connection is the reason in the box
+// and the log; the reply it accepted DATA with is none.
+TEST_F(SendProcedureTest, AConnectionLostInTheDataIsTheReasonInBoxAndLog) {
+    Peers::SmtpServer dropping({.dropInData = true});
+    ASSERT_TRUE(dropping.isRunning());
+    UseServer(dropping);
+    const QString lost = u"The connection was reset by the SMTP server."_qs;
+    for (const bool oneByOne : {false, true}) {
+        SCOPED_TRACE(oneByOne);
+        host.boxes.clear();
+        fields.OneByOne = oneByOne;
+        QFile::remove(Mailcore::SendLog::PathFor(tmp.filePath(u"logs"_qs), QDate::currentDate()));
+        Procedure()->Run(fields);
+        const QString boxes = host.boxes.join(u'\n');
+        EXPECT_EQ(host.boxes.filter(lost).size(), oneByOne ? 2 : 1) << boxes.toStdString();
+        EXPECT_TRUE(Log().contains(u"Error: "_qs + lost)) << Log().join(u'\n').toStdString();
+        for (const QString& text : {boxes, Log().join(u'\n')})
+            EXPECT_FALSE(text.contains(u"replied"_qs)) << text.toStdString();
+    }
+}
+
 // A one-by-one run that was stopped and is sent again takes up after the recipients it served.
 TEST_F(SendProcedureTest, AStoppedOneByOneRunSentAgainTakesUpWhereItStopped) {
     // Runs stopped by other tests of this process are none of this one's.

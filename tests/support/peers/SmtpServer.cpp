@@ -49,6 +49,8 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
         args << "--data-reply" << options.dataReply;
     if (!options.authReply.isEmpty())
         args << "--auth-reply" << options.authReply;
+    if (options.dropInData)
+        args << "--drop-in-data";
     if (options.dataDelayMs > 0)
         args << "--data-delay" << QString::number(options.dataDelayMs / 1000.0);
     ClientTimeout::Apply();

@@ -33,9 +33,10 @@ struct SmtpServerOptions {
     QStringList refuse;                               // RCPT addresses answered with 550
     int dataDelayMs = 0;                              // a slow server: pause before each DATA reply
     QMap<QString, QString> users{{"user", "secret"}}; // AUTH LOGIN accounts; empty: no AUTH
-    QString dataReply; // answers every message's data instead of 250 ("451 4.3.0 ...")
-    QString authReply; // answers every logon instead of 235 or 535 ("454 4.7.0 ...")
-    QString certFile;  // empty: TestCa::trusted()
+    QString dataReply;       // answers every message's data instead of 250 ("451 4.3.0 ...")
+    QString authReply;       // answers every logon instead of 235 or 535 ("454 4.7.0 ...")
+    bool dropInData = false; // hangs up right after its 354 to DATA
+    QString certFile;        // empty: TestCa::trusted()
     QString keyFile;
 };
 

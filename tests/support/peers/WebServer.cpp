@@ -7,12 +7,13 @@
 
 namespace Peers {
 
-WebServer::WebServer(const QString& folder) {
+WebServer::WebServer(const QString& folder, const QStringList& endless) {
     const TestCa& ca = TestCa::trusted();
     EndWithTest(m_process);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start("/usr/bin/python3",
-                    {CORVIMO_PEERS_DIR "/https_files.py", folder, ca.certFile(), ca.keyFile()});
+    m_process.start("/usr/bin/python3", QStringList{CORVIMO_PEERS_DIR "/https_files.py", folder,
+                                                    ca.certFile(), ca.keyFile()} +
+                                            endless);
     if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
         m_port = m_process.readLine().trimmed().mid(5).toUShort();
 }

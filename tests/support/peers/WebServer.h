@@ -4,15 +4,17 @@
 //
 //   Peers::WebServer web(folder);
 //   web.baseUrl()     // "https://127.0.0.1:<port>/"
+//   Peers::WebServer endless(folder, {"latestver.txt"});  // that name's body never ends
 //   web.stop();       // a server that is gone: connections are refused
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace Peers {
 
 class WebServer {
 public:
-    explicit WebServer(const QString& folder);
+    explicit WebServer(const QString& folder, const QStringList& endless = {});
     ~WebServer();
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;

@@ -55,6 +55,14 @@ class Spool:
         return "250 Message accepted"
 
 
+class DroppingSMTP(SMTP):
+    """Takes DATA and hangs up before the message has come."""
+
+    async def smtp_DATA(self, arg):
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        self.transport.close()
+
+
 def authenticator(users, auth_reply):
     def check(server, session, envelope, mechanism, auth_data):
         if not isinstance(auth_data, LoginPassword):
@@ -78,6 +86,7 @@ def main():
     p.add_argument("--data-delay", type=float, default=0, help="seconds before a DATA reply")
     p.add_argument("--data-reply", help="the reply to every message's data instead of 250")
     p.add_argument("--auth-reply", help="the reply to every logon instead of 235 or 535")
+    p.add_argument("--drop-in-data", action="store_true", help="hang up after the 354")
     a = p.parse_args()
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     warnings.simplefilter("ignore")
@@ -90,7 +99,7 @@ def main():
     spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply)
 
     def factory():
-        return SMTP(
+        return (DroppingSMTP if a.drop_in_data else SMTP)(
             spool,
             hostname="localhost",
             data_size_limit=256 * 1024 * 1024,
