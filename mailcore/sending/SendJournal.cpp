@@ -98,8 +98,13 @@ bool SendJournal::Add(const QString& kind, const QString& entry,
 }
 
 bool SendJournal::Begin() const {
-    return Add(QLatin1String(BeginKind),
-               QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    // Synced while the first message is built: a failed sync withholds its final dot.
+    const bool written =
+        Add(QLatin1String(BeginKind), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+            Platform::AtomicFile::Durability::Cached);
+    if (written)
+        StartSync();
+    return written;
 }
 
 bool SendJournal::Ending(const QString& entry) const {

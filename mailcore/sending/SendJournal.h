@@ -13,7 +13,7 @@ namespace Mailcore {
 
 // The durable record of one send run, so that a run that is cut off (killed, stopped, the
 // machine down) and started again sends nobody a second message and leaves nobody out. A run
-// begins with a synced record: a journal that cannot be written sends nothing. Just before a
+// begins with a record: a journal that cannot be written sends nothing. Just before a
 // message's final dot goes to the server the journal records its recipient, and syncs it once
 // the dot is out; after the server's answer, the result. A recipient whose message may have
 // reached the server is never sent to again. The recipient is written before the dot but
@@ -49,7 +49,8 @@ public:
     };
     Record Read() const;
 
-    // The run starts (or takes up after an earlier one): written and synced.
+    // The run starts (or takes up after an earlier one): written, and its sync started, which
+    // the first Ending waits for.
     bool Begin() const;
     // Entry's final dot is about to go out: written, not yet synced. The sync started for the
     // message before is waited for first; false when either failed, and the dot must not go.
