@@ -535,6 +535,7 @@ TEST_F(SendProcedureTest, AJournalThatCannotBeWrittenSendsNothingAndSaysWhy) {
                                     Mailcore::SendJournalFolder::Program::Window)
             .Path();
     QDir(journals).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(journals).path()));
     QFile blocker(journals);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
