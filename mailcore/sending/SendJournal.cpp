@@ -145,7 +145,8 @@ bool SendJournal::Remove() const {
     if (path_.isEmpty())
         return true;
     state_->file.Close();
-    return QFile::remove(path_) || !QFileInfo::exists(path_);
+    errno = 0;
+    return Checked(QFile::remove(path_) || !QFileInfo::exists(path_), QStringLiteral("remove "));
 }
 
 QString SendJournal::Failure() const {

@@ -70,7 +70,8 @@ public:
     // Forgets the run; true when no file is left.
     bool Remove() const;
 
-    // The first write that failed: the file and the system's reason; empty while none did.
+    // The first write or removal that failed: the file and the system's reason; empty while
+    // none did.
     QString Failure() const;
 
     const QString& Path() const { return path_; }
