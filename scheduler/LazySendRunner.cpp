@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
-#include <algorithm>
 #include <dlfcn.h>
 #include <utility>
 
@@ -26,15 +26,34 @@ void LazySendRunner::SendQueuedTasks() {
         runner_->SendQueuedTasks();
 }
 
+QString LazySendRunner::WriteFailure() const {
+    return runner_ ? runner_->WriteFailure() : QString();
+}
+
+bool LazySendRunner::ClearFinishedRuns() const {
+    const Mailcore::SendQueue queue(setup_.paths.QueuesFile);
+    QHash<QString, QString> queued; // journal file -> name
+    for (const QString& name : queue.Names())
+        queued.insert(QDir::cleanPath(Journal(setup_.paths, name).Path()), name);
+    bool cleared = true;
+    for (const Mailcore::SendJournal& journal : Journals(setup_.paths).Journals()) {
+        const auto name = queued.constFind(QDir::cleanPath(journal.Path()));
+        if (name != queued.cend()) {
+            if (!journal.Read().done)
+                continue;
+            queue.Remove(*name);
+            if (queue.Names().contains(*name)) { // the journal stays, so the name is not sent
+                cleared = false;
+                continue;
+            }
+        }
+        cleared = journal.Remove() && cleared;
+    }
+    return cleared;
+}
+
 bool LazySendRunner::HasWork() const {
-    if (!Mailcore::SendQueue(setup_.paths.QueuesFile).Names().isEmpty())
-        return true;
-    // Matched by hand: a wildcard filter would bring in the regular expression engine, which
-    // would then stay resident all day.
-    const QStringList files = QDir(JournalFolder(setup_.paths)).entryList(QDir::Files);
-    return std::any_of(files.cbegin(), files.cend(), [](const QString& file) {
-        return file.startsWith(u"run_") && file.endsWith(u".dll");
-    });
+    return !Mailcore::SendQueue(setup_.paths.QueuesFile).Names().isEmpty();
 }
 
 void LazySendRunner::Load() {

@@ -7,15 +7,21 @@
 namespace Tavrels {
 
 // The scheduler program's send run: the send library is loaded from beside the program once a
-// run has work (names queued, or journals of cut-off runs to clear) and kept from then on. A
-// library that cannot be loaded is reported once, in the month's sending log and on standard
-// error; the names stay queued.
+// run has work (names queued) and kept from then on. A library that cannot be loaded is
+// reported once, in the month's sending log and on standard error; the names stay queued.
 class LazySendRunner : public SendRunner {
 public:
     explicit LazySendRunner(Setup setup);
 
+    // Before the first scan of a start: the journal of a run that finished but whose clean-up
+    // was cut off goes, with its name when that is still queued (no scan of this start can have
+    // queued it again); a journal whose name is not queued belongs to no run and goes too. What
+    // is left belongs to a queued name and is taken up. False when a file could not be cleared.
+    bool ClearFinishedRuns() const;
+
     bool SendBusy() const override;
     void SendQueuedTasks() override;
+    QString WriteFailure() const override;
 
 private:
     bool HasWork() const;

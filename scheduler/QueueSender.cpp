@@ -16,8 +16,6 @@
 #include "scheduler/TemplateMessage.h"
 #include "smtp/SMTP.h"
 
-#include <QDir>
-
 #include <utility>
 
 namespace Tavrels {
@@ -57,6 +55,7 @@ void QueueSender::SendQueuedTasks() {
     if (busy_)
         return;
     busy_ = true;
+    writeFailure_.clear();
     Run run;
     run.log = SendLog(SendLog::PathFor(paths_.psLogsPath, clock_.Now().date()));
     const Mailcore::SendQueue queue(paths_.QueuesFile);
@@ -65,7 +64,6 @@ void QueueSender::SendQueuedTasks() {
     names.removeDuplicates();
     const AccountFallback fallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile,
                                    tests_);
-    ForgetFinished(names);
     bool go = !names.isEmpty();
     const QString proxyUse = go ? ReadOption("Proxy Server", "Use") : QString();
     if (proxyUse == u"True") {
@@ -82,40 +80,28 @@ void QueueSender::SendQueuedTasks() {
         for (const QString& name : names) {
             if (host_.StopRequested())
                 break;
-            const Mailcore::SendJournal journal = Journal(name);
-            // A template delivered in full by a run that was cut off before it could take the
-            // name off the queue is not sent again.
-            if (!journal.Read().done) {
-                const Handled handled = SendTemplate(run, name, journal);
-                if (handled == Handled::EndRun)
-                    break;
-                run.log.Append(QStringLiteral("End: "), SendLog::Stamp(clock_.Now()));
-                if (handled == Handled::KeepQueued)
-                    break;
-            }
+            const Mailcore::SendJournal journal = SendRunner::Journal(paths_, name);
+            const Handled handled = SendTemplate(run, name, journal);
+            if (handled == Handled::EndRun)
+                break;
+            run.log.Append(QStringLiteral("End: "), SendLog::Stamp(clock_.Now()));
+            if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
+                writeFailure_ = QStringLiteral("the send log (%1)").arg(run.log.Failure());
+            if (handled == Handled::KeepQueued || !writeFailure_.isEmpty())
+                break;
+            // The name leaves the queue before its finished journal goes: a start that finds
+            // the journal left clears it (and the name, if it is still queued).
             queue.Remove(name);
-            journal.Remove();
+            const bool stillQueued = queue.Names().contains(name);
+            if (stillQueued || !journal.Remove()) {
+                writeFailure_ = QStringLiteral("could not clear \"%1\" from %2")
+                                    .arg(name, stillQueued ? paths_.QueuesFile : journal.Path());
+                break;
+            }
         }
     }
     msmt_.reset();
     busy_ = false;
-}
-
-Mailcore::SendJournal QueueSender::Journal(const QString& name) const {
-    return Mailcore::SendJournal::For(SendRunner::JournalFolder(paths_),
-                                      QStringLiteral("A\t") + name);
-}
-
-void QueueSender::ForgetFinished(const QStringList& queued) const {
-    QStringList kept;
-    for (const QString& name : queued)
-        kept << Journal(name).Path();
-    const QDir folder(SendRunner::JournalFolder(paths_));
-    for (const QString& file : folder.entryList({QStringLiteral("run_*.dll")}, QDir::Files)) {
-        const Mailcore::SendJournal journal(folder.filePath(file));
-        if (!kept.contains(journal.Path()) && journal.Read().done)
-            journal.Remove();
-    }
 }
 
 QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
@@ -154,7 +140,10 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
     const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);
     if (!sent)
         return Handled::KeepQueued;
-    journal.Done();
+    if (!journal.Done()) {
+        writeFailure_ = QStringLiteral("the send journal (%1)").arg(journal.Failure());
+        return Handled::KeepQueued;
+    }
     if (*sent && run.delFolder)
         PackedFolder::EmptyFolders(built.Folders, paths_.DataFolder);
     return Handled::Done;
@@ -183,10 +172,10 @@ std::optional<bool> QueueSender::Deliver(const Run& run, TemplateMessage& built,
             msg.Content(host_.Content());
         },
         journal);
-    if (!oneByOne)
-        return delivery.Bulk(built.Msg);
-    const Mailcore::MessageDelivery::Tally tally = delivery.OneByOne(built.Msg);
-    if (tally.stopped)
+    const Mailcore::MessageDelivery::Tally tally =
+        oneByOne ? delivery.OneByOne(built.Msg) : delivery.Bulk(built.Msg);
+    writeFailure_ = tally.failure;
+    if (tally.stopped || !writeFailure_.isEmpty())
         return std::nullopt;
     return tally.sent > 0;
 }

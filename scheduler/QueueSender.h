@@ -24,7 +24,8 @@ struct TemplateMessage;
 // (and proxy), builds and sends its message in bulk or one by one, logs every step to the
 // month's log and removes the name from the queue. Each template's delivery keeps a journal in
 // the data folder, so a run that was killed or stopped takes up where it was cut off. A stop
-// request ends the run after the message being sent; the names not finished stay queued.
+// request ends the run after the message being sent; the names not finished stay queued, as
+// they do when the journal, the log or the queue cannot be written, which ends the run too.
 class QueueSender {
 public:
     using Pump = UnattendedHost::Pump;
@@ -38,6 +39,9 @@ public:
 
     bool SendBusy() const { return busy_; }
     void SendQueuedTasks();
+    // Why the last run stopped because its journal, its log or the queue could not be written;
+    // the name it was sending stays queued. Empty when nothing failed.
+    const QString& WriteFailure() const { return writeFailure_; }
 
 private:
     struct Run;
@@ -46,14 +50,9 @@ private:
     // EndRun when no account works (the name stays queued); KeepQueued when a stop request cut
     // the delivery short.
     Handled SendTemplate(Run& run, const QString& name, const Mailcore::SendJournal& journal);
-    // Removes the journals of runs that finished but were cut off before their clean-up, and
-    // whose names have left the queue since.
-    void ForgetFinished(const QStringList& queued) const;
-    Mailcore::SendJournal Journal(const QString& name) const;
     void Connect(const Run& run);
     // Bulk or one by one through the steps the manual send runs too; true when at least one
-    // mail went out.
-    // Nothing when a stop request cut the delivery short.
+    // mail went out. Nothing when a stop request or a failed write cut the delivery short.
     std::optional<bool> Deliver(const Run& run, TemplateMessage& built, bool oneByOne,
                                 const Mailcore::SendJournal& journal);
     QString ReadOption(const char* section, const char* key) const;
@@ -63,6 +62,7 @@ private:
     CandidateTests& tests_;
     UnattendedHost host_;
     bool busy_ = false;
+    QString writeFailure_;
     std::unique_ptr<Qpx::SMTP> msmt_;
 };
 

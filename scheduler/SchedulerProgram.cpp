@@ -44,8 +44,14 @@ void SchedulerProgram::timSender_Timer() {
         sender_.SendQueuedTasks();
         return true;
     });
-    if (stopping_)
+    if (const QString failure = sender_.WriteFailure(); !failure.isEmpty()) {
+        qCritical("tavrels: the send run stopped: could not write %s", qUtf8Printable(failure));
+        timSearcher_.stop();
+        timSender_.stop();
+        QCoreApplication::exit(SendRunner::WriteFailedExit);
+    } else if (stopping_) {
         QCoreApplication::quit();
+    }
 }
 
 } // namespace Tavrels

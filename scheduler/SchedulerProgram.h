@@ -13,7 +13,8 @@ namespace Tavrels {
 // The scheduler's state and its two timers on one thread: the scan every minute, the send run
 // about every 65 seconds. A tick that falls due while the thread is busy waits, and ticks do
 // not pile up. The scan remembers the last minute it judged in the data folder, so that a
-// restart judges the minutes it missed.
+// restart judges the minutes it missed. A send run that stopped because a file could not be
+// written ends the program with SendRunner::WriteFailedExit.
 class SchedulerProgram : public QObject {
 public:
     static constexpr int SearcherInterval = 60000;

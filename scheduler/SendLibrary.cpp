@@ -13,6 +13,7 @@ public:
 
     bool SendBusy() const override { return sender_.SendBusy(); }
     void SendQueuedTasks() override { sender_.SendQueuedTasks(); }
+    QString WriteFailure() const override { return sender_.WriteFailure(); }
 
 private:
     Tavrels::LiveCandidateTests tests_;

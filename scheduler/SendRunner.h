@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mailcore/data/DataPaths.h"
+#include "mailcore/sending/SendJournalFolder.h"
 #include "scheduler/Clock.h"
 
 #include <QString>
@@ -29,14 +30,25 @@ public:
     static constexpr auto Factory = "TavrelsMakeSendRunner";
     using Make = SendRunner* (*)(const Setup& setup);
 
-    // The folder of the delivery journals.
-    static QString JournalFolder(const Mailcore::DataPaths& paths) {
-        return paths.DataPath + QStringLiteral("/journal");
+    // The program's exit code after a run stopped because its journal, its log or its queue
+    // could not be written (EX_IOERR): nothing more is sent until the main program starts it
+    // again.
+    static constexpr int WriteFailedExit = 74;
+
+    // The scheduler's delivery journals.
+    static Mailcore::SendJournalFolder Journals(const Mailcore::DataPaths& paths) {
+        return {paths.DataPath, Mailcore::SendJournalFolder::Program::Scheduler};
+    }
+    // The journal of a queued template's delivery.
+    static Mailcore::SendJournal Journal(const Mailcore::DataPaths& paths, const QString& name) {
+        return Journals(paths).For(QStringLiteral("A\t") + name);
     }
 
     virtual ~SendRunner() = default;
     virtual bool SendBusy() const = 0;
     virtual void SendQueuedTasks() = 0;
+    // Why the last run stopped because a file could not be written; empty when it did not.
+    virtual QString WriteFailure() const = 0;
 };
 
 } // namespace Tavrels

@@ -32,6 +32,11 @@ int main(int argc, char** argv) {
                                     [] {
                                         return Platform::TerminationSignal::Requested();
                                     }});
+    if (!sender.ClearFinishedRuns()) {
+        qCritical("tavrels: could not clear the journals of finished send runs in %s",
+                  qUtf8Printable(Tavrels::SendRunner::Journals(paths).Path()));
+        return Tavrels::SendRunner::WriteFailedExit;
+    }
     Tavrels::SchedulerProgram program(paths, clock, sender);
     QObject::connect(&terminate, &Platform::TerminationSignal::Received, &app,
                      [&program] { program.Stop(); });

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <string_view>
+#include <utility>
 
 namespace Qpx {
 
@@ -334,6 +335,10 @@ bool SMTP::transaction(Message& msg, const Envelope& envelope) {
         return false;
     }
     progress(13);
+    if (std::exchange(m_abandonData, false)) {
+        m_mst.Close();
+        return false;
+    }
     if (!command("\r\n."))
         return false;
     Q_EMIT DataEnded();
@@ -352,6 +357,7 @@ bool SMTP::SendMsg(Message& Msg) {
     }
     m_refused.clear();
     m_reply.clear();
+    m_abandonData = false;
     const std::optional<Envelope> addresses = envelope(Msg);
     if (!addresses) {
         raiseError(qpxInvalidMailAddress);

@@ -68,6 +68,9 @@ public:
 
     void Disconnect();
     bool SendMsg(Message& Msg);
+    // Asked from a handler of Progress 13: the final dot is not sent and the connection is
+    // closed, so the server drops the message; SendMsg returns False and raises no Error.
+    void AbandonData() { m_abandonData = true; }
     void Connect(const QString& SMTPServer, qint32 SMTPPort = 0, const QString& LocalHost = {},
                  qint32 LocalPort = 0);
     bool TestLogon();
@@ -118,6 +121,7 @@ private:
     QString m_smtpServer;
     QString m_companyURL = QString::fromLatin1(MimeWriter::CompanyURL);
     QString m_refused;
+    bool m_abandonData = false;
     enuProtocol m_protocol = qpxNone;
     QByteArray m_reply;
     QByteArray m_pending; // received bytes after the last whole reply

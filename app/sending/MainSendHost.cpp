@@ -30,6 +30,17 @@ void MainSendHost::ShowMessage(Style style, const QString& text) {
     Platform::MessageBoxSeam::Show(style, QLatin1String(AppTitle), text);
 }
 
+MainSendHost::Resume MainSendHost::AskResume(const QString& question) {
+    switch (Platform::MessageBoxSeam::Show(Style::YesNoCancel, QLatin1String(AppTitle), question)) {
+    case Platform::MessageBoxSeam::Answer::Yes:
+        return Resume::TakeUp;
+    case Platform::MessageBoxSeam::Answer::No:
+        return Resume::SendToAll;
+    default:
+        return Resume::SendNothing;
+    }
+}
+
 void MainSendHost::ShowOptions(OptionsTab tab) {
     dialogs_.Show(Dialog::Options, int(tab));
 }

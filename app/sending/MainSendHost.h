@@ -33,6 +33,8 @@ public:
     void RequestStop() { stop_ = true; }
     // The pause between one-by-one messages keeps the window alive.
     void Wait(int milliseconds) override;
+    // A Yes/No/Cancel box: Yes takes up, No sends to all, anything else sends nothing.
+    Resume AskResume(const QString& question) override;
 
 private:
     MainWindowServices& main_;

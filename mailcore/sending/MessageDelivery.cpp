@@ -6,6 +6,7 @@
 #include "smtp/Message.h"
 #include "smtp/SMTP.h"
 
+#include <optional>
 #include <utility>
 
 namespace Mailcore {
@@ -42,10 +43,10 @@ MessageDelivery::MessageDelivery(SendHost& host, const SendLog& log, const Macro
     : host_(host), log_(log), macros_(macros), smtp_(smtp), reconnect_(std::move(reconnect)),
       restore_(std::move(restore)), journal_(std::move(journal)) {}
 
-bool MessageDelivery::Bulk(Qpx::Message& msg) const {
+MessageDelivery::Tally MessageDelivery::Bulk(Qpx::Message& msg) const {
     // Handed to the server by a run that was cut off: never a second copy. A refused one is
     // not tried again either, as after any failed send.
-    if (const SendJournal::Record earlier = journal_.Read(); !earlier.done && !earlier.Empty()) {
+    if (const SendJournal::Record earlier = Earlier(); !earlier.Empty()) {
         const bool sent = !earlier.sent.isEmpty();
         if (sent)
             log_.Append(SendLog::ResumedBulk());
@@ -53,23 +54,40 @@ bool MessageDelivery::Bulk(Qpx::Message& msg) const {
             log_.Append(SendLog::Unanswered(entry));
         log_.Append(Tip(sent ? "SENT_SUCC" : "SENT_UNSUCC"));
         smtp_->Disconnect();
-        return sent;
+        return {int(sent), int(sent), 1, false, WriteFailure()};
+    }
+    if (const QString failure = StartFailure(); !failure.isEmpty()) {
+        ReportFailure(SendLog::NothingSent(failure));
+        smtp_->Disconnect();
+        return {0, 0, 1, true, failure};
     }
     ProgressView& progress = host_.Progress();
     if (!progress.IsShown())
         progress.SetShown(true);
     progress.SetCount(QStringLiteral("Sending 1/1 email..."));
     macros_.ReplaceMacros(msg);
-    const bool sent = Send(msg, QLatin1String(SendJournal::Bulk));
+    const Sending result = Send(msg, QLatin1String(SendJournal::Bulk));
     progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
     progress.SetStep(QString());
+    if (result == Sending::Withheld) {
+        const QString failure = WriteFailure();
+        ReportFailure(SendLog::NothingSent(failure));
+        smtp_->Disconnect();
+        return {0, 0, 1, true, failure};
+    }
+    const bool sent = result == Sending::Sent;
     const QString text = Tip(sent ? "SENT_SUCC" : "SENT_UNSUCC");
     const QString reason = sent ? QString() : LogReason();
     log_.Append(text);
-    host_.ShowMessage(sent ? SendHost::Style::Information : SendHost::Style::Exclamation,
-                      reason.isEmpty() ? text : text + u'\n' + reason);
+    const QString failure = WriteFailure();
+    QString shown = reason.isEmpty() ? text : text + u'\n' + reason;
+    if (!failure.isEmpty())
+        shown += u'\n' + SendLog::NotWritten(failure);
+    host_.ShowMessage(sent && failure.isEmpty() ? SendHost::Style::Information
+                                                : SendHost::Style::Exclamation,
+                      shown);
     smtp_->Disconnect();
-    return sent;
+    return {int(sent), 0, 1, false, failure};
 }
 
 MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
@@ -78,30 +96,49 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
     ProgressView& progress = host_.Progress();
     if (!progress.IsShown())
         progress.SetShown(true);
-    // Recipients an earlier, cut-off run of the same journal served are not sent to again.
-    const TakenUp earlier = TakeUp(list);
+    const std::optional<TakenUp> start = StartPoint(list);
+    if (!start) {
+        log_.Append(SendLog::NotTakenUp());
+        return {0, 0, total, true, {}};
+    }
+    const TakenUp& earlier = *start;
+    if (const QString failure = StartFailure(); !failure.isEmpty()) {
+        ReportFailure(SendLog::NothingSent(failure));
+        return {0, 0, total, true, failure};
+    }
     const QList<bool>& skip = earlier.skip;
     QStringList sentList = earlier.sent;
     QStringList failedList = earlier.failed;
-    if (const auto served = sentList.size() + failedList.size())
-        log_.Append(SendLog::Resumed(int(served), total, earlier.last));
+    const int before = int(earlier.sent.size());
+    if (const int served = earlier.Served())
+        log_.Append(SendLog::Resumed(served, total, earlier.last));
     for (const QString& entry : earlier.unanswered)
         log_.Append(SendLog::Unanswered(entry));
 
     QString reason;
     const auto stopped = [&](int from) {
         journal_.Sync(); // the last result, written unsynced, is what the next run takes up from
+        const QString failure = WriteFailure();
+        const QString why = failure.isEmpty()
+                                ? QString()
+                                : SendLog::StoppedBefore(failure, Entry(*list.Item(from)));
+        if (!why.isEmpty())
+            log_.Append(QStringLiteral("Error: "), why);
         QStringList notReached;
         for (int k = from; k <= total; ++k)
             if (!skip[k])
                 notReached << Entry(*list.Item(k));
-        log_.Append(SendLog::Stopped(total, sentList, failedList, notReached));
-        return Tally{int(sentList.size()), total, true};
+        const QString block = SendLog::Stopped(total, sentList, failedList, notReached);
+        log_.Append(block);
+        if (!why.isEmpty()) // the first line of the block: how many went out
+            host_.ShowMessage(SendHost::Style::Exclamation,
+                              why + u'\n' + block.section(QStringLiteral("\r\n"), 0, 0));
+        return Tally{int(sentList.size()), before, total, true, failure};
     };
     for (int i = 1; i <= total; ++i) {
         if (skip[i])
             continue;
-        if (host_.StopRequested())
+        if (host_.StopRequested() || !WriteFailure().isEmpty())
             return stopped(i);
         progress.SetCount(QStringLiteral("Sending %1/%2 emails...").arg(i).arg(total));
         msg.Receivers()->Clear();
@@ -114,7 +151,9 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
         smtp_->Disconnect();
         const SendSettings settings = host_.Settings();
         if (const int pause = settings.PauseSeconds()) {
-            journal_.Sync(); // the last result does not wait out the pause unsynced
+            // The last result does not wait out the pause unsynced.
+            if (!journal_.Sync())
+                return stopped(i);
             host_.ShowPause(QStringLiteral("Making OBO sending interval: %1 seconds...")
                                 .arg(settings.OboInterval));
             host_.Wait(pause * 1000);
@@ -124,33 +163,58 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
         }
         reconnect_(settings);
         const QString entry = Entry(*list.Item(i));
-        const bool sent = Send(msg, entry);
-        if (!sent) {
+        const Sending result = Send(msg, entry);
+        if (result == Sending::Withheld)
+            return stopped(i);
+        if (result == Sending::Refused) {
             const QString why = LogReason();
             if (!why.isEmpty())
                 reason = why;
         }
-        (sent ? sentList : failedList) << entry;
+        (result == Sending::Sent ? sentList : failedList) << entry;
     }
     progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
     progress.SetStep(QString());
     journal_.Done();
-    Summary(total, sentList, failedList, failedList.isEmpty() ? QString() : reason);
-    return {int(sentList.size()), total, false};
+    Tally tally{int(sentList.size()), before, total, false, {}};
+    Summary(tally, sentList, failedList, earlier.Served() > 0,
+            failedList.isEmpty() ? QString() : reason);
+    tally.failure = WriteFailure();
+    return tally;
+}
+
+std::optional<MessageDelivery::TakenUp> MessageDelivery::StartPoint(Qpx::Contacts& list) const {
+    const TakenUp earlier = TakeUp(list);
+    if (earlier.Served() == 0)
+        return earlier;
+    switch (host_.AskResume(
+        SendLog::ResumeQuestion(earlier.Served(), list.Count(), earlier.last, earlier.written))) {
+    case SendHost::Resume::TakeUp:
+        return earlier;
+    case SendHost::Resume::SendToAll:
+        journal_.Remove();
+        return TakenUp(list.Count());
+    case SendHost::Resume::SendNothing:
+        break;
+    }
+    return std::nullopt;
+}
+
+SendJournal::Record MessageDelivery::Earlier() const {
+    SendJournal::Record record = journal_.Read();
+    if (!record.done)
+        return record;
+    journal_.Remove(); // a finished run whose clean-up was cut off: this is a new run
+    return {};
 }
 
 MessageDelivery::TakenUp MessageDelivery::TakeUp(Qpx::Contacts& list) const {
-    SendJournal::Record record = journal_.Read();
-    if (record.done) { // a finished run whose clean-up was cut off: this is a new run
-        journal_.Remove();
-        record = {};
-    }
+    const SendJournal::Record record = Earlier();
     QHash<QString, int> served = record.Served();
     QHash<QString, int> sent;
     for (const QString& entry : record.sent)
         ++sent[entry];
-    TakenUp taken;
-    taken.skip = QList<bool>(list.Count() + 1, false);
+    TakenUp taken(list.Count());
     for (int i = 1; i <= list.Count(); ++i) {
         const QString entry = Entry(*list.Item(i));
         if (served.value(entry) <= 0)
@@ -164,22 +228,49 @@ MessageDelivery::TakenUp MessageDelivery::TakeUp(Qpx::Contacts& list) const {
     }
     taken.unanswered = record.unanswered;
     taken.last = record.last;
+    taken.written = record.written;
     return taken;
 }
 
-bool MessageDelivery::Send(Qpx::Message& msg, const QString& entry) const {
-    const QMetaObject::Connection ending = QObject::connect(
-        smtp_.get(), &Qpx::SMTP::Progress, smtp_.get(), [this, entry](int step, QString&) {
-            if (step == EndTagStep)
-                journal_.Ending(entry);
-        });
+MessageDelivery::Sending MessageDelivery::Send(Qpx::Message& msg, const QString& entry) const {
+    bool withheld = false;
+    const QMetaObject::Connection ending =
+        QObject::connect(smtp_.get(), &Qpx::SMTP::Progress, smtp_.get(),
+                         [this, entry, &withheld](int step, QString&) {
+                             if (step == EndTagStep && !journal_.Ending(entry)) {
+                                 withheld = true;
+                                 smtp_->AbandonData();
+                             }
+                         });
     const QMetaObject::Connection ended = QObject::connect(
         smtp_.get(), &Qpx::SMTP::DataEnded, smtp_.get(), [this] { journal_.StartSync(); });
     const bool sent = smtp_->SendMsg(msg);
     QObject::disconnect(ending);
     QObject::disconnect(ended);
+    if (withheld)
+        return Sending::Withheld;
     journal_.Result(entry, sent);
-    return sent;
+    return sent ? Sending::Sent : Sending::Refused;
+}
+
+QString MessageDelivery::StartFailure() const {
+    // A log that already failed (its block of this run is incomplete) sends nothing either.
+    if (log_.Failure().isEmpty())
+        journal_.Begin();
+    return WriteFailure();
+}
+
+QString MessageDelivery::WriteFailure() const {
+    if (!journal_.Failure().isEmpty())
+        return QStringLiteral("the send journal (%1)").arg(journal_.Failure());
+    if (!log_.Failure().isEmpty())
+        return QStringLiteral("the send log (%1)").arg(log_.Failure());
+    return {};
+}
+
+void MessageDelivery::ReportFailure(const QString& text) const {
+    log_.Append(QStringLiteral("Error: "), text);
+    host_.ShowMessage(SendHost::Style::Exclamation, text);
 }
 
 QString MessageDelivery::ReplyText(const Qpx::SMTP& smtp) {
@@ -212,15 +303,22 @@ QString MessageDelivery::LogReason() const {
     return text;
 }
 
-void MessageDelivery::Summary(int total, const QStringList& sentList, const QStringList& failedList,
+void MessageDelivery::Summary(const Tally& tally, const QStringList& sentList,
+                              const QStringList& failedList, bool takenUp,
                               const QString& reason) const {
     const SendLog::SummaryTexts tips{Tip("SENT_SUCCA"), Tip("SENT_SUCCB"), Tip("SENT_UNSUCCB"),
                                      Tip("FAIL_ADDR")};
-    const int sent = int(sentList.size());
-    log_.Append(SendLog::Summary(tips, sent, total, sentList, failedList));
-    const QString text = tips.succA + u' ' + QString::number(sent) + u' ' + tips.succB + u'!';
-    host_.ShowMessage(SendHost::Style::Information,
-                      reason.isEmpty() ? text : text + u'\n' + reason);
+    log_.Append(SendLog::Summary(tips, tally.sent, tally.total, sentList, failedList));
+    QString shown =
+        takenUp ? SendLog::ResumedSummary(tally.sent - tally.before, tally.before)
+                : tips.succA + u' ' + QString::number(tally.sent) + u' ' + tips.succB + u'!';
+    if (!reason.isEmpty())
+        shown += u'\n' + reason;
+    const QString failure = WriteFailure();
+    if (!failure.isEmpty())
+        shown += u'\n' + SendLog::NotWritten(failure);
+    host_.ShowMessage(
+        failure.isEmpty() ? SendHost::Style::Information : SendHost::Style::Exclamation, shown);
     smtp_->Disconnect();
 }
 

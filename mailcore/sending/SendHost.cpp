@@ -18,4 +18,8 @@ void SendHost::ShowPause(const QString& step) {
     ProcessEvents();
 }
 
+SendHost::Resume SendHost::AskResume(const QString&) {
+    return Resume::TakeUp;
+}
+
 } // namespace Mailcore

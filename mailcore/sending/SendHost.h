@@ -16,6 +16,8 @@ public:
     using Style = Platform::MessageBoxSeam::Style;
     enum class Field { Sender, ReplyTo, To, CC, BCC };
     enum class OptionsTab { ProxyServers = 0, SmtpAccounts = 1 };
+    // What a run does about an earlier run of the same message that stopped part way.
+    enum class Resume { TakeUp, SendToAll, SendNothing };
 
     virtual ~SendHost() = default;
 
@@ -52,6 +54,10 @@ public:
     // Announces that pause; by default as the progress window's step, which waiting events
     // then paint.
     virtual void ShowPause(const QString& step);
+
+    // An earlier run of the same message stopped part way: whether this one takes up after it,
+    // sends to all recipients again or sends nothing. By default it takes up.
+    virtual Resume AskResume(const QString& question);
 };
 
 } // namespace Mailcore

@@ -2,15 +2,17 @@
 
 #include "mailcore/ErrorPolicy.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace Mailcore {
 
 namespace {
 
+constexpr auto BeginKind = "Begin";
 constexpr auto EndingKind = "Ending";
 constexpr auto SentKind = "Sent";
 constexpr auto FailedKind = "Failed";
@@ -18,15 +20,14 @@ constexpr auto DoneKind = "Done";
 
 } // namespace
 
-SendJournal::SendJournal(QString path)
-    : path_(std::move(path)), file_(std::make_shared<Platform::AtomicFile::Appender>(path_)) {}
+struct SendJournal::State {
+    explicit State(const QString& path) : file(path) {}
+    Platform::AtomicFile::Appender file;
+    QString failure;
+};
 
-SendJournal SendJournal::For(const QString& folder, const QString& key) {
-    const QByteArray hash =
-        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    return SendJournal(folder + QStringLiteral("/run_") + QString::fromLatin1(hash) +
-                       QStringLiteral(".dll"));
-}
+SendJournal::SendJournal(QString path)
+    : path_(std::move(path)), state_(std::make_shared<State>(path_)) {}
 
 QHash<QString, int> SendJournal::Record::Served() const {
     QHash<QString, int> served;
@@ -41,6 +42,7 @@ SendJournal::Record SendJournal::Read() const {
     QFile file(path_);
     if (path_.isEmpty() || !file.open(QIODevice::ReadOnly))
         return record;
+    record.written = QFileInfo(file).lastModified();
     QString open; // the recipient whose data end went out, no answer yet
     bool pending = false;
     for (const QByteArray& raw : file.readAll().split('\n')) {
@@ -72,54 +74,83 @@ SendJournal::Record SendJournal::Read() const {
     return record;
 }
 
-void SendJournal::Add(const QString& kind, const QString& entry,
+bool SendJournal::Checked(bool ok, const QString& step) const {
+    if (!ok && state_->failure.isEmpty())
+        state_->failure = QStringLiteral("%1: %2").arg(
+            path_, errno ? qt_error_string(errno) : QStringLiteral("not written"));
+    return ErrorPolicy::Check(ok, step + path_);
+}
+
+bool SendJournal::Add(const QString& kind, const QString& entry,
                       Platform::AtomicFile::Durability durability) const {
     if (path_.isEmpty())
-        return;
-    if (!file_->IsOpen())
+        return true;
+    if (!state_->failure.isEmpty())
+        return false;
+    errno = 0;
+    if (!state_->file.IsOpen())
         QDir().mkpath(QFileInfo(path_).path());
     QString text = entry;
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     const QString line = entry.isNull() ? kind : kind + u'\t' + text;
-    ErrorPolicy::Check(file_->Append(line.toUtf8() + "\r\n", durability),
-                       QStringLiteral("append to ") + path_);
+    return Checked(state_->file.Append(line.toUtf8() + "\r\n", durability),
+                   QStringLiteral("append to "));
 }
 
-void SendJournal::Ending(const QString& entry) const {
-    WaitForSync();
-    Add(QLatin1String(EndingKind), entry, Platform::AtomicFile::Durability::Cached);
+bool SendJournal::Begin() const {
+    // Synced while the first message is built: a failed sync withholds its final dot.
+    const bool written =
+        Add(QLatin1String(BeginKind), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+            Platform::AtomicFile::Durability::Cached);
+    if (written)
+        StartSync();
+    return written;
+}
+
+bool SendJournal::Ending(const QString& entry) const {
+    return WaitForSync() &&
+           Add(QLatin1String(EndingKind), entry, Platform::AtomicFile::Durability::Cached);
 }
 
 void SendJournal::StartSync() const {
     if (!path_.isEmpty())
-        file_->StartSync();
+        state_->file.StartSync();
 }
 
-void SendJournal::WaitForSync() const {
-    if (!path_.isEmpty())
-        ErrorPolicy::Check(file_->WaitForSync(), QStringLiteral("sync ") + path_);
-}
-
-void SendJournal::Sync() const {
-    if (!path_.isEmpty())
-        ErrorPolicy::Check(file_->Sync(), QStringLiteral("sync ") + path_);
-}
-
-void SendJournal::Result(const QString& entry, bool sent) const {
-    Add(QLatin1String(sent ? SentKind : FailedKind), entry,
-        sent ? Platform::AtomicFile::Durability::Cached : Platform::AtomicFile::Durability::Synced);
-}
-
-void SendJournal::Done() const {
-    WaitForSync();
-    Add(QLatin1String(DoneKind));
-}
-
-void SendJournal::Remove() const {
+bool SendJournal::WaitForSync() const {
     if (path_.isEmpty())
-        return;
-    file_->Close();
-    QFile::remove(path_);
+        return true;
+    errno = 0;
+    return Checked(state_->file.WaitForSync(), QStringLiteral("sync "));
+}
+
+bool SendJournal::Sync() const {
+    if (path_.isEmpty())
+        return true;
+    errno = 0;
+    return Checked(state_->file.Sync(), QStringLiteral("sync "));
+}
+
+bool SendJournal::Result(const QString& entry, bool sent) const {
+    return Add(QLatin1String(sent ? SentKind : FailedKind), entry,
+               sent ? Platform::AtomicFile::Durability::Cached
+                    : Platform::AtomicFile::Durability::Synced);
+}
+
+bool SendJournal::Done() const {
+    return WaitForSync() && Add(QLatin1String(DoneKind));
+}
+
+bool SendJournal::Remove() const {
+    if (path_.isEmpty())
+        return true;
+    state_->file.Close();
+    errno = 0;
+    return Checked(QFile::remove(path_) || !QFileInfo::exists(path_), QStringLiteral("remove "));
+}
+
+QString SendJournal::Failure() const {
+    return state_->failure;
 }
 
 } // namespace Mailcore

@@ -2,6 +2,7 @@
 
 #include "platform/files/AtomicFile.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,10 +12,11 @@
 namespace Mailcore {
 
 // The durable record of one send run, so that a run that is cut off (killed, stopped, the
-// machine down) and started again sends nobody a second message and leaves nobody out. Just
-// before a message's final dot goes to the server the journal records its recipient, and syncs
-// it once the dot is out; after the server's answer, the result. A recipient whose message may
-// have reached the server is never sent to again. The recipient is written before the dot but
+// machine down) and started again sends nobody a second message and leaves nobody out. A run
+// begins with a record: a journal that cannot be written sends nothing. Just before a
+// message's final dot goes to the server the journal records its recipient, and syncs it once
+// the dot is out; after the server's answer, the result. A recipient whose message may have
+// reached the server is never sent to again. The recipient is written before the dot but
 // synced after it, so that a kill (which keeps written bytes) between the record and the dot is
 // a window of two system calls, not of a disk sync. That sync runs while the answer is awaited
 // and ends before the next recipient's dot, so at most one recipient whose dot is out lacks a
@@ -22,16 +24,16 @@ namespace Mailcore {
 // next record (the next dot, Done, or Sync before a pause and when a run stops): a power cut
 // before then leaves that recipient unanswered, still never sent to again. The file stays open
 // from the first record until Remove or the last copy of the journal goes.
+//
+// The first write that fails is kept (Failure) and every later one is refused: a run whose
+// record is missing must not send on.
 class SendJournal {
 public:
     // The entry a bulk message is recorded under.
     static constexpr auto Bulk = "*";
 
-    // No path: nothing is recorded.
+    // No path: nothing is recorded, and every write succeeds.
     explicit SendJournal(QString path = {});
-
-    // The journal of the run named by key, in folder.
-    static SendJournal For(const QString& folder, const QString& key);
 
     // What earlier runs of this journal got to.
     struct Record {
@@ -40,40 +42,52 @@ public:
         QStringList unanswered; // of sent: the end of data went out, no answer recorded
         QString last;           // the last recipient served
         bool done = false;      // the run ended; only its clean-up was missing
+        QDateTime written;      // when the last record was written
         // How often each entry was served, sent or failed.
         QHash<QString, int> Served() const;
         bool Empty() const { return sent.isEmpty() && failed.isEmpty(); }
     };
     Record Read() const;
 
+    // The run starts (or takes up after an earlier one): written, and its sync started, which
+    // the first Ending waits for.
+    bool Begin() const;
     // Entry's final dot is about to go out: written, not yet synced. The sync started for the
-    // message before is waited for first.
-    void Ending(const QString& entry) const;
+    // message before is waited for first; false when either failed, and the dot must not go.
+    bool Ending(const QString& entry) const;
     // The final dot went out: what Ending wrote starts going to the disk while the server's
     // answer is awaited.
     void StartSync() const;
     // What the journal wrote goes to the disk: before a pause between messages, when a run
     // stops.
-    void Sync() const;
+    bool Sync() const;
     // The server's answer for entry's message; a refusal is synced at once, an acceptance
     // with the next record.
-    void Result(const QString& entry, bool sent) const;
-    // Every recipient was served: a cut-off clean-up must not send again.
-    void Done() const;
-    // Forgets the run.
-    void Remove() const;
+    bool Result(const QString& entry, bool sent) const;
+    // Every recipient was served: the journal is to be removed, and a run that finds it so
+    // starts afresh.
+    bool Done() const;
+    // Forgets the run; true when no file is left.
+    bool Remove() const;
+
+    // The first write or removal that failed: the file and the system's reason; empty while
+    // none did.
+    QString Failure() const;
 
     const QString& Path() const { return path_; }
     bool Kept() const { return !path_.isEmpty(); }
 
 private:
-    void WaitForSync() const;
-    void Add(const QString& kind, const QString& entry = {},
+    struct State;
+
+    bool WaitForSync() const;
+    bool Add(const QString& kind, const QString& entry = {},
              Platform::AtomicFile::Durability durability =
                  Platform::AtomicFile::Durability::Synced) const;
+    bool Checked(bool ok, const QString& step) const;
 
     QString path_;
-    std::shared_ptr<Platform::AtomicFile::Appender> file_;
+    std::shared_ptr<State> state_;
 };
 
 } // namespace Mailcore

@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <cerrno>
+
 namespace Mailcore {
 
 SendLog::SendLog(QString path) : path_(std::move(path)) {}
@@ -78,10 +80,52 @@ QString SendLog::Unanswered(const QString& entry) {
         .arg(who);
 }
 
+QString SendLog::ResumeQuestion(int served, int total, const QString& last,
+                                const QDateTime& written) {
+    return QStringLiteral("A one-by-one send of this message stopped on %1 after %2 of its %3 "
+                          "recipient(s); the last one served was %4.\n\n"
+                          "Yes: take up where it stopped; the %2 served get no second message.\n"
+                          "No: send to all %3 recipient(s) again.\n"
+                          "Cancel: send nothing now.")
+        .arg(Stamp(written.toLocalTime()))
+        .arg(served)
+        .arg(total)
+        .arg(last);
+}
+
+QString SendLog::NotTakenUp() {
+    return QStringLiteral("Stopped: nothing sent; the earlier, stopped run of this message was "
+                          "neither taken up nor sent to all again.");
+}
+
+QString SendLog::ResumedSummary(int sentNow, int sentBefore) {
+    return QStringLiteral("%1 message(s) sent successfully in this run; %2 had been sent by the "
+                          "earlier run it took up.")
+        .arg(sentNow)
+        .arg(sentBefore);
+}
+
+QString SendLog::NothingSent(const QString& failure) {
+    return QStringLiteral("Could not write %1; nothing was sent.").arg(failure);
+}
+
+QString SendLog::StoppedBefore(const QString& failure, const QString& entry) {
+    return QStringLiteral("Could not write %1; the run stopped before %2.").arg(failure, entry);
+}
+
+QString SendLog::NotWritten(const QString& failure) {
+    return QStringLiteral("Could not write %1.").arg(failure);
+}
+
 void SendLog::Append(const QString& text) const {
-    if (!path_.isEmpty())
-        ErrorPolicy::Check(Fundal::TxtFile().AppendLine(path_, text),
-                           QStringLiteral("append to ") + path_);
+    if (path_.isEmpty())
+        return;
+    errno = 0;
+    const bool ok = Fundal::TxtFile().AppendLine(path_, text);
+    if (!ok && failure_.isEmpty())
+        failure_ = QStringLiteral("%1: %2").arg(path_, errno ? qt_error_string(errno)
+                                                             : QStringLiteral("not written"));
+    ErrorPolicy::Check(ok, QStringLiteral("append to ") + path_);
 }
 
 } // namespace Mailcore

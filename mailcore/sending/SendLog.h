@@ -7,7 +7,8 @@
 namespace Mailcore {
 
 // The month's sending log: one file per calendar month, one CR LF line per append, each
-// append its own open and close so that both programs can write to it at the same time.
+// append its own open and close so that both programs can write to it at the same time. The
+// first append that fails is kept (Failure): a send run does not go on without its log.
 class SendLog {
 public:
     explicit SendLog(QString path = {});
@@ -46,14 +47,33 @@ public:
     // cut-off run never got: not sent again, so it may be missing.
     static QString Unanswered(const QString& entry);
 
+    // An earlier, stopped one-by-one run of the message: the question whether to take up after
+    // it (Yes), send to all again (No) or send nothing (Cancel).
+    static QString ResumeQuestion(int served, int total, const QString& last,
+                                  const QDateTime& written);
+    // That question answered with "send nothing".
+    static QString NotTakenUp();
+    // The result box of a run that took up after an earlier one.
+    static QString ResumedSummary(int sentNow, int sentBefore);
+
+    // A journal or log that could not be written (what, with the system's reason): nothing was
+    // sent; the run stopped before entry; or, after the last message, only that it failed.
+    static QString NothingSent(const QString& failure);
+    static QString StoppedBefore(const QString& failure, const QString& entry);
+    static QString NotWritten(const QString& failure);
+
     const QString& Path() const { return path_; }
     // Appends the text and CR LF; a text holding CR LF pairs becomes several lines. A failed
     // write is dropped, or ends the program under "/D".
     void Append(const QString& text) const;
     void Append(const QString& label, const QString& value) const { Append(label + value); }
 
+    // The first append that failed: the file and the system's reason; empty while none did.
+    const QString& Failure() const { return failure_; }
+
 private:
     QString path_;
+    mutable QString failure_;
 };
 
 } // namespace Mailcore

@@ -8,6 +8,7 @@
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/MessageDelivery.h"
 #include "mailcore/sending/SendChecks.h"
+#include "mailcore/sending/SendJournalFolder.h"
 #include "mailcore/sending/SendSettings.h"
 #include "mailcore/sending/ZipsFolder.h"
 #include "mailcore/services/AccountLookup.h"
@@ -110,26 +111,24 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
     run.log.Append(QStringLiteral("Content: \r\n") + msg.Content());
     const MacroExpander macros(DataFolders::Paths().psMacrosFile);
     // A one-by-one run of the same message that was cut off (the program killed or ended during
-    // it, or Cancel) takes up after the recipients it served.
-    const SendJournal journal =
-        run.fields.OneByOne
-            ? SendJournal::For(DataFolders::Paths().DataPath + QStringLiteral("/journal"),
-                               JournalKey(run))
-            : SendJournal();
+    // it, or Cancel) can take up after the recipients it served, for a while.
+    const SendJournalFolder journals(DataFolders::Paths().DataPath,
+                                     SendJournalFolder::Program::Window);
+    journals.RemoveOlderThan(
+        QDateTime::currentDateTime().addDays(-SendJournalFolder::WindowKeptDays));
+    const SendJournal journal = run.fields.OneByOne ? journals.For(JournalKey(run)) : SendJournal();
     const MessageDelivery delivery(
         host_, run.log, macros, psmt_,
         [this, &run](const SendSettings& settings) { Connect(run, settings); },
         [this, &run](Qpx::Message&) { TakeSubjectAndContent(run); }, journal);
-    if (!run.fields.OneByOne) {
-        const bool sent = delivery.Bulk(msg);
-        return {sent ? Outcome::Sent : Outcome::NotSent, sent ? 1 : 0, 1};
-    }
-    const MessageDelivery::Tally tally = delivery.OneByOne(msg);
+    const MessageDelivery::Tally tally =
+        run.fields.OneByOne ? delivery.OneByOne(msg) : delivery.Bulk(msg);
     if (!tally.stopped)
         journal.Remove();
-    const Outcome outcome = tally.stopped               ? Outcome::Stopped
-                            : tally.sent == tally.total ? Outcome::Sent
-                                                        : Outcome::NotSent;
+    const Outcome outcome = tally.stopped && !tally.failure.isEmpty() ? Outcome::WriteFailed
+                            : tally.stopped                           ? Outcome::Stopped
+                            : tally.sent == tally.total               ? Outcome::Sent
+                                                                      : Outcome::NotSent;
     return {outcome, tally.sent, tally.total};
 }
 

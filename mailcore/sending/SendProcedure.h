@@ -31,7 +31,9 @@ public:
         AttachmentFailed,
         Sent,
         NotSent,
-        Stopped
+        Stopped,
+        // The journal or the log could not be written: the run sent nothing more.
+        WriteFailed
     };
     struct Result {
         Outcome outcome = Outcome::Refused;

@@ -34,6 +34,8 @@ const char* OutcomeName(SendProcedure::Outcome outcome) {
         return "NotSent";
     case SendProcedure::Outcome::Stopped:
         return "Stopped";
+    case SendProcedure::Outcome::WriteFailed:
+        return "WriteFailed";
     }
     return "?";
 }

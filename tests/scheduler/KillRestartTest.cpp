@@ -3,7 +3,9 @@
 // the program under a name of its own runs with libfaketime at a hundred times the speed, so
 // its send timer ticks about every 0.7 s and a pause of 2 s takes 20 ms.
 #include "mailcore/data/DataPaths.h"
+#include "mailcore/sending/SendJournal.h"
 #include "mailcore/sending/SendLog.h"
+#include "scheduler/SendRunner.h"
 
 #include "SchedulerFixture.h"
 
@@ -18,6 +20,10 @@
 #include <QThread>
 
 #include <csignal>
+#include <optional>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,8 +99,18 @@ protected:
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         env.remove("QT_QPA_PLATFORM");
         tavrels->setProcessEnvironment(env);
-        tavrels->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Peers::EndWithTest(*tavrels);
+        tavrels->setProcessChannelMode(captureErrors ? QProcess::SeparateChannels
+                                                     : QProcess::ForwardedErrorChannel);
+        tavrels->setChildProcessModifier([limit = fileSizeLimit] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // ends with the test, as EndWithTest
+            // A write past the file-size limit fails, as on a full disk, instead of ending the
+            // program.
+            ::signal(SIGXFSZ, SIG_IGN);
+            if (limit) {
+                const rlimit size{*limit, *limit};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            }
+        });
         tavrels->start(program, {});
         ASSERT_TRUE(tavrels->waitForStarted());
     }
@@ -107,10 +123,9 @@ protected:
     }
 
     bool Queued() const { return !ReadBytes(paths.QueuesFile).trimmed().isEmpty(); }
+    QString Journals() const { return Tavrels::SendRunner::Journals(paths).Path(); }
     // The run is over once its name has left the queue and its journal is gone.
-    bool Finished() const {
-        return !Queued() && QDir(paths.DataPath + "/journal").isEmpty(QDir::Files);
-    }
+    bool Finished() const { return !Queued() && QDir(Journals()).isEmpty(QDir::Files); }
 
     // Mails per address among those counted since the first `from`.
     QMap<QString, int> Counts(int from) {
@@ -139,7 +154,7 @@ protected:
     // What a failed wait shows: the log, the queue, the journals and the program.
     std::string State() {
         QString text = Log() + "\nqueue: " + QString::fromUtf8(ReadBytes(paths.QueuesFile));
-        const QDir journals(paths.DataPath + "/journal");
+        const QDir journals(Journals());
         for (const QString& file : journals.entryList(QDir::Files))
             text += "\n" + file + ":\n" + QString::fromUtf8(ReadBytes(journals.filePath(file)));
         const QDir runtime(home.filePath("runtime"));
@@ -161,6 +176,8 @@ protected:
     QString program;
     Mailcore::DataPaths paths;
     std::unique_ptr<QProcess> tavrels;
+    std::optional<rlim_t> fileSizeLimit; // of the next start
+    bool captureErrors = false;          // the next start's standard error is read, not shown
     QRandomGenerator random{QRandomGenerator::global()->generate()};
 };
 
@@ -238,6 +255,140 @@ TEST_F(KillRestartBulkTest, ABulkMessageKilledAroundItsFinalDotIsNeverAcceptedTw
         const QMap<QString, int> counts = Counts(first);
         for (const QString& address : to)
             EXPECT_EQ(counts.value(address), 1) << address.toStdString();
+    }
+}
+
+// A run that finished but was cut off before its journal went. Started again, the scheduler
+// clears that journal before its first scan, with the name when that is still queued (the
+// finished run's own entry); a later scan that queues the template again gets it sent, never
+// swallowed by the old journal.
+TEST_F(KillRestartTest, AFinishedRunsLeftoverJournalNeverSwallowsALaterRun) {
+    const QStringList to{"n1@example.org", "n2@example.org"};
+    for (const bool stillQueued : {true, false}) {
+        SCOPED_TRACE(stillQueued ? "name still queued" : "name gone");
+        Queue("Weekly", to, true);
+        if (!stillQueued)
+            WriteBytes(paths.QueuesFile, "");
+        const Mailcore::SendJournal left = Tavrels::SendRunner::Journal(paths, "Weekly");
+        ASSERT_TRUE(left.Begin());
+        for (const QString& address : to)
+            ASSERT_TRUE(left.Ending(address) && left.Result(address, true));
+        ASSERT_TRUE(left.Done());
+        const int first = Total();
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return !QFileInfo::exists(left.Path()); }, 30000))
+            << State();
+        EXPECT_FALSE(Queued());
+        if (stillQueued) {
+            Kill();
+            EXPECT_EQ(Total(), first);
+            continue;
+        }
+        WriteBytes(paths.QueuesFile, "Weekly\r\n"); // due again, as the scan queues it
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished() && Total() - first == 2; }, 60000))
+            << State();
+        Kill();
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            EXPECT_EQ(counts.value(address), 1) << address.toStdString();
+    }
+}
+
+// The journal folder or the disk cannot be written: the scheduler sends no message it cannot
+// record, stops the run, says why (in the log when the log can be written, on standard error
+// in any case) and exits with its code. Started again with both writable, or killed while the
+// disk is full and started again, it serves every recipient exactly once.
+class KillRestartWriteTest : public KillRestartTest {
+protected:
+    Peers::CountingOptions ServerOptions() const override {
+        return {.names = true, .holdFile = home.filePath("hold")};
+    }
+};
+
+TEST_F(KillRestartWriteTest, AJournalOrDiskThatCannotBeWrittenStopsTheRunAndNobodyGetsTwo) {
+    enum class Fault { JournalIsAFile, JournalReadOnly, DiskFullAtStart, DiskFullMidRun, Killed };
+    const struct {
+        const char* name;
+        Fault fault;
+        int sentBefore;
+        const char* failed; // what the standard error names
+        bool logged;        // the reason stands in the log too
+    } cases[] = {
+        {"journal folder is a file", Fault::JournalIsAFile, 0, "the send journal (", true},
+        {"journal folder not writable", Fault::JournalReadOnly, 0, "the send journal (", true},
+        {"disk full at the start", Fault::DiskFullAtStart, 0, "the send log (", false},
+        {"disk full after the third dot", Fault::DiskFullMidRun, 3, "the send journal (", false},
+        {"disk full after the third dot, then killed", Fault::Killed, 3, nullptr, false},
+    };
+    constexpr int Recipients = 6;
+    captureErrors = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault == Fault::JournalReadOnly && ::geteuid() == 0)
+            continue; // root writes into any folder; the ordinary user's run has this case
+        const int round = int(&c - cases);
+        QStringList to;
+        for (int i = 1; i <= Recipients; ++i)
+            to << QStringLiteral("w%1-%2@example.org").arg(round).arg(i);
+        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate()));
+        Queue(QStringLiteral("Write%1").arg(round), to, true);
+        const int first = Total();
+        switch (c.fault) {
+        case Fault::JournalIsAFile:
+            WriteBytes(Journals(), "not a folder");
+            break;
+        case Fault::JournalReadOnly:
+            ASSERT_TRUE(QDir().mkpath(Journals()));
+            ASSERT_TRUE(QFile::setPermissions(Journals(), QFile::ReadOwner | QFile::ExeOwner));
+            break;
+        case Fault::DiskFullAtStart:
+            fileSizeLimit = 200; // the lock and the scan's state fit, the log's first block not
+            break;
+        case Fault::DiskFullMidRun:
+        case Fault::Killed:
+            WriteBytes(home.filePath("hold"), to[2].toUtf8());
+            break;
+        }
+        Start();
+        fileSizeLimit.reset();
+        if (c.sentBefore) {
+            // The third message's answer is held back; the disk fills before it comes.
+            ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first >= 3; }, 30000)) << State();
+            const rlimit full{0, 0};
+            ASSERT_EQ(::prlimit(pid_t(tavrels->processId()), RLIMIT_FSIZE, &full, nullptr), 0);
+            if (c.fault == Fault::Killed)
+                Kill();
+            QFile::remove(home.filePath("hold"));
+        }
+        if (c.failed) {
+            ASSERT_TRUE(tavrels->waitForFinished(60000)) << State();
+            EXPECT_EQ(tavrels->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(tavrels->exitCode(), Tavrels::SendRunner::WriteFailedExit);
+            const QString errors = QString::fromLocal8Bit(tavrels->readAllStandardError());
+            EXPECT_TRUE(errors.contains(QStringLiteral("the send run stopped: could not write ") +
+                                        QLatin1String(c.failed)))
+                << errors.toStdString();
+            if (c.logged) {
+                EXPECT_TRUE(
+                    Log().contains("Error: Could not write the send journal (" + Journals()))
+                    << State();
+            }
+        }
+        EXPECT_EQ(Total() - first, c.sentBefore);
+        EXPECT_TRUE(Queued());
+
+        // Started again with the journal folder and the disk writable.
+        QFile::setPermissions(Journals(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(Journals());
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000)) << State();
+        Kill();
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+        if (c.sentBefore) {
+            EXPECT_TRUE(ReportedUnanswered(Log(), to[2])) << State();
+        }
     }
 }
 

@@ -2,12 +2,14 @@
 #include "mailcore/schedule/SendQueue.h"
 #include "mailcore/sending/SendJournal.h"
 #include "mailcore/sending/SendLog.h"
+#include "scheduler/LazySendRunner.h"
 #include "scheduler/SendRunner.h"
 
 #include "SchedulerFixture.h"
 
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/UserSettings.h"
+#include "platform/files/WriteFaults.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/TextLimit.h"
 #include "tests/support/peers/MimeReader.h"
@@ -84,12 +86,14 @@ protected:
                                   "Body of " + name.toUtf8());
     }
 
-    void Run() {
+    // Why the run stopped because a file could not be written; empty when nothing failed.
+    QString Run() {
         Tavrels::LiveCandidateTests live;
         Tavrels::QueueSender sender(
             paths, clock, live, [this] { pumped(); }, [this](int ms) { slept << ms; });
         sender.SendQueuedTasks();
         EXPECT_FALSE(sender.SendBusy());
+        return sender.WriteFailure();
     }
 
     QStringList Log() const {
@@ -295,9 +299,10 @@ TEST_F(QueueSenderTest, SendsThroughAWorkingProxyAndNothingWithAWrongProxyPasswo
     QFile::remove(Mailcore::UserSettings::FilePath());
 }
 
-// A step of the run that fails is passed over; started with "/D", it ends the program with a
-// report instead. CI runs as root, so the failures come from a file where a folder belongs and
-// from a folder that vanishes while the run sends.
+// A step of the run that fails is passed over, but a log that cannot be written stops the run
+// before its first message, the name kept queued; started with "/D", either ends the program
+// with a report instead. CI runs as root, so the failures come from a file where a folder
+// belongs and from a folder that vanishes while the run sends.
 TEST_F(QueueSenderTest, FailedStepIsPassedOverOrUnderSlashDEndsTheProgram) {
     Option("Other", "Del Folder", "True");
     const QString parent = root.filePath("gone");
@@ -307,9 +312,10 @@ TEST_F(QueueSenderTest, FailedStepIsPassedOverOrUnderSlashDEndsTheProgram) {
         const char* step;
         bool blockLog;
         const char* report;
+        int sent;
     } cases[] = {
-        {"log write", true, "Failed: append to .*/logs/[0-9]+\\.log"},
-        {"emptying a folder that vanished", false, "Failed: create .*/gone/attached"},
+        {"log write", true, "Failed: append to .*/logs/[0-9]+\\.log", 0},
+        {"emptying a folder that vanished", false, "Failed: create .*/gone/attached", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -330,9 +336,11 @@ TEST_F(QueueSenderTest, FailedStepIsPassedOverOrUnderSlashDEndsTheProgram) {
 
         queue();
         const qsizetype before = server.messages().size();
-        Run();
-        EXPECT_EQ(server.messages().size(), before + 1);
-        EXPECT_TRUE(Queue().isEmpty());
+        const QString failure = Run();
+        EXPECT_EQ(server.messages().size(), before + c.sent);
+        EXPECT_EQ(Queue().isEmpty(), c.sent > 0);
+        EXPECT_EQ(failure.startsWith("the send log (" + paths.psLogsPath), c.blockLog)
+            << failure.toStdString();
 
         queue();
         EXPECT_EXIT(
@@ -428,8 +436,8 @@ TEST_F(QueueSenderTest, ARecipientCutOffAtTheFinalDotIsNotSentAgainAndIsNamed) {
     Template("Letter",
              {{"To", "a@example.org, b@example.org, c@example.org"}, {"One By One", "True"}});
     WriteLines(paths.QueuesFile, {"Letter"});
-    const Mailcore::SendJournal journal = Mailcore::SendJournal::For(
-        Tavrels::SendRunner::JournalFolder(paths), QStringLiteral("A\tLetter"));
+    const Mailcore::SendJournal journal =
+        Tavrels::SendRunner::Journal(paths, QStringLiteral("Letter"));
     journal.Ending(QStringLiteral("a@example.org"));
     journal.Result(QStringLiteral("a@example.org"), true);
     journal.Ending(QStringLiteral("b@example.org"));
@@ -443,6 +451,52 @@ TEST_F(QueueSenderTest, ARecipientCutOffAtTheFinalDotIsNotSentAgainAndIsNamed) {
     EXPECT_TRUE(Log().contains("Resumed: 2 of 3 recipient(s) were served before the run was cut "
                                "off; taking up after b@example.org."));
     EXPECT_TRUE(Queue().isEmpty());
+}
+
+// Every write fails from the n-th on, for each n in turn (a disk that fills, a folder that
+// cannot be written): the run sends nothing more once a journal record, a log line or the
+// queue cannot be written, says what failed and keeps the name queued; started again, which
+// first clears the journals of finished runs, it serves every recipient exactly once.
+TEST_F(QueueSenderTest, AFailedWriteStopsTheRunAndTheRestartServesEachRecipientOnce) {
+    const QStringList to{"a@example.org", "b@example.org", "c@example.org"};
+    const auto restart = [&] {
+        return Tavrels::LazySendRunner({paths, clock, [] {}, [](int) {},
+                                        [] {
+                                            return false;
+                                        }})
+            .ClearFinishedRuns();
+    };
+    for (const bool oneByOne : {false, true}) {
+        SCOPED_TRACE(oneByOne ? "one by one" : "bulk");
+        Template("Letter", {{"To", to.join(", ")}, {"One By One", oneByOne ? "True" : "False"}});
+        for (int n = 0;; ++n) {
+            SCOPED_TRACE(n);
+            WriteLines(paths.QueuesFile, {"Letter"});
+            const qsizetype first = server.messages().size();
+            Platform::WriteFaults::FailAfter(n);
+            const QString failure = Run();
+            Platform::WriteFaults::Clear();
+            if (failure.isEmpty()) {
+                EXPECT_TRUE(Queue().isEmpty());
+                break; // no write was left to fail
+            }
+            ASSERT_LT(n, 200);
+            EXPECT_TRUE(failure.startsWith("the send journal (") ||
+                        failure.startsWith("the send log (") ||
+                        failure.startsWith("could not clear \"Letter\" from "))
+                << failure.toStdString();
+
+            ASSERT_TRUE(restart());
+            EXPECT_EQ(Run(), QString());
+            EXPECT_TRUE(Queue().isEmpty());
+            QMap<QString, int> served;
+            for (const Peers::ReceivedMail& mail : server.messages().mid(first))
+                for (const QString& address : mail.rcptTos)
+                    ++served[address];
+            for (const QString& address : to)
+                EXPECT_EQ(served.value(address), 1) << address.toStdString();
+        }
+    }
 }
 
 } // namespace

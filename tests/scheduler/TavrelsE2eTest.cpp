@@ -4,6 +4,7 @@
 // It runs a copy under a name of its own, so that nothing that ends programs by name ends it.
 #include "mailcore/data/DataPaths.h"
 #include "mailcore/schedule/ScheduleEntry.h"
+#include "mailcore/sending/SendJournalFolder.h"
 #include "mailcore/sending/SendLog.h"
 #include "mailcore/services/TemplateData.h"
 #include "mailcore/services/TemplateWriter.h"
@@ -630,9 +631,15 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
 }
 
 // The send run's libraries (TLS, password keys, archives) are loaded for the first run that
-// has work, not while the scheduler idles all day.
+// has work, not while the scheduler idles all day, also when the main window keeps the journal
+// of a stopped run.
 TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
     const QStringList sendLibraries{"libtavrelssend", "libssl", "libcrypto", "libsodium", "libzip"};
+    const Mailcore::SendJournal stopped =
+        Mailcore::SendJournalFolder(paths.DataPath, Mailcore::SendJournalFolder::Program::Window)
+            .For(QStringLiteral("a stopped run of the window"));
+    ASSERT_TRUE(stopped.Begin() && stopped.Ending("a@example.org") &&
+                stopped.Result("a@example.org", true) && stopped.Sync());
     QProcess& tavrels = Start();
     const QString mapsFile = QStringLiteral("/proc/%1/maps").arg(tavrels.processId());
     const auto mapped = [&] {

@@ -250,6 +250,33 @@ TEST_F(SlowServerTest, CancelIsSeenWhileTheServerIsSlow) {
     EXPECT_FALSE(progress.isVisible());
     EXPECT_EQ(main.Panel(1)->text(), " Ready.");
     EXPECT_FALSE(main.SendRunning());
+
+    // Sent again, the window asks whether to take up where the run stopped; Yes serves the two
+    // left, and the result box tells this run's messages from the earlier one's.
+    QStringList questions;
+    MessageBoxSeam::SetHandler(
+        [&](MessageBoxSeam::Style style, const QString&, const QString& text) {
+            if (style != MessageBoxSeam::Style::YesNoCancel) {
+                boxes << text;
+                return MessageBoxSeam::Answer::Ok;
+            }
+            questions << text;
+            return MessageBoxSeam::Answer::Yes;
+        });
+    boxes.clear();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_EQ(questions.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(questions[0].contains("after 1 of its 3 recipient(s); the last one served was "
+                                      "a@example.org."))
+        << questions[0].toStdString();
+    QStringList to;
+    for (const Peers::ReceivedMail& mail : server->messages())
+        to << mail.rcptTos;
+    EXPECT_EQ(to, (QStringList{"a@example.org", "b@example.org", "c@example.org"}));
+    EXPECT_EQ(boxes, QStringList{"2 message(s) sent successfully in this run; 1 had been sent by "
+                                 "the earlier run it took up."});
 }
 
 // File > Exit chosen with the mouse while a one-by-one send waits on the server: the program

@@ -32,8 +32,8 @@ public:
     QStringList events;
 };
 
-// A host that records every box, focus move, options dialog, status text and pause, and can
-// ask for a stop from inside its event pump.
+// A host that records every box, question, focus move, options dialog, status text and pause,
+// and can ask for a stop from inside its event pump.
 class RecordingHost : public Mailcore::SendHost {
 public:
     QString Mode() const override { return mode; }
@@ -57,11 +57,16 @@ public:
     bool StopRequested() const override { return stop; }
     void ClearStop() override { stop = false; }
     void Wait(int milliseconds) override { waits << milliseconds; }
+    Resume AskResume(const QString& question) override {
+        questions << question;
+        return resume;
+    }
 
     QString mode = QStringLiteral("M");
     QString subject;
     QString content;
     bool stop = false;
+    Resume resume = Resume::TakeUp;
     std::function<void(int)> onPump;
     std::function<void()> onBox;
 
@@ -70,6 +75,7 @@ public:
     QList<int> focus;
     QStringList status;
     QList<int> waits;
+    QStringList questions;
     int recipientsUsed = 0;
     int pumps = 0;
     RecordingProgress progress;

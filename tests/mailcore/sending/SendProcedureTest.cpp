@@ -2,6 +2,8 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
+#include "mailcore/sending/SendJournalFolder.h"
+#include "platform/files/WriteFaults.h"
 #include "tests/mailcore/sending/RecordingHost.h"
 #include "tests/support/peers/CountingServer.h"
 #include "tests/support/peers/MimeReader.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using Mailcore::MessageFields;
@@ -414,29 +417,161 @@ TEST_F(SendProcedureTest, AConnectionLostInTheDataIsTheReasonInBoxAndLog) {
     }
 }
 
-// A one-by-one run that was stopped and is sent again takes up after the recipients it served.
-TEST_F(SendProcedureTest, AStoppedOneByOneRunSentAgainTakesUpWhereItStopped) {
-    // Runs stopped by other tests of this process are none of this one's.
-    QDir(Mailcore::DataFolders::Paths().DataPath + u"/journal").removeRecursively();
+// A one-by-one run that was stopped and is sent again asks whether to take up after the
+// recipients it served, send to all again or send nothing; a stopped run past its age is not
+// offered, and a finished one is not either.
+TEST_F(SendProcedureTest, AStoppedRunSentAgainAsksWhetherToTakeUp) {
+    using Resume = Mailcore::SendHost::Resume;
+    using Outcome = SendProcedure::Outcome;
+    const QString journals =
+        Mailcore::SendJournalFolder(Mailcore::DataFolders::Paths().DataPath,
+                                    Mailcore::SendJournalFolder::Program::Window)
+            .Path();
     fields.OneByOne = true;
     fields.To = QStringLiteral("a@example.org, b@example.org, c@example.org");
-    host.onPump = [&](int pump) {
-        host.stop = host.stop || pump == 2;
+    const QStringList all{u"a@example.org"_qs, u"b@example.org"_qs, u"c@example.org"_qs};
+    const QString ordinary = u"0:Total of 3 message(s) sent successfully!"_qs;
+    const struct {
+        const char* name;
+        Resume answer;
+        int daysOld;
+        Outcome outcome;
+        QStringList to;
+        QStringList boxes;
+    } cases[] = {
+        {"take up",
+         Resume::TakeUp,
+         0,
+         Outcome::Sent,
+         {u"c@example.org"_qs},
+         {u"0:1 message(s) sent successfully in this run; 2 had been sent by the earlier run it "
+          "took up."_qs}},
+        {"send to all", Resume::SendToAll, 0, Outcome::Sent, all, {ordinary}},
+        {"send nothing", Resume::SendNothing, 0, Outcome::Stopped, {}, {}},
+        {"past its age",
+         Resume::TakeUp,
+         Mailcore::SendJournalFolder::WindowKeptDays + 1,
+         Outcome::Sent,
+         all,
+         {ordinary}},
     };
-    EXPECT_EQ(Procedure()->Run(fields).outcome, SendProcedure::Outcome::Stopped);
-    host.onPump = {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Runs stopped by other tests of this process are none of this one's.
+        QDir(journals).removeRecursively();
+        host.onPump = [&, from = host.pumps](int pump) {
+            host.stop = host.stop || pump == from + 2;
+        };
+        ASSERT_EQ(Procedure()->Run(fields).outcome, Outcome::Stopped);
+        for (const QString& file : QDir(journals).entryList(QDir::Files)) {
+            QFile journal(journals + u'/' + file);
+            ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
+            journal.setFileTime(QDateTime::currentDateTime().addDays(-c.daysOld),
+                                QFileDevice::FileModificationTime);
+        }
+        host.onPump = {};
+        host.resume = c.answer;
+        host.questions.clear();
+        host.boxes.clear();
+        const qsizetype first = server.messages().size();
+        EXPECT_EQ(Procedure()->Run(fields).outcome, c.outcome);
+        QStringList to;
+        for (const Peers::ReceivedMail& mail : server.messages().mid(first))
+            to << mail.rcptTos;
+        EXPECT_EQ(to, c.to);
+        EXPECT_EQ(host.boxes, c.boxes);
+        if (c.daysOld) {
+            EXPECT_TRUE(host.questions.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(host.questions.size(), 1);
+        EXPECT_TRUE(
+            host.questions[0].startsWith(u"A one-by-one send of this message stopped on "_qs));
+        EXPECT_TRUE(host.questions[0].contains(
+            u" after 2 of its 3 recipient(s); the last one served was b@example.org."_qs))
+            << host.questions[0].toStdString();
+        if (c.outcome == Outcome::Stopped) {
+            EXPECT_EQ(Log().at(Log().size() - 2),
+                      u"Stopped: nothing sent; the earlier, stopped run of this message was "
+                      "neither taken up nor sent to all again."_qs);
+            continue;
+        }
+        // Finished: the same message sent once more goes to everybody, unasked.
+        host.questions.clear();
+        EXPECT_EQ(Procedure()->Run(fields).sent, 3);
+        EXPECT_TRUE(host.questions.isEmpty());
+    }
+}
+
+// Every write fails from the n-th on, for each n in turn (a disk that fills, a folder that
+// cannot be written): once a journal record or a log line is missing the run sends nothing
+// more and says why; sent again with writes working, it takes up where it stopped, and every
+// recipient gets exactly one message.
+TEST_F(SendProcedureTest, AFailedWriteStopsTheRunBeforeTheNextRecipient) {
+    fields.OneByOne = true;
+    fields.To = QStringLiteral("a@example.org, b@example.org, c@example.org");
+    host.settings.OboInterval = QStringLiteral("1");
+    const QString journals = Mailcore::DataFolders::Paths().DataPath + u"/journal"_qs;
+    for (int n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        QDir(journals).removeRecursively();
+        host.boxes.clear();
+        const qsizetype first = server.messages().size();
+        Platform::WriteFaults::FailAfter(n);
+        const SendProcedure::Result failing = Procedure()->Run(fields);
+        Platform::WriteFaults::Clear();
+        ASSERT_EQ(host.boxes.size(), 1);
+        const bool allSent = failing.outcome == SendProcedure::Outcome::Sent;
+        if (allSent && !host.boxes[0].contains(u"Could not write"_qs))
+            break; // no write was left to fail
+        ASSERT_LT(n, 100);
+        if (allSent) { // a write after the last message: the result box names it
+            EXPECT_TRUE(host.boxes[0].contains(u"\nCould not write the send "_qs))
+                << host.boxes[0].toStdString();
+            EXPECT_EQ(server.messages().size() - first, 3);
+            continue;
+        }
+        EXPECT_EQ(failing.outcome, SendProcedure::Outcome::WriteFailed);
+        static const QRegularExpression box(
+            u"^1:Could not write the send (journal|log) \\(.+: Input/output error\\); "
+            "(nothing was sent\\.|the run stopped before [abc]@example\\.org\\.\n"
+            "Stopped: [0-2] of 3 message\\(s\\) sent\\.)$"_qs);
+        EXPECT_TRUE(box.match(host.boxes[0]).hasMatch()) << host.boxes[0].toStdString();
+        if (host.boxes[0].endsWith(u"; nothing was sent."_qs))
+            EXPECT_EQ(server.messages().size(), first);
+
+        EXPECT_EQ(Procedure()->Run(fields).outcome, SendProcedure::Outcome::Sent);
+        QStringList to;
+        for (const Peers::ReceivedMail& mail : server.messages().mid(first))
+            to << mail.rcptTos;
+        EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"c@example.org"_qs}));
+    }
+}
+
+// A file where the journal folder belongs (as root, whom no folder mode stops): nothing is
+// sent, and the box and the log say why.
+TEST_F(SendProcedureTest, AJournalThatCannotBeWrittenSendsNothingAndSaysWhy) {
+    const QString journals =
+        Mailcore::SendJournalFolder(Mailcore::DataFolders::Paths().DataPath,
+                                    Mailcore::SendJournalFolder::Program::Window)
+            .Path();
+    QDir(journals).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(journals).path()));
+    QFile blocker(journals);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fields.OneByOne = true;
     const SendProcedure::Result result = Procedure()->Run(fields);
-    EXPECT_EQ(result.outcome, SendProcedure::Outcome::Sent);
-    EXPECT_EQ(result.sent, 3);
-    QStringList to;
-    for (const Peers::ReceivedMail& mail : server.messages())
-        to << mail.rcptTos;
-    EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"c@example.org"_qs}));
-    EXPECT_TRUE(Log().contains(u"Resumed: 2 of 3 recipient(s) were served before the run was cut "
-                               "off; taking up after b@example.org."_qs));
-    // Done: the same message sent once more goes to everybody again.
-    Procedure()->Run(fields);
-    EXPECT_EQ(server.messages().size(), 6);
+    QFile::remove(journals);
+    EXPECT_EQ(result.outcome, SendProcedure::Outcome::WriteFailed);
+    EXPECT_TRUE(server.messages().isEmpty());
+    ASSERT_EQ(host.boxes.size(), 1);
+    EXPECT_TRUE(host.boxes[0].startsWith(u"1:Could not write the send journal ("_qs + journals))
+        << host.boxes[0].toStdString();
+    EXPECT_TRUE(host.boxes[0].endsWith(u": Not a directory); nothing was sent."_qs))
+        << host.boxes[0].toStdString();
+    const QStringList log = Log();
+    EXPECT_EQ(log.at(log.size() - 2), u"Error: "_qs + host.boxes[0].mid(2));
 }
 
 TEST_F(SendProcedureTest, AnAttachmentThatIsGoneStopsTheSendNamingIt) {

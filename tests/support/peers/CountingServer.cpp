@@ -15,6 +15,8 @@ CountingServer::CountingServer(const CountingOptions& options) {
         args << "--names";
     if (options.replyDelayMs > 0)
         args << "--reply-delay" << QString::number(options.replyDelayMs / 1000.0);
+    if (!options.holdFile.isEmpty())
+        args << "--hold-file" << options.holdFile;
     m_process.start("/usr/bin/python3", args);
     if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
         m_port = m_process.readLine().trimmed().mid(5).toUShort();

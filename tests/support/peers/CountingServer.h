@@ -7,6 +7,7 @@
 //   QList<Peers::CountedMail> mails = server.mails(1);  // waits for that many messages
 #include <QList>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 
 namespace Peers {
@@ -20,6 +21,8 @@ struct CountedMail {
 struct CountingOptions {
     bool names = false;   // report each message's recipient addresses
     int replyDelayMs = 0; // wait before the 250 that answers the final dot
+    // A message to an address this file names gets its 250 only once the file is gone.
+    QString holdFile;
 };
 
 class CountingServer {
