@@ -1,13 +1,13 @@
 #include "ShellFixture.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/RestorePos.h"
-#include "app/shell/SingleInstance.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/TrayMenu.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "platform/files/WriteFaults.h"
+#include "platform/process/InstanceLock.h"
 #include "tests/app/support/FakeHtmlEditor.h"
 #include "unitext/UniText.h"
 
@@ -41,7 +41,7 @@ class MainWindowTest : public ShellFixture {
 protected:
     // Runs the start-up from the splash's tick; the scheduler folder is empty.
     std::unique_ptr<Tavrel::StartUp> StartUp() {
-        instance = std::make_unique<Tavrel::SingleInstance>(folder.filePath("lock"));
+        instance = std::make_unique<Platform::InstanceLock>(folder.filePath("lock"));
         auto startUp = std::make_unique<Tavrel::StartUp>(QStringList(), folder.filePath("bin"),
                                                          *instance, &tray, Testing::FakeEditors());
         EXPECT_EQ(startUp->Form_Initialize(), Tavrel::StartUp::Result::Run);
@@ -62,7 +62,7 @@ protected:
     void SetClient(QWidget& window, const QRect& client) { window.setGeometry(client); }
 
     FakeTray tray;
-    std::unique_ptr<Tavrel::SingleInstance> instance;
+    std::unique_ptr<Platform::InstanceLock> instance;
 };
 
 // Records pblnRestorePos as each show of the main window begins.
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, AFailedTemplateUpgradeIsReported) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[Head]\r\nSubject=plain old subject\r\n");
     file.close();
-    instance = std::make_unique<Tavrel::SingleInstance>(folder.filePath("lock"));
+    instance = std::make_unique<Platform::InstanceLock>(folder.filePath("lock"));
     Tavrel::StartUp startUp(QStringList(), folder.filePath("bin"), *instance, &tray,
                             Testing::FakeEditors());
     Platform::WriteFaults::FailAfter(0);
@@ -244,7 +244,10 @@ public:
         process.kill();
         process.waitForFinished();
     }
-    bool Running() { return !process.waitForFinished(300); }
+    // Once the event loop has run, QProcess may have seen the end already.
+    bool Running() {
+        return process.state() != QProcess::NotRunning && !process.waitForFinished(300);
+    }
     QProcess process;
 };
 
@@ -257,7 +260,8 @@ TEST_F(MainWindowTest, ExitEndsTheSchedulerOnlyWhenAskedTo) {
         QApplication::processEvents();
         QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
         kill ? main.menfx_Click() : main.menfu_Click();
-        EXPECT_EQ(unloaded.count(), 1);
+        // Ending the scheduler is waited for by the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return unloaded.count() == 1; }, 30000));
         EXPECT_FALSE(tray.present);
         EXPECT_NE(scheduler.Running(), kill);
     }

@@ -8,6 +8,7 @@
 //   options.authRequired = true;
 //   options.refuse = {"b@example.org"};        // 550 for that RCPT, others accepted
 //   options.dataDelayMs = 500;                 // answers each message half a second late
+//   options.holdData = true;                   // answers each message when server.release()
 //   Peers::SmtpServer server(options);
 //   ASSERT_TRUE(server.isRunning());
 //   ... send to 127.0.0.1:server.port(), user "user", password "secret" ...
@@ -33,9 +34,10 @@ struct SmtpServerOptions {
     QStringList refuse;                               // RCPT addresses answered with 550
     int dataDelayMs = 0;                              // a slow server: pause before each DATA reply
     QMap<QString, QString> users{{"user", "secret"}}; // AUTH LOGIN accounts; empty: no AUTH
-    QString dataReply; // answers every message's data instead of 250 ("451 4.3.0 ...")
-    QString authReply; // answers every logon instead of 235 or 535 ("454 4.7.0 ...")
-    QString certFile;  // empty: TestCa::trusted()
+    bool holdData = false; // answers each message's data only once release() lets it
+    QString dataReply;     // answers every message's data instead of 250 ("451 4.3.0 ...")
+    QString authReply;     // answers every logon instead of 235 or 535 ("454 4.7.0 ...")
+    QString certFile;      // empty: TestCa::trusted()
     QString keyFile;
 };
 
@@ -61,6 +63,10 @@ public:
     qint64 pid() const { return m_process.processId(); }
     QString spoolDir() const { return m_spool.path(); }
     QList<ReceivedMail> messages() const;
+    // With holdData: how many messages have come in so far (answered or not), and the answer
+    // for every one that waits.
+    int arrived() const;
+    void release();
 
 private:
     QTemporaryDir m_spool;
