@@ -21,20 +21,28 @@ QStringList SchedulerRestart::Arguments(const QStringList& commandLine) {
 }
 
 void SchedulerRestart::Restart(const QString& programFolder, const QStringList& arguments) {
-    Stop();
     next_ = Next{programFolder, arguments};
+    Stop();
 }
 
 void SchedulerRestart::End() {
-    Stop();
     next_.reset();
+    Stop();
 }
 
 void SchedulerRestart::Stop() {
     if (Busy())
         return;
-    stopper_ = new Platform::ProcessStopper(Running(), StopTimeoutMs, this);
-    connect(stopper_, &Platform::ProcessStopper::Ended, this, &SchedulerRestart::Stopped);
+    Platform::ProcessHandle running = Running();
+    if (!running.Valid())
+        return StartNext();
+    stopper_ = new Platform::ProcessStopper(std::move(running), StopTimeoutMs, this);
+    connect(stopper_, &Platform::ProcessStopper::Ended, this, [this] {
+        stopper_->deleteLater();
+        stopper_ = nullptr;
+        StartNext();
+        Q_EMIT Done();
+    });
     stopper_->Start();
 }
 
@@ -47,13 +55,10 @@ Platform::ProcessHandle SchedulerRestart::Running() {
     return holder;
 }
 
-void SchedulerRestart::Stopped() {
-    stopper_->deleteLater();
-    stopper_ = nullptr;
+void SchedulerRestart::StartNext() {
     if (const std::optional<Next> next = std::exchange(next_, std::nullopt))
         Mailcore::ErrorPolicy::Check(Start(next->folder, next->arguments),
                                      QStringLiteral("Start the scheduler program"));
-    Q_EMIT Done();
 }
 
 bool SchedulerRestart::Start(const QString& folder, const QStringList& arguments) {

@@ -32,14 +32,15 @@ public:
     // out): "/D" only when the whole line, upper-cased, is "/D".
     static QStringList Arguments(const QStringList& commandLine);
 
-    // Ends the running scheduler, then starts the one in programFolder with arguments. A start
-    // that fails is a failed step of the error policy.
+    // Ends the running scheduler, then starts the one in programFolder with arguments (at once
+    // when none runs). A start that fails is a failed step of the error policy.
     void Restart(const QString& programFolder, const QStringList& arguments);
     // Ends the running scheduler (it finishes its current message and records where it
     // stopped; killed only after the time-out); a restart that has not started one yet starts
     // none.
     void End();
-    // An end or restart has yet to finish; Done comes, through the event loop, when it has.
+    // An end or restart waits for a scheduler to end; Done comes, through the event loop, when
+    // it has. Never when no scheduler ran: the call did all there was to do.
     bool Busy() const { return stopper_ != nullptr; }
 
 Q_SIGNALS:
@@ -55,7 +56,7 @@ private:
     // The scheduler from folder, in a session of its own; false when it could not be started.
     bool Start(const QString& folder, const QStringList& arguments);
     Platform::ProcessHandle Running();
-    void Stopped();
+    void StartNext();
 
     Platform::ProcessStopper* stopper_ = nullptr;
     Platform::ProcessHandle started_; // the last one started here

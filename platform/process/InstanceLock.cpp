@@ -6,14 +6,15 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace Platform {
 
 namespace {
 
-flock WholeFile(short type) {
-    flock range{};
+struct flock WholeFile(short type) {
+    struct flock range {};
     range.l_type = type;
     range.l_whence = SEEK_SET;
     return range;
@@ -24,7 +25,7 @@ qint64 HolderId(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return errno == ENOENT ? 0 : -1;
-    flock range = WholeFile(F_WRLCK);
+    struct flock range = WholeFile(F_WRLCK);
     const int result = ::fcntl(fd, F_GETLK, &range);
     ::close(fd);
     if (result != 0)
@@ -63,8 +64,10 @@ bool InstanceLock::TryLock() {
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    flock range = WholeFile(F_WRLCK);
-    if (::fcntl(fd, F_SETLK, &range) != 0) {
+    // The record lock names its holder; the flock, which a QLockFile of an earlier version holds
+    // too, keeps such a copy from running beside this one.
+    struct flock range = WholeFile(F_WRLCK);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_SETLK, &range) != 0) {
         ::close(fd);
         return false;
     }

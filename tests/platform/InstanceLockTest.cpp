@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,15 @@ TEST(InstanceLockTest, TheHolderIsTheLiveProcessThatHoldsItAndAKilledOnesLockIsF
     QProcess late;
     StartHolder(late, path);
     EXPECT_EQ(Said(late), "busy");
+
+    // A copy of an earlier version, which held a QLockFile there, is not run beside.
+    const QString earlierPath = dir.filePath("earlier.lock");
+    QLockFile earlier(earlierPath);
+    ASSERT_TRUE(earlier.tryLock(0));
+    InstanceLock next(earlierPath);
+    EXPECT_FALSE(next.TryLock());
+    earlier.unlock();
+    EXPECT_TRUE(next.TryLock());
 }
 
 TEST(InstanceLockTest, TheLockLiesInTheRuntimeFolderOnePerProgramAndKey) {
