@@ -361,13 +361,11 @@ void frmPubMain::EndProgram(bool KillScheduler) {
     if (KillScheduler)
         scheduler_.End();
     // Also a start-up's restart: a scheduler that is to keep running gets started first.
-    if (scheduler_.Busy()) {
-        if (!exiting_) {
-            exiting_ = true;
-            setEnabled(false);
-            connect(&scheduler_, &SchedulerRestart::Done, this, &frmPubMain::FinishExit,
-                    Qt::SingleShotConnection);
-        }
+    if (scheduler_.Busy() && !sessionEnding_) {
+        exiting_ = true;
+        setEnabled(false);
+        connect(&scheduler_, &SchedulerRestart::Done, this, &frmPubMain::FinishExit,
+                Qt::SingleShotConnection);
         return;
     }
     FinishExit();
@@ -380,7 +378,8 @@ void frmPubMain::FinishExit() {
 }
 
 void frmPubMain::SessionEnd(bool mayAsk) {
-    // An exit that waits for the scheduler ends now: the scheduler has been asked already.
+    // The session waits for no scheduler: one that was asked to end finishes by itself.
+    sessionEnding_ = true;
     if (exiting_) {
         disconnect(&scheduler_, &SchedulerRestart::Done, this, &frmPubMain::FinishExit);
         return FinishExit();

@@ -303,6 +303,7 @@ private:
     SchedulerRestart scheduler_;
     // The exit waits for the scheduler: the window stays drawn but takes no commands.
     bool exiting_ = false;
+    bool sessionEnding_ = false;
     bool changed_ = false;
     bool mblnReady = false;
     bool inResize_ = false;

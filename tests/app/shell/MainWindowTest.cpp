@@ -267,6 +267,42 @@ TEST_F(MainWindowTest, ExitEndsTheSchedulerOnlyWhenAskedTo) {
     }
 }
 
+// File > Exit waits for the scheduler with its window drawn but closed to commands; a session
+// end meanwhile ends the program at once, and only once.
+TEST_F(MainWindowTest, ASessionEndDuringTheExitsWaitForTheSchedulerEndsAtOnce) {
+    // This data folder's scheduler: asked to end, it takes until the test says so.
+    QProcess scheduler;
+    scheduler.start("/usr/bin/python3",
+                    {"-c",
+                     "import fcntl, signal, sys\nf = open(sys.argv[1], 'a')\n"
+                     "fcntl.lockf(f, fcntl.LOCK_EX)\n"
+                     "signal.signal(signal.SIGTERM, lambda *a: print('asked', flush=True))\n"
+                     "print('held', flush=True)\nsys.stdin.readline()",
+                     Mailcore::DataFolders::SchedulerLock()});
+    const auto said = [&](const QByteArray& word) {
+        return QTest::qWaitFor([&] { return scheduler.canReadLine(); }, 10000) &&
+               scheduler.readLine().trimmed() == word;
+    };
+    ASSERT_TRUE(said("held"));
+    frmPubMain main(&tray, Testing::FakeEditors());
+    main.show();
+    QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
+    QSignalSpy done(&main.Scheduler(), &Tavrel::SchedulerRestart::Done);
+    main.menfx_Click();
+    ASSERT_TRUE(said("asked"));
+    EXPECT_EQ(unloaded.count(), 0);
+    EXPECT_FALSE(main.isEnabled());
+    main.menfx_Click(); // asked again: nothing more
+    EXPECT_EQ(unloaded.count(), 0);
+
+    main.SessionEnd(false);
+    EXPECT_EQ(unloaded.count(), 1);
+    scheduler.write("end\n");
+    EXPECT_TRUE(done.wait(30000));
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_TRUE(scheduler.state() == QProcess::NotRunning || scheduler.waitForFinished(10000));
+}
+
 TEST_F(MainWindowTest, ACancelledSaveQuestionChangesNothing) {
     SchedulerStandIn scheduler;
     frmPubMain main(&tray, Testing::FakeEditors());
