@@ -1,11 +1,11 @@
 // Tavrel, the main program: composes and sends mail and keeps the scheduler running.
 #include "app/Version.h"
-#include "app/shell/SingleInstance.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/Tips.h"
 #include "platform/process/CoreDumpGuard.h"
+#include "platform/process/InstanceLock.h"
 #include "platform/process/TerminationSignal.h"
 #include "platform/ui/MessageBoxSeam.h"
 
@@ -30,7 +30,8 @@ int main(int argc, char* argv[]) {
                                        QLatin1String(Tavrel::AppTitle), report);
     });
 
-    Tavrel::SingleInstance instance;
+    // One running main program per user.
+    Platform::InstanceLock instance(QStringLiteral("tavrel"), QString());
     Tavrel::StartUp startUp(commandLine, QCoreApplication::applicationDirPath(), instance);
     switch (startUp.Form_Initialize()) {
     case Tavrel::StartUp::Result::SecondInstance:

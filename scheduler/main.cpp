@@ -2,11 +2,11 @@
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
 #include "platform/process/CoreDumpGuard.h"
+#include "platform/process/InstanceLock.h"
 #include "platform/process/TerminationSignal.h"
 #include "scheduler/Clock.h"
 #include "scheduler/LazySendRunner.h"
 #include "scheduler/SchedulerProgram.h"
-#include "scheduler/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -14,18 +14,20 @@
 int main(int argc, char** argv) {
     Platform::CoreDumpGuard::Apply();
     QCoreApplication app(argc, argv);
+    // SIGTERM (the main program ending this data folder's scheduler) stops it gently: a send
+    // run finishes the message it is sending and records where it stopped. Caught from the
+    // start, so that a request that comes while it starts is not lost either.
+    Platform::TerminationSignal terminate;
     Mailcore::ErrorPolicy::Init(app.arguments().mid(1));
     if (!Mailcore::DataFolders::ResolvePaths())
         return 0;
     const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
-    Tavrels::SingleInstance instance(paths.DataFolder);
-    if (!instance.Acquire())
+    // One scheduler per data folder: another copy already serves it.
+    Platform::InstanceLock instance(Mailcore::DataFolders::SchedulerLock());
+    if (!instance.TryLock() || Platform::TerminationSignal::Requested())
         return 0;
     Mailcore::DataFolders::RemoveStaleTemporaries();
 
-    // SIGTERM (the main program ending this data folder's scheduler) stops it gently: a send
-    // run finishes the message it is sending and records where it stopped.
-    Platform::TerminationSignal terminate;
     const Tavrels::Clock clock;
     Tavrels::LazySendRunner sender({paths, clock, [] { QCoreApplication::processEvents(); },
                                     [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },

@@ -1,5 +1,6 @@
 #include "app/shell/SchedulerRestart.h"
 
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProcessLauncher.h"
@@ -9,28 +10,65 @@
 
 namespace Tavrel {
 
+SchedulerRestart::SchedulerRestart(QObject* parent) : QObject(parent) {}
+
+SchedulerRestart::~SchedulerRestart() = default;
+
 QStringList SchedulerRestart::Arguments(const QStringList& commandLine) {
     if (commandLine.join(u' ').toUpper() == QStringLiteral("/D"))
         return {QStringLiteral("/D")};
     return {};
 }
 
-void SchedulerRestart::End(const QString& dataFolder, int timeoutMs) {
-    const auto holder = Platform::InstanceLock::Holder(
-        Platform::InstanceLock::PathFor(QLatin1String(Executable), dataFolder));
-    if (holder)
-        Platform::ProcessStopper::Stop(*holder, timeoutMs);
+void SchedulerRestart::Restart(const QString& programFolder, const QStringList& arguments) {
+    next_ = Next{programFolder, arguments};
+    Stop();
 }
 
 void SchedulerRestart::End() {
-    End(Mailcore::DataFolders::Paths().DataFolder);
+    next_.reset();
+    Stop();
+}
+
+void SchedulerRestart::Stop() {
+    if (Busy())
+        return;
+    Platform::ProcessHandle running = Running();
+    if (!running.Valid())
+        return StartNext();
+    stopper_ = new Platform::ProcessStopper(std::move(running), StopTimeoutMs, this);
+    connect(stopper_, &Platform::ProcessStopper::Ended, this, [this] {
+        stopper_->deleteLater();
+        stopper_ = nullptr;
+        StartNext();
+        Q_EMIT Done();
+    });
+    stopper_->Start();
+}
+
+Platform::ProcessHandle SchedulerRestart::Running() {
+    Platform::ProcessHandle holder =
+        Platform::InstanceLock::Holder(Mailcore::DataFolders::SchedulerLock());
+    // The one started here may not have taken its lock yet.
+    if (!holder.Valid() && started_.Valid() && !started_.Ended())
+        return std::move(started_);
+    return holder;
+}
+
+void SchedulerRestart::StartNext() {
+    if (const std::optional<Next> next = std::exchange(next_, std::nullopt))
+        Mailcore::ErrorPolicy::Check(Start(next->folder, next->arguments),
+                                     QStringLiteral("Start the scheduler program"));
 }
 
 bool SchedulerRestart::Start(const QString& folder, const QStringList& arguments) {
     const QString program = folder + u'/' + QLatin1String(Executable);
-    if (!QFileInfo(program).isExecutable())
+    qint64 pid = 0;
+    if (!QFileInfo(program).isExecutable() ||
+        !Platform::ProcessLauncher::Spawn(program, arguments, folder, &pid))
         return false;
-    return Platform::ProcessLauncher::Spawn(program, arguments, folder);
+    started_ = Platform::ProcessHandle::Open(pid);
+    return true;
 }
 
 } // namespace Tavrel

@@ -7,7 +7,6 @@
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
 #include "app/shell/SharedObjects.h"
-#include "app/shell/SingleInstance.h"
 #include "app/shell/frmPubMain.h"
 #include "app/shell/frmPubSplash.h"
 #include "mailcore/ErrorPolicy.h"
@@ -15,6 +14,7 @@
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/services/TemplateUpgrade.h"
+#include "platform/process/InstanceLock.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/MessageBoxSeam.h"
 
@@ -24,7 +24,7 @@
 
 namespace Tavrel {
 
-StartUp::StartUp(QStringList commandLine, QString programFolder, SingleInstance& instance,
+StartUp::StartUp(QStringList commandLine, QString programFolder, Platform::InstanceLock& instance,
                  TrayIcon* tray, HtmlEditorFactory editor)
     : commandLine_(std::move(commandLine)), programFolder_(std::move(programFolder)),
       instance_(instance), tray_(tray), editor_(std::move(editor)),
@@ -35,7 +35,7 @@ StartUp::~StartUp() {
 }
 
 StartUp::Result StartUp::Form_Initialize() {
-    if (!instance_.Acquire())
+    if (!instance_.TryLock())
         return Result::SecondInstance;
     SharedObjects::Instance().Create();
     if (!Mailcore::DataFolders::InitDataFolders())
@@ -102,10 +102,8 @@ void StartUp::tim_Timer() {
     main_->SetProgressWindow(progress_.get(), progress_->lblQty());
     main_->timPos()->setInterval(6000);
     main_->timPos()->start();
-    SchedulerRestart::End();
-    Mailcore::ErrorPolicy::Check(
-        SchedulerRestart::Start(programFolder_, SchedulerRestart::Arguments(commandLine_)),
-        QStringLiteral("Start the scheduler program"));
+    // The window is up meanwhile: a scheduler that is sending finishes its message first.
+    main_->Scheduler().Restart(programFolder_, SchedulerRestart::Arguments(commandLine_));
     if (last)
         pblnRestorePos = false;
     if (splash_) {

@@ -10,9 +10,12 @@
 #include <functional>
 #include <memory>
 
+namespace Platform {
+class InstanceLock;
+}
+
 namespace Tavrel {
 
-class SingleInstance;
 class EditorPage;
 class TrayIcon;
 class frmPubMain;
@@ -27,7 +30,7 @@ public:
 
     // commandLine: the arguments without the program name. programFolder holds the scheduler.
     // tray and editor: as the main window takes them.
-    StartUp(QStringList commandLine, QString programFolder, SingleInstance& instance,
+    StartUp(QStringList commandLine, QString programFolder, Platform::InstanceLock& instance,
             TrayIcon* tray = nullptr, HtmlEditorFactory editor = {});
     ~StartUp() override;
 
@@ -58,7 +61,7 @@ private:
 
     QStringList commandLine_;
     QString programFolder_;
-    SingleInstance& instance_;
+    Platform::InstanceLock& instance_;
     TrayIcon* tray_;
     HtmlEditorFactory editor_;
     std::unique_ptr<frmPubMain> main_;

@@ -338,6 +338,8 @@ void frmPubMain::menfu_Click() {
 }
 
 void frmPubMain::ExitProgram(bool KillScheduler) {
+    if (exiting_)
+        return;
     if (SendRunning() && Platform::MessageBoxSeam::Show(
                              Platform::MessageBoxSeam::Style::YesNo, QLatin1String(AppTitle),
                              Mailcore::Tips::GetTip(QStringLiteral("EXIT_SENDING"))) !=
@@ -357,13 +359,31 @@ void frmPubMain::EndProgram(bool KillScheduler) {
         if (window != this && window->isVisible())
             window->close();
     if (KillScheduler)
-        SchedulerRestart::End();
+        scheduler_.End();
+    // Also a start-up's restart: a scheduler that is to keep running gets started first.
+    if (scheduler_.Busy() && !sessionEnding_) {
+        exiting_ = true;
+        setEnabled(false);
+        connect(&scheduler_, &SchedulerRestart::Done, this, &frmPubMain::FinishExit,
+                Qt::SingleShotConnection);
+        return;
+    }
+    FinishExit();
+}
+
+void frmPubMain::FinishExit() {
     tray_->Remove();
     tag_ = QLatin1String(ExitMarker);
     close();
 }
 
 void frmPubMain::SessionEnd(bool mayAsk) {
+    // The session waits for no scheduler: one that was asked to end finishes by itself.
+    sessionEnding_ = true;
+    if (exiting_) {
+        disconnect(&scheduler_, &SchedulerRestart::Done, this, &frmPubMain::FinishExit);
+        return FinishExit();
+    }
     if (mayAsk)
         ConfirmSaveChanges();
     if (SendRunning())

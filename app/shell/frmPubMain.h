@@ -11,6 +11,7 @@
 #include "app/shell/MainGeometry.h"
 #include "app/shell/MainMenus.h"
 #include "app/shell/MainToolBar.h"
+#include "app/shell/SchedulerRestart.h"
 #include "app/shell/WindowPlacement.h"
 
 #include <QMainWindow>
@@ -60,6 +61,8 @@ public:
     DialogRegistry& Dialogs() { return dialogs_; }
     TrayIcon& Tray() { return *tray_; }
     TrayMenu& TrayMenuHolder() { return *trayMenu_; }
+    // This data folder's scheduler: restarted by the start-up, ended by File > Exit.
+    SchedulerRestart& Scheduler() { return scheduler_; }
     QStatusBar* stb() const;
     QLabel* Panel(int number) const;
     QTimer* timPos() const { return timPos_; }
@@ -264,6 +267,8 @@ private:
     bool FormatButton_Click(int Index);
     void AttachmentButton_Click(int Index);
     void EndProgram(bool KillScheduler);
+    // The exit's last steps, once the scheduler has ended or been started.
+    void FinishExit();
 
     // Edit and Insert menus, macros and the text boxes' handlers (frmPubMainEdit.cpp).
     EditTarget CurrentEditTarget() const;
@@ -295,6 +300,10 @@ private:
     DialogRegistry dialogs_;
     MainGeometry geometry_ = MainGeometry::Designed();
     QString tag_;
+    SchedulerRestart scheduler_;
+    // The exit waits for the scheduler: the window stays drawn but takes no commands.
+    bool exiting_ = false;
+    bool sessionEnding_ = false;
     bool changed_ = false;
     bool mblnReady = false;
     bool inResize_ = false;

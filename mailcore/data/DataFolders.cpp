@@ -6,6 +6,7 @@
 #include "mailcore/data/UserSettings.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/AtomicFileGroup.h"
+#include "platform/process/InstanceLock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -144,6 +145,10 @@ bool DataFolders::ResolvePaths() {
 
 const DataPaths& DataFolders::Paths() {
     return current();
+}
+
+QString DataFolders::SchedulerLock() {
+    return Platform::InstanceLock::PathFor(QStringLiteral("tavrels"), current().DataFolder);
 }
 
 } // namespace Mailcore

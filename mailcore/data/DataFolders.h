@@ -30,6 +30,10 @@ public:
     static void RemoveStaleTemporaries();
 
     static const DataPaths& Paths();
+
+    // The lock that this data folder's scheduler holds while it runs; the main program finds
+    // and ends its scheduler through it.
+    static QString SchedulerLock();
 };
 
 } // namespace Mailcore

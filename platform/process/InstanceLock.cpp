@@ -3,91 +3,97 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace Platform {
 
 namespace {
 
-// A process id read from a lock could by now belong to anyone: only a process of this user
-// that has the lock file open is its holder.
-bool HasOpen(qint64 pid, const QString& path) {
-    const QString proc = QStringLiteral("/proc/%1").arg(pid);
-    struct stat info {};
-    if (stat(QFile::encodeName(proc).constData(), &info) != 0 || info.st_uid != getuid())
-        return false;
-    const QDir fds(proc + QStringLiteral("/fd"));
-    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-        if (QFile::symLinkTarget(fds.filePath(fd)) == path)
-            return true;
-    }
-    return false;
+struct flock WholeFile(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    return range;
 }
 
-// Whether any process of this user has the file open.
-bool OpenByAnyone(const QString& path) {
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 pid = name.toLongLong(&number);
-        if (number && HasOpen(pid, path))
-            return true;
-    }
-    return false;
-}
-
-// No process id to judge, and nobody has the file open: the creator, which opens it before it
-// writes, is gone.
-bool LeftUnwritten(const QString& path) {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (QLockFile(path).getLockInfo(&pid, &host, &application) && pid > 0)
-        return false;
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !canonical.isEmpty() && !OpenByAnyone(canonical);
+// The process id of the lock's holder; 0 when nobody holds it, -1 when that cannot be told.
+qint64 HolderId(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : -1;
+    struct flock range = WholeFile(F_WRLCK);
+    const int result = ::fcntl(fd, F_GETLK, &range);
+    ::close(fd);
+    if (result != 0)
+        return -1;
+    return range.l_type == F_UNLCK ? 0 : range.l_pid;
 }
 
 } // namespace
 
+InstanceLock::InstanceLock(const QString& program, const QString& key)
+    : InstanceLock(PathFor(program, key)) {}
+
+InstanceLock::InstanceLock(const QString& path) : path_(path) {}
+
+InstanceLock::~InstanceLock() {
+    Unlock();
+}
+
 QString InstanceLock::PathFor(const QString& program, const QString& key) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    if (key.isEmpty())
+        return folder + u'/' + program + QStringLiteral(".lock");
     const QByteArray hash =
         QCryptographicHash::hash(QDir::cleanPath(key).toUtf8(), QCryptographicHash::Sha1)
             .toHex()
             .left(16);
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + program +
-           u'-' + QString::fromLatin1(hash) + QStringLiteral(".lock");
+    return folder + u'/' + program + u'-' + QString::fromLatin1(hash) + QStringLiteral(".lock");
 }
 
-std::optional<qint64> InstanceLock::Holder(const QString& path) {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return std::nullopt;
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!QLockFile(path).getLockInfo(&pid, &host, &application) || pid <= 0 || pid == getpid() ||
-        !HasOpen(pid, canonical))
-        return std::nullopt;
-    return pid;
-}
-
-bool InstanceLock::TryLock(QLockFile& lock, int waitMilliseconds) {
-    if (lock.tryLock(0))
+bool InstanceLock::TryLock() {
+    if (fd_ >= 0)
         return true;
-    // QLockFile removes a stale lock while holding a second one beside it: a copy killed in
-    // between leaves that one too, and it would block the removal.
-    for (const QString& path :
-         {QString(lock.fileName() + QStringLiteral(".rmlock")), lock.fileName()}) {
-        if (LeftUnwritten(path))
-            QLockFile(path).removeStaleLockFile();
+    const int fd = ::open(QFile::encodeName(path_).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    // The record lock names its holder; the flock, which a QLockFile of an earlier version holds
+    // too, keeps such a copy from running beside this one.
+    struct flock range = WholeFile(F_WRLCK);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_SETLK, &range) != 0) {
+        ::close(fd);
+        return false;
     }
-    return lock.tryLock(waitMilliseconds);
+    fd_ = fd;
+    return true;
+}
+
+void InstanceLock::Unlock() {
+    // Closing the file gives the lock up; the file stays for the next holder.
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+ProcessHandle InstanceLock::Holder(const QString& path) {
+    // The holder may end and its id go to another process between the look and the opening:
+    // the handle counts only when the same id holds the lock after it was opened.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const qint64 pid = HolderId(path);
+        if (pid <= 0)
+            return {};
+        ProcessHandle process = ProcessHandle::Open(pid);
+        if (process.Valid() && HolderId(path) == pid && !process.Ended())
+            return process;
+    }
+    return {};
 }
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "platform/process/ProcessLauncher.h"
 
+#include "platform/process/ChildReaper.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -7,8 +9,6 @@
 
 #include <csignal>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -40,7 +40,7 @@ bool ProcessLauncher::Run(const QString& command) {
 }
 
 bool ProcessLauncher::Spawn(const QString& program, const QStringList& arguments,
-                            const QString& folder) {
+                            const QString& folder, qint64* started) {
     std::vector<QByteArray> words{QFile::encodeName(program)};
     for (const QString& argument : arguments)
         words.push_back(argument.toLocal8Bit());
@@ -61,7 +61,9 @@ bool ProcessLauncher::Spawn(const QString& program, const QStringList& arguments
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // Its own session: a terminal's Ctrl-C or hang-up that ends this program leaves it running.
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     pid_t pid = 0;
     const int failed =
         posix_spawnp(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
@@ -69,8 +71,9 @@ bool ProcessLauncher::Spawn(const QString& program, const QStringList& arguments
     posix_spawn_file_actions_destroy(&actions);
     if (failed)
         return false;
-    // Collected when it ends, so that it leaves no zombie that still answers to its id.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    ChildReaper::Collect(pid);
+    if (started)
+        *started = pid;
     return true;
 }
 

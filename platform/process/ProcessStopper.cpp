@@ -1,37 +1,46 @@
 #include "platform/process/ProcessStopper.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QThread>
+#include <QSocketNotifier>
 
 #include <csignal>
 
 namespace Platform {
 
-bool ProcessStopper::Running(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && line.mid(close + 2, 1) != "Z";
+ProcessStopper::ProcessStopper(ProcessHandle process, int timeoutMs, QObject* parent)
+    : QObject(parent), process_(std::move(process)), timeoutMs_(timeoutMs) {
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] { killed_ ? Finish() : Kill(); });
 }
 
-bool ProcessStopper::Stop(qint64 pid, int timeoutMs) {
-    if (pid <= 0 || ::kill(pid_t(pid), SIGTERM) != 0)
-        return false;
-    const QDeadlineTimer deadline(timeoutMs);
-    while (Running(pid)) {
-        if (deadline.hasExpired()) {
-            ::kill(pid_t(pid), SIGKILL);
-            const QDeadlineTimer reaped(2000);
-            while (Running(pid) && !reaped.hasExpired())
-                QThread::msleep(20);
-            return false;
-        }
-        QThread::msleep(20);
+void ProcessStopper::Start() {
+    if (running_)
+        return;
+    running_ = true;
+    if (!process_.Valid()) {
+        QMetaObject::invokeMethod(this, &ProcessStopper::Finish, Qt::QueuedConnection);
+        return;
     }
-    return true;
+    notifier_ = new QSocketNotifier(process_.Fd(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &ProcessStopper::Finish);
+    process_.Signal(SIGTERM);
+    deadline_.start(timeoutMs_);
+}
+
+void ProcessStopper::Kill() {
+    killed_ = true;
+    process_.Signal(SIGKILL);
+    // A process stuck in the kernel may not go at once; the wait for it ends all the same.
+    deadline_.start(KilledGraceMs);
+}
+
+void ProcessStopper::Finish() {
+    if (!running_)
+        return;
+    running_ = false;
+    deadline_.stop();
+    if (notifier_)
+        notifier_->setEnabled(false);
+    Q_EMIT Ended(!killed_ && process_.Ended());
 }
 
 } // namespace Platform

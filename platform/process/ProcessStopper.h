@@ -1,19 +1,44 @@
 #pragma once
 
-#include <QtGlobal>
+#include "platform/process/ProcessHandle.h"
+
+#include <QObject>
+#include <QTimer>
+
+class QSocketNotifier;
 
 namespace Platform {
 
-// Ends one process gently: asks it to end (SIGTERM), gives it time to finish what it is doing,
-// and kills it (SIGKILL) only when it has not ended within that time.
-class ProcessStopper {
+// Ends one process gently without holding up the calling thread: asks it to end (SIGTERM),
+// gives it time to finish what it is doing, and kills it (SIGKILL) only when it has not ended
+// by then. The thread's event loop watches for the end.
+class ProcessStopper : public QObject {
+    Q_OBJECT
 public:
-    // True when the process ended by itself within timeoutMs; false when it had to be killed
-    // or could not be signalled.
-    static bool Stop(qint64 pid, int timeoutMs);
+    // After a kill, how long the end is waited for before it is given up.
+    static constexpr int KilledGraceMs = 5000;
 
-    // The process exists and is not a zombie that only waits to be reaped.
-    static bool Running(qint64 pid);
+    ProcessStopper(ProcessHandle process, int timeoutMs, QObject* parent = nullptr);
+
+    // Asks the process to end; Ended follows through the event loop, also when it had ended
+    // already.
+    void Start();
+    bool Running() const { return running_; }
+
+Q_SIGNALS:
+    // gently: it ended by itself within the time-out.
+    void Ended(bool gently);
+
+private:
+    void Kill();
+    void Finish();
+
+    ProcessHandle process_;
+    int timeoutMs_;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer deadline_;
+    bool killed_ = false;
+    bool running_ = false;
 };
 
 } // namespace Platform

@@ -3,7 +3,6 @@
 // unasked, the default font reaches every new line, and Edit > Delete deletes forwards.
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/WebHtmlEditor.h"
-#include "app/shell/SingleInstance.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
@@ -13,6 +12,7 @@
 #include "mailcore/services/TemplateData.h"
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/ini/IniFile.h"
+#include "platform/process/InstanceLock.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/support/peers/MimeReader.h"
@@ -392,7 +392,7 @@ TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {
 TEST_F(EditorWindowTest, ARichDefaultStartTakesTypingInItsBody) {
     Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Rich"));
     QTemporaryDir folder;
-    Tavrel::SingleInstance instance(folder.filePath(QStringLiteral("lock")));
+    Platform::InstanceLock instance(folder.filePath(QStringLiteral("lock")));
     Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray);
     ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
     QSignalSpy finished(&startUp, &Tavrel::StartUp::Finished);

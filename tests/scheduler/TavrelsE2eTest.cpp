@@ -13,6 +13,7 @@
 #include "SchedulerFixture.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/process/InstanceLock.h"
 #include "tests/support/CrashCores.h"
 #include "tests/support/PollWait.h"
 #include "tests/support/peers/ClientTimeout.h"
@@ -687,8 +688,17 @@ TEST_F(TavrelsE2eTest, WithoutTheSendLibraryARunLogsWhyAndKeepsTheNames) {
 }
 
 TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
+    // The lock as the scheduler names it in its runtime folder; it holds it as long as it runs.
+    const QString lock =
+        home.filePath("runtime/") +
+        QFileInfo(Platform::InstanceLock::PathFor("tavrels", paths.DataFolder)).fileName();
+    const auto holds = [&](const QProcess& process) {
+        return Testing::PollUntil(
+            [&] { return Platform::InstanceLock::Holder(lock).Pid() == process.processId(); },
+            15000);
+    };
     QProcess& first = Start(false);
-    QThread::msleep(500);
+    ASSERT_TRUE(holds(first));
     QProcess& second = Start(false);
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0);
@@ -696,8 +706,7 @@ TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
 
     Stop(first);
     QProcess& third = Start(false);
-    EXPECT_FALSE(third.waitForFinished(3000))
-        << "exit code " << third.exitCode() << ", status " << int(third.exitStatus());
+    EXPECT_TRUE(holds(third));
     EXPECT_EQ(third.state(), QProcess::Running);
     EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
 }

@@ -1,13 +1,13 @@
 #include "ShellFixture.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/RestorePos.h"
-#include "app/shell/SingleInstance.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/TrayMenu.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "platform/files/WriteFaults.h"
+#include "platform/process/InstanceLock.h"
 #include "tests/app/support/FakeHtmlEditor.h"
 #include "unitext/UniText.h"
 
@@ -41,7 +41,7 @@ class MainWindowTest : public ShellFixture {
 protected:
     // Runs the start-up from the splash's tick; the scheduler folder is empty.
     std::unique_ptr<Tavrel::StartUp> StartUp() {
-        instance = std::make_unique<Tavrel::SingleInstance>(folder.filePath("lock"));
+        instance = std::make_unique<Platform::InstanceLock>(folder.filePath("lock"));
         auto startUp = std::make_unique<Tavrel::StartUp>(QStringList(), folder.filePath("bin"),
                                                          *instance, &tray, Testing::FakeEditors());
         EXPECT_EQ(startUp->Form_Initialize(), Tavrel::StartUp::Result::Run);
@@ -62,7 +62,7 @@ protected:
     void SetClient(QWidget& window, const QRect& client) { window.setGeometry(client); }
 
     FakeTray tray;
-    std::unique_ptr<Tavrel::SingleInstance> instance;
+    std::unique_ptr<Platform::InstanceLock> instance;
 };
 
 // Records pblnRestorePos as each show of the main window begins.
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, AFailedTemplateUpgradeIsReported) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[Head]\r\nSubject=plain old subject\r\n");
     file.close();
-    instance = std::make_unique<Tavrel::SingleInstance>(folder.filePath("lock"));
+    instance = std::make_unique<Platform::InstanceLock>(folder.filePath("lock"));
     Tavrel::StartUp startUp(QStringList(), folder.filePath("bin"), *instance, &tray,
                             Testing::FakeEditors());
     Platform::WriteFaults::FailAfter(0);
@@ -244,7 +244,10 @@ public:
         process.kill();
         process.waitForFinished();
     }
-    bool Running() { return !process.waitForFinished(300); }
+    // Once the event loop has run, QProcess may have seen the end already.
+    bool Running() {
+        return process.state() != QProcess::NotRunning && !process.waitForFinished(300);
+    }
     QProcess process;
 };
 
@@ -257,10 +260,47 @@ TEST_F(MainWindowTest, ExitEndsTheSchedulerOnlyWhenAskedTo) {
         QApplication::processEvents();
         QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
         kill ? main.menfx_Click() : main.menfu_Click();
-        EXPECT_EQ(unloaded.count(), 1);
+        // Ending the scheduler is waited for by the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return unloaded.count() == 1; }, 30000));
         EXPECT_FALSE(tray.present);
         EXPECT_NE(scheduler.Running(), kill);
     }
+}
+
+// File > Exit waits for the scheduler with its window drawn but closed to commands; a session
+// end meanwhile ends the program at once, and only once.
+TEST_F(MainWindowTest, ASessionEndDuringTheExitsWaitForTheSchedulerEndsAtOnce) {
+    // This data folder's scheduler: asked to end, it takes until the test says so.
+    QProcess scheduler;
+    scheduler.start("/usr/bin/python3",
+                    {"-c",
+                     "import fcntl, signal, sys\nf = open(sys.argv[1], 'a')\n"
+                     "fcntl.lockf(f, fcntl.LOCK_EX)\n"
+                     "signal.signal(signal.SIGTERM, lambda *a: print('asked', flush=True))\n"
+                     "print('held', flush=True)\nsys.stdin.readline()",
+                     Mailcore::DataFolders::SchedulerLock()});
+    const auto said = [&](const QByteArray& word) {
+        return QTest::qWaitFor([&] { return scheduler.canReadLine(); }, 10000) &&
+               scheduler.readLine().trimmed() == word;
+    };
+    ASSERT_TRUE(said("held"));
+    frmPubMain main(&tray, Testing::FakeEditors());
+    main.show();
+    QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
+    QSignalSpy done(&main.Scheduler(), &Tavrel::SchedulerRestart::Done);
+    main.menfx_Click();
+    ASSERT_TRUE(said("asked"));
+    EXPECT_EQ(unloaded.count(), 0);
+    EXPECT_FALSE(main.isEnabled());
+    main.menfx_Click(); // asked again: nothing more
+    EXPECT_EQ(unloaded.count(), 0);
+
+    main.SessionEnd(false);
+    EXPECT_EQ(unloaded.count(), 1);
+    scheduler.write("end\n");
+    EXPECT_TRUE(done.wait(30000));
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_TRUE(scheduler.state() == QProcess::NotRunning || scheduler.waitForFinished(10000));
 }
 
 TEST_F(MainWindowTest, ACancelledSaveQuestionChangesNothing) {

@@ -1,10 +1,12 @@
 // The real program, started from a program folder of its own with a stand-in scheduler beside it.
+#include "platform/process/InstanceLock.h"
 #include "tests/support/CrashCores.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +176,33 @@ TEST_F(ProgramTest, TheSchedulerOfThisDataFolderIsReplacedAndOthersAreSpared) {
     const qint64 fresh = Launched().last();
     EXPECT_TRUE(Alive(fresh));
     Terminate(program);
+}
+
+// The scheduler runs in a session of its own: what a terminal does to the main program's process
+// group when the user presses Ctrl-C or closes it does not reach the scheduler.
+TEST_F(ProgramTest, CtrlCOrAHangUpOfTheMainProgramLeavesTheSchedulerRunning) {
+    const QString lock =
+        root.filePath("run/") +
+        QFileInfo(Platform::InstanceLock::PathFor("tavrels", root.filePath("data/Zelo/Korb")))
+            .fileName();
+    int runs = 0;
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        auto* program = new QProcess;
+        programs << program;
+        program->setProcessEnvironment(Environment());
+        program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program->setChildProcessModifier([] { ::setpgid(0, 0); }); // as a shell's job
+        program->start(Bin() + "/tavrel", {});
+        ASSERT_TRUE(program->waitForStarted());
+        ASSERT_TRUE(WaitForLines(++runs));
+        const qint64 scheduler = Launched().last();
+        ASSERT_EQ(Platform::InstanceLock::Holder(lock).Pid(), scheduler);
+
+        ASSERT_EQ(::kill(-pid_t(program->processId()), signal), 0);
+        ASSERT_TRUE(program->waitForFinished(10000));
+        EXPECT_EQ(Platform::InstanceLock::Holder(lock).Pid(), scheduler);
+    }
 }
 
 TEST_F(ProgramTest, ASecondStartEndsAtOnceAndAStartAfterAKilledOneRuns) {

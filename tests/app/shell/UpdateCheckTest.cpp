@@ -1,10 +1,10 @@
 #include "CommandFixture.h"
 #include "app/shell/Downloader.h"
 #include "app/shell/NetworkDownloader.h"
-#include "app/shell/SingleInstance.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/UpdateChecker.h"
 #include "mailcore/data/UserSettings.h"
+#include "platform/process/InstanceLock.h"
 #include "tests/app/support/FakeHtmlEditor.h"
 #include "tests/support/peers/WebServer.h"
 
@@ -211,7 +211,7 @@ TEST_F(UpdateCheckTest, TakingTheOfferAtLoadEndsTheStartBeforeTheWindowShows) {
     Site("6.0", "Notes");
     WriteSetting(QStringLiteral("UpdateBase"), web.baseUrl());
     answer = Answer::Ok;
-    Tavrel::SingleInstance instance(folder.filePath(QStringLiteral("lock")));
+    Platform::InstanceLock instance(folder.filePath(QStringLiteral("lock")));
     Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray,
                             FakeEditors());
     startUp.SetOpener([this](const QString& target) { opened << target; });

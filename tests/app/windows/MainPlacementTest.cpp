@@ -2,11 +2,11 @@
 // back at, and back at the same place and size start after start.
 #include "WindowWaits.h"
 #include "WindowsFixture.h"
-#include "app/shell/SingleInstance.h"
 #include "app/shell/StartUp.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "platform/ini/IniFile.h"
+#include "platform/process/InstanceLock.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -50,7 +50,7 @@ class MainPlacement : public WindowsFixture {};
 TEST_F(MainPlacement, TheLayoutFollowsTheSizeAStartRestores) {
     WriteOption("Other", "Startup", "Last");
     WritePosition(Mailcore::DataFolders::Paths().psOptionsFile, Saved);
-    Tavrel::SingleInstance instance(folder.filePath("lock"));
+    Platform::InstanceLock instance(folder.filePath("lock"));
     Tavrel::StartUp startUp({}, folder.filePath("bin"), instance, nullptr, {});
     ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
     startUp.ShowSplash();

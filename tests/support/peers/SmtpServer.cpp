@@ -51,6 +51,8 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
         args << "--auth-reply" << options.authReply;
     if (options.dropInData)
         args << "--drop-in-data";
+    if (options.holdData)
+        args << "--hold";
     if (options.dataDelayMs > 0)
         args << "--data-delay" << QString::number(options.dataDelayMs / 1000.0);
     ClientTimeout::Apply();
@@ -90,6 +92,18 @@ QList<ReceivedMail> SmtpServer::messages() const {
         mails << mail;
     }
     return mails;
+}
+
+int SmtpServer::arrived() const {
+    return int(QDir(m_spool.path()).entryList({"h*.held"}, QDir::Files).size());
+}
+
+void SmtpServer::release() {
+    const QDir dir(m_spool.path());
+    for (const QString& name : dir.entryList({"h*.held"}, QDir::Files)) {
+        QFile release(dir.filePath(name.chopped(5) + ".release"));
+        release.open(QIODevice::WriteOnly);
+    }
 }
 
 } // namespace Peers

@@ -8,6 +8,7 @@
 //   options.authRequired = true;
 //   options.refuse = {"b@example.org"};        // 550 for that RCPT, others accepted
 //   options.dataDelayMs = 500;                 // answers each message half a second late
+//   options.holdData = true;                   // answers each message when server.release()
 //   Peers::SmtpServer server(options);
 //   ASSERT_TRUE(server.isRunning());
 //   ... send to 127.0.0.1:server.port(), user "user", password "secret" ...
@@ -37,6 +38,7 @@ struct SmtpServerOptions {
     QString authReply;       // answers every logon instead of 235 or 535 ("454 4.7.0 ...")
     bool dropInData = false; // hangs up right after its 354 to DATA
     QString certFile;        // empty: TestCa::trusted()
+    bool holdData = false;   // answers each message's data only once release() lets it
     QString keyFile;
 };
 
@@ -62,6 +64,10 @@ public:
     qint64 pid() const { return m_process.processId(); }
     QString spoolDir() const { return m_spool.path(); }
     QList<ReceivedMail> messages() const;
+    // With holdData: how many messages have come in so far (answered or not), and the answer
+    // for every one that waits.
+    int arrived() const;
+    void release();
 
 private:
     QTemporaryDir m_spool;

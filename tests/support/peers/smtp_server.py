@@ -19,12 +19,14 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Spool:
-    def __init__(self, folder, refused, delay, data_reply):
+    def __init__(self, folder, refused, delay, data_reply, hold):
         self.folder = folder
         self.refused = {a.lower() for a in refused}
         self.delay = delay
         self.data_reply = data_reply
+        self.hold = hold
         self.count = 0
+        self.arrived = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.refused:
@@ -33,6 +35,13 @@ class Spool:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.hold:
+            # hNNNN.held: the message is in and waits; the test's hNNNN.release lets it go on.
+            self.arrived += 1
+            mark = os.path.join(self.folder, "h%04d" % self.arrived)
+            open(mark + ".held", "w").close()
+            while not os.path.exists(mark + ".release"):
+                await asyncio.sleep(0.01)
         await asyncio.sleep(self.delay)
         if self.data_reply:
             return self.data_reply
@@ -87,6 +96,8 @@ def main():
     p.add_argument("--data-reply", help="the reply to every message's data instead of 250")
     p.add_argument("--auth-reply", help="the reply to every logon instead of 235 or 535")
     p.add_argument("--drop-in-data", action="store_true", help="hang up after the 354")
+    p.add_argument("--hold", action="store_true",
+                   help="answer each message's data only once the test releases it")
     a = p.parse_args()
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     warnings.simplefilter("ignore")
@@ -96,7 +107,7 @@ def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(a.cert, a.key)
     users = dict(u.split(":", 1) for u in a.user)
-    spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply)
+    spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply, a.hold)
 
     def factory():
         return (DroppingSMTP if a.drop_in_data else SMTP)(

@@ -1,12 +1,12 @@
 // Stands in for the scheduler program in the main program's tests: holds the scheduler's lock
 // for its data folder, as the scheduler does, appends its process id and arguments to the file
 // named by CORVIMO_STANDIN_LOG, says "locked" on its output, then waits to be ended (at most two
-// minutes, so a failed test leaves nothing running for long).
+// minutes, so a failed test leaves nothing running for long). Another copy holding the lock
+// already: it ends at once, with exit code 1.
 #include "platform/process/InstanceLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -20,9 +20,9 @@ int main(int argc, char* argv[]) {
     const QString dataFolder =
         QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
         QStringLiteral("/Zelo/Korb");
-    QLockFile lock(Platform::InstanceLock::PathFor(QStringLiteral("tavrels"), dataFolder));
-    lock.setStaleLockTime(0);
-    lock.tryLock(5000);
+    Platform::InstanceLock lock(QStringLiteral("tavrels"), dataFolder);
+    if (!lock.TryLock())
+        return 1;
     std::printf("locked\n");
     std::fflush(stdout);
     if (const char* log = std::getenv("CORVIMO_STANDIN_LOG")) {
