@@ -135,10 +135,11 @@ protected:
         return env;
     }
 
-    QProcess& Start(bool fast = true) {
+    QProcess& Start(bool fast = true, const QProcessEnvironment& extra = {}) {
         auto* process = new QProcess;
         running << process;
         QProcessEnvironment env = Environment();
+        env.insert(extra);
         if (fast) {
             env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
             env.insert("FAKETIME", "+0 x10");
@@ -317,15 +318,21 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
 }
 
 // The send run's libraries (TLS, password keys, archives) are loaded for the first run that
-// has work, not while the scheduler idles all day.
+// has work, not while the scheduler idles all day. The dynamic loader's own trace tells: the
+// program's /proc/PID/maps is closed to an ordinary user once it has made itself non-dumpable.
 TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
     const QStringList sendLibraries{"libtavrelssend", "libssl", "libcrypto", "libsodium", "libzip"};
-    QProcess& tavrels = Start();
+    QProcessEnvironment trace;
+    trace.insert("LD_DEBUG", "files");
+    trace.insert("LD_DEBUG_OUTPUT", home.filePath("loader"));
+    QProcess& tavrels = Start(true, trace);
     const auto mapped = [&] {
+        const QByteArray loaded =
+            ReadBytes(home.filePath(QStringLiteral("loader.%1").arg(tavrels.processId())));
+        EXPECT_TRUE(loaded.contains("/libQt6Core.so")) << "no loader trace";
         QStringList found;
-        const QByteArray maps = ReadBytes(QStringLiteral("/proc/%1/maps").arg(tavrels.processId()));
         for (const QString& library : sendLibraries)
-            if (maps.contains(QByteArray(QByteArray("/") + library.toUtf8())))
+            if (loaded.contains(QByteArray("/" + library.toUtf8())))
                 found << library;
         return found;
     };
