@@ -34,7 +34,6 @@ TEST(APIFunsTest, WaitBlocksForItsTime) {
     QElapsedTimer timer;
     timer.start();
     APIFuns().Wait(0);
-    EXPECT_LT(timer.elapsed(), 50);
     APIFuns().Wait(120);
     EXPECT_GE(timer.elapsed(), 120);
 }

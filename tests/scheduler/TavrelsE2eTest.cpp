@@ -159,10 +159,12 @@ protected:
     }
 
     // rate: how much faster than the clock the program's time runs.
-    QProcess& Start(bool fast = true, const QString& rate = QStringLiteral("x10")) {
+    QProcess& Start(bool fast = true, const QString& rate = QStringLiteral("x10"),
+                    const QProcessEnvironment& extra = {}) {
         auto* process = new QProcess;
         running << process;
         QProcessEnvironment env = Environment();
+        env.insert(extra);
         if (fast) {
             env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
             env.insert("FAKETIME", "+0 " + rate);
@@ -633,7 +635,8 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
 
 // The send run's libraries (TLS, password keys, archives) are loaded for the first run that
 // has work, not while the scheduler idles all day, also when the main window keeps the journal
-// of a stopped run.
+// of a stopped run. The dynamic loader's own trace tells: the program's /proc/PID/maps is closed
+// to an ordinary user once it has made itself non-dumpable.
 TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
     const QStringList sendLibraries{"libtavrelssend", "libssl", "libcrypto", "libsodium", "libzip"};
     const Mailcore::SendJournal stopped =
@@ -641,24 +644,23 @@ TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
             .For(QStringLiteral("a stopped run of the window"));
     ASSERT_TRUE(stopped.Begin() && stopped.Ending("a@example.org") &&
                 stopped.Result("a@example.org", true) && stopped.Sync());
-    QProcess& tavrels = Start();
-    const QString mapsFile = QStringLiteral("/proc/%1/maps").arg(tavrels.processId());
+    QProcessEnvironment trace;
+    trace.insert("LD_DEBUG", "files");
+    trace.insert("LD_DEBUG_OUTPUT", home.filePath("loader"));
+    QProcess& tavrels = Start(true, QStringLiteral("x10"), trace);
     const auto mapped = [&] {
+        const QByteArray loaded =
+            ReadBytes(home.filePath(QStringLiteral("loader.%1").arg(tavrels.processId())));
+        EXPECT_TRUE(loaded.contains("/libQt6Core.so")) << "no loader trace";
         QStringList found;
-        QFile file(mapsFile);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray maps = file.readAll();
         for (const QString& library : sendLibraries)
-            if (maps.contains(QByteArray(QByteArray("/") + library.toUtf8())))
+            if (loaded.contains(QByteArray("/" + library.toUtf8())))
                 found << library;
         return found;
     };
     // Past two scans and an empty send run (65.5 s) at ten times the speed.
     QThread::sleep(8);
     ASSERT_EQ(tavrels.state(), QProcess::Running);
-    // The program is not dumpable: only root may read its maps.
-    if (!QFile(mapsFile).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << mapsFile.toStdString() << " cannot be read by this user";
     EXPECT_EQ(mapped(), QStringList());
 
     // A queued name whose template is gone: the run logs it and takes it off the queue.

@@ -67,10 +67,14 @@ protected:
     void Lane(const std::function<void(int)>& prepare, const std::function<void(int, int)>& edit,
               const std::function<void(int, int)>& check, int lane, int runs) {
         std::mt19937 random(20261214 + lane);
+        // The first edit also sets up what later ones find ready (keys, caches), so it is not
+        // the one measured; each full run measures anew, as a busy machine slows them all.
         prepare(lane);
-        const auto length = Measure([&] { edit(lane, 0); });
+        edit(lane, 0);
         check(lane, 0);
-        std::uniform_int_distribution<long> delay(0, length.count() * 6 / 5);
+        prepare(lane);
+        auto length = Measure([&] { edit(lane, 0); });
+        check(lane, 0);
         int killedMidway = 0;
         for (int run = 1; run <= runs; ++run) {
             SCOPED_TRACE(run);
@@ -81,13 +85,14 @@ protected:
                 edit(lane, run);
                 _exit(0);
             }
+            std::uniform_int_distribution<long> delay(0, length.count() * 6 / 5);
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
             kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
             killedMidway += WIFSIGNALED(status);
             check(lane, -run);
-            edit(lane, run);
+            length = Measure([&] { edit(lane, run); });
             check(lane, run);
             if (HasFailure())
                 return;
