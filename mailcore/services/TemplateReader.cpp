@@ -74,7 +74,7 @@ QList<TemplateAttachment> TemplateReader::ExistingAttachments(const QStringList&
 
 TemplateData TemplateReader::Read(const QString& templateName) const {
     // A save cut short is completed first; one going on in another process ends before we read.
-    Platform::AtomicFileGroup::RollForward(path_);
+    Platform::AtomicFileGroup::Recover(path_);
     const Platform::FolderLock lock(path_, false);
     TemplateData data;
     const QString head = HeadFile(templateName);
