@@ -227,8 +227,9 @@ TEST_F(CutOffTemplateTest, ARenameCutOffAnywhereIsSentUnderOneName) {
         SCOPED_TRACE(point);
         offer(due);
         EXPECT_TRUE(Testing::RunKilledAt([&] { files.Rename("Offer", "Deal"); }, point).killed);
-        // Started ten seconds before the minute: its first scan falls in it.
-        EXPECT_EQ(Tags(SendFrom(due.addSecs(-10))), "offer offer offer");
+        // Its clock set to fifty seconds before the minute: its first scan, a minute on, falls in
+        // it even when the program is slow to start.
+        EXPECT_EQ(Tags(SendFrom(due.addSecs(-50))), "offer offer offer");
         const QString name = QFileInfo::exists(TemplateFile("head_", "Deal")) ? "Deal" : "Offer";
         for (const char* prefix : {"head_", "content_", "sche_"}) {
             EXPECT_TRUE(QFileInfo::exists(TemplateFile(prefix, name))) << prefix;
