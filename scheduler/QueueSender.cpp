@@ -108,15 +108,15 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
                                                const Mailcore::SendJournal& journal) {
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(clock_.Now()));
-    if (!Mailcore::TemplateAddressCheck(paths_.psTemplatesPath).CheckTemplateAddrs(name)) {
+    // Read once, whole: what is checked is what goes out, whatever is saved meanwhile.
+    const auto stored = Mailcore::TemplateReader(paths_.psTemplatesPath).ReadStored(name);
+    if (!stored || !Mailcore::TemplateAddressCheck::CheckStored(*stored)) {
         run.log.Append(QStringLiteral("Error: "),
                        Tip("SU") + u" \"" + name + u"\" " + Tip("INVALID_MSG"));
         return Handled::Done;
     }
-    const QString headFile = Mailcore::TemplateReader(paths_.psTemplatesPath).HeadFile(name);
     QString account = Mailcore::AccountLookup::GetSMTPAccount(
-        paths_.psSMTPFile,
-        Platform::IniFile::Read(headFile, QStringLiteral("Head"), QStringLiteral("SMTP Account")));
+        paths_.psSMTPFile, stored->Value(QStringLiteral("SMTP Account")));
     if (account.trimmed().isEmpty())
         account = run.defaultAccount;
     run.accountLine =
@@ -128,15 +128,14 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
     }
     // The connection's result is not looked at: a failed connection shows as a failed send.
     Connect(run);
-    TemplateMessage built = TemplateMessage::BuildTemplateMessage(
-        paths_.psTemplatesPath, paths_.psZipsPath, name, run.accountLine, run.log, clock_);
+    TemplateMessage built = TemplateMessage::BuildTemplateMessage(*stored, paths_.psZipsPath,
+                                                                  run.accountLine, run.log, clock_);
     if (built.Failed) {
         run.log.Append(QStringLiteral("Error: "), built.Failed->Text());
         msmt_->Disconnect();
         return Handled::Done;
     }
-    const bool oneByOne = Platform::IniFile::Read(headFile, QStringLiteral("Head"),
-                                                  QStringLiteral("One By One")) == u"True";
+    const bool oneByOne = stored->Value(QStringLiteral("One By One")) == u"True";
     const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);
     if (!sent)
         return Handled::KeepQueued;

@@ -1,6 +1,7 @@
 #include "scheduler/SchedulerProgram.h"
 
 #include "mailcore/ErrorPolicy.h"
+#include "platform/files/AtomicFileGroup.h"
 
 #include <QCoreApplication>
 
@@ -8,7 +9,8 @@ namespace Tavrels {
 
 SchedulerProgram::SchedulerProgram(const Mailcore::DataPaths& paths, const Clock& clock,
                                    SendRunner& sender)
-    : scanner_(paths.psTemplatesPath, paths.QueuesFile, clock, ScheduleScanner::StateFile(paths)),
+    : templatesPath_(paths.psTemplatesPath),
+      scanner_(paths.psTemplatesPath, paths.QueuesFile, clock, ScheduleScanner::StateFile(paths)),
       sender_(sender) {
     for (auto [timer, interval] :
          {std::pair{&timSearcher_, SearcherInterval}, std::pair{&timSender_, SenderInterval}}) {
@@ -20,6 +22,7 @@ SchedulerProgram::SchedulerProgram(const Mailcore::DataPaths& paths, const Clock
 }
 
 void SchedulerProgram::Start() {
+    Platform::AtomicFileGroup::Recover(templatesPath_);
     timSearcher_.start();
     timSender_.start();
 }
@@ -34,6 +37,7 @@ void SchedulerProgram::Stop() {
 
 void SchedulerProgram::timSearcher_Timer() {
     Mailcore::ErrorPolicy::Run(QStringLiteral("schedule scan"), [this] {
+        Platform::AtomicFileGroup::Recover(templatesPath_);
         scanner_.SearchSchedules();
         return true;
     });

@@ -1,12 +1,9 @@
 #include "scheduler/TemplateMessage.h"
 
 #include "foundation/Base64.h"
-#include "foundation/TxtFile.h"
 #include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/ZipsFolder.h"
-#include "mailcore/services/TemplateReader.h"
-#include "platform/ini/IniFile.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -55,18 +52,12 @@ void TemplateMessage::FillList(Qpx::Contacts& list, const QString& text) {
     }
 }
 
-TemplateMessage TemplateMessage::BuildTemplateMessage(const QString& templatesPath,
-                                                      const QString& zipsPath,
-                                                      const QString& templateName,
-                                                      const QString& accountLine,
-                                                      const SendLog& log, const Clock& clock) {
-    const Mailcore::TemplateReader reader(templatesPath);
-    const QString headFile = reader.HeadFile(templateName);
-    // One read of the head for all its keys.
-    const Platform::IniDocument document =
-        Platform::IniFile::Load(headFile).value_or(Platform::IniDocument());
+TemplateMessage
+TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& stored,
+                                      const QString& zipsPath, const QString& accountLine,
+                                      const SendLog& log, const Clock& clock) {
     const auto head = [&](const char* key) {
-        return Platform::IniFile::Read(document, QStringLiteral("Head"), QLatin1String(key));
+        return stored.Value(QLatin1String(key));
     };
     TemplateMessage built;
     Qpx::Message& msg = built.Msg;
@@ -85,11 +76,11 @@ TemplateMessage TemplateMessage::BuildTemplateMessage(const QString& templatesPa
     log.Append(QStringLiteral("BCC: "), head("BCC"));
 
     // A value that is no stored date, "Actual" or not, dates the message when it is sent.
-    const QDateTime stored = StoredDate(head("Date & Time"));
-    if (stored.isValid()) {
+    const QDateTime dated = StoredDate(head("Date & Time"));
+    if (dated.isValid()) {
         // The zone as the manual send gives it, taken for the stored local time.
-        msg.DateTime(MessageAssembly::DateText(stored) + u' ' + MessageAssembly::ZoneText(stored));
-        log.Append(QStringLiteral("Date & Time: "), MessageAssembly::DateText(stored));
+        msg.DateTime(MessageAssembly::DateText(dated) + u' ' + MessageAssembly::ZoneText(dated));
+        log.Append(QStringLiteral("Date & Time: "), MessageAssembly::DateText(dated));
     } else {
         log.Append(QStringLiteral("Date & Time: "), MessageAssembly::DateText(clock.Now()));
     }
@@ -139,7 +130,7 @@ TemplateMessage TemplateMessage::BuildTemplateMessage(const QString& templatesPa
     built.Subject = Fundal::Base64().Decode(head("Subject"), QStringLiteral("utf-8"));
     msg.Subject(built.Subject);
     log.Append(QStringLiteral("Subject: "), built.Subject);
-    msg.Content(Fundal::TxtFile().AutoRead(reader.ContentFile(templateName)));
+    msg.Content(stored.Content);
     built.Content = msg.Content();
     log.Append(QStringLiteral("Content: \r\n") + built.Content);
     return built;

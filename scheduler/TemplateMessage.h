@@ -2,6 +2,7 @@
 
 #include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/SendLog.h"
+#include "mailcore/services/TemplateReader.h"
 #include "scheduler/Clock.h"
 #include "scheduler/PackedFolder.h"
 #include "smtp/Message.h"
@@ -23,13 +24,11 @@ struct TemplateMessage {
     // An attachment that is gone or a folder that could not be packed; nothing is sent.
     std::optional<Mailcore::AttachmentStep::Failure> Failed;
 
-    // Builds the message from the template's head and content files, writing each part to
-    // the log as it is set, from "Account: " to "Content: ". accountLine is the account the
-    // message goes out through; its read-receipt receiver is used.
-    static TemplateMessage BuildTemplateMessage(const QString& templatesPath,
-                                                const QString& zipsPath,
-                                                const QString& templateName,
-                                                const QString& accountLine,
+    // Builds the message from the template's head and content as read together, writing each
+    // part to the log as it is set, from "Account: " to "Content: ". accountLine is the account
+    // the message goes out through; its read-receipt receiver is used.
+    static TemplateMessage BuildTemplateMessage(const Mailcore::TemplateReader::Stored& stored,
+                                                const QString& zipsPath, const QString& accountLine,
                                                 const Mailcore::SendLog& log, const Clock& clock);
 
     // A To, CC or BCC text as contacts: one final "," dropped, pieces split at "," and

@@ -52,7 +52,7 @@ std::optional<QString> TemplateFiles::RenameRefusal(const QString& oldName, cons
 }
 
 QStringList TemplateFiles::Stored() const {
-    Platform::AtomicFileGroup::RollForward(path_);
+    Platform::AtomicFileGroup::Recover(path_);
     return Mailcore::LineFile::Read(list_).value_or(QStringList());
 }
 
@@ -64,7 +64,7 @@ QStringList TemplateFiles::Files(const QString& name) const {
 }
 
 std::optional<QString> TemplateFiles::Delete(const QString& name) const {
-    Platform::AtomicFileGroup::RollForward(path_);
+    Platform::AtomicFileGroup::Recover(path_);
     const auto lines = Mailcore::LineFile::Read(list_);
     if (!lines)
         return list_;
@@ -79,7 +79,7 @@ std::optional<QString> TemplateFiles::Delete(const QString& name) const {
 }
 
 std::optional<QString> TemplateFiles::Rename(const QString& oldName, const QString& newName) const {
-    Platform::AtomicFileGroup::RollForward(path_);
+    Platform::AtomicFileGroup::Recover(path_);
     const QStringList from = Files(oldName);
     const QStringList to = Files(newName);
     if (from.contains(QString()) || to.contains(QString()))

@@ -91,7 +91,7 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
         picker->setDateTime(now);
     cbb_[1]->setCurrentIndex(now.date().day());
 
-    Platform::AtomicFileGroup::RollForward(templatesPath_); // a change cut short is completed
+    Platform::AtomicFileGroup::Recover(templatesPath_); // a change cut short is completed
     const QStringList names = Mailcore::LineFile::Read(listFile).value_or(QStringList());
     templates_ = !names.isEmpty();
     lstTemp_->addItems(names.isEmpty() ? QStringList{Tip(QStringLiteral("NO_TEMP"))} : names);

@@ -125,7 +125,7 @@ bool DataFolders::InitDataFolders() {
     takeOver(p);
     resetAttributes(p);
     // A template change cut short is completed before its stray files are judged.
-    Platform::AtomicFileGroup::RollForward(p.psTemplatesPath);
+    Platform::AtomicFileGroup::Recover(p.psTemplatesPath);
     RemoveStaleTemporaries();
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/files/AtomicFile.h"
+#include "platform/files/AtomicFileAppender.h"
 
 #include <QDateTime>
 #include <QHash>

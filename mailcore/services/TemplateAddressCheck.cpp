@@ -1,9 +1,7 @@
 #include "mailcore/services/TemplateAddressCheck.h"
 
-#include "foundation/FileSystemObject.h"
 #include "mailcore/data/AddressCheck.h"
 #include "mailcore/services/TemplateReader.h"
-#include "platform/ini/IniFile.h"
 
 #include <utility>
 
@@ -34,15 +32,13 @@ QString TemplateAddressCheck::RecipientList(const QString& to, const QString& cc
 }
 
 bool TemplateAddressCheck::CheckTemplateAddrs(const QString& templateName) const {
-    const QString head = TemplateReader(path_).HeadFile(templateName);
-    if (head.isEmpty() || !Fundal::FileSystemObject().FileExists(head))
-        return false;
-    const auto document = Platform::IniFile::Load(head);
-    if (!document)
-        return false;
+    const auto stored = TemplateReader(path_).ReadStored(templateName);
+    return stored && CheckStored(*stored);
+}
+
+bool TemplateAddressCheck::CheckStored(const TemplateReader::Stored& stored) {
     const auto value = [&](const char* key) {
-        return Platform::IniFile::Read(*document, QStringLiteral("Head"), QString::fromLatin1(key))
-            .trimmed();
+        return stored.Value(QString::fromLatin1(key)).trimmed();
     };
     for (const char* key : {"Sender", "Reply Receiver"}) {
         const QString entry = value(key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mailcore/services/TemplateReader.h"
+
 #include <QString>
 
 namespace Mailcore {
@@ -12,6 +14,8 @@ public:
 
     // False without a head file and when the three recipient keys are all empty.
     bool CheckTemplateAddrs(const QString& templateName) const;
+    // The same for a template read before: what is checked is what goes out.
+    static bool CheckStored(const TemplateReader::Stored& stored);
 
     // To, CC and BCC trimmed and joined with ", " as the check splits them.
     static QString RecipientList(const QString& to, const QString& cc, const QString& bcc);

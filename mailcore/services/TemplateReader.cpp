@@ -18,7 +18,7 @@ namespace Mailcore {
 
 namespace {
 
-constexpr QLatin1StringView Head("Head");
+constexpr QLatin1StringView HeadSection("Head");
 
 // "YYYYMMDD HH:MM:SS": the date from the first eight characters, the time from the last eight.
 QDate DateOf(const QString& value) {
@@ -73,20 +73,32 @@ QList<TemplateAttachment> TemplateReader::ExistingAttachments(const QStringList&
     return items;
 }
 
-TemplateData TemplateReader::Read(const QString& templateName) const {
-    // A save cut short is completed first; one going on in another process ends before we read.
-    Platform::AtomicFileGroup::RollForward(path_);
+QString TemplateReader::Stored::Value(const QString& key) const {
+    return Platform::IniFile::Read(Head, HeadSection, key);
+}
+
+std::optional<TemplateReader::Stored>
+TemplateReader::ReadStored(const QString& templateName) const {
+    // The same lock every writer of the folder holds: no save, rename or delete goes on while
+    // the head and the content are read.
+    Platform::AtomicFileGroup::Recover(path_);
     const Platform::FolderLock lock(path_, false);
-    TemplateData data;
     const QString head = HeadFile(templateName);
     if (head.isEmpty() || !Fundal::FileSystemObject().FileExists(head))
-        return data;
-    // One read of the head for all its keys; a refused head is no template.
-    const auto document = Platform::IniFile::Load(head);
+        return std::nullopt;
+    auto document = Platform::IniFile::Load(head);
     if (!document)
+        return std::nullopt;
+    return Stored{std::move(*document), Fundal::TxtFile().AutoRead(ContentFile(templateName))};
+}
+
+TemplateData TemplateReader::Read(const QString& templateName) const {
+    TemplateData data;
+    const auto stored = ReadStored(templateName);
+    if (!stored)
         return data;
     const auto value = [&](const char* key) {
-        return Platform::IniFile::Read(*document, Head, QString::fromLatin1(key));
+        return stored->Value(QString::fromLatin1(key));
     };
     data.Exists = true;
     data.Account = value("SMTP Account");
@@ -116,7 +128,7 @@ TemplateData TemplateReader::Read(const QString& templateName) const {
                                                : TemplateData::Priority::Low;
     data.OneByOne = OptionFlag::IsTrue(value("One By One"));
     data.Receipt = OptionFlag::IsTrue(value("Receipt"));
-    data.Content = Fundal::TxtFile().AutoRead(ContentFile(templateName));
+    data.Content = stored->Content;
     return data;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "mailcore/services/TemplateData.h"
+#include "platform/ini/IniDocument.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace Mailcore {
 
@@ -16,6 +19,17 @@ public:
     // empty text for a name that is not safe as a file name.
     QString HeadFile(const QString& templateName) const;
     QString ContentFile(const QString& templateName) const;
+
+    // A template's files as stored, read together: a change cut short is completed (or
+    // undone) first, and one going on in another process ends before they are read.
+    struct Stored {
+        Platform::IniDocument Head;
+        QString Content;
+        // A key of the head's section "Head"; the empty text when it is missing.
+        QString Value(const QString& key) const;
+    };
+    // Nothing without a head file or for a head that is refused.
+    std::optional<Stored> ReadStored(const QString& templateName) const;
 
     // Without a head file only Exists = false is returned and the content is not read.
     TemplateData Read(const QString& templateName) const;

@@ -91,7 +91,7 @@ Platform::IniFile::KeyValues TemplateWriter::HeadValues(const TemplateData& data
 }
 
 TemplateWriter::Result TemplateWriter::Write(const QString& name, const TemplateData& data) const {
-    Platform::AtomicFileGroup::RollForward(path_);
+    Platform::AtomicFileGroup::Recover(path_);
     Result result;
     result.Name = TemplateName::Resolve(path_, name);
     const QString dll = QStringLiteral(".dll");

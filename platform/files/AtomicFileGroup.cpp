@@ -2,22 +2,38 @@
 
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FolderLock.h"
+#include "platform/files/StagedFile.h"
 #include "platform/files/WriteFaults.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace Platform {
 
+// The journal, one step a line, its fields separated by Tab and percent-encoded:
+//   R staged target old   the staged file takes the target's place; old is the target's second
+//                         name, empty when there was no target
+//   D target old          the target goes; old is its second name
+//   M from to             from takes the name to, which is free
+// A first line "U" marks a journal being undone. A journal written before steps could be undone
+// has no "old" fields; it can only be completed.
+
 namespace {
+
+constexpr char UndoMark[] = "U";
+
+QString stagePrefix() {
+    return QLatin1String(AtomicFileGroup::StagePrefix);
+}
 
 QByteArray native(const QString& folder, const QString& name) {
     return QFile::encodeName(folder + u'/' + name);
@@ -28,53 +44,6 @@ bool exists(const QByteArray& path) {
     return ::lstat(path.constData(), &st) == 0;
 }
 
-mode_t newFileMode(const QByteArray& target, struct stat& old, bool& existed) {
-    existed = ::stat(target.constData(), &old) == 0;
-    if (existed)
-        return old.st_mode & 07777;
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes bytes to a new file beside target, synced; its name, or nothing.
-std::optional<QString> stage(const QString& folder, const QString& target,
-                             const QByteArray& bytes) {
-    QByteArray pattern =
-        native(folder, QLatin1String(AtomicFileGroup::StagePrefix) + QStringLiteral("XXXXXX"));
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat old {};
-    bool existed = false;
-    const mode_t mode = newFileMode(native(folder, target), old, existed);
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        if (WriteFaults::NextFails()) {
-            ok = false;
-            break;
-        }
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += n;
-    }
-    if (bytes.isEmpty() && WriteFaults::NextFails())
-        ok = false;
-    ok = ok && ::fchmod(fd, mode) == 0;
-    // Root rewriting a user's file leaves it the user's.
-    if (ok && existed && ::geteuid() == 0)
-        ok = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(pattern.constData());
-        return std::nullopt;
-    }
-    return QFile::decodeName(pattern).section(u'/', -1);
-}
-
 QString encoded(const QString& name) {
     return QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
@@ -83,49 +52,85 @@ QString decoded(const QString& text) {
     return QUrl::fromPercentEncoding(text.toLatin1());
 }
 
-// Does one journal line's step; done again after a crash it changes nothing more.
-bool apply(const QString& folder, const QStringList& fields) {
-    if (fields.size() < 2)
-        return true;
-    const QByteArray first = native(folder, decoded(fields[1]));
-    if (fields[0] == u"D")
-        return ::unlink(first.constData()) == 0 || errno == ENOENT;
-    if (fields.size() < 3)
-        return true;
-    const QByteArray second = native(folder, decoded(fields[2]));
-    if (fields[0] == u"R")
-        return !exists(first) || ::rename(first.constData(), second.constData()) == 0;
-    if (fields[0] == u"M")
-        return !exists(first) || exists(second) ||
-               ::rename(first.constData(), second.constData()) == 0;
-    return true;
+bool renamed(const QByteArray& from, const QByteArray& to) {
+    if (WriteFaults::NextStepFails()) {
+        errno = EIO;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
 }
+
+bool removed(const QByteArray& path) {
+    if (WriteFaults::NextStepFails()) {
+        errno = EIO;
+        return false;
+    }
+    return ::unlink(path.constData()) == 0 || errno == ENOENT;
+}
+
+// One journal line, its names decoded and made paths of the folder.
+struct Line {
+    QString kind;
+    QList<QByteArray> paths;
+    bool undoable = false;
+
+    Line(const QString& folder, const QString& text) {
+        const QStringList fields = text.split(u'\t');
+        kind = fields.first();
+        for (const QString& field : fields.mid(1))
+            paths << (field.isEmpty() ? QByteArray() : native(folder, decoded(field)));
+        undoable = kind == u"M" || (kind == u"R" && paths.size() == 3) ||
+                   (kind == u"D" && paths.size() == 2);
+    }
+    QByteArray path(int i) const { return paths.value(i); }
+    // The file the step is about, for a report.
+    QString target() const { return QFile::decodeName(kind == u"R" ? path(1) : path(0)); }
+
+    // Done again after a crash, a step changes nothing more.
+    bool Do() const {
+        if (kind == u"R")
+            return !exists(path(0)) || renamed(path(0), path(1));
+        if (kind == u"D")
+            return !exists(path(0)) || removed(path(0));
+        if (kind == u"M") {
+            if (!exists(path(0)))
+                return true;
+            if (exists(path(1))) {
+                errno = EEXIST;
+                return false;
+            }
+            return renamed(path(0), path(1));
+        }
+        return true;
+    }
+
+    // Undone again after a crash, or undone before it was done, a step changes nothing more:
+    // a second name of the file still in place is only dropped.
+    bool Undo() const {
+        if (kind == u"R" && path(2).isEmpty()) // a new file: gone, unless never put in place
+            return exists(path(0)) || removed(path(1));
+        if (kind == u"R")
+            return !exists(path(2)) || renamed(path(2), path(1));
+        if (kind == u"D")
+            return !exists(path(1)) || renamed(path(1), path(0));
+        if (kind == u"M")
+            return exists(path(0)) || !exists(path(1)) || renamed(path(1), path(0));
+        return true;
+    }
+};
 
 void removeStaged(const QString& folder) {
+    // Picked by prefix: a wildcard filter would compile a regular expression.
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QLatin1String(AtomicFileGroup::StagePrefix) + u'*'},
-                                             QDir::Files | QDir::Hidden | QDir::System))
-        ::unlink(native(folder, name).constData());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(stagePrefix()))
+            ::unlink(native(folder, name).constData());
 }
 
-// With the folder's lock held: the journal's steps done, the journal and stray new files gone.
-// The path of a step that failed, else nothing.
-std::optional<QString> rollForwardLocked(const QString& folder) {
-    const QByteArray journal = native(folder, QLatin1String(AtomicFileGroup::JournalName));
-    QFile file(QFile::decodeName(journal));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
-        file.close();
-        for (const QString& line : lines) {
-            const QStringList fields = line.split(u'\t');
-            if (!apply(folder, fields))
-                return folder + u'/' + decoded(fields.value(fields.size() - 1));
-        }
-        ::unlink(journal.constData());
-        AtomicFile::SyncFolder(folder);
-    }
-    removeStaged(folder);
-    return std::nullopt;
+bool anyStaged(const QString& folder) {
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(names.cbegin(), names.cend(),
+                       [](const QString& name) { return name.startsWith(stagePrefix()); });
 }
 
 // The file's bytes, nothing for a missing one; false for one that cannot be read.
@@ -137,6 +142,85 @@ bool current(const QString& path, std::optional<QByteArray>& bytes) {
         return false;
     bytes = file.readAll();
     return true;
+}
+
+// A second name for a file a step replaces or removes, so an undo can bring it back: a hard
+// link, or where the file system has none, a copy. The name, or nothing.
+std::optional<QString> keepOld(const QString& folder, const QString& name) {
+    const QByteArray target = native(folder, name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString old =
+            stagePrefix() + u"old-" + QString::number(QRandomGenerator::global()->generate(), 36);
+        if (::link(target.constData(), native(folder, old).constData()) == 0)
+            return old;
+        if (errno != EEXIST)
+            break;
+    }
+    std::optional<QByteArray> bytes;
+    const QString path = QFile::decodeName(target);
+    if (!current(path, bytes) || !bytes)
+        return std::nullopt;
+    auto copy = StagedFile::Write(path, stagePrefix(), *bytes, AtomicFile::NewFileMode::Default);
+    return copy ? std::optional(copy->Keep()) : std::nullopt;
+}
+
+// How a folder's journal ended.
+struct Settled {
+    bool clear = false;            // no journal left: its group is done or undone
+    std::optional<QString> failed; // the file of a step that could not be done
+};
+
+// Undoes lines from the last to the first; the journal and the staged files go once all are.
+Settled undo(const QString& folder, const QList<Line>& lines, Settled settled) {
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (!line->Undo()) {
+            settled.failed = settled.failed.value_or(line->target());
+            return settled;
+        }
+    ::unlink(native(folder, QLatin1String(AtomicFileGroup::JournalName)).constData());
+    AtomicFile::SyncFolder(folder);
+    removeStaged(folder);
+    settled.clear = true;
+    return settled;
+}
+
+// With the folder's lock held: the journal's group completed or, when a step cannot be done,
+// undone; then the journal and the staged files go.
+Settled settle(const QString& folder) {
+    const QString journal = folder + u'/' + QLatin1String(AtomicFileGroup::JournalName);
+    QFile file(journal);
+    if (!file.exists()) {
+        removeStaged(folder);
+        return {true, std::nullopt};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {false, journal};
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QStringList texts = QString::fromLatin1(bytes).split(u'\n', Qt::SkipEmptyParts);
+    const bool undoing = !texts.isEmpty() && texts.first() == QLatin1String(UndoMark);
+    if (undoing)
+        texts.removeFirst();
+    QList<Line> lines;
+    for (const QString& text : texts)
+        lines.append(Line(folder, text));
+    if (undoing)
+        return undo(folder, lines, {});
+    for (const Line& line : lines) {
+        if (line.Do())
+            continue;
+        const Settled failed{false, line.target()};
+        const bool undoable =
+            std::all_of(lines.cbegin(), lines.cend(), [](const Line& l) { return l.undoable; });
+        // Marked first, so a crash while undoing goes on undoing.
+        if (!undoable || !AtomicFile::Replace(journal, UndoMark + ('\n' + bytes)))
+            return failed;
+        return undo(folder, lines, failed);
+    }
+    ::unlink(native(folder, QLatin1String(AtomicFileGroup::JournalName)).constData());
+    AtomicFile::SyncFolder(folder);
+    removeStaged(folder);
+    return {true, std::nullopt};
 }
 
 } // namespace
@@ -166,24 +250,37 @@ std::optional<QString> AtomicFileGroup::Commit() const {
     const FolderLock lock(folder_);
     if (!lock.IsHeld())
         return firstPath;
-    if (const auto failed = rollForwardLocked(folder_))
-        return failed;
+    if (const Settled earlier = settle(folder_); !earlier.clear)
+        return earlier.failed.value_or(firstPath);
     QStringList journal;
+    std::vector<StagedFile> staged; // removed again unless the journal comes to name them
     std::optional<QString> failed;
     for (const Step& step : steps_) {
         const QString path = folder_ + u'/' + step.Name;
+        const bool present = exists(native(folder_, step.Name));
+        std::optional<QString> old;
+        if (step.Kind != 'M' && present && !(old = keepOld(folder_, step.Name))) {
+            failed = path;
+            break;
+        }
         if (step.Kind == 'R') {
             std::optional<QByteArray> now;
             const auto next = current(path, now) ? step.Edit(now) : std::nullopt;
-            const auto staged = next ? stage(folder_, step.Name, *next) : std::nullopt;
-            if (!staged) {
+            auto file = next ? StagedFile::Write(path, stagePrefix(), *next,
+                                                 AtomicFile::NewFileMode::Default)
+                             : std::nullopt;
+            if (!file) {
                 failed = path;
                 break;
             }
-            journal << QStringLiteral("R\t%1\t%2").arg(encoded(*staged), encoded(step.Name));
+            journal << QStringLiteral("R\t%1\t%2\t%3")
+                           .arg(encoded(file->FileName()), encoded(step.Name),
+                                encoded(old.value_or(QString())));
+            staged.push_back(std::move(*file));
         } else if (step.Kind == 'D') {
-            journal << QStringLiteral("D\t%1").arg(encoded(step.Name));
-        } else if (exists(native(folder_, step.Name))) {
+            if (present)
+                journal << QStringLiteral("D\t%1\t%2").arg(encoded(step.Name), encoded(*old));
+        } else if (present) {
             if (exists(native(folder_, step.Other))) {
                 failed = folder_ + u'/' + step.Other;
                 break;
@@ -198,23 +295,20 @@ std::optional<QString> AtomicFileGroup::Commit() const {
         removeStaged(folder_);
         return failed;
     }
-    // From here on the change is decided: what a crash leaves undone, RollForward completes.
-    return rollForwardLocked(folder_);
+    for (StagedFile& file : staged)
+        file.Keep();
+    // From here on what a crash leaves undone, Recover completes.
+    return settle(folder_).failed;
 }
 
-void AtomicFileGroup::RollForward(const QString& folder) {
+void AtomicFileGroup::Recover(const QString& folder) {
     const QString clean = QDir::cleanPath(folder);
-    const bool pending = exists(native(clean, QLatin1String(JournalName))) ||
-                         !QDir(clean)
-                              .entryList({QLatin1String(StagePrefix) + u'*'},
-                                         QDir::Files | QDir::Hidden | QDir::System)
-                              .isEmpty();
-    if (!pending)
+    if (!exists(native(clean, QLatin1String(JournalName))) && !anyStaged(clean))
         return;
     // Created if need be: a lock that only seems held could let this remove a writer's new files.
     const FolderLock lock(clean);
     if (lock.IsHeld())
-        rollForwardLocked(clean);
+        settle(clean);
 }
 
 } // namespace Platform

@@ -11,11 +11,13 @@
 namespace Platform {
 
 // Changes several files of one folder as one: all of them or none. Every new file is first
-// written beside its target and synced; then a journal naming the pending steps is written in
-// one step, the steps are done and the journal goes. A writer killed before the journal leaves
-// the old files; one killed after it leaves a journal that the next RollForward completes. So a
-// reader that rolls forward first sees the old group or the new one, never a mix. The folder's
-// lock (FolderLock) is held throughout.
+// written beside its target and synced, and every file a step replaces or removes gets a
+// second name; then a journal naming the steps is written in one step, the steps are done and
+// the journal goes. A step that fails undoes the ones before it, through the second names, so
+// the folder is as before and the next change can go ahead. A writer killed before the journal
+// leaves the old files; one killed after it leaves a journal that the next Recover completes
+// (or undoes, when a step cannot be done). So a reader that recovers first sees the old group
+// or the new one, never a mix. The folder's lock (FolderLock) is held throughout.
 class AtomicFileGroup {
 public:
     explicit AtomicFileGroup(QString folder);
@@ -30,12 +32,14 @@ public:
     void Move(const QString& fromName, const QString& toName);
 
     // Nothing when every step is done, else the path of the first file that could not be
-    // written or moved; the folder's files are then as before.
+    // written or moved; the folder's files are then as before (should even the undoing fail,
+    // the next Recover undoes the rest).
     std::optional<QString> Commit() const;
 
-    // Completes the steps of a writer that was killed after its journal, and removes the new
-    // files of one killed before it. Cheap when there is nothing to do.
-    static void RollForward(const QString& folder);
+    // Completes the group of a writer that was killed after its journal, or undoes it when one
+    // of its steps cannot be done, and removes the new files of one killed before it. Cheap
+    // when there is nothing to do.
+    static void Recover(const QString& folder);
 
     static constexpr const char* JournalName = ".corvimo-journal";
     static constexpr const char* StagePrefix = ".corvimo-stage-";

@@ -6,7 +6,16 @@ namespace Platform {
 
 namespace {
 
-std::atomic<int> remaining{-1}; // -1: not armed
+std::atomic<int> remaining{-1};      // -1: not armed
+std::atomic<int> stepsRemaining{-1}; // -1: not armed
+
+// Counts an armed seam down; True once it reaches 0.
+bool countDown(std::atomic<int>& left) {
+    int now = left.load();
+    while (now > 0 && !left.compare_exchange_weak(now, now - 1)) {
+    }
+    return now == 0;
+}
 
 } // namespace
 
@@ -14,15 +23,22 @@ void WriteFaults::FailAfter(int successfulWrites) {
     remaining = successfulWrites;
 }
 
+void WriteFaults::FailStepAfter(int successfulSteps) {
+    stepsRemaining = successfulSteps;
+}
+
 void WriteFaults::Clear() {
     remaining = -1;
+    stepsRemaining = -1;
 }
 
 bool WriteFaults::NextFails() {
-    int left = remaining.load();
-    while (left > 0 && !remaining.compare_exchange_weak(left, left - 1)) {
-    }
-    return left == 0;
+    return countDown(remaining);
+}
+
+bool WriteFaults::NextStepFails() {
+    int expected = 0;
+    return countDown(stepsRemaining) && stepsRemaining.compare_exchange_strong(expected, -1);
 }
 
 } // namespace Platform

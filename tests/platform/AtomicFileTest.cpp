@@ -1,6 +1,6 @@
 // Whole-file replacement: what a replaced file keeps (mode, links, read-only), what a killed
 // writer leaves and how it is cleaned up.
-#include "platform/files/AtomicFile.h"
+#include "platform/files/AtomicFileAppender.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/ini/IniFile.h"
 
@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Platform::AtomicFile;
@@ -124,6 +126,37 @@ TEST(AtomicFile, AppenderAddsLinesAndTakesBackAFailedOne) {
     EXPECT_EQ(Read(file), "a\r\nb\r\nc\r\n");
     EXPECT_TRUE(AtomicFile::Append(file, "d\r\n"));
     EXPECT_EQ(Read(file), "a\r\nb\r\nc\r\nd\r\n");
+}
+
+// At the file-size limit a write fails instead of ending the program (SIGXFSZ), and the part
+// of a line that got in is taken back; a replacement leaves the old file and no temporary.
+TEST(AtomicFile, AFileSizeLimitFailsTheWriteAndLeavesNoTornLine) {
+    QTemporaryDir folder;
+    const QString log = folder.filePath("202601.log");
+    const QString records = folder.filePath("smtp.dll");
+    Write(log, "first\r\n");
+    Write(records, "old\r\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 24; // the long line gets half way
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QByteArray tooLong = QByteArray(30, 'x') + "\r\n";
+        AtomicFile::Appender appender(log);
+        const bool ok = !AtomicFile::Append(log, tooLong) && !appender.Append(tooLong) &&
+                        appender.Append("short\r\n") &&
+                        !AtomicFile::Replace(records, QByteArray(100, 'y'));
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read(log), "first\r\nshort\r\n");
+    EXPECT_EQ(Read(records), "old\r\n");
+    EXPECT_EQ(Names(folder.path()), (QStringList{"202601.log", "smtp.dll"}));
 }
 
 // As an ordinary user (CI runs as root, which ignores modes): a read-only file in a folder the

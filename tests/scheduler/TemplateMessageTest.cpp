@@ -39,8 +39,11 @@ protected:
         WriteHead("T", head);
         const QString logFile = root.filePath("run.log");
         QFile::remove(logFile);
-        TemplateMessage::BuildTemplateMessage(paths.psTemplatesPath, paths.psZipsPath, "T", {},
-                                              Mailcore::SendLog(logFile), clock);
+        const auto stored = Mailcore::TemplateReader(paths.psTemplatesPath).ReadStored("T");
+        EXPECT_TRUE(stored);
+        TemplateMessage::BuildTemplateMessage(stored.value_or(Mailcore::TemplateReader::Stored()),
+                                              paths.psZipsPath, {}, Mailcore::SendLog(logFile),
+                                              clock);
         return Lines(logFile);
     }
     SchedulerTest::FixedClock clock;

@@ -1,4 +1,5 @@
 #include "app/templates/TemplateFiles.h"
+#include "platform/files/AtomicFileGroup.h"
 #include "platform/files/WriteFaults.h"
 
 #include <gtest/gtest.h>
@@ -124,8 +125,9 @@ TEST_F(TemplateFilesTest, CraftedNamesReachNoFileOutsideTheFolder) {
     EXPECT_EQ(List(), "");
 }
 
-// Each write of a delete or rename in turn fails (the new list, the record of the change):
-// the failure names a file and every file is as it was, byte for byte.
+// Each write of a delete or rename in turn fails (the new list, the record of the change), and
+// then each of its renames and removals, once: the failure names a file and every file is as
+// it was, byte for byte, and stays so; the folder takes the next change.
 TEST_F(TemplateFilesTest, AFailedDeleteOrRenameChangesNothing) {
     Template("Offer");
     Template("Other");
@@ -154,8 +156,34 @@ TEST_F(TemplateFilesTest, AFailedDeleteOrRenameChangesNothing) {
             EXPECT_EQ(snapshot(), before) << failing;
         }
     }
-    EXPECT_EQ(files.Rename("Offer", "Deal"), std::nullopt);
-    EXPECT_EQ(List(), "Other\r\nDeal\r\n");
+    const struct {
+        const char* what;
+        std::function<std::optional<QString>()> change;
+        int steps; // three files and the list
+        QByteArray listAfter;
+    } steps[] = {
+        {"rename", [&] { return files.Rename("Offer", "Deal"); }, 4, "Other\r\nDeal\r\n"},
+        {"delete", [&] { return files.Delete("Deal"); }, 4, "Other\r\n"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        int failing = 0;
+        for (;; ++failing) {
+            const auto before = snapshot();
+            Platform::WriteFaults::FailStepAfter(failing);
+            const auto failed = step.change();
+            Platform::WriteFaults::Clear();
+            if (!failed)
+                break;
+            EXPECT_TRUE(failed->startsWith(folder)) << failing;
+            EXPECT_EQ(snapshot(), before) << failing;
+            Platform::AtomicFileGroup::Recover(folder);
+            EXPECT_EQ(snapshot(), before) << failing << ": completed after all";
+            ASSERT_LT(failing, 10);
+        }
+        EXPECT_EQ(failing, step.steps);
+        EXPECT_EQ(List(), step.listAfter);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Edits killed at random points: after each kill, and after the normal run that follows, the
-// files parse, no line is lost or doubled, a default names a stored line and every template
-// subject reads back as written.
+// Edits killed at random points (before a random one of the calls by which they change files):
+// after each kill, and after the normal run that follows, the files parse, no line is lost or
+// doubled, a default names a stored line and every template subject reads back as written.
 #include "SafetyHome.h"
 
 #include "foundation/Registry.h"
@@ -16,17 +16,14 @@
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/KillPoints.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSet>
 
-#include <chrono>
-#include <csignal>
 #include <functional>
 #include <random>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace Mailcore;
@@ -38,10 +35,10 @@ constexpr int Runs = 200;
 
 class KillHarness : public SafetyHome {
 protected:
-    // Runs edit in a child process killed after a random time within about its whole length,
-    // then checks; then runs it to its end here and checks again. With several lanes, each lane
-    // is a process of its own working on its own files (the functions get the lane's number)
-    // and takes its share of the runs.
+    // Runs edit in a child process killed before a random one of the calls by which a whole
+    // edit changes files, then checks; then runs it to its end here and checks again. With
+    // several lanes, each lane is a process of its own working on its own files (the functions
+    // get the lane's number) and takes its share of the runs.
     void Hammer(const std::function<void(int lane)>& prepare,
                 const std::function<void(int lane, int run)>& edit,
                 const std::function<void(int lane, int run)>& check, int lanes = 1) {
@@ -67,44 +64,25 @@ protected:
     void Lane(const std::function<void(int)>& prepare, const std::function<void(int, int)>& edit,
               const std::function<void(int, int)>& check, int lane, int runs) {
         std::mt19937 random(20261214 + lane);
-        // The first edit also sets up what later ones find ready (keys, caches), so it is not
-        // the one measured; each full run measures anew, as a busy machine slows them all.
         prepare(lane);
-        edit(lane, 0);
+        // The first edit, counted to its end, sets the range of the points to kill at.
+        const int changes = Testing::RunKilledAt([&] { edit(lane, 0); }, 0).changes;
         check(lane, 0);
-        prepare(lane);
-        auto length = Measure([&] { edit(lane, 0); });
-        check(lane, 0);
+        ASSERT_GT(changes, 0);
+        std::uniform_int_distribution<int> point(1, changes);
         int killedMidway = 0;
         for (int run = 1; run <= runs; ++run) {
             SCOPED_TRACE(run);
             prepare(lane);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                edit(lane, run);
-                _exit(0);
-            }
-            std::uniform_int_distribution<long> delay(0, length.count() * 6 / 5);
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-            kill(child, SIGKILL);
-            int status = 0;
-            waitpid(child, &status, 0);
-            killedMidway += WIFSIGNALED(status);
+            killedMidway += Testing::RunKilledAt([&] { edit(lane, run); }, point(random)).killed;
             check(lane, -run);
-            length = Measure([&] { edit(lane, run); });
+            edit(lane, run);
             check(lane, run);
             if (HasFailure())
                 return;
         }
-        EXPECT_GT(killedMidway, runs / 4) << "the kills should land inside the edit";
-    }
-
-    static std::chrono::microseconds Measure(const std::function<void()>& body) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        return std::chrono::microseconds(std::max<qint64>(timer.nsecsElapsed() / 1000, 50));
+        // Only an edit that changes less than the first one escapes its kill.
+        EXPECT_GT(killedMidway, runs / 2) << "the kills should land inside the edit";
     }
 
     static QStringList Lines(const QString& file) {

@@ -30,18 +30,21 @@ class FullDisk {
 public:
     FullDisk() {
         getrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, SIG_IGN);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &savedAction_);
         rlimit small = saved_;
         small.rlim_cur = 0;
         setrlimit(RLIMIT_FSIZE, &small);
     }
     ~FullDisk() {
         setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, SIG_DFL);
+        sigaction(SIGXFSZ, &savedAction_, nullptr);
     }
 
 private:
     rlimit saved_{};
+    struct sigaction savedAction_ {};
 };
 
 class IoError {
@@ -199,8 +202,9 @@ TEST_F(WriteFailures, SignatureWhoseTextCannotBeStoredIsNotAdded) {
 }
 
 // Each write of a template save in turn fails (the new content, head and list line, and the
-// record of the change): the save reports it and every file of the templates, the schedule
-// too, is as before, byte for byte. Once every write succeeds, the new template reads back.
+// record of the change), and then each of its renames, once: the save reports it and every file
+// of the templates, the schedule too, is as before, byte for byte, and stays so (nothing
+// completes a failed save later). Once nothing fails, the new template reads back.
 TEST_F(WriteFailures, TemplateSavedWholeOrNotAtAll) {
     const TemplateWriter writer(paths.psTemplatesPath);
     TemplateData old;
@@ -213,33 +217,48 @@ TEST_F(WriteFailures, TemplateSavedWholeOrNotAtAll) {
     next.Subject = "new subject";
     next.To = "new@example.org";
     next.Content = "<p>new</p>";
-    for (const QString name : {"Weekly", "Monthly"}) {
-        SCOPED_TRACE(name.toStdString());
-        int failures = 0;
-        for (;; ++failures) {
-            const auto before = Snapshot();
-            TemplateWriter::Result result;
-            {
-                Platform::WriteFaults::FailAfter(failures);
-                result = writer.Write(name, next);
-                Platform::WriteFaults::Clear();
+    const struct {
+        const char* what;
+        std::function<void(int)> arm;
+        int weekly, monthly; // failures until the save goes through
+    } seams[] = {
+        {"writes: content, head, list, record", Platform::WriteFaults::FailAfter, 3, 4},
+        {"renames: content, head, list", Platform::WriteFaults::FailStepAfter, 2, 3},
+    };
+    for (const auto& seam : seams) {
+        ASSERT_TRUE(writer.Write("Weekly", old).Written);
+        QFile::remove(paths.psTemplatesPath + "/head_Monthly.dll");
+        QFile::remove(paths.psTemplatesPath + "/content_Monthly.dll");
+        Write(paths.psTemplatesFile, "Weekly\r\n");
+        for (const QString name : {"Weekly", "Monthly"}) {
+            SCOPED_TRACE(seam.what + (" " + name.toStdString()));
+            int failures = 0;
+            for (;; ++failures) {
+                const auto before = Snapshot();
+                TemplateWriter::Result result;
+                {
+                    seam.arm(failures);
+                    result = writer.Write(name, next);
+                    Platform::WriteFaults::Clear();
+                }
+                if (result.Written)
+                    break;
+                EXPECT_FALSE(result.FailedFile.isEmpty());
+                EXPECT_EQ(Changed(before, Snapshot()).join(u' ').toStdString(), "") << failures;
+                const TemplateData read = TemplateReader(paths.psTemplatesPath).Read(name);
+                EXPECT_EQ(Changed(before, Snapshot()).join(u' ').toStdString(), "") << failures;
+                EXPECT_EQ(read.Exists, name == u"Weekly");
+                EXPECT_EQ(read.Subject, read.Exists ? "old subject" : "");
+                EXPECT_EQ(read.Content, read.Exists ? "<p>old</p>" : "");
+                ASSERT_LT(failures, 10);
             }
-            if (result.Written)
-                break;
-            EXPECT_FALSE(result.FailedFile.isEmpty());
-            EXPECT_EQ(Changed(before, Snapshot()).join(u' ').toStdString(), "") << failures;
+            EXPECT_EQ(failures, name == u"Weekly" ? seam.weekly : seam.monthly);
             const TemplateData read = TemplateReader(paths.psTemplatesPath).Read(name);
-            EXPECT_EQ(read.Exists, name == u"Weekly");
-            EXPECT_EQ(read.Subject, read.Exists ? "old subject" : "");
-            EXPECT_EQ(read.Content, read.Exists ? "<p>old</p>" : "");
-            ASSERT_LT(failures, 10);
+            EXPECT_EQ(read.Subject, "new subject");
+            EXPECT_EQ(read.To, "new@example.org");
+            EXPECT_EQ(read.Content, "<p>new</p>");
         }
-        EXPECT_EQ(failures, name == u"Weekly" ? 3 : 4) << "content, head, list, record";
-        const TemplateData read = TemplateReader(paths.psTemplatesPath).Read(name);
-        EXPECT_EQ(read.Subject, "new subject");
-        EXPECT_EQ(read.To, "new@example.org");
-        EXPECT_EQ(read.Content, "<p>new</p>");
+        EXPECT_EQ(Read(paths.psTemplatesPath + "/sche_Weekly.dll"), "Daily     08:00\r\n");
+        EXPECT_EQ(Read(paths.psTemplatesFile), "Weekly\r\nMonthly\r\n");
     }
-    EXPECT_EQ(Read(paths.psTemplatesPath + "/sche_Weekly.dll"), "Daily     08:00\r\n");
-    EXPECT_EQ(Read(paths.psTemplatesFile), "Weekly\r\nMonthly\r\n");
 }
