@@ -1,5 +1,6 @@
 #include "scheduler/QueueSender.h"
 
+#include "mailcore/data/OptionFlag.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/schedule/SendQueue.h"
@@ -46,9 +47,11 @@ QueueSender::QueueSender(Mailcore::DataPaths paths, const Clock& clock, Candidat
 
 QueueSender::~QueueSender() = default;
 
+// A flag written by hand in another letter case reads as the programs write it.
 QString QueueSender::ReadOption(const char* section, const char* key) const {
-    return Platform::IniFile::Read(paths_.psOptionsFile, QLatin1String(section),
-                                   QLatin1String(key));
+    const QString value =
+        Platform::IniFile::Read(paths_.psOptionsFile, QLatin1String(section), QLatin1String(key));
+    return Mailcore::OptionFlag::Spelled(QLatin1String(section), QLatin1String(key), value);
 }
 
 void QueueSender::SendQueuedTasks() {
@@ -135,7 +138,7 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
         msmt_->Disconnect();
         return Handled::Done;
     }
-    const bool oneByOne = stored->Value(QStringLiteral("One By One")) == u"True";
+    const bool oneByOne = Mailcore::OptionFlag::IsTrue(stored->Value(QStringLiteral("One By One")));
     const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);
     if (!sent)
         return Handled::KeepQueued;

@@ -94,7 +94,10 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
     msg.Priority(Priority(head("Priority")));
     log.Append(QStringLiteral("Priority: "), head("Priority"));
 
-    const bool receipt = head("Receipt") != u"False";
+    const auto isFalse = [&](const char* key) {
+        return head(key).compare(u"False", Qt::CaseInsensitive) == 0;
+    };
+    const bool receipt = !isFalse("Receipt");
     msg.Receipt(receipt);
     log.Append(QStringLiteral("Request Read Receipt: "),
                receipt ? QStringLiteral("Yes") : QStringLiteral("No"));
@@ -105,7 +108,7 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
         log.Append(QStringLiteral("Receipt Receiver: "), Display(*msg.ReceiptReceiver()));
     }
     log.Append(QStringLiteral("One By One: "),
-               head("One By One") == u"False" ? QStringLiteral("No") : QStringLiteral("Yes"));
+               isFalse("One By One") ? QStringLiteral("No") : QStringLiteral("Yes"));
     log.Append(QStringLiteral("Sending Method: Automatic"));
 
     const QString attachments = head("Attachments");

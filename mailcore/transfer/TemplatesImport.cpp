@@ -53,7 +53,7 @@ TemplatesImport::TemplatesImport(TreeCopier& copier, QString templatesPath)
     : copier_(copier), path_(std::move(templatesPath)) {}
 
 void TemplatesImport::Run(const QString& source) {
-    Platform::AtomicFileGroup::RollForward(path_); // a save cut short is completed first
+    Platform::AtomicFileGroup::Recover(path_); // a save cut short is completed or undone first
     if (!copier_.MakeFolder(path_))
         return;
     LearnSpellings();

@@ -176,14 +176,15 @@ TEST_F(QueueSenderTest, OneByOneSendsEachRecipientAloneAndEmptiesOnlyWhatWasPack
     WriteLines(paths.psSMTPFile, {working});
     Option("SMTP Account", "Default", working);
     Option("Other", "OBO Interval", "2");
-    Option("Other", "Del Folder", "True");
+    // Switches written by hand in other letter cases.
+    Option("Other", "Del Folder", "TRUE");
     const QString folder = root.filePath("attached");
     SchedulerTest::WriteBytes(folder + "/one.txt", "1");
     SchedulerTest::WriteBytes(folder + "/sub/two.txt", "2");
     Template("Obo", {{"To", "a@example.org"},
                      {"CC", "b@example.org"},
                      {"BCC", "c@example.org"},
-                     {"One By One", "True"},
+                     {"One By One", "true"},
                      {"Receipt", ""},
                      {"Date & Time", "20240105 14:30:00"},
                      {"Attachments", folder}});
@@ -261,16 +262,21 @@ TEST_F(QueueSenderTest, FolderThatCannotBePackedFailsItsTemplateOnly) {
     EXPECT_TRUE(QFileInfo::exists(folder + "/one.txt"));
 }
 
+// The switch counts in any letter case, as a hand-edited options file may have it.
 TEST_F(QueueSenderTest, ProxySwitchedOnWithoutAWorkingProxyLogsOnceAndKeepsTheQueue) {
-    Option("Proxy Server", "Use", "True");
     Option("Proxy Server", "Default",
            QStringList{"Socks5", "127.0.0.1", QString::number(ClosedPort()), "N", "", "", "/PSEND"}
                .join(u'\t'));
     Template("One", {{"To", "a@example.org"}});
-    WriteLines(paths.QueuesFile, {"One"});
-    Run();
-    EXPECT_EQ(Log(), QStringList{"Error: NEED_PROXY_S"});
-    EXPECT_EQ(Queue(), QStringList{"One"});
+    for (const char* use : {"True", "true", "TRUE"}) {
+        SCOPED_TRACE(use);
+        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date()));
+        Option("Proxy Server", "Use", use);
+        WriteLines(paths.QueuesFile, {"One"});
+        Run();
+        EXPECT_EQ(Log(), QStringList{"Error: NEED_PROXY_S"});
+        EXPECT_EQ(Queue(), QStringList{"One"});
+    }
 }
 
 TEST_F(QueueSenderTest, SendsThroughAWorkingProxyAndNothingWithAWrongProxyPassword) {
