@@ -4,6 +4,7 @@
 #include "platform/files/AtomicFileGroup.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace Tavrels {
 
@@ -37,7 +38,11 @@ void SchedulerProgram::Stop() {
 
 void SchedulerProgram::timSearcher_Timer() {
     Mailcore::ErrorPolicy::Run(QStringLiteral("schedule scan"), [this] {
-        Platform::AtomicFileGroup::Recover(templatesPath_);
+        // Only a journal can make a read see a mix; the stray new files of a writer killed
+        // before it were removed at the start, so an idle minute costs one look, not a listing.
+        if (QFileInfo::exists(templatesPath_ + u'/' +
+                              QLatin1String(Platform::AtomicFileGroup::JournalName)))
+            Platform::AtomicFileGroup::Recover(templatesPath_);
         scanner_.SearchSchedules();
         return true;
     });
