@@ -13,6 +13,7 @@
 #include "tests/support/PollWait.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/CountingServer.h"
+#include "tests/support/peers/SmtpServer.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -54,13 +55,7 @@ protected:
         QFile::setPermissions(home.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ASSERT_NE(server->port(), 0);
-        const QString account = QStringList{"127.0.0.1", QString::number(server->port()),
-                                            "N",         "N",
-                                            "",          "",
-                                            "Desk",      "desk@example.org",
-                                            "",          "",
-                                            "/SAEND"}
-                                    .join(u'\t');
+        const QString account = Peers::PlainAccountLine(server->port());
         WriteBytes(paths.psSMTPFile, account.toUtf8() + "\r\n");
         for (const auto& [section, key, value] :
              {std::tuple{"Proxy Server", "Use", QStringLiteral("False")},

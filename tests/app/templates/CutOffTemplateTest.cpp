@@ -62,13 +62,7 @@ protected:
         QDir().mkpath(home.filePath("runtime"));
         QFile::setPermissions(home.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString account = QStringList{"127.0.0.1", QString::number(server.port()),
-                                            "N",         "N",
-                                            "",          "",
-                                            "Desk",      "desk@example.org",
-                                            "",          "",
-                                            "/SAEND"}
-                                    .join(u'\t');
+        const QString account = Peers::PlainAccountLine(server.port());
         WriteBytes(paths.psSMTPFile, account.toUtf8() + "\r\n");
         for (const auto& [section, key, value] :
              {std::tuple{"Proxy Server", "Use", QStringLiteral("False")},

@@ -37,13 +37,7 @@ protected:
     void SetUp() override {
         TransferWindowTest::SetUp();
         ASSERT_TRUE(server.isRunning());
-        account = QStringList{"127.0.0.1", QString::number(server.port()),
-                              "N",         "N",
-                              "",          "",
-                              "Desk",      "desk@example.org",
-                              "",          "",
-                              "/SAEND"}
-                      .join(u'\t');
+        account = Peers::PlainAccountLine(server.port());
         WriteFile(data.psSMTPFile, account.toUtf8() + "\r\n");
         Platform::IniFile::Write(data.psOptionsFile, "SMTP Account", "Default", account);
         Platform::IniFile::Write(data.psOptionsFile, "Proxy Server", "Use", "False");

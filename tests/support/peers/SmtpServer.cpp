@@ -106,4 +106,10 @@ void SmtpServer::release() {
     }
 }
 
+QString PlainAccountLine(quint16 port) {
+    return QStringList{"127.0.0.1", QString::number(port), "N", "N", "",      "",
+                       "Desk",      "desk@example.org",    "",  "",  "/SAEND"}
+        .join(u'\t');
+}
+
 } // namespace Peers

@@ -75,4 +75,7 @@ private:
     quint16 m_port = 0;
 };
 
+// An smtp.dll line for a plain server on this machine, without logon: "Desk <desk@example.org>".
+QString PlainAccountLine(quint16 port);
+
 } // namespace Peers
