@@ -56,11 +56,13 @@ MessageDelivery::Tally MessageDelivery::Bulk(Qpx::Message& msg) const {
         smtp_->Disconnect();
         return {int(sent), int(sent), 1, false, WriteFailure()};
     }
-    if (const QString failure = StartFailure(); !failure.isEmpty()) {
+    const auto nothingSent = [this](const QString& failure) {
         ReportFailure(SendLog::NothingSent(failure));
         smtp_->Disconnect();
-        return {0, 0, 1, true, failure};
-    }
+        return Tally{0, 0, 1, true, failure};
+    };
+    if (const QString failure = StartFailure(); !failure.isEmpty())
+        return nothingSent(failure);
     ProgressView& progress = host_.Progress();
     if (!progress.IsShown())
         progress.SetShown(true);
@@ -69,12 +71,8 @@ MessageDelivery::Tally MessageDelivery::Bulk(Qpx::Message& msg) const {
     const Sending result = Send(msg, QLatin1String(SendJournal::Bulk));
     progress.SetCount(QString::fromLatin1(ProgressView::IdleCount));
     progress.SetStep(QString());
-    if (result == Sending::Withheld) {
-        const QString failure = WriteFailure();
-        ReportFailure(SendLog::NothingSent(failure));
-        smtp_->Disconnect();
-        return {0, 0, 1, true, failure};
-    }
+    if (result == Sending::Withheld)
+        return nothingSent(WriteFailure());
     const bool sent = result == Sending::Sent;
     const QString text = Tip(sent ? "SENT_SUCC" : "SENT_UNSUCC");
     const QString reason = sent ? QString() : LogReason();

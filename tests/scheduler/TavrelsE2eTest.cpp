@@ -161,35 +161,33 @@ protected:
     // rate: how much faster than the clock the program's time runs.
     QProcess& Start(bool fast = true, const QString& rate = QStringLiteral("x10"),
                     const QProcessEnvironment& extra = {}) {
-        auto* process = new QProcess;
-        running << process;
         QProcessEnvironment env = Environment();
         env.insert(extra);
-        if (fast) {
-            env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
-            env.insert("FAKETIME", "+0 " + rate);
-            // a sanitizer build refuses a library loaded before its runtime
-            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-        }
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Peers::EndWithTest(*process);
-        process->start(Tavrels, {});
-        process->waitForStarted();
-        return *process;
+        if (fast)
+            FakeTime(env, "+0 " + rate);
+        return Launch(env);
     }
 
     // The program under root's folders, its clock started at the moment in Berlin and running
     // sixty times as fast: a minute takes a second.
     QProcess& StartAt(const QString& root, const QDateTime& start) {
-        auto* process = new QProcess;
-        running << process;
         QProcessEnvironment env = Environment(root);
         const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(start);
-        env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
-        env.insert("FAKETIME", QStringLiteral("%1%2 x60").arg(offset < 0 ? "" : "+").arg(offset));
+        FakeTime(env, QStringLiteral("%1%2 x60").arg(offset < 0 ? "" : "+").arg(offset));
         env.insert("TZ", "Europe/Berlin");
+        return Launch(env);
+    }
+
+    static void FakeTime(QProcessEnvironment& env, const QString& faketime) {
+        env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
+        env.insert("FAKETIME", faketime);
+        // a sanitizer build refuses a library loaded before its runtime
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    }
+
+    QProcess& Launch(const QProcessEnvironment& env) {
+        auto* process = new QProcess;
+        running << process;
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Peers::EndWithTest(*process);
