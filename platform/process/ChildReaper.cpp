@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <memory>
 #include <sys/wait.h>
 
@@ -21,7 +22,9 @@ void ChildReaper::Collect(qint64 pid) {
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, child] {
             siginfo_t info{};
             // Still our unreaped child, so its id cannot have gone to another process.
-            ::waitid(P_PID, id_t(child->Pid()), &info, WEXITED | WNOHANG);
+            while (::waitid(P_PID, id_t(child->Pid()), &info, WEXITED | WNOHANG) != 0 &&
+                   errno == EINTR) {
+            }
             notifier->setEnabled(false);
             notifier->deleteLater();
         });

@@ -20,10 +20,11 @@
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 
-#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,9 +178,15 @@ TEST_F(SchedulerRestartTest, FileExitLetsItsOwnSchedulerFinishTheMessageAndSpare
 
     Tavrel::frmPubMain main(&tray, FakeEditors());
     main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QSignalSpy unloaded(&main, &Tavrel::frmPubMain::Unloaded);
     ReleaseFromTheEventLoop();
-    main.Menus().Item(QStringLiteral("menfx"))->trigger();
+    // File > Exit by its keys, as a user gives it.
+    QTest::keyClick(&main, Qt::Key_F, Qt::AltModifier);
+    auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_X);
     EXPECT_EQ(unloaded.count(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return unloaded.count() == 1; }, Patience));
     EXPECT_GE(ticks, 3);
