@@ -1,7 +1,6 @@
 #include "scheduler/PackedFolder.h"
 
 #include "mailcore/ErrorPolicy.h"
-#include "mailcore/sending/FolderArchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +11,7 @@ namespace Tavrels {
 
 namespace {
 
-// The same choice of entries as the archive writer's.
+// What the archive writer takes, short of linked folders, which are not emptied.
 constexpr QDir::Filters FileFilter = QDir::Files | QDir::Hidden;
 constexpr QDir::Filters DirFilter =
     QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks;
@@ -21,13 +20,11 @@ PackedFolder::Stamp StampOf(const QFileInfo& info) {
     return {info.size(), info.lastModified()};
 }
 
-void Collect(PackedFolder& packed, const QDir& dir, const QString& prefix, int level) {
+void Collect(PackedFolder& packed, const QDir& dir, const QString& prefix) {
     for (const QFileInfo& file : dir.entryInfoList(FileFilter))
         packed.Files.insert(prefix + file.fileName(), StampOf(file));
-    if (level == Mailcore::FolderArchive::Levels)
-        return;
     for (const QFileInfo& sub : dir.entryInfoList(DirFilter))
-        Collect(packed, QDir(sub.absoluteFilePath()), prefix + sub.fileName() + u'/', level + 1);
+        Collect(packed, QDir(sub.absoluteFilePath()), prefix + sub.fileName() + u'/');
 }
 
 // Removes the empty sub-folders below dir, deepest first; never through a link.
@@ -43,7 +40,7 @@ void RemoveEmptySubFolders(const QDir& dir) {
 
 PackedFolder PackedFolder::Snapshot(const QString& folder) {
     PackedFolder packed{folder, {}};
-    Collect(packed, QDir(folder), QString(), 1);
+    Collect(packed, QDir(folder), QString());
     return packed;
 }
 

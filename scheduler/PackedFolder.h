@@ -20,8 +20,8 @@ struct PackedFolder {
     QString Path;
     QHash<QString, Stamp> Files; // by path below the folder
 
-    // The files the archive writer takes: those of the folder and of its sub-folders down to
-    // the archive's depth, never through a linked folder.
+    // The files the archive writer takes from the folder and its sub-folders at any depth,
+    // never through a linked folder, so that emptying it stays inside the folder.
     static PackedFolder Snapshot(const QString& folder);
 
     // Deletes the listed files that are unchanged since the snapshot, then the sub-folders left

@@ -40,8 +40,10 @@ std::optional<AttachmentStep::Failure> AttachmentStep::Attach(Qpx::Message& msg,
                 return Failure{path};
             QDir().mkpath(zips.Path());
             const QString archive = zips.FreeArchivePath(FolderArchive::ItemName(path));
-            if (!FolderArchive::MarkIfEmpty(path) || !FolderArchive::Write(path, archive))
+            if (!FolderArchive::MarkIfEmpty(path))
                 return Failure{path};
+            if (const auto unpacked = FolderArchive::Write(path, archive))
+                return Failure{*unpacked};
             AddAttach(msg, FolderArchive::ItemName(archive), archive);
         } else {
             return Failure{path, true};

@@ -19,7 +19,7 @@ class AttachmentStep {
 public:
     // A row that stops the send before anything goes to the server.
     struct Failure {
-        QString path;
+        QString path;         // the row's, or what inside its folder could not be packed
         bool missing = false; // gone or unreadable; else a folder that could not be packed
 
         // The message key of its text, quoted path first.

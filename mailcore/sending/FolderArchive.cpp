@@ -7,47 +7,198 @@
 
 #include <zip.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Mailcore {
 
 namespace {
 
-// Regular files and links to them; pipes, sockets, devices and dangling links cannot be packed.
-constexpr QDir::Filters FileFilter = QDir::Files | QDir::Hidden;
-constexpr QDir::Filters DirFilter =
-    QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks;
+constexpr QDir::Filters AnyEntry =
+    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
 
 struct ZipDiscard {
     void operator()(zip_t* zip) const { zip_discard(zip); }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipDiscard>;
 
-// Adds the files of dir and, below it, the sub-folders down to the last level; prefix is the
-// entry path of dir inside the archive.
-bool AddLevel(zip_t* zip, const QDir& dir, const QString& prefix, int level) {
-    for (const QFileInfo& file : dir.entryInfoList(FileFilter, QDir::Name)) {
-        const QByteArray source = QFile::encodeName(file.absoluteFilePath());
-        zip_source_t* src = zip_source_file(zip, source.constData(), 0, -1);
-        if (!src)
-            return false;
-        const QByteArray name = (prefix + file.fileName()).toUtf8();
-        if (zip_file_add(zip, name.constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(src);
-            return false;
-        }
+struct DirClose {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// Names of a folder's entries in byte order, so that archives of the same tree are alike.
+std::optional<std::vector<std::string>> ListFolder(const std::string& path) {
+    std::unique_ptr<DIR, DirClose> dir(opendir(path.c_str()));
+    if (!dir)
+        return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
     }
-    if (level == FolderArchive::Levels)
-        return true;
-    for (const QFileInfo& sub : dir.entryInfoList(DirFilter, QDir::Name)) {
-        const QString subPrefix = prefix + sub.fileName() + u'/';
-        if (zip_dir_add(zip, subPrefix.toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0)
-            return false;
-        if (!AddLevel(zip, QDir(sub.absoluteFilePath()), subPrefix, level + 1))
-            return false;
-    }
-    return true;
+    if (errno != 0)
+        return std::nullopt;
+    std::sort(names.begin(), names.end());
+    return names;
 }
+
+bool IsUtf8(const std::string& bytes) {
+    const QByteArray raw = QByteArray::fromStdString(bytes);
+    return QString::fromUtf8(raw).toUtf8() == raw;
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    if (!real)
+        return std::nullopt;
+    return std::string(real.get());
+}
+
+// Whether one of the two folders lies inside the other, or they are the same.
+bool Overlap(const std::string& a, const std::string& b) {
+    const auto inside = [](const std::string& inner, const std::string& outer) {
+        return inner.compare(0, outer.size(), outer) == 0 &&
+               (inner.size() == outer.size() || outer == "/" || inner[outer.size()] == '/');
+    };
+    return inside(a, b) || inside(b, a);
+}
+
+// Walks a folder tree into an archive and remembers the first path it could not pack.
+class TreePacker {
+public:
+    explicit TreePacker(zip_t* zip) : zip_(zip) {}
+
+    bool Root(const std::string& path) {
+        const auto real = RealPath(path);
+        if (!real)
+            return Fail(path);
+        roots_.push_back(*real);
+        return Folder(path, {});
+    }
+
+    const std::string& Failed() const { return failed_; }
+
+private:
+    bool Folder(const std::string& path, const std::string& prefix) {
+        struct stat info {};
+        // A folder met twice (a bind mount of an ancestor) would never end.
+        if (stat(path.c_str(), &info) != 0 || !taken_.insert({info.st_dev, info.st_ino}).second)
+            return Fail(path);
+        const auto names = ListFolder(path);
+        if (!names)
+            return Fail(path);
+        for (const std::string& name : *names) {
+            if (!Entry(path + '/' + name, prefix + name))
+                return false;
+        }
+        return true;
+    }
+
+    bool Entry(const std::string& path, const std::string& name) {
+        struct stat own {};
+        if (lstat(path.c_str(), &own) != 0)
+            return Fail(path);
+        struct stat target = own;
+        if (S_ISLNK(own.st_mode)) {
+            // A link that leads nowhere travels as the link.
+            if (stat(path.c_str(), &target) != 0)
+                return Link(path, name);
+            if (S_ISDIR(target.st_mode))
+                return LinkedFolder(path, name);
+        }
+        if (S_ISDIR(target.st_mode))
+            return Add(path, name + '/', nullptr) && Folder(path, name + '/');
+        // Pipes, sockets and devices have no content that could be read to an end.
+        if (!S_ISREG(target.st_mode) || !Readable(path))
+            return Fail(path);
+        zip_source_t* source = zip_source_file(zip_, path.c_str(), 0, -1);
+        return source ? Add(path, name, source) : Fail(path);
+    }
+
+    // A linked folder is packed once, under the link's name. One that lies inside a folder
+    // being packed, or holds one (an ancestor), is there already and travels as the link.
+    bool LinkedFolder(const std::string& path, const std::string& name) {
+        const auto real = RealPath(path);
+        if (!real)
+            return Fail(path);
+        for (const std::string& root : roots_) {
+            if (Overlap(*real, root))
+                return Link(path, name);
+        }
+        roots_.push_back(*real);
+        return Add(path, name + '/', nullptr) && Folder(path, name + '/');
+    }
+
+    bool Link(const std::string& path, const std::string& name) {
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return Fail(path);
+        void* copy = std::malloc(std::max<size_t>(length, 1));
+        std::memcpy(copy, target.data(), length);
+        zip_source_t* source = zip_source_buffer(zip_, copy, length, 1);
+        if (!source) {
+            std::free(copy);
+            return Fail(path);
+        }
+        const zip_int64_t index = AddIndex(path, name, source);
+        if (index < 0)
+            return false;
+        const zip_uint32_t mode = (S_IFLNK | 0777u) << 16;
+        return zip_file_set_external_attributes(zip_, index, 0, ZIP_OPSYS_UNIX, mode) == 0 ||
+               Fail(path);
+    }
+
+    static bool Readable(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        close(fd);
+        return true;
+    }
+
+    bool Add(const std::string& path, const std::string& name, zip_source_t* source) {
+        return AddIndex(path, name, source) >= 0;
+    }
+
+    // A folder entry when source is null. A name that is no UTF-8 keeps its bytes, unflagged.
+    zip_int64_t AddIndex(const std::string& path, const std::string& name, zip_source_t* source) {
+        const zip_flags_t encoding = IsUtf8(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
+        const zip_int64_t index = source ? zip_file_add(zip_, name.c_str(), source, encoding)
+                                         : zip_dir_add(zip_, name.c_str(), encoding);
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            Fail(path);
+        }
+        return index;
+    }
+
+    bool Fail(const std::string& path) {
+        if (failed_.empty())
+            failed_ = path;
+        return false;
+    }
+
+    zip_t* zip_;
+    std::vector<std::string> roots_; // the attached folder and the linked folders followed
+    std::set<std::pair<dev_t, ino_t>> taken_;
+    std::string failed_;
+};
 
 } // namespace
 
@@ -61,26 +212,31 @@ QString FolderArchive::ItemName(const QString& path) {
 
 bool FolderArchive::MarkIfEmpty(const QString& folder) {
     const QDir dir(folder);
-    if (!dir.isEmpty(FileFilter | DirFilter))
+    if (!dir.isEmpty(AnyEntry))
         return true;
     return Fundal::TxtFile().AppendLine(dir.filePath(QString::fromLatin1(EmptyMarker)), QString());
 }
 
-bool FolderArchive::Write(const QString& folder, const QString& archivePath) {
-    const QDir dir(folder);
-    if (!dir.exists())
-        return false;
+std::optional<QString> FolderArchive::Write(const QString& folder, const QString& archivePath) {
     int error = 0;
     ZipPtr zip(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-    if (!zip || !AddLevel(zip.get(), dir, QString(), 1) || zip_get_num_entries(zip.get(), 0) < 1)
-        return false;
+    if (!zip)
+        return folder;
+    TreePacker packer(zip.get());
+    if (!packer.Root(QFile::encodeName(folder).toStdString()))
+        return QFile::decodeName(QByteArray::fromStdString(packer.Failed()));
+    if (zip_get_num_entries(zip.get(), 0) < 1)
+        return folder;
+    // The files are read here; one that became unreadable since it was listed fails the whole.
     if (zip_close(zip.get()) < 0) {
         QFile::remove(archivePath);
-        return false;
+        return folder;
     }
     zip.release();
-    return QFile::exists(archivePath);
+    if (!QFile::exists(archivePath))
+        return folder;
+    return std::nullopt;
 }
 
 } // namespace Mailcore

@@ -2,14 +2,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Mailcore {
 
-// Packs an attached folder into one ZIP archive: the folder's files and those of its
-// sub-folders down to eight levels below it, each under its path below the folder, with an
-// entry for every sub-folder on those levels so that empty ones travel too.
+// Packs an attached folder whole into one ZIP archive: every file at any depth under its path
+// below the folder, with an entry for every sub-folder so that empty ones travel too. Names are
+// stored as the bytes the file system gives, flagged UTF-8 only when they are. A linked folder
+// is packed once: a link to a folder already taken in (an ancestor, say) travels as the link.
 class FolderArchive {
 public:
-    static constexpr int Levels = 9;
     static constexpr auto EmptyMarker = "you-got-an-empty-folder.txt";
 
     // The part of the path behind its last "/"; a path ending in "/" has an empty name.
@@ -19,8 +21,10 @@ public:
     // that its archive is not empty. True when the folder has content afterwards.
     static bool MarkIfEmpty(const QString& folder);
 
-    // Writes the archive; on failure no archive file is left behind.
-    static bool Write(const QString& folder, const QString& archivePath);
+    // Writes the archive of the whole folder. Nothing on success; otherwise the path of what
+    // could not be packed (an unreadable file or folder, a pipe or device, a folder reached
+    // twice), and no archive file is left behind.
+    static std::optional<QString> Write(const QString& folder, const QString& archivePath);
 };
 
 } // namespace Mailcore
