@@ -145,19 +145,38 @@ bool MimeWriter::put(const QByteArray& bytes) {
 
 // The file's Base64 and CR LF. A file that is not required (an inline picture) and cannot be
 // opened gives an empty body; a read that fails part way stops the message. Only regular files
-// are opened: a pipe or a device would block or never end.
+// are opened: a pipe or a device would block or never end. The size taken as the part begins is
+// what goes out, so a file still being written travels as it was then; one that has shrunk
+// since stops the message, since its part could not be what was announced.
 bool MimeWriter::putFile(const QString& path, bool required) {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return !required && put("\r\n");
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(FileChunk);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            return false;
-        if (!put(Base64Lines(chunk, file.size() > 57)))
-            return false;
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (required)
+            return fail(path, QStringLiteral("cannot be read"));
+        return put("\r\n");
     }
-    return file.error() == QFileDevice::NoError && put("\r\n");
+    const qint64 size = file.size();
+    QByteArray chunk(FileChunk, Qt::Uninitialized);
+    for (qint64 left = size; left > 0;) {
+        const qint64 want = qMin<qint64>(left, FileChunk);
+        qint64 got = 0;
+        while (got < want) {
+            const qint64 n = file.read(chunk.data() + got, want - got);
+            if (n <= 0)
+                return fail(path, n < 0 ? file.errorString()
+                                        : QStringLiteral("changed while it was being sent"));
+            got += n;
+        }
+        if (!put(Base64Lines(QByteArray::fromRawData(chunk.constData(), want), size > 57)))
+            return false;
+        left -= want;
+    }
+    return put("\r\n");
+}
+
+bool MimeWriter::fail(const QString& path, const QString& reason) {
+    m_failure = path + QStringLiteral(": ") + reason;
+    return false;
 }
 
 bool MimeWriter::putInline(const QString& path, const QByteArray& contentId) {

@@ -27,6 +27,8 @@ public:
     // False when the sink refused data or a file could not be read; writing stops there.
     // For an HTML message Msg.Content holds the rewritten text afterwards.
     bool Write();
+    // Which file could not be read and why; empty when no file failed.
+    const QString& Failure() const { return m_failure; }
 
     // The header lines and the blank line that ends them.
     static QByteArray Header(Message& msg, const QDateTime& now,
@@ -42,6 +44,7 @@ private:
     bool put(const QByteArray& bytes);
     bool flush();
     bool putFile(const QString& path, bool required);
+    bool fail(const QString& path, const QString& reason);
     bool putInline(const QString& path, const QByteArray& contentId);
     bool putAttachment(Attach& attach);
 
@@ -50,6 +53,7 @@ private:
     Progress m_progress;
     QString m_companyURL;
     QByteArray m_buffer;
+    QString m_failure;
 };
 
 } // namespace Qpx

@@ -329,7 +329,7 @@ bool SMTP::transaction(Message& msg, const Envelope& envelope) {
         [this](int id) { progress(id); }, m_companyURL);
     if (!writer.Write()) {
         if (m_mst.CurrentState() == qpxConnected) { // a file failed: the data must not end well
-            raiseError(qpxIOErr);
+            raiseError(qpxIOErr, writer.Failure());
             m_mst.Close();
         }
         return false;

@@ -218,6 +218,68 @@ TEST(MimeBody, PipesAndDevicesAreNeverOpened) {
         EXPECT_EQ(parts[i]["size"].toInt(), 0) << parts[i]["content_id"].toString().toStdString();
 }
 
+// A file still being written travels as it stood when its part began: the writer is between
+// two reads of it whenever the socket takes data, so that is when the file changes here.
+TEST(MimeBody, AFileThatChangesWhileSentIsSentAsItBeganOrRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.bin");
+    QByteArray start(1000003, Qt::Uninitialized);
+    for (qsizetype i = 0; i < start.size(); ++i)
+        start[i] = char(i * 7 % 251);
+    for (const bool grows : {true, false}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(start), start.size());
+        file.close();
+        Message msg;
+        msg.Content("See the log.");
+        msg.Attachs()->Add();
+        msg.Attachs()->Item(1)->FileName("log.bin");
+        msg.Attachs()->Item(1)->FullName(path);
+        QByteArray out;
+        MimeWriter writer(
+            msg,
+            [&](const QByteArray& data) {
+                if (out.isEmpty()) {
+                    QFile changed(path);
+                    EXPECT_TRUE(changed.open(QIODevice::ReadWrite));
+                    if (grows)
+                        changed.seek(changed.size()), changed.write(QByteArray(300000, 'x'));
+                    else
+                        changed.resize(100000);
+                }
+                out += data;
+                return true;
+            },
+            [](int) {});
+        if (!grows) {
+            EXPECT_FALSE(writer.Write());
+            EXPECT_TRUE(writer.Failure().startsWith(path + ": ")) << writer.Failure().toStdString();
+            EXPECT_TRUE(writer.Failure().contains("changed")) << writer.Failure().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(writer.Write()) << writer.Failure().toStdString();
+        const qsizetype disposition = out.indexOf("Content-Disposition: attachment");
+        ASSERT_GT(disposition, 0);
+        const qsizetype bodyStart = out.indexOf("\r\n\r\n", disposition) + 4;
+        const QByteArray body =
+            out.mid(bodyStart, out.indexOf("\r\n\r\n\r\n--", bodyStart) - bodyStart);
+        const QList<QByteArray> lines = body.split('\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].size(), 77) << "line " << i; // 76 and the CR
+            EXPECT_FALSE(lines[i].contains('=')) << "line " << i;
+        }
+        EXPECT_TRUE(lines.last().endsWith("=="));
+        EXPECT_FALSE(lines.last().chopped(2).contains('='));
+        EXPECT_EQ(QByteArray::fromBase64(body), start);
+        const QJsonObject parsed = Peers::MimeReader::readBytes(out);
+        EXPECT_TRUE(parsed["defects"].toArray().isEmpty());
+        const QList<QJsonObject> parts = Peers::MimeReader::parts(parsed);
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts[2]["size"].toInt(), start.size());
+    }
+}
+
 TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
     struct Case {
         const char* charset;
