@@ -4,8 +4,11 @@
 #include "mailcore/services/TemplateData.h"
 #include "mailcore/services/TemplateReader.h"
 
+#include <QBrush>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPixmap>
+#include <QStyle>
 
 namespace Tavrel {
 
@@ -23,11 +26,38 @@ QIcon SmallIcon(const QString& path) {
 AttachmentList::Added AttachmentList::Add(const Mailcore::TemplateAttachment& attachment) {
     if (Find(attachment.Path))
         return Added::AlreadyListed;
-    auto* item = new QListWidgetItem(SmallIcon(attachment.Path), attachment.Caption());
-    item->setData(Qt::UserRole, attachment.Path);
-    item->setToolTip(attachment.Path);
-    list_->addItem(item);
+    Append(SmallIcon(attachment.Path), attachment.Caption(), attachment.Path);
     return Added::Yes;
+}
+
+void AttachmentList::Load(const QStringList& paths) {
+    list_->clear();
+    for (const QString& path : paths) {
+        const auto found = Mailcore::TemplateReader::ExistingAttachments({path});
+        if (!found.isEmpty()) {
+            Append(SmallIcon(path), found.first().Caption(), path);
+            continue;
+        }
+        const QString name = QFileInfo(path).fileName();
+        QListWidgetItem* item = Append(list_->style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                       name + QStringLiteral(" (missing)"), path);
+        item->setData(MissingRole, true);
+        item->setForeground(QBrush(Qt::red));
+        item->setToolTip(path + QStringLiteral(" (missing)"));
+    }
+}
+
+bool AttachmentList::IsMissing(const QListWidgetItem* item) {
+    return item && item->data(MissingRole).toBool();
+}
+
+QListWidgetItem* AttachmentList::Append(const QIcon& icon, const QString& text,
+                                        const QString& path) {
+    auto* item = new QListWidgetItem(icon, text);
+    item->setData(Qt::UserRole, path);
+    item->setToolTip(path);
+    list_->addItem(item);
+    return item;
 }
 
 AttachmentList::Added AttachmentList::AddPath(const QString& path) {

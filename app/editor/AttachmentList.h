@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ public:
     Added Add(const Mailcore::TemplateAttachment& attachment);
     // Appends an item for a file or folder on disk.
     Added AddPath(const QString& path);
+    // Fills the list from a template's stored paths, in order, duplicates too. A path that
+    // is gone stays, marked missing, so that a save keeps it and a send names it.
+    void Load(const QStringList& paths);
+    static bool IsMissing(const QListWidgetItem* item);
 
     // False when no item is selected.
     bool RemoveSelected();
@@ -35,7 +40,11 @@ public:
     QStringList Paths() const;
     QListWidgetItem* Find(const QString& path) const;
 
+    static constexpr int MissingRole = Qt::UserRole + 1;
+
 private:
+    QListWidgetItem* Append(const QIcon& icon, const QString& text, const QString& path);
+
     QListWidget* list_;
 };
 

@@ -88,9 +88,7 @@ TemplateData MessageView::Template() const {
 
 Mailcore::MessageFields MessageView::Fields() const {
     const TemplateData data = Template();
-    Mailcore::MessageFields fields = Mailcore::MessageFields::FromTemplate(data);
-    fields.Attachments = data.AttachmentPaths;
-    return fields;
+    return Mailcore::MessageFields::FromTemplate(data);
 }
 
 } // namespace Tavrel

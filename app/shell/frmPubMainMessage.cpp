@@ -2,6 +2,7 @@
 // account, sender, reply and date choices.
 #include "app/shell/frmPubMain.h"
 
+#include "app/editor/AttachmentList.h"
 #include "app/editor/DefaultSignature.h"
 #include "app/editor/FontFamilies.h"
 #include "app/editor/MessagePrinter.h"
@@ -31,8 +32,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -335,13 +334,7 @@ bool frmPubMain::LoadTemplate(const QString& name) {
     c.txt[1]->setText(data.CC);
     c.txt[2]->setText(data.BCC);
     c.utbSubject->Text(data.Subject);
-    c.lsv0->clear();
-    const QFileIconProvider icons;
-    for (const auto& attachment : data.Attachments) {
-        auto* item = new QListWidgetItem(icons.icon(QFileInfo(attachment.Path)),
-                                         attachment.Caption(), c.lsv0);
-        item->setData(Qt::UserRole, attachment.Path);
-    }
+    AttachmentList(c.lsv0).Load(data.AttachmentPaths);
     (data.ActualDate ? c.opt[4] : c.opt[5])->setChecked(true);
     if (!data.ActualDate) {
         if (data.DateValue.isValid())

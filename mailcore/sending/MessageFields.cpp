@@ -43,8 +43,8 @@ MessageFields MessageFields::FromTemplate(const TemplateData& data) {
     }
     f.Receipt = data.Receipt;
     f.OneByOne = data.OneByOne;
-    for (const TemplateAttachment& attachment : data.Attachments)
-        f.Attachments << attachment.Path;
+    // Every stored path: one that is gone must stop the send, not vanish from it.
+    f.Attachments = data.AttachmentPaths;
     f.Subject = data.Subject;
     f.Content = data.Content;
     return f;

@@ -40,14 +40,6 @@ QString DateText(const TemplateData& data) {
            data.TimeValue.toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString AttachmentsText(const QStringList& paths) {
-    QStringList kept;
-    for (const QString& path : paths)
-        if (QFileInfo::exists(path))
-            kept << path;
-    return kept.join(u'|');
-}
-
 // A profile value is one line: a line break inside would start a line of its own.
 QString OneLine(QString text) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -78,7 +70,7 @@ Platform::IniFile::KeyValues TemplateWriter::HeadValues(const TemplateData& data
         {QStringLiteral("CC"), data.CC},
         {QStringLiteral("BCC"), data.BCC},
         {QStringLiteral("Subject"), SubjectText(data.Subject)},
-        {QStringLiteral("Attachments"), AttachmentsText(data.AttachmentPaths)},
+        {QStringLiteral("Attachments"), data.AttachmentPaths.join(u'|')},
         {QStringLiteral("Date & Time"), DateText(data)},
         {QStringLiteral("Type"), data.PlainText ? QStringLiteral("Plain") : QStringLiteral("HTML")},
     };

@@ -1,4 +1,5 @@
 #include "app/editor/AttachmentCommands.h"
+#include "app/editor/AttachmentList.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
@@ -6,7 +7,9 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/SendLog.h"
 #include "mailcore/sending/SendProcedure.h"
+#include "mailcore/services/TemplateReader.h"
 #include "platform/ui/CommonDialogSeam.h"
+#include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
@@ -22,6 +25,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -32,6 +36,7 @@
 #include <QTimer>
 
 using Platform::CommonDialogSeam;
+using Platform::InputBoxSeam;
 using Platform::MessageBoxSeam;
 using Tavrel::frmPubMain;
 
@@ -92,6 +97,7 @@ protected:
     void TearDown() override {
         MessageBoxSeam::SetHandler({});
         CommonDialogSeam::SetHandler({});
+        InputBoxSeam::SetHandler({});
     }
 
     void Compose() {
@@ -214,6 +220,41 @@ TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(Mailcore::Tips::GetTip(QStringLiteral("INVALID_CC"))));
     EXPECT_EQ(QApplication::focusWidget(), main.Controls().txt[1]);
+    EXPECT_TRUE(server->messages().isEmpty());
+}
+
+// A file of a template that has gone since the template was saved stays in the list, marked,
+// stays in the template on the next save, and stops the send with the same words as a file
+// removed after it was added.
+TEST_F(ManualSendTest, TemplateAttachmentThatIsGoneStaysMarkedAndStopsTheSend) {
+    Compose();
+    InputBoxSeam::SetHandler(
+        [](const QString&, const QString&, const QString&) { return QStringLiteral("Gone"); });
+    main.menfa_Click();
+    const QString notes = files.filePath("notes.txt");
+    ASSERT_TRUE(QFile::remove(notes));
+    main.menfn_Click();
+    ASSERT_EQ(main.Controls().lsv0->count(), 0);
+
+    ASSERT_TRUE(main.LoadTemplate(QStringLiteral("Gone")));
+    main.SetTitle(QStringLiteral("Corvimo - Edit \"Gone\""));
+    QListWidget* list = main.Controls().lsv0;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "notes.txt (missing)");
+    EXPECT_TRUE(Tavrel::AttachmentList::IsMissing(list->item(0)));
+    EXPECT_FALSE(Tavrel::AttachmentList::IsMissing(list->item(1)));
+    main.grab().save(Shots() + QStringLiteral("/main-missing-attachment.png"));
+
+    main.menfa_Click();
+    const Mailcore::TemplateData saved =
+        Mailcore::TemplateReader(Mailcore::DataFolders::Paths().psTemplatesPath).Read("Gone");
+    EXPECT_EQ(saved.AttachmentPaths, (QStringList{notes, files.filePath("docs")}));
+
+    boxes.clear();
+    QTest::keyClick(&main, Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.SendRunning() && !boxes.isEmpty(), 60000);
+    EXPECT_EQ(boxes, QStringList{u'\'' + notes + QStringLiteral("' ") +
+                                 Mailcore::Tips::GetTip(QStringLiteral("ATTACH_MISSING"))});
     EXPECT_TRUE(server->messages().isEmpty());
 }
 

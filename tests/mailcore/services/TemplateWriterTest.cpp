@@ -67,7 +67,9 @@ TEST_F(TemplateWriterTest, WritesTheSixteenKeysInOrderAndReadsBackEveryField) {
                                  "Date & Time", "Type", "Encoding", "Priority", "One By One",
                                  "Receipt"}));
     EXPECT_TRUE(head.contains("Date & Time=20250305 14:07:09"));
-    EXPECT_TRUE(head.contains("Attachments=" + file + u'|' + files.Root()));
+    // A path that is gone stays: the next send must name it rather than go out without it.
+    EXPECT_TRUE(
+        head.contains("Attachments=" + file + u'|' + files.Path("gone.txt") + u'|' + files.Root()));
     EXPECT_TRUE(ServicesTestFiles::ReadBytes(folder + "/content_Report.dll")
                     .startsWith("\xEF\xBB\xBFHello\r\n\r\n"));
     EXPECT_EQ(ServicesTestFiles::ReadBytes(list), "Report\r\n");
@@ -82,7 +84,7 @@ TEST_F(TemplateWriterTest, WritesTheSixteenKeysInOrderAndReadsBackEveryField) {
     EXPECT_EQ(back.CC, data.CC);
     EXPECT_EQ(back.BCC, data.BCC);
     EXPECT_EQ(back.Subject, data.Subject);
-    EXPECT_EQ(back.AttachmentPaths, QStringList({file, files.Root()}));
+    EXPECT_EQ(back.AttachmentPaths, data.AttachmentPaths);
     EXPECT_EQ(back.DateValue, data.DateValue);
     EXPECT_EQ(back.TimeValue, data.TimeValue);
     EXPECT_EQ(back.PlainText, data.PlainText);
