@@ -1,6 +1,7 @@
 // links: fundal
 // Base64 of 50 MB: Encode, Decode and EncodeFile, beside coreutils base64 on the same data.
-// EncodeFile also reports its peak memory above the process's resident size before the call.
+// Each also reports its peak memory above the process's resident size before the call, in
+// multiples of the 50 MB; the result itself counts (Base64 text is two bytes a character).
 #include "foundation/Base64.h"
 
 #include "ProcessMemory.h"
@@ -52,36 +53,31 @@ Data& TheData() {
     return data;
 }
 
-void BM_Encode(benchmark::State& state) {
-    const Data& data = TheData();
-    Fundal::Base64 base64;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(base64.Encode(data.text));
-    state.SetBytesProcessed(state.iterations() * DataSize);
-}
-
-void BM_Decode(benchmark::State& state) {
-    const Data& data = TheData();
-    Fundal::Base64 base64;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(base64.Decode(data.encodedText));
-    state.SetBytesProcessed(state.iterations() * DataSize);
-}
-
-void BM_EncodeFile(benchmark::State& state) {
-    const Data& data = TheData();
-    Fundal::Base64 base64;
+// Runs the call once per iteration and reports its peak memory as "peak_x_data".
+template <typename Call> void Measure(benchmark::State& state, Call call) {
     double peakRatio = 0;
     for (auto _ : state) {
         const qint64 before = ProcessMemory::StatusBytes("VmRSS:");
         ProcessMemory::ResetPeak();
-        const QString encoded = base64.EncodeFile(data.binaryFile);
+        const QString result = call();
         const qint64 peak = ProcessMemory::StatusBytes("VmHWM:");
-        benchmark::DoNotOptimize(encoded);
+        benchmark::DoNotOptimize(result);
         peakRatio = static_cast<double>(peak - before) / DataSize;
     }
     state.SetBytesProcessed(state.iterations() * DataSize);
-    state.counters["peak_x_file"] = peakRatio;
+    state.counters["peak_x_data"] = peakRatio;
+}
+
+void BM_Encode(benchmark::State& state) {
+    Measure(state, [] { return Fundal::Base64().Encode(TheData().text); });
+}
+
+void BM_Decode(benchmark::State& state) {
+    Measure(state, [] { return Fundal::Base64().Decode(TheData().encodedText); });
+}
+
+void BM_EncodeFile(benchmark::State& state) {
+    Measure(state, [] { return Fundal::Base64().EncodeFile(TheData().binaryFile); });
 }
 
 void RunCoreutils(benchmark::State& state, const QString& command) {

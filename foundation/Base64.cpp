@@ -5,8 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <array>
+#include <cstring>
 
 namespace Fundal {
 namespace {
@@ -77,18 +80,159 @@ char16_t* EncodeInto(const uchar* data, qsizetype size, char16_t* out, qsizetype
     return out;
 }
 
-// Fills the block unless the file ends first; a short block is the file's last one.
-qint64 ReadBlock(QFile& file, QByteArray& block) {
-    qint64 filled = 0;
-    while (filled < block.size()) {
-        const qint64 n = file.read(block.data() + filled, block.size() - filled);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
+// Reads exactly size bytes into block; false when the file ends first or a read fails.
+bool ReadExactly(QFile& file, char* block, qint64 size) {
+    for (qint64 filled = 0; filled < size;) {
+        const qint64 n = file.read(block + filled, size - filled);
+        if (n <= 0)
+            return false;
         filled += n;
     }
-    return filled;
+    return true;
+}
+
+// UTF-16 units converted to UTF-8 at a time, and the bytes of a file or decoded text held at a
+// time: whole lines of Base64, so that padding can only come at the end.
+constexpr qsizetype TextStep = 16 * 1024;
+constexpr qsizetype ByteStep = LineBytes * 16384;
+
+bool IsUtf8(const QString& charSet) {
+    return charSet.compare(u"utf-8", Qt::CaseInsensitive) == 0 ||
+           charSet.compare(u"utf8", Qt::CaseInsensitive) == 0;
+}
+
+// The UTF-8 length of the text as Qt writes it: an unpaired surrogate becomes U+FFFD.
+qint64 Utf8Length(QStringView text) {
+    qint64 length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            length += 1;
+        } else if (c < 0x800) {
+            length += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
+            length += 4;
+            ++i;
+        } else {
+            length += 3;
+        }
+    }
+    return length;
+}
+
+// Encodes bytes handed over in pieces of any size into text sized in advance: whole groups
+// of three at once, the rest of a group kept for the next piece.
+class EncodeStream {
+public:
+    EncodeStream(char16_t* out, bool breakLines) : out_(out), breakLines_(breakLines) {}
+
+    void Add(const uchar* data, qsizetype size) {
+        while (carried_ > 0 && carried_ < 3 && size > 0) {
+            carry_[carried_++] = *data++;
+            --size;
+        }
+        if (carried_ == 3) {
+            out_ = EncodeInto(carry_, 3, out_, column_, breakLines_);
+            carried_ = 0;
+        }
+        const qsizetype whole = size / 3 * 3;
+        out_ = EncodeInto(data, whole, out_, column_, breakLines_);
+        for (qsizetype i = whole; i < size; ++i)
+            carry_[carried_++] = data[i];
+    }
+
+    // The end of the text, padding written.
+    char16_t* Finish() { return EncodeInto(carry_, carried_, out_, column_, breakLines_); }
+
+private:
+    char16_t* out_;
+    bool breakLines_;
+    qsizetype column_ = 0;
+    uchar carry_[3] = {};
+    int carried_ = 0;
+};
+
+// The bytes at the end of a piece that start a UTF-8 sequence the piece does not finish.
+qsizetype UnfinishedTail(const char* bytes, qsizetype size) {
+    for (qsizetype back = 1; back <= qMin<qsizetype>(3, size); ++back) {
+        const auto b = static_cast<uchar>(bytes[size - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const qsizetype needed = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return needed > back ? back : 0;
+    }
+    return 0;
+}
+
+// Turns decoded UTF-8 handed over in pieces into text sized in advance, as one conversion
+// of the whole would: a sequence cut at the end of a piece waits for the next, and only a
+// mark at the very start is dropped.
+class Utf8Stream {
+public:
+    explicit Utf8Stream(QChar* out) : out_(out) {}
+
+    // Converts all but an unfinished tail, which is moved to the front of bytes; gives the
+    // tail's length.
+    qsizetype Add(char* bytes, qsizetype size, bool last) {
+        QByteArrayView piece(bytes, size);
+        if (first_ && piece.startsWith("\xEF\xBB\xBF"))
+            piece = piece.sliced(3);
+        first_ = false;
+        const qsizetype tail = last ? 0 : UnfinishedTail(piece.data(), piece.size());
+        out_ = decoder_.appendToBuffer(out_, piece.first(piece.size() - tail));
+        std::memmove(bytes, piece.data() + piece.size() - tail, tail);
+        return tail;
+    }
+
+    QChar* End() const { return out_; }
+
+private:
+    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom};
+    QChar* out_;
+    bool first_ = true;
+};
+
+// Decodes the text into out. Whenever step bytes or more stand there, and once at the end,
+// flush(size, last) takes them and gives how many it left at the front of out, after which
+// decoding goes on. Every CR LF pair and every "=" go; any other character counts by its low
+// 8 bits.
+template <typename Flush>
+void DecodeInto(const QString& text, char* out, qsizetype step, Flush&& flush) {
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    char* at = out;
+    quint32 group = 0;
+    int count = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        if (c == u'=')
+            continue;
+        if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        group = (group << 6) | DecodeTable[c & 0xFF];
+        if (++count == 4) {
+            at[0] = static_cast<char>(group >> 16);
+            at[1] = static_cast<char>(group >> 8);
+            at[2] = static_cast<char>(group);
+            at += 3;
+            group = 0;
+            count = 0;
+            if (at - out >= step)
+                at = out + flush(at - out, false);
+        }
+    }
+    // Two values left give one byte, three give two; one gives nothing.
+    if (count == 2) {
+        *at++ = static_cast<char>(group >> 4);
+    } else if (count == 3) {
+        *at++ = static_cast<char>(group >> 10);
+        *at++ = static_cast<char>(group >> 2);
+    }
+    flush(at - out, true);
 }
 
 } // namespace
@@ -96,44 +240,63 @@ qint64 ReadBlock(QFile& file, QByteArray& block) {
 QString Base64::Encode(const QString& Source, const QString& CharSet) const {
     if (Source.isEmpty())
         return {};
-    return EncodeBytes(StrToBytes(Source, CharSet));
+    if (!IsUtf8(CharSet))
+        return EncodeBytes(StrToBytes(Source, CharSet));
+    // The UTF-8 bytes go through a small buffer, never whole.
+    const qsizetype length = EncodedLength(Utf8Length(Source));
+    QString text = Platform::LargeBuffer::Text(length);
+    EncodeStream stream(reinterpret_cast<char16_t*>(text.data()), length > LineLength);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes(encoder.requiredSpace(TextStep), Qt::Uninitialized);
+    for (qsizetype at = 0; at < Source.size();) {
+        qsizetype n = qMin(TextStep, Source.size() - at);
+        if (at + n < Source.size() && Source.at(at + n - 1).isHighSurrogate())
+            --n; // a pair stays together
+        const char* end = encoder.appendToBuffer(bytes.data(), QStringView(Source).sliced(at, n));
+        stream.Add(reinterpret_cast<const uchar*>(bytes.constData()), end - bytes.constData());
+        at += n;
+    }
+    stream.Finish();
+    return text;
 }
 
 QString Base64::EncodeFile(const QString& astrFile) const {
     QFile file(astrFile);
     if (!QFileInfo(astrFile).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
+    // The size taken now is what is encoded: a file still being written gives what it held
+    // then; one that shrinks meanwhile gives nothing, as it cannot be read to that size.
     const qint64 size = file.size();
-    // Blocks of whole groups of three, so padding can only come at the file's end.
-    constexpr qint64 BlockBytes = LineBytes * 16384;
     const qsizetype length = EncodedLength(size);
     QString text = Platform::LargeBuffer::Text(length);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    char16_t* const end = out + text.size();
-    QByteArray block(BlockBytes, Qt::Uninitialized);
+    QByteArray block(qMin<qint64>(ByteStep, size), Qt::Uninitialized);
     qsizetype column = 0;
-    qint64 total = 0;
-    for (;;) {
-        const qint64 n = ReadBlock(file, block);
-        if (n < 0)
-            return {};
-        if (n == 0)
-            break;
-        total += n;
-        if (total > size) // the file grew while we read it
+    for (qint64 left = size; left > 0;) {
+        const qint64 n = qMin<qint64>(left, ByteStep);
+        if (!ReadExactly(file, block.data(), n))
             return {};
         out = EncodeInto(reinterpret_cast<const uchar*>(block.constData()), n, out, column,
                          length > LineLength);
+        left -= n;
     }
-    if (out != end)
-        return {};
     return text;
 }
 
 QString Base64::Decode(const QString& sInput, const QString& CharSet) const {
     if (sInput.isEmpty())
         return {};
-    return BytesToStr(DecodeToBytes(sInput), CharSet);
+    if (!IsUtf8(CharSet))
+        return BytesToStr(DecodeToBytes(sInput), CharSet);
+    // The bytes go through a small buffer into the text, never whole. A UTF-8 byte gives at
+    // most one UTF-16 unit.
+    QString text = Platform::LargeBuffer::Text(sInput.size() / 4 * 3 + 3);
+    Utf8Stream utf8(text.data());
+    QByteArray bytes(ByteStep + 8, Qt::Uninitialized);
+    DecodeInto(sInput, bytes.data(), ByteStep,
+               [&](qsizetype size, bool last) { return utf8.Add(bytes.data(), size, last); });
+    text.truncate(utf8.End() - text.constData());
+    return text;
 }
 
 ErrorInfo Base64::DecodeToFile(const QString& sInput, const QString& sFileName) const {
@@ -174,39 +337,12 @@ QString Base64::EncodeBytes(const QByteArray& bytes) {
 }
 
 QByteArray Base64::DecodeToBytes(const QString& text) {
-    // Every CR LF pair and every "=" go; any other character counts by its low 8 bits.
-    QByteArray bytes = Platform::LargeBuffer::Bytes(text.size() / 4 * 3 + 3);
-    char* out = bytes.data();
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    quint32 group = 0;
-    int count = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = in[i];
-        if (c == u'=')
-            continue;
-        if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
-            ++i;
-            continue;
-        }
-        group = (group << 6) | DecodeTable[c & 0xFF];
-        if (++count == 4) {
-            out[0] = static_cast<char>(group >> 16);
-            out[1] = static_cast<char>(group >> 8);
-            out[2] = static_cast<char>(group);
-            out += 3;
-            group = 0;
-            count = 0;
-        }
-    }
-    // Two values left give one byte, three give two; one gives nothing.
-    if (count == 2) {
-        *out++ = static_cast<char>(group >> 4);
-    } else if (count == 3) {
-        *out++ = static_cast<char>(group >> 10);
-        *out++ = static_cast<char>(group >> 2);
-    }
-    bytes.truncate(out - bytes.constData());
+    const qsizetype capacity = text.size() / 4 * 3 + 3;
+    QByteArray bytes = Platform::LargeBuffer::Bytes(capacity);
+    DecodeInto(text, bytes.data(), capacity, [&](qsizetype size, bool) {
+        bytes.truncate(size);
+        return 0;
+    });
     return bytes;
 }
 

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <random>
@@ -125,6 +127,31 @@ TEST(Base64Test, MatchesPythonOnRandomInputs) {
         EXPECT_EQ(base64.EncodeFile(files.at(i)),
                   expected.value("files").toArray().at(i).toString())
             << files.at(i).toStdString();
+}
+
+// Inputs far longer than the pieces the conversions work in, with pairs, cut sequences, marks
+// and bytes that are no UTF-8 falling on piece boundaries, come out as one whole conversion
+// of the UTF-8 gives them.
+TEST(Base64Test, LongInputsMatchTheWholeConversion) {
+    std::mt19937 random(20261215);
+    QString text = RandomText(random, 1000000);
+    for (qsizetype at = 16 * 1024 - 1; at + 1 < text.size(); at += 16 * 1024 + 1) {
+        text[at] = QChar(0xD83D); // a pair across a boundary; it may leave a lone half beside
+        text[at + 1] = QChar(0xDE00);
+    }
+    text[500] = QChar(0xDC00);
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes = "\xEF\xBB\xBF" + QByteArray(toUtf8(text));
+    for (qsizetype at = 57 * 16384 - 2; at < bytes.size(); at += 57 * 16384 - 1)
+        bytes.insert(at, "\xE2\x82\xEF\xBB\xBF\xFF");
+
+    Base64 base64;
+    const QString fromText = base64.Encode(text);
+    EXPECT_EQ(fromText, base64.Encode(QString::fromLatin1(toUtf8(text)), Latin1));
+    const QString encoded = base64.Encode(QString::fromLatin1(bytes), Latin1);
+    QStringDecoder whole(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    EXPECT_EQ(base64.Decode(encoded), QString(whole(QByteArrayView(bytes).sliced(3))));
 }
 
 TEST(Base64Test, LineLayoutAndPadding) {
