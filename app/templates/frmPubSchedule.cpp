@@ -440,7 +440,7 @@ void frmPubSchedule::OnKey(QKeyEvent* event) {
         RequestHelp(QString::fromLatin1(HelpPage));
     else if (IsAltKey(event, Qt::Key_A))
         Add();
-    else if (event->key() == Qt::Key_Delete)
+    else if (event->key() == Qt::Key_Delete && !FocusTypesText())
         Delete();
     else if (IsAltKey(event, Qt::Key_C))
         Clear();
