@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace Tavrel {
 
@@ -94,27 +95,26 @@ void FlatDialog::childEvent(QChildEvent* event) {
 
 bool FlatDialog::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type wanted = moment_ == KeyMoment::Press ? QEvent::KeyPress : QEvent::KeyRelease;
-    if (event->type() == wanted && FirstReceiver(watched, event))
+    if (event->type() == wanted && FirstReceiver(watched, event)) {
+        const QPointer<QWidget> receiver = static_cast<QWidget*>(watched);
         OnKey(static_cast<QKeyEvent*>(event));
+        // Known again as it travels up, until the event loop is done with it.
+        lastKey_ = event;
+        lastReceiver_ = receiver;
+        QTimer::singleShot(0, this, [this] { lastKey_ = nullptr; });
+    }
     return QDialog::eventFilter(watched, event);
 }
 
-bool FlatDialog::FirstReceiver(QObject* watched, const QEvent* event) {
+bool FlatDialog::FirstReceiver(QObject* watched, const QEvent* event) const {
     // A key not taken by a control travels up to its parents as the same event: only its
     // first receiver, the focused control or the dialog itself, runs the dialog's key. The key
     // may have opened a box meanwhile, and the focus may not be back yet when it travels on.
-    const bool passedOn = event == lastKey_ && lastReceiver_ && watched != lastReceiver_ &&
-                          watched->isWidgetType() &&
-                          static_cast<QWidget*>(watched)->isAncestorOf(lastReceiver_);
-    if (passedOn)
+    if (event == lastKey_ && lastReceiver_ && watched != lastReceiver_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isAncestorOf(lastReceiver_))
         return false;
     QWidget* focus = QApplication::focusWidget();
-    const bool first = watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
-    if (first) {
-        lastKey_ = event;
-        lastReceiver_ = static_cast<QWidget*>(watched);
-    }
-    return first;
+    return watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
 }
 
 bool FlatDialog::FocusTypesText() const {

@@ -57,10 +57,10 @@ protected:
 
 private:
     void Watch(QObject* object);
-    bool FirstReceiver(QObject* watched, const QEvent* event);
+    bool FirstReceiver(QObject* watched, const QEvent* event) const;
 
     KeyMoment moment_;
-    // The last key run and its first receiver, to know it again as it travels up.
+    // The key just run and its first receiver, to know it again as it travels up.
     const QEvent* lastKey_ = nullptr;
     QPointer<QWidget> lastReceiver_;
 };
