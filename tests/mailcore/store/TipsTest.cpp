@@ -56,8 +56,7 @@ TEST(TipsFolderTest, DefaultsToTheProgramFolder) {
 TEST(ShippedLanguageFilesTest, NoKeyTwiceInASection) {
     for (const char* name : {"tips.dll", "menus.dll", "menutips.dll"}) {
         SCOPED_TRACE(name);
-        QFile file(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang/") +
-                   QLatin1String(name));
+        QFile file(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang/") + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QString section;
         QSet<QString> seen;
