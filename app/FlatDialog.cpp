@@ -6,10 +6,15 @@
 #include "mailcore/data/UserSettings.h"
 #include "platform/ui/MessageBoxSeam.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace Tavrel {
 
@@ -90,23 +95,44 @@ void FlatDialog::childEvent(QChildEvent* event) {
 
 bool FlatDialog::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type wanted = moment_ == KeyMoment::Press ? QEvent::KeyPress : QEvent::KeyRelease;
-    if (event->type() == wanted) {
-        // A key not taken by a control travels up to its parents: only its first receiver,
-        // the focused control or the dialog itself, runs the dialog's key.
-        QWidget* focus = QApplication::focusWidget();
-        const bool first =
-            watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
-        if (first)
-            OnKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == wanted && FirstReceiver(watched, event)) {
+        const QPointer<QWidget> receiver = static_cast<QWidget*>(watched);
+        OnKey(static_cast<QKeyEvent*>(event));
+        // Known again as it travels up, until the event loop is done with it.
+        lastKey_ = event;
+        lastReceiver_ = receiver;
+        QTimer::singleShot(0, this, [this] { lastKey_ = nullptr; });
     }
     return QDialog::eventFilter(watched, event);
 }
 
+bool FlatDialog::FirstReceiver(QObject* watched, const QEvent* event) const {
+    // A key not taken by a control travels up to its parents as the same event: only its
+    // first receiver, the focused control or the dialog itself, runs the dialog's key. The key
+    // may have opened a box meanwhile, and the focus may not be back yet when it travels on.
+    if (event == lastKey_ && lastReceiver_ && watched != lastReceiver_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isAncestorOf(lastReceiver_))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    return watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
+}
+
+bool FlatDialog::FocusTypesText() const {
+    const QWidget* focus = focusWidget();
+    return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+           qobject_cast<const QTextEdit*>(focus) || qobject_cast<const QPlainTextEdit*>(focus);
+}
+
 void FlatDialog::keyPressEvent(QKeyEvent* event) {
-    // Enter and Esc are the dialog's own keys where it has them, never QDialog's defaults.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
+    // Enter is the dialog's own key where it has one, never QDialog's default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->ignore();
+        return;
+    }
+    // Esc is Cancel in every dialog; one whose own key closed it already is not closed twice.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (isVisible())
+            reject();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QRect>
 
 class QKeyEvent;
@@ -45,6 +46,8 @@ protected:
     // Called with every key event of the dialog and its controls at the dialog's moment,
     // once, before the focused control sees it. The event is never swallowed.
     virtual void OnKey(QKeyEvent* event) = 0;
+    // The focused control takes typed text: keys like Delete edit it, not a list.
+    bool FocusTypesText() const;
     // Runs the Help button: F1 in every dialog.
     void RequestHelp(const QString& page);
 
@@ -54,8 +57,12 @@ protected:
 
 private:
     void Watch(QObject* object);
+    bool FirstReceiver(QObject* watched, const QEvent* event) const;
 
     KeyMoment moment_;
+    // The key just run and its first receiver, to know it again as it travels up.
+    const QEvent* lastKey_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
 };
 
 // Hands the dialog's help pages to the desktop: the help base address of the user's settings

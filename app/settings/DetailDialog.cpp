@@ -51,16 +51,10 @@ QPushButton* DetailDialog::MakeButton(const QString& caption, const QString& nam
 }
 
 void DetailDialog::HandleKeys(int saveAddKey) {
-    new DialogKeys(this, [this, saveAddKey](int key, Qt::KeyboardModifiers modifiers) {
-        const auto mask = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                       Qt::MetaModifier);
-        if (key == Qt::Key_F1)
-            Help();
-        else if (mask == Qt::AltModifier && key == saveAddKey)
-            SaveAndAdd();
-        else if (mask == Qt::AltModifier && key == Qt::Key_C)
-            SaveAndClose();
-    });
+    auto* keys = new DialogKeys(this);
+    keys->Add(Qt::Key_F1, Qt::NoModifier, [this] { Help(); });
+    keys->Add(saveAddKey, Qt::AltModifier, [this] { SaveAndAdd(); });
+    keys->Add(Qt::Key_C, Qt::AltModifier, [this] { SaveAndClose(); });
 }
 
 void DetailDialog::BuildFrame(QLayout* boxes, std::initializer_list<QWidget*> tabOrder) {
@@ -127,8 +121,10 @@ bool DetailDialog::StoreRecord(
         reported = !stored;
     } else {
         QTreeWidgetItem* row = list->currentItem();
-        const bool isDefault = ListRows::IsBold(row);
-        const QString line = saveEdit(isDefault, Mailcore::ListApplier::Tag(row));
+        const QString old = Mailcore::ListApplier::Tag(row);
+        // The default follows its line, also when the loaded options missed an import.
+        const bool isDefault = ListRows::IsBold(row) || writes.IsStoredDefault(old);
+        const QString line = saveEdit(isDefault, old);
         stored = !line.isEmpty() && row &&
                  writes.Edited(row, line, KeepSealed(line, passwordField), isDefault);
         reported = line.isEmpty();

@@ -1,6 +1,21 @@
 #include "app/settings/PortRule.h"
 
+#include <QLineEdit>
+#include <QValidator>
+
 namespace Tavrel {
+
+namespace {
+
+class PortValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return PortRule::Accepts(input) ? Acceptable : Invalid;
+    }
+};
+
+} // namespace
 
 bool PortRule::Accepts(const QString& text) {
     if (text.isEmpty())
@@ -14,6 +29,10 @@ bool PortRule::Accepts(const QString& text) {
             return false;
     const int port = digits.toInt();
     return port >= 1 && port <= 65535;
+}
+
+void PortRule::Apply(QLineEdit* box) {
+    box->setValidator(new PortValidator(box));
 }
 
 } // namespace Tavrel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QLineEdit;
+
 namespace Tavrel {
 
 // The port box of the account and proxy dialogs: an empty text waits for the save's check;
@@ -9,6 +11,9 @@ namespace Tavrel {
 class PortRule {
 public:
     static bool Accepts(const QString& text);
+    // The box refuses a typed or pasted character that would break the rule, without a word,
+    // so the typing goes on.
+    static void Apply(QLineEdit* box);
 };
 
 } // namespace Tavrel

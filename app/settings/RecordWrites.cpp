@@ -66,6 +66,12 @@ bool RecordWrites::Edited(QTreeWidgetItem* row, const QString& line, const QStri
     return written;
 }
 
+bool RecordWrites::IsStoredDefault(const QString& line) const {
+    const QString stored = Fundal::APIFuns().ReadIni(Mailcore::DataFolders::Paths().psOptionsFile,
+                                                     section_, QStringLiteral("Default"));
+    return !line.isEmpty() && stored.compare(line, Qt::CaseInsensitive) == 0;
+}
+
 bool RecordWrites::WriteDefault(const QString& line) const {
     if (!Fundal::APIFuns().WriteIni(Mailcore::DataFolders::Paths().psOptionsFile, section_,
                                     QStringLiteral("Default"), line))

@@ -27,6 +27,9 @@ public:
     // its stored password field) in its place when they differ, and shows it in the row.
     bool Edited(QTreeWidgetItem* row, const QString& line, const QString& kept,
                 bool isDefault) const;
+    // True when the line is the default that the options file names, letter case aside, as
+    // it is after an import that the loaded options do not know yet.
+    bool IsStoredDefault(const QString& line) const;
     // The default record: the options file key and the loaded option, both or neither.
     bool WriteDefault(const QString& line) const;
 

@@ -123,8 +123,9 @@ frmPubOptions::frmPubOptions(MainWindowServices& main, QWidget* parent)
                 [this, i](int column) { lsv_ColumnClick(i, column); });
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this, i] { lsv_DblClick(i); });
     }
-    new DialogKeys(
-        this, [this](int key, Qt::KeyboardModifiers modifiers) { Form_KeyUp(key, modifiers); });
+    new DialogKeys(this, [this](int key, Qt::KeyboardModifiers modifiers) {
+        return Form_KeyDown(key, modifiers);
+    });
 
     // Form_Load
     Fundal::GenFuns().SetTip(this);
@@ -432,9 +433,16 @@ void frmPubOptions::SetAccessKeys(int tab) {
     }
 }
 
-void frmPubOptions::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers) {
+std::function<void()> frmPubOptions::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const OptionsKeys::Target target = OptionsKeys::Lookup(sst_->currentIndex(), key, modifiers);
-    Button_Click(target.group, target.index);
+    // Another text box selects its own text.
+    const bool ownSelectAll = target.group == OptionsKeys::Group::SelectSignText &&
+                              qobject_cast<QLineEdit*>(focusWidget());
+    if (target.group == OptionsKeys::Group::None || ownSelectAll)
+        return {};
+    return [this, target] {
+        Button_Click(target.group, target.index);
+    };
 }
 
 void frmPubOptions::Button_Click(OptionsKeys::Group group, int index) {

@@ -88,8 +88,8 @@ public:
     void menag_Click();
     void menah_Click();
 
-    // The key handler, as a released key reaches it.
-    void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // The dialog's command for a key going down, or none.
+    std::function<void()> Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // A detail dialog as the tabs open it; tests answer it here before it is shown.
     using DetailHook = std::function<void(DetailDialog& dialog)>;
@@ -195,6 +195,7 @@ private:
     std::array<Qt::SortOrder, 4> sortOrder_{Qt::DescendingOrder, Qt::DescendingOrder,
                                             Qt::DescendingOrder, Qt::DescendingOrder};
     bool showing_ = false;
+    bool signSaveFailed_ = false;
     QString nameBeforeEdit_;
     QTreeWidgetItem* renaming_ = nullptr;
     DetailHook detailHook_;

@@ -198,9 +198,10 @@ void frmPubOptions::SetSignMode() {
 
 void frmPubOptions::SelectSignMode(int option) {
     SetSignMode();
-    if (option == 0)
+    // Switching to an empty editor keeps what is stored until the user types.
+    if (option == 0 && !Blank(SignText()))
         utbSign_Change();
-    else
+    else if (option != 0)
         txt11_Change();
 }
 
@@ -214,13 +215,26 @@ QString frmPubOptions::SelectedSignature() const {
 
 bool frmPubOptions::SaveSignature(const QString& mode, const QString& name, const QString& newName,
                                   const QString& content, const QString& linkedFile) {
-    return Store().SaveSignature(mode, name, newName, content, linkedFile);
+    const Mailcore::SignatureStore store = Store();
+    const bool saved = store.SaveSignature(mode, name, newName, content, linkedFile);
+    // The list's own changes are checked against the file afterwards (Reconcile); a text or
+    // link saved as it is typed reports its failure once, not at every key.
+    if (mode != u"M")
+        return saved;
+    if (!saved && !signSaveFailed_) {
+        const QString file = linkedFile.isEmpty() ? store.ContentFile(name)
+                                                  : Mailcore::DataFolders::Paths().psSignsFile;
+        MessageKeys::ShowAbout(Style::Exclamation, file, QStringLiteral("SAVE_FAILED"));
+    }
+    signSaveFailed_ = !saved;
+    return saved;
 }
 
 void frmPubOptions::utbSign_Change() {
     const QString text = SignText();
     const QString name = SelectedSignature();
-    if (showing_ || Blank(text) || name.isEmpty())
+    // A text cleared to nothing is stored as nothing.
+    if (showing_ || name.isEmpty())
         return;
     SaveSignature(QStringLiteral("M"), name, {}, text, {});
 }
@@ -275,6 +289,11 @@ void frmPubOptions::SignRenamed(QTreeWidgetItem* item) {
     }
     if (newName.trimmed() == oldName.trimmed()) {
         cancel(false);
+        return;
+    }
+    if (!Mailcore::SafeName::Fits(QStringLiteral("sign_"), newName, QStringLiteral(".dll"))) {
+        MessageKeys::Show(Style::Exclamation, QStringLiteral("NAME_TOO_LONG"));
+        cancel(true);
         return;
     }
     for (QTreeWidgetItem* row : ListRows::All(lsv_[1])) {

@@ -25,7 +25,7 @@ std::optional<ScheduleAdd::Refusal> ScheduleAdd::Check(const Input& input,
             return Refusal{QStringLiteral("TIMES_LIMIT"), {}};
     }
     if (input.rows.contains(line))
-        return Refusal{QStringLiteral("ITEM_EXIST"), {}};
+        return Refusal{QStringLiteral("SCHE_EXIST"), {}};
     return std::nullopt;
 }
 

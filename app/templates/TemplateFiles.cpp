@@ -45,6 +45,9 @@ std::optional<QString> TemplateFiles::RenameRefusal(const QString& oldName, cons
                                                     const QStringList& names) {
     if (newName == oldName.trimmed())
         return QStringLiteral("TEMP_NOT_CHANGE");
+    // The longest of the template's file names.
+    if (!Mailcore::SafeName::Fits(QStringLiteral("content_"), newName, Dll))
+        return QStringLiteral("NAME_TOO_LONG");
     for (const QString& name : names)
         if (name != oldName && name.trimmed().compare(newName, Qt::CaseInsensitive) == 0)
             return QStringLiteral("SENDER_EXISTS");

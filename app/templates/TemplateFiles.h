@@ -19,7 +19,8 @@ public:
     static QString CleanName(const QString& answer);
 
     // Why a rename to newName is refused: "TEMP_NOT_CHANGE" for the old name itself,
-    // "SENDER_EXISTS" for the name of another template, letter case and blanks ignored.
+    // "NAME_TOO_LONG" for a name too long for its files, "SENDER_EXISTS" for the name of
+    // another template, letter case and blanks ignored.
     static std::optional<QString> RenameRefusal(const QString& oldName, const QString& newName,
                                                 const QStringList& names);
 

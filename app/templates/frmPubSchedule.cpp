@@ -73,7 +73,7 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
                                const QString& listFile, std::function<void()> showOptions,
                                QWidget* parent)
     : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubSchedule"),
-                 QStringLiteral("Sending Schedule"), KeyMoment::Release),
+                 QStringLiteral("Sending Schedule"), KeyMoment::Press),
       main_(main), templatesPath_(templatesPath), showOptions_(std::move(showOptions)),
       memory_(main) {
     BuildFrame();
@@ -440,7 +440,7 @@ void frmPubSchedule::OnKey(QKeyEvent* event) {
         RequestHelp(QString::fromLatin1(HelpPage));
     else if (IsAltKey(event, Qt::Key_A))
         Add();
-    else if (event->key() == Qt::Key_Delete)
+    else if (event->key() == Qt::Key_Delete && !FocusTypesText())
         Delete();
     else if (IsAltKey(event, Qt::Key_C))
         Clear();

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace Tavrel {
 
 namespace {
@@ -77,7 +79,7 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
     connect(lst0_, &QListWidget::itemDoubleClicked, this, &frmPubTemplates::sbtOK_Click);
 
     Fill(files_.Stored());
-    PreviewFirst();
+    PreviewRow(0);
 }
 
 void frmPubTemplates::Arrange() {
@@ -122,14 +124,15 @@ bool frmPubTemplates::HasTemplates() const {
     return lst1_->isEnabled() && lst1_->count() > 0;
 }
 
-void frmPubTemplates::PreviewFirst() {
+void frmPubTemplates::PreviewRow(int row) {
     if (!HasTemplates())
         return;
+    row = std::clamp(row, 0, lst1_->count() - 1);
     for (QListWidget* list : {lst0_, lst1_}) {
         const QSignalBlocker quiet(list);
-        list->setCurrentRow(0);
+        list->setCurrentRow(row);
     }
-    memory_.Preview(lst1_->item(0)->text());
+    memory_.Preview(lst1_->item(row)->text());
 }
 
 void frmPubTemplates::sbtOK_Click() {
@@ -153,6 +156,10 @@ void frmPubTemplates::sbtDel_Click() {
     if (MessageBoxSeam::Show(MessageBoxSeam::Style::YesNoCancel, AppTitle,
                              TipOf("DEL_TEMP_PROMPT")) != MessageBoxSeam::Answer::Yes)
         return;
+    // The list then shows the row after the first one deleted, where the user's eye is.
+    int shown = lst1_->count();
+    for (const QListWidgetItem* item : selected)
+        shown = std::min(shown, lst1_->row(item));
     // Rows going one by one move the current row; nothing is previewed until the end.
     const QSignalBlocker quiet(lst1_);
     for (int row = lst1_->count() - 1; row >= 0; --row) {
@@ -168,7 +175,7 @@ void frmPubTemplates::sbtDel_Click() {
         memory_.Deleted(name);
     }
     Fill(files_.Stored());
-    PreviewFirst();
+    PreviewRow(shown);
 }
 
 void frmPubTemplates::sbtRename_Click() {
@@ -183,8 +190,8 @@ void frmPubTemplates::sbtRename_Click() {
     if (newName.isEmpty())
         return;
     if (const auto refusal = TemplateFiles::RenameRefusal(oldName, newName, Names()))
-        return InformText(*refusal == u"TEMP_NOT_CHANGE" ? TipOf("TEMP_NOT_CHANGE")
-                                                         : Quoted(newName, "SENDER_EXISTS"));
+        return InformText(*refusal == u"SENDER_EXISTS" ? Quoted(newName, "SENDER_EXISTS")
+                                                       : Tip(*refusal));
     if (const auto failed = files_.Rename(oldName, newName)) {
         MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
                              Quoted(oldName, "RENAME_FAILED") + u" '" + *failed + u'\'');

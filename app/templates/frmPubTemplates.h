@@ -44,7 +44,8 @@ private:
     void Fill(const QStringList& names);
     QStringList Names() const;
     bool HasTemplates() const;
-    void PreviewFirst();
+    // Makes the row current in both lists and previews it; a row past the end is the last.
+    void PreviewRow(int row);
     void Arrange();
 
     MainWindowServices& main_;

@@ -65,15 +65,9 @@ void TransferDialog::Finish(int top) {
     Fundal::GenFuns().SetTip(this, Mailcore::Tips::Folder() + QStringLiteral("/tips.dll"));
 }
 
-QLineEdit* TransferDialog::PathBox(const QString& name, int top, int left, bool typed) {
+QLineEdit* TransferDialog::PathBox(const QString& name, int top, int left) {
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
-    if (!typed) {
-        box->setReadOnly(true);
-        QPalette grey = box->palette();
-        grey.setColor(QPalette::Base, grey.color(QPalette::Window));
-        box->setPalette(grey);
-    }
     box->setGeometry(left, top, Left + ListWidth - BrowseSize - 4 - left, BoxHeight);
     return box;
 }

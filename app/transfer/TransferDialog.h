@@ -36,9 +36,9 @@ protected:
     // the dialog's size 90 twips beyond Cancel.
     void Finish(int top);
 
-    // A box for a chosen folder, read-only and grey unless the user may type the path too, and
-    // its browse button with a folder picture.
-    QLineEdit* PathBox(const QString& name, int top, int left, bool typed = false);
+    // A box for a folder, chosen with the browse button or typed, and its browse button with a
+    // folder picture.
+    QLineEdit* PathBox(const QString& name, int top, int left);
     QPushButton* BrowseButton(const QString& name, int top);
 
     // The folder the user chooses, or the empty text when cancelled.

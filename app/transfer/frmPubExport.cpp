@@ -18,7 +18,7 @@ frmPubExport::frmPubExport(Mailcore::DataPaths data, QWidget* parent)
     : TransferDialog(QStringLiteral("frmPubExport"), QStringLiteral("Export Data"), HelpPage,
                      parent),
       data_(std::move(data)), lbl_(new QLabel(QStringLiteral("Export Path"), this)),
-      txt_(PathBox(QStringLiteral("txt"), 8, 80, true)),
+      txt_(PathBox(QStringLiteral("txt"), 8, 80)),
       sbtOpen_(BrowseButton(QStringLiteral("sbtOpen"), 8)) {
     lbl_->setObjectName(QStringLiteral("lbl"));
     lbl_->setGeometry(8, 8, 70, 22);

@@ -3,6 +3,7 @@
 #include "app/DialogKeys.h"
 #include "app/transfer/DataSetList.h"
 #include "foundation/ControlName.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/transfer/DataImport.h"
 #include "mailcore/transfer/FolderLookup.h"
 
@@ -42,10 +43,8 @@ frmPubImport::frmPubImport(Mailcore::DataPaths data, QWidget* parent)
     sbtv3_ = BrowseButton(QStringLiteral("sbtv3"), 86);
     opt_[0]->setChecked(true);
     sbtv3_->setEnabled(false);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         connect(opt_[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
-        keys_->Quiet(opt_[i]);
-    }
     keys_->Add(Qt::Key_E, Qt::AltModifier, [this] { opt_Click(0); });
     keys_->Add(Qt::Key_I, Qt::AltModifier, [this] { opt_Click(1); });
     connect(sbtOpen_, &QPushButton::clicked, this, [this] {
@@ -83,7 +82,7 @@ void frmPubImport::Choose(const Chooser& chooser) {
 
 void frmPubImport::sbtOK_Click() {
     const bool fromExport = opt_[0]->isChecked();
-    const QString source = (fromExport ? txt_ : txtv3_)->text();
+    const QString source = (fromExport ? txt_ : txtv3_)->text().trimmed();
     const QStringList ticked = lst()->Ticked();
     if (const QString key = Mailcore::DataImport::Check(source, ticked); !key.isEmpty()) {
         Box(Style::Information, key);
@@ -95,6 +94,8 @@ void frmPubImport::sbtOK_Click() {
         Mailcore::DataImport(data_).Run(fromExport ? Mailcore::DataImport::Source::Export
                                                    : Mailcore::DataImport::Source::OlderVersion,
                                         source, ticked);
+    // The options file may have come with the data: the loaded options follow it.
+    Mailcore::Options::Shared().LoadOptions();
     if (result.Failed.isEmpty())
         Succeeded(result.MessageKey);
     else

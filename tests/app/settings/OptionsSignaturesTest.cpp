@@ -1,5 +1,7 @@
 #include "SettingsHome.h"
 
+#include "../../foundation/FileSizeLimit.h"
+
 #include "../support/FakeMainWindow.h"
 #include "app/settings/ListRows.h"
 #include "app/settings/frmPubOptions.h"
@@ -220,7 +222,8 @@ TEST_F(OptionsSignatures, LinkRenameDeleteAndClear) {
     const int one = Names().indexOf(QStringLiteral("one"));
     Rename(one, QStringLiteral("../x"));
     Rename(one, QStringLiteral("two"));
-    EXPECT_EQ(TakeBoxes(), (QStringList{"NEED_SIGN", "'two' SENDER_EXISTS"}));
+    Rename(one, QString(250, u'n'));
+    EXPECT_EQ(TakeBoxes(), (QStringList{"NEED_SIGN", "'two' SENDER_EXISTS", "NAME_TOO_LONG"}));
     Rename(one, QStringLiteral("Mine"));
     EXPECT_EQ(Lines(Paths().psSignsFile), (QStringList{"two\t", "Mine\t" + linked}));
     EXPECT_EQ(OptionKey("Signature", "Default"), QStringLiteral("Mine"));
@@ -240,4 +243,53 @@ TEST_F(OptionsSignatures, LinkRenameDeleteAndClear) {
     EXPECT_TRUE(QFileInfo::exists(Paths().psSignsFile));
     EXPECT_EQ(OptionKey("Signature", "Default"), QString());
     EXPECT_EQ(TakeBoxes(), (QStringList{"DEL_SIGN_PROMPT", "CLEAR_SIGN"}));
+}
+
+// Keys in the signature's editor edit its text alone: Alt+D adds a signature without a "d" in
+// the text, Ctrl+A and Delete empty it and the empty text is stored. A write that fails while
+// the user types is reported once, with the file's name.
+TEST_F(OptionsSignatures, KeysInTheEditorEditItsTextAlone) {
+    Seed("one\t\r\ntwo\t\r\n", "one");
+    Write(ContentFile(QStringLiteral("one")), "First");
+    Write(ContentFile(QStringLiteral("two")), "Second");
+    frmPubOptions& d = Open();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto* editor = d.utbSign()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    const auto typeInto = [&](int row) {
+        QTreeWidget* list = d.lsv(1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(row)).center());
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::keyClick(editor, Qt::Key_End);
+    };
+
+    typeInto(1);
+    QTest::keyClick(editor, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(Names(), (QStringList{"one", "two", "Signature #0"}));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))), QByteArray("Second"));
+    EXPECT_TRUE(editor->hasFocus());
+
+    typeInto(1);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(d.utbSign()->Text(), QString());
+    EXPECT_EQ(QString::fromUtf8(Read(ContentFile(QStringLiteral("two")))).remove(QChar(0xFEFF)),
+              QString());
+    Show(0);
+    Show(1);
+    EXPECT_EQ(d.utbSign()->Text(), QString());
+
+    typeInto(0);
+    TakeBoxes();
+    {
+        FileSizeLimit full(0);
+        QTest::keyClicks(editor, QStringLiteral("!?"));
+    }
+    EXPECT_EQ(TakeBoxes(), QStringList{"'" + ContentFile(QStringLiteral("one")) + "' SAVE_FAILED"});
+    QTest::keyClicks(editor, QStringLiteral("."));
+    EXPECT_EQ(Read(ContentFile(QStringLiteral("one"))), QByteArray("\xEF\xBB\xBF"
+                                                                   "First!?."));
+    EXPECT_EQ(TakeBoxes(), QStringList());
 }

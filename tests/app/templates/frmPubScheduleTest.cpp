@@ -218,7 +218,7 @@ TEST_F(frmPubScheduleTest, RepeatBoxesAndAddChecks) {
     Type(dialog->txtTimes(), "239");
     Leave(dialog->txtTimes());
     dialog->sbt(0)->click();
-    EXPECT_EQ(boxes, QStringList{"ITEM_EXIST"});
+    EXPECT_EQ(boxes, QStringList{"SCHE_EXIST"});
     EXPECT_EQ(Schedule("Offer"),
               "Daily     00:00 (R: I 6 T 240)\r\nDaily     00:00 (R: I 6 T 239)\r\n");
 
@@ -311,11 +311,45 @@ TEST_F(frmPubScheduleTest, DeleteClearAndAddKeysRemoveAndWriteOnce) {
     EXPECT_FALSE(QFile::exists(folder + "/sche_Offer.dll"));
     EXPECT_EQ(dialog->lstSche()->item(0)->text(), "NO_SCHE");
 
-    // Alt+A adds one line; a second run would have answered ITEM_EXIST.
+    // Alt+A adds one line; a second run would have answered SCHE_EXIST.
     QTest::keyClick(dialog->lstSche(), Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_EQ(Schedule("Offer").count("\r\n"), 1);
     EXPECT_EQ(dialog->lstSche()->count(), 1);
+}
+
+// Keys in a box: Alt+A runs Add as it goes down, however short the press; Delete deletes a
+// character there, never schedule entries. Esc closes the editor as Close does.
+TEST_F(frmPubScheduleTest, KeysInABoxAndEsc) {
+    const QString line = ScheduleEntry::Daily(QTime(8, 0));
+    Write(folder + "/sche_Offer.dll", (line + "\r\n").toLatin1());
+    auto dialog = Open();
+    Activate(dialog.get());
+    QDateTimeEdit* time = dialog->dtp(3);
+    ASSERT_TRUE(time->isEnabled());
+    time->setFocus();
+    const QString shown = time->text();
+    QTest::keyPress(time, Qt::Key_A, Qt::AltModifier);
+    QTest::keyRelease(time, Qt::Key_A, Qt::NoModifier);
+    const QByteArray stored = Schedule("Offer");
+    EXPECT_EQ(stored.count("\r\n"), 2);
+    EXPECT_EQ(time->text(), shown);
+    EXPECT_EQ(boxes, QStringList());
+
+    dialog->lstSche()->item(0)->setSelected(true);
+    QTest::mouseClick(dialog->cbx(), Qt::LeftButton, {}, QPoint(4, dialog->cbx()->height() / 2));
+    ASSERT_TRUE(dialog->txtInterval()->isEnabled());
+    Type(dialog->txtInterval(), "30");
+    QTest::keyClick(dialog->txtInterval(), Qt::Key_Home);
+    QTest::keyClick(dialog->txtInterval(), Qt::Key_Delete);
+    EXPECT_EQ(dialog->txtInterval()->text(), "0");
+    EXPECT_EQ(boxes, QStringList());
+    EXPECT_EQ(Schedule("Offer"), stored);
+
+    QTest::keyClick(dialog->lstSche(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(Schedule("Offer"), stored);
 }
 
 // Add, Delete and Clear whose write fails: a message names the schedule file, and the list

@@ -10,15 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -327,11 +330,78 @@ TEST_F(frmPubTemplatesTest, TheMainWindowPreviewsTheRowTheKeysMoveTo) {
         if (manage) {
             EXPECT_EQ(Rows(list), (QStringList{"Alpha", "Beta"}));
             EXPECT_EQ(main.loaded,
-                      (QStringList{"Alpha", "Beta", "Gamma", "Beta", "Gamma", "Alpha"}));
+                      (QStringList{"Alpha", "Beta", "Gamma", "Beta", "Gamma", "Beta"}));
         } else {
             EXPECT_EQ(main.tempName, "Gamma");
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Delete on a row, then Enter for the question's Yes, as a user does it with the real box:
+// one question, one row gone, the list on its neighbour with that template previewed; the
+// next Enter asks nothing. Esc then closes the dialog as Close.
+TEST_F(frmPubTemplatesTest, DeleteAndEnterDeleteTheChosenRowOnce) {
+    Templates({"A", "B", "C", "D"});
+    auto dialog = Open(true);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QListWidget* list = dialog->lst(1);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentItem()->text(), "B");
+
+    MessageBoxSeam::SetHandler({});
+    int questions = 0;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&questions] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++questions;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(0);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::keyClick(list, Qt::Key_Return);
+    enter.stop();
+
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(List(), "A\r\nC\r\nD\r\n");
+    EXPECT_EQ(Rows(list), (QStringList{"A", "C", "D"}));
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), "C");
+    EXPECT_TRUE(list->currentItem()->isSelected());
+    EXPECT_EQ(main.loaded.value(main.loaded.size() - 1), "C");
+
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// The last row deleted: the list shows the row before it.
+TEST_F(frmPubTemplatesTest, DeletingTheLastRowShowsTheOneBefore) {
+    Templates({"A", "B"});
+    auto dialog = Open(true);
+    QListWidget* list = dialog->lst(1);
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Rows(list), QStringList{"A"});
+    EXPECT_EQ(list->currentItem()->text(), "A");
+    EXPECT_EQ(main.loaded.value(main.loaded.size() - 1), "A");
+}
+
+// A name too long for the template's files is refused for its length before any file moves.
+TEST_F(frmPubTemplatesTest, ANameTooLongIsRefusedForItsLength) {
+    Templates({"A"});
+    auto dialog = Open(true);
+    typed = QString(250, u'n');
+    dialog->sbtRename_Click();
+    EXPECT_EQ(boxes, QStringList{"NAME_TOO_LONG"});
+    EXPECT_EQ(List(), "A\r\n");
 }
 
 } // namespace

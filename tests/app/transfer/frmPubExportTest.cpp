@@ -160,23 +160,22 @@ TEST_F(frmPubExportTest, AFailedCopyIsNoSuccess) {
     EXPECT_EQ(boxes[1].text.split('\n').value(2), dest + "/KorbData/data");
 }
 
-TEST_F(frmPubExportTest, F1AndEnterActOnReleaseOncePerPress) {
+TEST_F(frmPubExportTest, F1AndEnterActOnPressOncePerPress) {
     QSignalSpy help(window.get(), &frmPubExport::HelpRequested);
     window->lst()->setFocus();
     Press(window.get(), Qt::Key_F1);
-    EXPECT_EQ(help.count(), 0);
-    Release(window.get(), Qt::Key_F1);
     ASSERT_EQ(help.count(), 1);
     EXPECT_EQ(help.at(0).at(0).toString(), "export-data.htm");
+    Release(window.get(), Qt::Key_F1);
+    EXPECT_EQ(help.count(), 1);
 
     window->sbtHelp()->setFocus();
     Press(window.get(), Qt::Key_Return);
+    EXPECT_EQ(TakeBoxes(), QStringList{"SELECT_PATH"});
+    // A held key runs once; its release and a release alone do nothing.
     Press(window.get(), Qt::Key_Return, Qt::NoModifier, true);
     Release(window.get(), Qt::Key_Return, Qt::NoModifier, true);
-    EXPECT_TRUE(boxes.empty());
     Release(window.get(), Qt::Key_Return);
-    EXPECT_EQ(TakeBoxes(), QStringList{"SELECT_PATH"});
-    // The release of a key pressed elsewhere (the Enter that closed a box) does nothing.
     Release(window.get(), Qt::Key_Enter);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(help.count(), 1);

@@ -132,23 +132,44 @@ TEST_F(frmPubImportTest, AFailedCopyIsNoSuccess) {
     EXPECT_EQ(boxes[1].text.split('\n').value(2), source + "/KorbData/data/smtp.dll");
 }
 
-TEST_F(frmPubImportTest, AltKeysSelectTheSourceOnRelease) {
-    QTest::keyPress(window->windowHandle(), Qt::Key_I, Qt::AltModifier);
-    EXPECT_TRUE(window->opt(0)->isChecked()); // the press alone does nothing
-    QTest::keyRelease(window->windowHandle(), Qt::Key_I, Qt::AltModifier);
+// The keys act as they go down, with the focus in the path box: the letter never reaches it.
+TEST_F(frmPubImportTest, AltKeysSelectTheSourceOnPress) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->txt()->setFocus();
+    QTest::keyClicks(window->txt(), "/data");
+    QTest::keyPress(window->txt(), Qt::Key_I, Qt::AltModifier);
     EXPECT_TRUE(window->opt(1)->isChecked());
     EXPECT_TRUE(window->sbtv3()->isEnabled());
     EXPECT_FALSE(window->sbtOpen()->isEnabled());
-    QTest::keyClick(window->windowHandle(), Qt::Key_E, Qt::AltModifier);
+    // Alt let go before the letter: the release changes nothing.
+    QTest::keyRelease(window->txt(), Qt::Key_I, Qt::NoModifier);
+    EXPECT_TRUE(window->opt(1)->isChecked());
+    QTest::keyClick(window->txt(), Qt::Key_E, Qt::AltModifier);
     EXPECT_TRUE(window->opt(0)->isChecked());
     EXPECT_FALSE(window->sbtv3()->isEnabled());
+    EXPECT_EQ(window->txt()->text(), "/data");
 
     QSignalSpy help(window.get(), &frmPubImport::HelpRequested);
     Key(window.get(), Qt::Key_F1);
     ASSERT_EQ(help.count(), 1);
     EXPECT_EQ(help.at(0).at(0).toString(), "import-data.htm");
+    window->txt()->clear();
     Key(window.get(), Qt::Key_Enter);
     EXPECT_EQ(TakeBoxes(), QStringList{"SELECT_PATH"});
+}
+
+// A path typed into the box, blanks around it, is the source as a chosen one is.
+TEST_F(frmPubImportTest, ATypedPathIsTheSource) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->txt()->setFocus();
+    QTest::keyClicks(window->txt(), " " + source + " ");
+    EXPECT_EQ(window->txt()->text(), " " + source + " ");
+    answers.push_back(MessageBoxSeam::Answer::Yes);
+    QTest::keyClick(window->txt(), Qt::Key_Return);
+    EXPECT_EQ(TakeBoxes(), (QStringList{"REPLACE_DATA", "IMPORT_SUCC"}));
+    EXPECT_EQ(Read(data.psMacrosFile), "{Imported}\tyes\tMine\tU\r\n");
 }
 
 // Opened from the File menu, each dialog's Help hands its page under the user's help base

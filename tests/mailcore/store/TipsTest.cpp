@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,3 +50,28 @@ TEST(TipsFolderTest, DefaultsToTheProgramFolder) {
 }
 
 } // namespace
+
+// A key given twice in one section reads as its first text only, so one of its two users would
+// show the other's message. Keys match without regard to case and surrounding blanks.
+TEST(ShippedLanguageFilesTest, NoKeyTwiceInASection) {
+    for (const char* name : {"tips.dll", "menus.dll", "menutips.dll"}) {
+        SCOPED_TRACE(name);
+        QFile file(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString section;
+        QSet<QString> seen;
+        QStringList twice;
+        for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(u'[')) {
+                section = line.toLower();
+            } else if (!line.startsWith(u';') && line.contains(u'=')) {
+                const QString key = section + line.section(u'=', 0, 0).trimmed().toLower();
+                if (seen.contains(key))
+                    twice << key;
+                seen.insert(key);
+            }
+        }
+        EXPECT_EQ(twice.join(u", ").toStdString(), "");
+    }
+}
