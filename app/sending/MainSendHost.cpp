@@ -5,73 +5,112 @@
 #include "app/Version.h"
 #include "app/sending/frmPubProgress.h"
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
+#include <chrono>
 
 namespace Tavrel {
 
 MainSendHost::MainSendHost(MainWindowServices& main, DialogOpener& dialogs,
-                           frmPubProgress& progress)
-    : main_(main), dialogs_(dialogs), progress_(progress) {
-    QObject::connect(&progress_, &frmPubProgress::Cancelled, main_.Window(),
-                     [this] { stop_ = true; });
-}
+                           frmPubProgress& progress, QObject* gui)
+    : main_(main), dialogs_(dialogs), requests_(gui), progressRequests_(requests_, progress) {}
 
 QString MainSendHost::Subject() {
-    return main_.SubjectText();
+    subject_ = requests_.Ask<QString>([this] { return main_.SubjectText(); }, subject_);
+    return subject_;
 }
 
 QString MainSendHost::Content() {
-    return main_.BodyText();
+    content_ = requests_.Ask<QString>([this] { return main_.BodyText(); }, content_);
+    return content_;
 }
 
+// The run goes on when the box is closed, as after any box.
 void MainSendHost::ShowMessage(Style style, const QString& text) {
-    Platform::MessageBoxSeam::Show(style, QLatin1String(AppTitle), text);
+    requests_.Run(
+        [style, text] { Platform::MessageBoxSeam::Show(style, QLatin1String(AppTitle), text); });
 }
 
 MainSendHost::Resume MainSendHost::AskResume(const QString& question) {
-    switch (Platform::MessageBoxSeam::Show(Style::YesNoCancel, QLatin1String(AppTitle), question)) {
-    case Platform::MessageBoxSeam::Answer::Yes:
-        return Resume::TakeUp;
-    case Platform::MessageBoxSeam::Answer::No:
-        return Resume::SendToAll;
-    default:
-        return Resume::SendNothing;
-    }
+    return requests_.Ask<Resume>(
+        [question] {
+            switch (Platform::MessageBoxSeam::Show(Style::YesNoCancel, QLatin1String(AppTitle),
+                                                   question)) {
+            case Platform::MessageBoxSeam::Answer::Yes:
+                return Resume::TakeUp;
+            case Platform::MessageBoxSeam::Answer::No:
+                return Resume::SendToAll;
+            default:
+                return Resume::SendNothing;
+            }
+        },
+        Resume::SendNothing);
 }
 
 void MainSendHost::ShowOptions(OptionsTab tab) {
-    dialogs_.Show(Dialog::Options, int(tab));
+    requests_.Run([this, tab] { dialogs_.Show(Dialog::Options, int(tab)); });
 }
 
 void MainSendHost::Focus(Field field) {
-    main_.FocusField(field);
+    requests_.Tell([this, field] { main_.FocusField(field); });
 }
 
 void MainSendHost::RecipientsUsed() {
-    main_.upsSavePrompts();
-    main_.upsReadPrompts();
-}
-
-Mailcore::ProgressView& MainSendHost::Progress() {
-    return progress_;
+    requests_.Tell([this] {
+        main_.upsSavePrompts();
+        main_.upsReadPrompts();
+    });
 }
 
 void MainSendHost::SetStatusText(const QString& text) {
-    main_.SetStatusText(text);
+    requests_.Tell([this, text] { main_.SetStatusText(text); });
 }
 
-void MainSendHost::ProcessEvents() {
-    QApplication::processEvents();
+// The loaded options belong to the GUI thread, which changes them when the options are saved.
+Mailcore::SendSettings MainSendHost::Settings() {
+    settings_ = requests_.Ask<Mailcore::SendSettings>(
+        [] { return Mailcore::SendSettings::FromOptions(); }, settings_);
+    return settings_;
+}
+
+bool MainSendHost::StopRequested() const {
+    const std::lock_guard lock(stopMutex_);
+    return stop_;
+}
+
+void MainSendHost::ClearStop() {
+    const std::lock_guard lock(stopMutex_);
+    stop_ = false;
+}
+
+void MainSendHost::RequestStop() {
+    const std::lock_guard lock(stopMutex_);
+    stop_ = true;
+    stopAsked_.notify_all();
+}
+
+void MainSendHost::Abandon() {
+    RequestStop();
+    requests_.Abandon();
 }
 
 void MainSendHost::Wait(int milliseconds) {
-    if (milliseconds <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    std::unique_lock lock(stopMutex_);
+    stopAsked_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stop_; });
+}
+
+bool MainSendHost::ProgressRequests::IsShown() const {
+    return requests_.Ask<bool>([this] { return progress_.IsShown(); }, false);
+}
+
+void MainSendHost::ProgressRequests::SetShown(bool shown) {
+    requests_.Tell([this, shown] { progress_.SetShown(shown); });
+}
+
+void MainSendHost::ProgressRequests::SetCount(const QString& text) {
+    requests_.Tell([this, text] { progress_.SetCount(text); });
+}
+
+void MainSendHost::ProgressRequests::SetStep(const QString& text) {
+    requests_.Tell([this, text] { progress_.SetStep(text); });
 }
 
 } // namespace Tavrel

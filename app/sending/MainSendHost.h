@@ -1,6 +1,12 @@
 #pragma once
 
+#include "app/sending/GuiRequests.h"
 #include "mailcore/sending/SendHost.h"
+
+#include <condition_variable>
+#include <mutex>
+
+class QObject;
 
 namespace Tavrel {
 
@@ -8,13 +14,16 @@ class DialogOpener;
 class MainWindowServices;
 class frmPubProgress;
 
-// The main window's part in a manual send: it reads the subject and the body from the window
-// at each turn, answers with boxes, puts the focus on a refused field, stores the recipients
-// in the input prompts, shows the progress window and the sending text in status panel 1,
-// and lets the window's events run while the send waits, so Cancel is seen.
+// The main window's part in a manual send, used by the send's worker thread: it reads the
+// subject and the body from the window at each turn, answers with boxes, puts the focus on a
+// refused field, stores the recipients in the input prompts, shows the progress window and the
+// sending text in status panel 1. Everything of the window goes by queued requests to the GUI
+// thread; the worker waits for the answers it needs, the window never waits for the worker.
 class MainSendHost : public Mailcore::SendHost {
 public:
-    MainSendHost(MainWindowServices& main, DialogOpener& dialogs, frmPubProgress& progress);
+    // gui: an object of the GUI thread that outlives the worker.
+    MainSendHost(MainWindowServices& main, DialogOpener& dialogs, frmPubProgress& progress,
+                 QObject* gui);
 
     QString Mode() const override { return QStringLiteral("M"); }
     QString Subject() override;
@@ -24,23 +33,50 @@ public:
     void ShowOptions(OptionsTab tab) override;
     void Focus(Field field) override;
     void RecipientsUsed() override;
-    Mailcore::ProgressView& Progress() override;
+    Mailcore::ProgressView& Progress() override { return progressRequests_; }
     void SetStatusText(const QString& text) override;
-    void ProcessEvents() override;
-    bool StopRequested() const override { return stop_; }
-    void ClearStop() override { stop_ = false; }
-    // As Cancel does: the run stops before its next recipient.
-    void RequestStop() { stop_ = true; }
-    // The pause between one-by-one messages keeps the window alive.
+    // The window runs its own events: nothing to let through here.
+    void ProcessEvents() override {}
+    bool StopRequested() const override;
+    void ClearStop() override;
+    Mailcore::SendSettings Settings() override;
+    // The pause between one-by-one messages, cut short by a stop request.
     void Wait(int milliseconds) override;
     // A Yes/No/Cancel box: Yes takes up, No sends to all, anything else sends nothing.
     Resume AskResume(const QString& question) override;
 
+    // From the GUI thread, as Cancel does: the run stops before its next recipient, and a pause
+    // under way ends at once.
+    void RequestStop();
+    // From the GUI thread when the window goes: the run stops and waits for no answer any more.
+    void Abandon();
+
 private:
+    class ProgressRequests : public Mailcore::ProgressView {
+    public:
+        ProgressRequests(const GuiRequests& requests, frmPubProgress& progress)
+            : requests_(requests), progress_(progress) {}
+        bool IsShown() const override;
+        void SetShown(bool shown) override;
+        void SetCount(const QString& text) override;
+        void SetStep(const QString& text) override;
+
+    private:
+        const GuiRequests& requests_;
+        frmPubProgress& progress_;
+    };
+
     MainWindowServices& main_;
     DialogOpener& dialogs_;
-    frmPubProgress& progress_;
+    GuiRequests requests_;
+    ProgressRequests progressRequests_;
+    mutable std::mutex stopMutex_;
+    std::condition_variable stopAsked_;
     bool stop_ = false;
+    // The last answers, kept for a turn that finds the window gone.
+    QString subject_;
+    QString content_;
+    Mailcore::SendSettings settings_;
 };
 
 } // namespace Tavrel

@@ -123,9 +123,8 @@ private:
     void Restore();
     void TestConnection();
     // A failure's box shows the key's text and then the detail, when there is one.
-    void RunTest(const QString& statusKey, const std::function<bool()>& test,
-                 const QString& successKey, const QString& failureKey,
-                 const QString& failureDetail = {});
+    void RunTest(const QString& statusKey, std::function<bool()> test, const QString& successKey,
+                 const QString& failureKey, const QString& failureDetail = {});
 
     // Record tabs
     void OpenDetail(DetailDialog& dialog);

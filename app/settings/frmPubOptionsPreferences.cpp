@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QTreeWidget>
 
 namespace Tavrel {
@@ -70,7 +71,9 @@ void frmPubOptions::ShowOptions() {
 
     const QString font = Or(other[1], "Courier New");
     // A face that is not installed shows the one that stands in for it; Save keeps the name.
-    SetPick(cbb_[1], cbb_[1]->findText(font) >= 0 ? font : FontFamilies::Family(QFontInfo(QFont(font)).family()));
+    SetPick(cbb_[1], cbb_[1]->findText(font) >= 0
+                         ? font
+                         : FontFamilies::Family(QFontInfo(QFont(font)).family()));
     SetPick(cbb_[2], Or(other[2], "10"));
     kept_.clear();
     kept_.insert(QStringLiteral("Startup"), {Or(other[0], "Last"), StartupShown()});
@@ -221,7 +224,7 @@ void frmPubOptions::TestConnection() {
                                    : selected.first();
         const QString line = Mailcore::ListApplier::Tag(row);
         RunTest(
-            QStringLiteral("CONN_PROXY"), [&] { return tests.TestProxy(line); },
+            QStringLiteral("CONN_PROXY"), [tests, line] { return tests.TestProxy(line); },
             QStringLiteral("CONN_PROXY_SUCC"), QStringLiteral("CONN_PROXY_UNSU"),
             // Without the internet the proxy cannot reach the test's web server: name it.
             Mailcore::Tips::GetTip(QStringLiteral("PROXY_TEST_TARGET")) + u'\n' +
@@ -245,29 +248,37 @@ void frmPubOptions::TestConnection() {
         const QString proxy =
             cbx_[0]->isChecked() ? Mailcore::Options::Shared().psProxyOpt[1] : QString();
         RunTest(
-            QStringLiteral("CONN_SMTP"), [&] { return tests.TestSMTPAccount(account, proxy); },
+            QStringLiteral("CONN_SMTP"),
+            [tests, account, proxy] { return tests.TestSMTPAccount(account, proxy); },
             QStringLiteral("CONN_SMTP_SUCC"), QStringLiteral("CONN_SMTP_UNSU"));
     }
 }
 
-void frmPubOptions::RunTest(const QString& statusKey, const std::function<bool()>& test,
+// The connection waits on its socket on a thread of its own, so the dialog repaints meanwhile;
+// it stays disabled until the result box is closed.
+void frmPubOptions::RunTest(const QString& statusKey, std::function<bool()> test,
                             const QString& successKey, const QString& failureKey,
                             const QString& failureDetail) {
     lbl_[14]->setText(Mailcore::Tips::GetTip(statusKey));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
-    const bool ok = test();
-    if (ok)
-        MessageKeys::Show(Style::Information, successKey);
-    else if (failureDetail.isEmpty())
-        MessageKeys::Show(Style::Exclamation, failureKey);
-    else
-        Platform::MessageBoxSeam::Show(Style::Exclamation, QLatin1String(MessageKeys::Title),
-                                       Mailcore::Tips::GetTip(failureKey) + QStringLiteral("\n\n") +
-                                           failureDetail);
-    lbl_[14]->clear();
-    QApplication::restoreOverrideCursor();
-    setEnabled(true);
+    auto ok = std::make_shared<bool>(false);
+    QThread* thread = QThread::create([test = std::move(test), ok] { *ok = test(); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, ok, successKey, failureKey, failureDetail] {
+        if (*ok)
+            MessageKeys::Show(Style::Information, successKey);
+        else if (failureDetail.isEmpty())
+            MessageKeys::Show(Style::Exclamation, failureKey);
+        else
+            Platform::MessageBoxSeam::Show(Style::Exclamation, QLatin1String(MessageKeys::Title),
+                                           Mailcore::Tips::GetTip(failureKey) +
+                                               QStringLiteral("\n\n") + failureDetail);
+        lbl_[14]->clear();
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+    });
+    thread->start();
 }
 
 } // namespace Tavrel

@@ -24,10 +24,6 @@ class QStatusBar;
 class QTimer;
 class QWebEngineView;
 
-namespace Mailcore {
-class SendProcedure;
-}
-
 namespace Tavrel {
 
 class ColourPalette;
@@ -36,7 +32,7 @@ class RichBodyViews;
 class Downloader;
 class HoverHints;
 class MenuHelp;
-class MainSendHost;
+class SendSession;
 class RecipientBoxes;
 class TrayIcon;
 class TrayMenu;
@@ -231,13 +227,13 @@ private:
     void ToggleExpanded(int which);
 
     std::unique_ptr<RecipientBoxes> recipientBoxes_;
-    std::unique_ptr<MainSendHost> sendHost_;
-    std::unique_ptr<Mailcore::SendProcedure> sendProcedure_;
+    std::unique_ptr<SendSession> sendSession_;
     // An exit asked for while a send ran: it waits until the run has stopped after its current
     // message; the value says whether the scheduler ends too.
     std::optional<bool> exitAfterSend_;
     // Asks the running send to stop after its current message and ends the program then.
     void ExitAfterSend(bool KillScheduler);
+    void SendEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,11 +2,10 @@
 #include "app/editor/AttachmentCommands.h"
 #include "app/editor/ExpandedBoxes.h"
 #include "app/editor/RecipientBoxes.h"
-#include "app/sending/MainSendHost.h"
+#include "app/sending/SendSession.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/frmPubMain.h"
 #include "foundation/APIFuns.h"
-#include "mailcore/sending/SendProcedure.h"
 #include "unitext/UniText.h"
 
 #include <QComboBox>
@@ -86,31 +85,35 @@ void frmPubMain::ToggleExpanded(int which) {
 }
 
 bool frmPubMain::SendRunning() const {
-    return sendProcedure_ && sendProcedure_->SendRunning();
+    return sendSession_ && sendSession_->Running();
 }
 
+// The send runs on; the window goes on taking events, and SendEnded follows.
 void frmPubMain::menfs_Click() {
-    if (!sendProcedure_) {
+    if (!sendSession_) {
         auto* progress = qobject_cast<frmPubProgress*>(progress_);
         if (!progress) {
             progress = new frmPubProgress(this);
             SetProgressWindow(progress, progress->lblQty());
         }
-        sendHost_ = std::make_unique<MainSendHost>(*this, dialogs_, *progress);
-        sendProcedure_ = std::make_unique<Mailcore::SendProcedure>(*sendHost_);
+        sendSession_ = std::make_unique<SendSession>(*this, dialogs_, *progress);
+        connect(sendSession_.get(), &SendSession::Finished, this, &frmPubMain::SendEnded);
     }
-    sendProcedure_->Run(Message().Fields());
-    if (exitAfterSend_ && !SendRunning()) {
-        const bool killScheduler = *exitAfterSend_;
-        exitAfterSend_.reset();
-        EndProgram(killScheduler);
-    }
+    sendSession_->Start(Message().Fields());
+}
+
+void frmPubMain::SendEnded() {
+    if (!exitAfterSend_)
+        return;
+    const bool killScheduler = *exitAfterSend_;
+    exitAfterSend_.reset();
+    EndProgram(killScheduler);
 }
 
 void frmPubMain::ExitAfterSend(bool KillScheduler) {
     // Several requests: ending the scheduler once asked for stays asked for.
     exitAfterSend_ = KillScheduler || exitAfterSend_.value_or(false);
-    sendHost_->RequestStop();
+    sendSession_->RequestStop();
 }
 
 QString frmPubMain::SubjectText() const {

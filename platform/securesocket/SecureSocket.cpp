@@ -2,11 +2,6 @@
 
 #include "platform/securesocket/TlsContext.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QSocketNotifier>
-#include <QThread>
-#include <QTimer>
 #include <QtEndian>
 
 #include <openssl/err.h>
@@ -89,19 +84,6 @@ struct FreeAddresses {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
-// A program's request to end, seen by a wait that runs the events of a program with windows.
-class QuitWatch : public QObject {
-public:
-    bool asked = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Quit)
-            asked = true;
-        return false;
-    }
-};
-
 } // namespace
 
 SecureSocket::SecureSocket(QObject* parent) : QObject(parent) {
@@ -148,50 +130,25 @@ void SecureSocket::failErrno(int error) {
     fail(errnoNumber(error));
 }
 
-void SecureSocket::failWait(Waited waited) {
-    fail(waited == Waited::TimedOut ? 10060 : 11103);
+// A wait that did not end ready ran out of time.
+void SecureSocket::failWait(Waited) {
+    fail(10060);
 }
 
 SecureSocket::Waited SecureSocket::wait(short events, QDeadlineTimer deadline) {
     // A peer that trickles bytes keeps the descriptor ready: the deadline still ends the wait.
     if (deadline.hasExpired())
         return Waited::TimedOut;
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !app->inherits("QGuiApplication") || QThread::currentThread() != app->thread()) {
-        pollfd descriptor{m_fd, events, 0};
-        for (;;) {
-            const int ready = ::poll(&descriptor, 1, int(deadline.remainingTime()));
-            if (ready > 0)
-                return Waited::Ready;
-            if (ready == 0)
-                return Waited::TimedOut;
-            if (errno != EINTR)
-                return Waited::Ready; // the next call on the descriptor names the failure
-        }
+    pollfd descriptor{m_fd, events, 0};
+    for (;;) {
+        const int ready = ::poll(&descriptor, 1, int(deadline.remainingTime()));
+        if (ready > 0)
+            return Waited::Ready;
+        if (ready == 0)
+            return Waited::TimedOut;
+        if (errno != EINTR)
+            return Waited::Ready; // the next call on the descriptor names the failure
     }
-    bool ready = false;
-    bool late = false;
-    QSocketNotifier notifier(qintptr(m_fd),
-                             (events & POLLOUT) ? QSocketNotifier::Write : QSocketNotifier::Read);
-    connect(&notifier, &QSocketNotifier::activated, [&] {
-        ready = true;
-        notifier.setEnabled(false);
-    });
-    QTimer timer; // the time-out only: it ends the wait when nothing else does
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, [&late] { late = true; });
-    if (!deadline.isForever())
-        timer.start(std::chrono::milliseconds(deadline.remainingTime()));
-    QuitWatch quit;
-    QCoreApplication::instance()->installEventFilter(&quit);
-    while (!ready && !late && !quit.asked)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::instance()->removeEventFilter(&quit);
-    if (ready)
-        return Waited::Ready;
-    if (m_fd < 0) // closed by a handler that ran meanwhile
-        return Waited::Ended;
-    return late ? Waited::TimedOut : Waited::Ended;
 }
 
 bool SecureSocket::openTcp(const QString& host, int port, const QString& localHost, int localPort,

@@ -69,10 +69,10 @@ Q_SIGNALS:
     void Error(int Number, const QString& Description);
 
 private:
-    enum class Waited { Ready, TimedOut, Ended };
+    enum class Waited { Ready, TimedOut };
     // Until the descriptor is ready for events (POLLIN, POLLOUT) or the deadline passes: poll()
-    // with the time left. Only on the window thread of a program with windows are its events
-    // run meanwhile, so windows repaint and take clicks, woken by the descriptor itself.
+    // with the time left. Nothing else runs meanwhile: a program with windows calls the socket
+    // from a worker thread.
     Waited wait(short events, QDeadlineTimer deadline);
     // Waits as the last TLS call asked (read or write); false, with the failure reported, when
     // the wait did not end ready.

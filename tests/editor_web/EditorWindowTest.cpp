@@ -293,6 +293,7 @@ TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
     EXPECT_FALSE(main->pblnChanged());
 
     Keys(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 60000));
     EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
     const QList<Peers::ReceivedMail> mails = server.messages();
     ASSERT_EQ(mails.size(), 1);

@@ -37,8 +37,8 @@ c.close()
 
 } // namespace
 
-// A program with windows runs its events during the waits (the window send test shows it); one
-// without, like the scheduler, keeps its timers out of a send.
+// A wait runs no events: the scheduler keeps its timers out of a send, and a program with
+// windows sends from a worker thread.
 TEST(SecureSocket, ProgramWithoutWindowsRunsNoTimersDuringAWait) {
     QProcess server;
     Peers::EndWithTest(server);

@@ -124,6 +124,11 @@ protected:
         main.grab().save(Shots() + QStringLiteral("/main-composed.png"));
     }
 
+    // The send runs on its own thread: F5 returns at once, the end comes later.
+    bool SendEnds(int ms = 60000) {
+        return QTest::qWaitFor([this] { return !main.SendRunning(); }, ms);
+    }
+
     std::unique_ptr<Peers::SmtpServer> server;
     QTemporaryDir files;
     NoTray tray;
@@ -151,6 +156,7 @@ TEST_F(ManualSendTest, F5SendsThePlainMessageWhileTheWindowStaysAlive) {
     });
     probe.start(5);
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
     probe.stop();
 
     EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
@@ -202,6 +208,7 @@ TEST_F(ManualSendTest, F5SendsTheRichBodyAsTheEditorHoldsIt) {
     main.Editor().SetDocumentHtml(
         QStringLiteral("<html><body><p>Hello <b>rich</b> world</p></body></html>"));
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
     EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
     const QList<Peers::ReceivedMail> mails = server->messages();
     ASSERT_EQ(mails.size(), 1);
@@ -217,6 +224,7 @@ TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {
     Compose();
     main.Controls().txt[1]->setText(QStringLiteral("not an address"));
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(Mailcore::Tips::GetTip(QStringLiteral("INVALID_CC"))));
     EXPECT_EQ(QApplication::focusWidget(), main.Controls().txt[1]);
@@ -284,6 +292,7 @@ TEST_F(SlowServerTest, CancelIsSeenWhileTheServerIsSlow) {
         QTest::mouseClick(progress.sbtCancel(), Qt::LeftButton);
     });
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
 
     // The click came while the first message still waited for the server's answer.
     EXPECT_EQ(acceptedAtCancel, 0);
@@ -308,6 +317,7 @@ TEST_F(SlowServerTest, CancelIsSeenWhileTheServerIsSlow) {
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
     ASSERT_EQ(questions.size(), 1) << boxes.join('\n').toStdString();
     EXPECT_TRUE(questions[0].contains("after 1 of its 3 recipient(s); the last one served was "
                                       "a@example.org."))
@@ -353,6 +363,7 @@ TEST_F(SlowServerTest, FileExitDuringAOneByOneSendStopsAfterTheCurrentMessage) {
         }
     });
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
 
     EXPECT_EQ(acceptedAtExit, 0);
     EXPECT_TRUE(boxes.contains(Mailcore::Tips::GetTip(QStringLiteral("EXIT_SENDING"))));

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -90,7 +91,8 @@ protected:
         boxes.clear();
         during.clear();
         dialog->OptionsButton_Click(15);
-        EXPECT_TRUE(dialog->isEnabled());
+        // The test connects off the GUI thread; the dialog is enabled again after its box.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return dialog->isEnabled(); }, 60000));
         EXPECT_TRUE(dialog->lbl(14)->text().isEmpty());
         return boxes.isEmpty() ? QString() : boxes.last().text;
     }

@@ -56,4 +56,11 @@ bool StallingTlsServer::waitStalled(int ms) {
     return false;
 }
 
+int StallingTlsServer::stalls() {
+    while (m_process.canReadLine())
+        if (m_process.readLine().trimmed() == "STALLED")
+            ++m_stalls;
+    return m_stalls;
+}
+
 } // namespace Peers

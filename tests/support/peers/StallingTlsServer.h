@@ -5,6 +5,7 @@
 //   Peers::StallingTlsServer server(Peers::StallingTlsServer::Mode::HalfRecord);
 //   ... connect to 127.0.0.1:server.port() with TLS ...
 //   server.waitStalled(ms)   // a connection has begun its silence or its pause
+//   server.stalls()          // how many have, read without waiting
 #include <QProcess>
 
 namespace Peers {
@@ -25,10 +26,14 @@ public:
 
     quint16 port() const { return m_port; }
     bool waitStalled(int ms);
+    // Without waiting, for a test whose thread must keep running its events: how many
+    // connections have begun their silence or their pause so far.
+    int stalls();
 
 private:
     QProcess m_process;
     quint16 m_port = 0;
+    int m_stalls = 0;
 };
 
 } // namespace Peers

@@ -1,0 +1,50 @@
+#include "app/sending/GuiRequests.h"
+
+#include <QObject>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace Tavrel {
+
+// Kept alive by the queued calls too: a call may end after the worker stopped waiting for it.
+struct GuiRequests::Shared {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool abandoned = false;
+};
+
+GuiRequests::GuiRequests(QObject* gui) : gui_(gui), shared_(std::make_shared<Shared>()) {}
+
+void GuiRequests::Tell(std::function<void()> call) const {
+    QMetaObject::invokeMethod(gui_, std::move(call), Qt::QueuedConnection);
+}
+
+bool GuiRequests::Run(std::function<void()> call) const {
+    auto done = std::make_shared<bool>(false);
+    {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->abandoned)
+            return false;
+    }
+    QMetaObject::invokeMethod(
+        gui_,
+        [shared = shared_, done, call = std::move(call)] {
+            call();
+            const std::lock_guard lock(shared->mutex);
+            *done = true;
+            shared->answered.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(shared_->mutex);
+    shared_->answered.wait(lock, [&] { return *done || shared_->abandoned; });
+    return *done;
+}
+
+void GuiRequests::Abandon() const {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->abandoned = true;
+    shared_->answered.notify_all();
+}
+
+} // namespace Tavrel
