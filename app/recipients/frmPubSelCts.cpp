@@ -148,6 +148,8 @@ void frmPubSelCts::Rest() {
 }
 
 void frmPubSelCts::ReadRecipientsFile() {
+    if (job_)
+        return; // one file at a time
     const QString filter = QStringLiteral(
         "Text Files (Tab Separated, *.txt)|*.txt|Excel Files (*.xls; *.xlsx)|*.xls;*.xlsx|"
         "Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*|");
@@ -178,11 +180,67 @@ void frmPubSelCts::ReadRecipientsFile() {
                 separator = QStringLiteral("\t");
         }
     }
-    const Mailcore::RecipientReader reader([this](const QString& text) { SetStatus(text); });
-    const QStringList rows = reader.Read(
-        path, mode, separator, [&](const QStringList& names) { return AskSheets(path, names); });
-    lstAll_->AddRows(rows);
+    if (Mailcore::RecipientFile::IsWorkbook(path)) {
+        ReadWorkbook(path, mode);
+        return;
+    }
+    lstAll_->AddRows(Reader().ReadText(path, mode, separator));
     Rest();
+}
+
+Mailcore::RecipientReader frmPubSelCts::Reader() {
+    return Mailcore::RecipientReader([this](const QString& text) { SetStatus(text); });
+}
+
+// The reader program runs while the dialog goes on answering the user.
+void frmPubSelCts::ReadWorkbook(const QString& path, const QString& columnMode) {
+    Reader().SayOpening(path);
+    job_ = new Platform::WorkbookJob(path);
+    connect(job_, &Platform::WorkbookJob::Finished, this,
+            [this, job = job_.data(), columnMode](Platform::WorkbookJob::Outcome outcome) {
+                WorkbookRead(*job, outcome, columnMode);
+            });
+    sbtOpen_->setEnabled(false);
+    sbtOK_->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    job_->Start();
+}
+
+void frmPubSelCts::WorkbookRead(Platform::WorkbookJob& job, Platform::WorkbookJob::Outcome outcome,
+                                const QString& columnMode) {
+    job_ = nullptr;
+    sbtOpen_->setEnabled(true);
+    sbtOK_->setEnabled(true);
+    unsetCursor();
+    const QString path = job.Path();
+    if (outcome == Platform::WorkbookJob::Outcome::Read) {
+        const auto book = job.TakeBook();
+        const Mailcore::WorkbookRows read = Reader().ReadSheets(
+            *book, columnMode, [&](const QStringList& names) { return AskSheets(path, names); });
+        lstAll_->AddRows(read.rows);
+        if (!read.unreadable.isEmpty())
+            Exclaim(QStringLiteral("'%1': these worksheets cannot be read and were left out: '%2'.")
+                        .arg(path, read.unreadable.join(QStringLiteral("', '"))));
+    } else if (outcome != Platform::WorkbookJob::Outcome::Cancelled) {
+        Exclaim(job.FailureText(outcome));
+    }
+    Rest();
+    Q_EMIT ReadingEnded();
+}
+
+void frmPubSelCts::reject() {
+    if (job_) {
+        job_->Cancel();
+        return;
+    }
+    FlatDialog::reject();
+}
+
+frmPubSelCts::~frmPubSelCts() {
+    if (job_) {
+        job_->disconnect(this);
+        job_->Cancel();
+    }
 }
 
 SheetChoice frmPubSelCts::AskSheets(const QString& path, const QStringList& names) {
@@ -251,7 +309,7 @@ void frmPubSelCts::MergeList(const SortedList* list, int box) {
 }
 
 void frmPubSelCts::MergeRecipientsIntoMessage() {
-    if (merging_)
+    if (merging_ || job_)
         return;
     merging_ = true;
     const QList<QPushButton*> buttons = findChildren<QPushButton*>();
