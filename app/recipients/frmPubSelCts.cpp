@@ -9,7 +9,6 @@
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -283,8 +282,7 @@ void frmPubSelCts::MergeList(const SortedList* list, int box) {
     AddBracketed(held, text);
     const QStringList rows = list->Rows();
     bool blank = text.trimmed().isEmpty();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString& row = rows.at(i);
+    for (const QString& row : rows) {
         if (blank) {
             text = row;
             blank = row.trimmed().isEmpty();
@@ -298,36 +296,22 @@ void frmPubSelCts::MergeList(const SortedList* list, int box) {
         text.append(QStringLiteral(", "));
         text.append(row);
         AddRow(held, row);
-        if (i % PumpEvery == FirstPump) {
-            SetStatus(QStringLiteral("Importing ") + row + QStringLiteral("..."));
-            main_.SetRecipientText(box, text);
-            QCoreApplication::processEvents();
-        }
     }
     if (text != main_.RecipientText(box))
         main_.SetRecipientText(box, text);
 }
 
 void frmPubSelCts::MergeRecipientsIntoMessage() {
-    if (merging_ || job_)
+    if (job_)
         return;
-    merging_ = true;
-    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
-    for (QPushButton* button : buttons)
-        button->setEnabled(false);
     MergeList(lstTo_, 0);
     MergeList(lstCC_, 1);
     MergeList(lstBCC_, 2);
-    for (QPushButton* button : buttons)
-        button->setEnabled(true);
     Rest();
-    merging_ = false;
     accept();
 }
 
 void frmPubSelCts::OnKey(QKeyEvent* event) {
-    if (merging_)
-        return;
     switch (event->key()) {
     case Qt::Key_O:
         ReadRecipientsFile();
@@ -367,7 +351,7 @@ void frmPubSelCts::OnKey(QKeyEvent* event) {
 
 bool frmPubSelCts::eventFilter(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<SortedList*>(watched);
-    if (target && target != lstAll_ && !merging_ && event->type() == QEvent::KeyRelease &&
+    if (target && target != lstAll_ && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
         target->RemoveSelected();
     if (event->type() == QEvent::Enter && watched != this && watched != sttPrompt_ &&

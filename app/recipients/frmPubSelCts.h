@@ -25,9 +25,6 @@ public:
     static constexpr auto HelpPage = "select-recipients.htm";
     static constexpr auto RestingText =
         "Please click <Open...> to select a recipients file and add its recipients to the list.";
-    // The merge lets waiting events through after the row of this index, and every 60th after.
-    static constexpr int PumpEvery = 60;
-    static constexpr int FirstPump = 9;
 
     // showSheets shows the worksheet chooser modally; empty for exec().
     explicit frmPubSelCts(MainWindowServices& main,
@@ -81,7 +78,6 @@ private:
 
     MainWindowServices& main_;
     std::function<void(frmPubSelSheets&)> showSheets_;
-    bool merging_ = false;
     QPointer<Platform::WorkbookJob> job_;
     SortedList* lstAll_;
     SortedList* lstTo_;

@@ -290,28 +290,20 @@ TEST_F(frmPubSelCtsTest, CancelLeavesTheBoxes) {
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
-// A long merge lets events through, but neither a click nor a key starts a second merge.
-TEST_F(frmPubSelCtsTest, LongMergeYieldsWithoutReEntry) {
+// A long merge runs in one go: no event gets in to start a second one or to edit the lists.
+TEST_F(frmPubSelCtsTest, LongMergeRunsWithoutLettingEventsIn) {
     main.recipients = {"first@example.com", "", ""};
     auto dialog = Dialog();
     QStringList rows;
     for (int i = 0; i < 500; ++i)
         rows << QStringLiteral("P%1 <p%1@example.com>").arg(i, 3, 10, QLatin1Char('0'));
     dialog->lstTo()->AddRows(rows);
-    int pumps = 0;
-    QTimer poke;
-    QObject::connect(&poke, &QTimer::timeout, [&] {
-        ++pumps;
-        EXPECT_FALSE(dialog->sbtOK()->isEnabled());
-        dialog->sbtOK()->click();
-        QTest::keyPress(dialog.get(), Qt::Key_Return);
-    });
-    poke.start(0);
+    int pokes = 0;
+    QTimer::singleShot(0, dialog.get(), [&] { ++pokes; });
     dialog->MergeRecipientsIntoMessage();
-    poke.stop();
-    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(pokes, 0);
     EXPECT_EQ(main.recipients[0], "first@example.com, " + rows.join(", "));
-    EXPECT_TRUE(dialog->sbtOK()->isEnabled());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 TEST_F(frmPubSelCtsTest, KeysOnPressRunOneCommandEachAndHoverShowsHints) {
