@@ -8,10 +8,14 @@ WorkbookJob::WorkbookJob(QString path, WorkbookLimits limits)
     deadline_.setSingleShot(true);
     connect(&reader_, &QProcess::readyReadStandardOutput, this, &WorkbookJob::TakeOutput);
     connect(&reader_, &QProcess::finished, this, &WorkbookJob::Ended);
-    connect(&reader_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            Finish(Outcome::Failed);
-    });
+    // Queued: a reader that cannot be started is reported after Start has returned.
+    connect(
+        &reader_, &QProcess::errorOccurred, this,
+        [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                Finish(Outcome::Failed);
+        },
+        Qt::QueuedConnection);
     connect(&deadline_, &QTimer::timeout, this, [this] { Finish(Outcome::TimedOut); });
 }
 
