@@ -143,7 +143,8 @@ void frmPubSelCts::SetStatus(const QString& text) {
 }
 
 void frmPubSelCts::Rest() {
-    sttPrompt_->setText(QString::fromLatin1(RestingText));
+    // While a workbook is read, the label keeps saying so.
+    sttPrompt_->setText(job_ ? readingText_ : QString::fromLatin1(RestingText));
 }
 
 void frmPubSelCts::ReadRecipientsFile() {
@@ -194,6 +195,7 @@ Mailcore::RecipientReader frmPubSelCts::Reader() {
 // The reader program runs while the dialog goes on answering the user.
 void frmPubSelCts::ReadWorkbook(const QString& path, const QString& columnMode) {
     Reader().SayOpening(path);
+    readingText_ = sttPrompt_->text();
     job_ = new Platform::WorkbookJob(path);
     connect(job_, &Platform::WorkbookJob::Finished, this,
             [this, job = job_.data(), columnMode](Platform::WorkbookJob::Outcome outcome) {

@@ -79,6 +79,7 @@ private:
     MainWindowServices& main_;
     std::function<void(frmPubSelSheets&)> showSheets_;
     QPointer<Platform::WorkbookJob> job_;
+    QString readingText_;
     SortedList* lstAll_;
     SortedList* lstTo_;
     SortedList* lstCC_;

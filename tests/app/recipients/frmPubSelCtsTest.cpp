@@ -161,6 +161,8 @@ TEST_F(frmPubSelCtsTest, StuckReaderLeavesTheDialogAnsweringAndCancelEndsIt) {
     const auto reader = Platform::ProcessHandle::Open(dialog->WorkbookBeingRead()->ReaderId());
     ASSERT_TRUE(reader.Valid());
     EXPECT_EQ(dialog->sttPrompt()->text(), "Opening '" + pipe + "'...");
+    QTest::mouseMove(dialog->sttPrompt()); // where the resting text would come back
+    EXPECT_EQ(dialog->sttPrompt()->text(), "Opening '" + pipe + "'...");
 
     Key(Qt::Key_A, Qt::AltModifier);
     Key(Qt::Key_T, Qt::AltModifier);
