@@ -26,7 +26,6 @@ public:
     void Cancel();
 
     const QString& Path() const { return path_; }
-    const WorkbookLimits& Limits() const { return limits_; }
     // The reader's process id while it runs (0 otherwise).
     qint64 ReaderId() const { return reader_.processId(); }
     // The workbook, after Finished(Outcome::Read); taken once.
