@@ -261,17 +261,19 @@ for sheet in book.sheets():
         a, b = sheet.cell_value(r, 0), sheet.cell_value(r, 1)
         if b and ok(str(b)):
             rows.append(str(a) + " <" + str(b) + ">")
-assert len(rows) == 60000
+assert len(rows) == 100000
 print(time.perf_counter() - start)
 """
 
 XLWT_WRITER = r"""
 import sys, xlwt
 book = xlwt.Workbook()
-sheet = book.add_sheet("Big")
-for i in range(60000):
-    sheet.write(i, 0, "Person %d" % i)
-    sheet.write(i, 1, "p%d@example.com" % i)
+for s in range(2):
+    sheet = book.add_sheet("Big %d" % (s + 1))
+    for i in range(50000):
+        n = s * 50000 + i
+        sheet.write(i, 0, "Person %d" % n)
+        sheet.write(i, 1, "p%d@example.com" % n)
 book.save(sys.argv[1])
 """
 
@@ -294,7 +296,7 @@ def recipient_measures():
             ref_name="openpyxl read-only, timed in process")
     xls_path = os.path.join(WORK, "recipients.xls")
     subprocess.run([PY, "-c", XLWT_WRITER, xls_path], check=True)
-    compare("60,000-row XLS recipient file (the format's most), read in process",
+    compare("100,000-row XLS recipient file of two sheets, read in process",
             lambda: printed([bench("xls_read"), xls_path]),
             lambda: printed([PY, "-c", XLRD_READER, xls_path]), unit="ms",
             ref_name="xlrd, timed in process")

@@ -1,7 +1,7 @@
 // links: mailcore
-// A command-line reader for bench/compare.sh: reads the recipients of one .xls workbook (name
-// in column A, address in B) as the main program does and prints the count and the seconds the
-// read took inside the process.
+// A command-line reader for bench/compare.sh: reads the recipients of every worksheet of one
+// .xls workbook (name in column A, address in B) as the main program does and prints the count
+// and the seconds the read took inside the process.
 //
 //   xls_read PATH
 #include "mailcore/recipients/RecipientReader.h"
@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
     const Mailcore::RecipientReader reader;
     QElapsedTimer timer;
     timer.start();
-    const QStringList rows = reader.ReadWorkbook(app.arguments()[1], QStringLiteral("2"), {});
+    const QStringList rows =
+        reader.ReadWorkbook(app.arguments()[1], QStringLiteral("2"), [](const QStringList&) {
+            return Mailcore::SheetChoice{Mailcore::SheetChoice::Kind::All, {}};
+        });
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     QTextStream(stdout) << rows.size() << ' ' << seconds << '\n';
     return rows.isEmpty() ? 1 : 0;

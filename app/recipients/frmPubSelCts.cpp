@@ -9,7 +9,6 @@
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,10 +143,13 @@ void frmPubSelCts::SetStatus(const QString& text) {
 }
 
 void frmPubSelCts::Rest() {
-    sttPrompt_->setText(QString::fromLatin1(RestingText));
+    // While a workbook is read, the label keeps saying so.
+    sttPrompt_->setText(job_ ? readingText_ : QString::fromLatin1(RestingText));
 }
 
 void frmPubSelCts::ReadRecipientsFile() {
+    if (job_)
+        return; // one file at a time
     const QString filter = QStringLiteral(
         "Text Files (Tab Separated, *.txt)|*.txt|Excel Files (*.xls; *.xlsx)|*.xls;*.xlsx|"
         "Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*|");
@@ -178,11 +180,68 @@ void frmPubSelCts::ReadRecipientsFile() {
                 separator = QStringLiteral("\t");
         }
     }
-    const Mailcore::RecipientReader reader([this](const QString& text) { SetStatus(text); });
-    const QStringList rows = reader.Read(
-        path, mode, separator, [&](const QStringList& names) { return AskSheets(path, names); });
-    lstAll_->AddRows(rows);
+    if (Mailcore::RecipientFile::IsWorkbook(path)) {
+        ReadWorkbook(path, mode);
+        return;
+    }
+    lstAll_->AddRows(Reader().ReadText(path, mode, separator));
     Rest();
+}
+
+Mailcore::RecipientReader frmPubSelCts::Reader() {
+    return Mailcore::RecipientReader([this](const QString& text) { SetStatus(text); });
+}
+
+// The reader program runs while the dialog goes on answering the user.
+void frmPubSelCts::ReadWorkbook(const QString& path, const QString& columnMode) {
+    Reader().SayOpening(path);
+    readingText_ = sttPrompt_->text();
+    job_ = new Platform::WorkbookJob(path);
+    connect(job_, &Platform::WorkbookJob::Finished, this,
+            [this, job = job_.data(), columnMode](Platform::WorkbookJob::Outcome outcome) {
+                WorkbookRead(*job, outcome, columnMode);
+            });
+    sbtOpen_->setEnabled(false);
+    sbtOK_->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    job_->Start();
+}
+
+void frmPubSelCts::WorkbookRead(Platform::WorkbookJob& job, Platform::WorkbookJob::Outcome outcome,
+                                const QString& columnMode) {
+    job_ = nullptr;
+    sbtOpen_->setEnabled(true);
+    sbtOK_->setEnabled(true);
+    unsetCursor();
+    const QString path = job.Path();
+    if (outcome == Platform::WorkbookJob::Outcome::Read) {
+        const auto book = job.TakeBook();
+        const Mailcore::WorkbookRows read = Reader().ReadSheets(
+            *book, columnMode, [&](const QStringList& names) { return AskSheets(path, names); });
+        lstAll_->AddRows(read.rows);
+        if (!read.unreadable.isEmpty())
+            Exclaim(QStringLiteral("'%1': these worksheets cannot be read and were left out: '%2'.")
+                        .arg(path, read.unreadable.join(QStringLiteral("', '"))));
+    } else if (outcome != Platform::WorkbookJob::Outcome::Cancelled) {
+        Exclaim(job.FailureText(outcome));
+    }
+    Rest();
+    Q_EMIT ReadingEnded();
+}
+
+void frmPubSelCts::reject() {
+    if (job_) {
+        job_->Cancel();
+        return;
+    }
+    FlatDialog::reject();
+}
+
+frmPubSelCts::~frmPubSelCts() {
+    if (job_) {
+        job_->disconnect(this);
+        job_->Cancel();
+    }
 }
 
 SheetChoice frmPubSelCts::AskSheets(const QString& path, const QStringList& names) {
@@ -225,8 +284,7 @@ void frmPubSelCts::MergeList(const SortedList* list, int box) {
     AddBracketed(held, text);
     const QStringList rows = list->Rows();
     bool blank = text.trimmed().isEmpty();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString& row = rows.at(i);
+    for (const QString& row : rows) {
         if (blank) {
             text = row;
             blank = row.trimmed().isEmpty();
@@ -240,36 +298,22 @@ void frmPubSelCts::MergeList(const SortedList* list, int box) {
         text.append(QStringLiteral(", "));
         text.append(row);
         AddRow(held, row);
-        if (i % PumpEvery == FirstPump) {
-            SetStatus(QStringLiteral("Importing ") + row + QStringLiteral("..."));
-            main_.SetRecipientText(box, text);
-            QCoreApplication::processEvents();
-        }
     }
     if (text != main_.RecipientText(box))
         main_.SetRecipientText(box, text);
 }
 
 void frmPubSelCts::MergeRecipientsIntoMessage() {
-    if (merging_)
+    if (job_)
         return;
-    merging_ = true;
-    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
-    for (QPushButton* button : buttons)
-        button->setEnabled(false);
     MergeList(lstTo_, 0);
     MergeList(lstCC_, 1);
     MergeList(lstBCC_, 2);
-    for (QPushButton* button : buttons)
-        button->setEnabled(true);
     Rest();
-    merging_ = false;
     accept();
 }
 
 void frmPubSelCts::OnKey(QKeyEvent* event) {
-    if (merging_)
-        return;
     switch (event->key()) {
     case Qt::Key_O:
         ReadRecipientsFile();
@@ -309,7 +353,7 @@ void frmPubSelCts::OnKey(QKeyEvent* event) {
 
 bool frmPubSelCts::eventFilter(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<SortedList*>(watched);
-    if (target && target != lstAll_ && !merging_ && event->type() == QEvent::KeyRelease &&
+    if (target && target != lstAll_ && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
         target->RemoveSelected();
     if (event->type() == QEvent::Enter && watched != this && watched != sttPrompt_ &&

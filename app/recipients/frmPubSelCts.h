@@ -2,6 +2,9 @@
 
 #include "app/FlatDialog.h"
 #include "mailcore/recipients/RecipientReader.h"
+#include "platform/workbook/WorkbookJob.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -22,13 +25,11 @@ public:
     static constexpr auto HelpPage = "select-recipients.htm";
     static constexpr auto RestingText =
         "Please click <Open...> to select a recipients file and add its recipients to the list.";
-    // The merge lets waiting events through after the row of this index, and every 60th after.
-    static constexpr int PumpEvery = 60;
-    static constexpr int FirstPump = 9;
 
     // showSheets shows the worksheet chooser modally; empty for exec().
     explicit frmPubSelCts(MainWindowServices& main,
                           std::function<void(frmPubSelSheets&)> showSheets = {});
+    ~frmPubSelCts() override;
 
     SortedList* lstAll() const { return lstAll_; }
     SortedList* lstTo() const { return lstTo_; }
@@ -45,21 +46,31 @@ public:
     QPushButton* sbtHelp() const { return sbtHelp_; }
     QPushButton* sbtOK() const { return sbtOK_; }
     QPushButton* sbtCancel() const { return sbtCancel_; }
+    // The workbook being read, while its reader runs.
+    Platform::WorkbookJob* WorkbookBeingRead() const { return job_; }
 
     void ReadRecipientsFile();
     void MoveSelectedRecipients(const QString& kind);
     void sbtDel_Click();
     void MergeRecipientsIntoMessage();
+    // While a workbook is read, Cancel and Esc end its reader instead of closing the dialog.
+    void reject() override;
 
 Q_SIGNALS:
     // The workbook should be shown on the desktop while the user picks its worksheets.
     void WorkbookOpenRequested(const QString& path);
+    // A file's reading has ended: its rows added, stopped, or failed with a message.
+    void ReadingEnded();
 
 protected:
     void OnKey(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Mailcore::RecipientReader Reader();
+    void ReadWorkbook(const QString& path, const QString& columnMode);
+    void WorkbookRead(Platform::WorkbookJob& job, Platform::WorkbookJob::Outcome outcome,
+                      const QString& columnMode);
     Mailcore::SheetChoice AskSheets(const QString& path, const QStringList& names);
     void MergeList(const SortedList* list, int box);
     void SetStatus(const QString& text);
@@ -67,7 +78,8 @@ private:
 
     MainWindowServices& main_;
     std::function<void(frmPubSelSheets&)> showSheets_;
-    bool merging_ = false;
+    QPointer<Platform::WorkbookJob> job_;
+    QString readingText_;
     SortedList* lstAll_;
     SortedList* lstTo_;
     SortedList* lstCC_;

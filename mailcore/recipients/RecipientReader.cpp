@@ -127,48 +127,50 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
 }
 QStringList RecipientReader::ReadWorkbook(const QString& path, const QString& columnMode,
                                           const AskSheets& ask) const {
-    const QString connecting = QStringLiteral("Connecting to the Excel application...");
-    const QString opening = QStringLiteral("Opening '") + path + QStringLiteral("'...");
-    Say(connecting);
-    Say(opening);
-    auto workbook = Platform::WorkbookReader::Open(path);
+    SayOpening(path);
+    const auto workbook = Platform::WorkbookReader::Open(path);
     if (!workbook)
         return {};
-    const QStringList names = workbook->SheetNames();
+    return ReadSheets(*workbook, columnMode, ask).rows;
+}
+
+void RecipientReader::SayOpening(const QString& path) const {
+    Say(QStringLiteral("Connecting to the Excel application..."));
+    Say(QStringLiteral("Opening '") + path + QStringLiteral("'..."));
+}
+
+WorkbookRows RecipientReader::ReadSheets(const Platform::WorkbookReader& workbook,
+                                         const QString& columnMode, const AskSheets& ask) const {
+    const QStringList names = workbook.SheetNames();
     SheetChoice choice{SheetChoice::Kind::All, {}};
     if (names.size() >= 2)
         choice = ask ? ask(names) : SheetChoice{};
     if (choice.kind == SheetChoice::Kind::Stop)
         return {};
-    // The workbook is opened afresh for reading: the user may have looked at it meanwhile.
-    workbook.reset();
-    Say(connecting);
-    Say(opening);
-    workbook = Platform::WorkbookReader::Open(path);
-    if (!workbook)
-        return {};
     const bool twoColumns = columnMode == u"2";
     const Qpx::Message check;
-    QStringList rows;
-    const QStringList sheets = workbook->SheetNames();
-    for (int i = 0; i < sheets.size(); ++i) {
-        if (choice.kind == SheetChoice::Kind::Chosen && !choice.names.contains(sheets.at(i)))
+    WorkbookRows read;
+    for (int i = 0; i < names.size(); ++i) {
+        if (choice.kind == SheetChoice::Kind::Chosen && !choice.names.contains(names.at(i)))
             continue;
-        Say(QStringLiteral("Processing sheet '") + sheets.at(i) + QStringLiteral("'..."));
-        const auto sheetRows = workbook->Rows(i);
-        if (!sheetRows)
+        Say(QStringLiteral("Processing sheet '") + names.at(i) + QStringLiteral("'..."));
+        const auto sheetRows = workbook.Rows(i);
+        if (!sheetRows) {
+            read.unreadable << names.at(i);
             continue;
+        }
         for (const Platform::SheetRow& row : *sheetRows) {
             const QString& address = twoColumns ? row.B : row.A;
             if (!check.CheckMailAddr(address))
                 continue;
             const QString name = twoColumns ? row.A : NameOfAddress(address);
             const QString candidate = RecipientFile::CandidateRow(name, address);
-            Say(QStringLiteral("Adding ") + candidate + QStringLiteral("..."));
-            rows << candidate;
+            if (status_)
+                Say(QStringLiteral("Adding ") + candidate + QStringLiteral("..."));
+            read.rows << candidate;
         }
     }
-    return rows;
+    return read;
 }
 
 } // namespace Mailcore

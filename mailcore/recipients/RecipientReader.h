@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace Platform {
+class WorkbookReader;
+}
+
 namespace Mailcore {
 
 // Which worksheets of a workbook to read.
@@ -12,6 +16,12 @@ struct SheetChoice {
     enum class Kind { Stop, All, Chosen };
     Kind kind = Kind::Stop;
     QStringList names; // Chosen: whole names, compared exactly
+};
+
+// What the worksheets of a workbook gave.
+struct WorkbookRows {
+    QStringList rows;
+    QStringList unreadable; // chosen worksheets that could not be read, by name
 };
 
 // Reads a recipient file into candidate rows (name, " <", address, ">", or the bare address
@@ -35,8 +45,14 @@ public:
     // LF. A file with a line above Platform::TextLimit::MaxLineBytes gives no rows.
     QStringList ReadText(const QString& path, const QString& columnMode,
                          const QString& separator) const;
+    // The workbook is read once, by the reader program, while the caller waits.
     QStringList ReadWorkbook(const QString& path, const QString& columnMode,
                              const AskSheets& ask) const;
+    // The statuses before a workbook is opened.
+    void SayOpening(const QString& path) const;
+    // The rows of a workbook already read: the sheets are asked for here.
+    WorkbookRows ReadSheets(const Platform::WorkbookReader& workbook, const QString& columnMode,
+                            const AskSheets& ask) const;
 
 private:
     void Say(const QString& text) const;

@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace Platform {
 
@@ -13,32 +12,71 @@ QString WorkbookProcess::ProgramPath() {
            QStringLiteral("/tavrel-workbook");
 }
 
+QStringList WorkbookProcess::Arguments(const QString& path, WorkbookLimits limits) {
+    return {QFileInfo(path).absoluteFilePath(),  QString::number(limits.PartBytes),
+            QString::number(limits.TextBytes),   QString::number(limits.Rows),
+            QString::number(limits.MemoryBytes), QString::number(limits.CpuSeconds)};
+}
+
+void WorkbookProcess::Prepare(QProcess& reader) {
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // freexl allocates every cell on its own: in small pages, faulting them in is a third of
+    // the reader's time.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       (tunables.isEmpty() ? QString() : tunables + u':') +
+                           QStringLiteral("glibc.malloc.hugetlb=1"));
+    reader.setProcessEnvironment(environment);
+}
+
+bool WorkbookProcess::Drain(QProcess& reader, QByteArray& answer, WorkbookLimits limits) {
+    const qint64 available = reader.bytesAvailable();
+    if (available <= 0)
+        return answer.size() <= limits.OutputBytes;
+    if (answer.size() + available > limits.OutputBytes) {
+        answer.clear();
+        return false;
+    }
+    const qsizetype at = answer.size();
+    // Grown by doubling, and read straight into place.
+    if (answer.capacity() < at + available)
+        answer.reserve(std::max<qsizetype>(at + available, 2 * answer.capacity()));
+    answer.resize(at + available);
+    const qint64 read = reader.read(answer.data() + at, available);
+    answer.resize(at + std::max<qint64>(read, 0));
+    return true;
+}
+
+bool WorkbookProcess::Readable(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+WorkbookProcess::Outcome WorkbookProcess::Judge(QProcess::ExitStatus status, int exitCode,
+                                                const QByteArray& answer,
+                                                std::optional<WorkbookTransfer::Book>& book) {
+    book.reset();
+    if (status != QProcess::NormalExit)
+        return Outcome::Failed;
+    if (exitCode == 1)
+        return Outcome::Unreadable;
+    if (exitCode == 0)
+        book = WorkbookTransfer::Read(answer);
+    return book ? Outcome::Read : Outcome::Failed;
+}
+
 std::unique_ptr<WorkbookReader> WorkbookReader::Open(const QString& path, WorkbookLimits limits) {
     return WorkbookProcess::Run(path, limits);
 }
 
 std::unique_ptr<WorkbookReader> WorkbookProcess::Run(const QString& path, WorkbookLimits limits) {
-    if (!QFileInfo(path).isFile())
+    if (!Readable(path))
         return nullptr;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    auto book = Ask(absolute, limits, false);
-    if (!book)
-        return nullptr;
-    return std::unique_ptr<WorkbookReader>(
-        new WorkbookProcess(absolute, limits, std::move(book->Names)));
-}
-
-std::optional<WorkbookTransfer::Book> WorkbookProcess::Ask(const QString& path,
-                                                           WorkbookLimits limits, bool rows) {
     QProcess reader;
-    reader.setProgram(ProgramPath());
-    reader.setArguments({rows ? QStringLiteral("rows") : QStringLiteral("names"), path,
-                         QString::number(limits.PartBytes), QString::number(limits.TextBytes),
-                         QString::number(limits.Rows), QString::number(limits.MemoryBytes),
-                         QString::number(limits.CpuSeconds)});
-    reader.setStandardInputFile(QProcess::nullDevice());
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(QIODevice::ReadOnly);
+    Prepare(reader);
+    reader.start(ProgramPath(), Arguments(path, limits), QIODevice::ReadOnly);
     QDeadlineTimer deadline(std::chrono::seconds(limits.WaitSeconds));
     QByteArray answer;
     bool withinLimits = reader.waitForStarted(static_cast<int>(deadline.remainingTime()));
@@ -46,43 +84,31 @@ std::optional<WorkbookTransfer::Book> WorkbookProcess::Ask(const QString& path,
         if (deadline.hasExpired()) {
             withinLimits = false;
         } else if (reader.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            answer += reader.readAllStandardOutput();
-            withinLimits = answer.size() <= limits.OutputBytes;
+            withinLimits = Drain(reader, answer, limits);
         }
     }
     if (reader.state() != QProcess::NotRunning) {
         reader.kill();
         reader.waitForFinished(-1);
-        return std::nullopt;
+        return nullptr;
     }
-    answer += reader.readAllStandardOutput();
-    if (!withinLimits || answer.size() > limits.OutputBytes ||
-        reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
-        return std::nullopt;
-    return WorkbookTransfer::Read(answer);
+    std::optional<WorkbookTransfer::Book> book;
+    if (!withinLimits || !Drain(reader, answer, limits) ||
+        Judge(reader.exitStatus(), reader.exitCode(), answer, book) != Outcome::Read)
+        return nullptr;
+    return std::make_unique<WorkbookProcess>(std::move(*book));
 }
 
-WorkbookProcess::WorkbookProcess(QString path, WorkbookLimits limits, QStringList names)
-    : path_(std::move(path)), limits_(limits), names_(std::move(names)) {}
+WorkbookProcess::WorkbookProcess(WorkbookTransfer::Book book) : book_(std::move(book)) {}
 
 QStringList WorkbookProcess::SheetNames() const {
-    return names_;
+    return book_.Names;
 }
 
 std::optional<QList<SheetRow>> WorkbookProcess::Rows(int sheet) const {
-    if (sheet < 0 || sheet >= names_.size())
+    if (sheet < 0 || sheet >= book_.Sheets.size())
         return std::nullopt;
-    if (!sheets_) {
-        // A file changed since it was opened counts as unreadable: its rows may not belong to
-        // the sheets the caller chose by name.
-        auto book = Ask(path_, limits_, true);
-        sheets_.emplace();
-        if (book && book->Names == names_ && book->Sheets.size() == names_.size())
-            *sheets_ = std::move(book->Sheets);
-        else
-            sheets_->fill(std::nullopt, names_.size());
-    }
-    return sheets_->at(sheet);
+    return book_.Sheets.at(sheet);
 }
 
 } // namespace Platform

@@ -1,3 +1,5 @@
+#include "platform/process/ProcessHandle.h"
+#include "platform/workbook/WorkbookJob.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
 #include "tests/foundation/FileSizeLimit.h"
@@ -5,13 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 using Platform::SheetRow;
+using Platform::WorkbookJob;
 using Platform::WorkbookReader;
+using Platform::WorkbookTransfer;
 using Platform::WorkbookWriter;
+using Outcome = Platform::WorkbookProcess::Outcome;
 
 namespace Platform {
 void PrintTo(const SheetRow& row, std::ostream* os) {
@@ -45,7 +56,35 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 class WorkbookTest : public testing::Test {
 protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
+    // A named pipe: the reader blocks opening it until somebody writes, as on a stuck share.
+    QString Pipe(const QString& name) const {
+        const QString path = Path(name);
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+    }
+    // Starts a job on path; its outcome lands in outcome.
+    QPointer<WorkbookJob> Start(const QString& path, std::optional<Outcome>& outcome,
+                                Platform::WorkbookLimits limits = {}) {
+        auto* job = new WorkbookJob(path, limits);
+        QObject::connect(job, &WorkbookJob::Finished, [&outcome, job](Outcome o) {
+            outcome = o;
+            if (o == Outcome::Read)
+                book = job->TakeBook();
+        });
+        job->Start();
+        return job;
+    }
+    // The reader of a running job, held by a handle that outlives its process id.
+    static Platform::ProcessHandle Reader(const QPointer<WorkbookJob>& job) {
+        if (!QTest::qWaitFor([&] { return job && job->ReaderId() > 0; }, 60000))
+            return {};
+        return Platform::ProcessHandle::Open(job->ReaderId());
+    }
+    static bool Finishes(const std::optional<Outcome>& outcome) {
+        return QTest::qWaitFor([&] { return outcome.has_value(); }, 120000);
+    }
+
     QTemporaryDir dir;
+    static inline std::unique_ptr<WorkbookReader> book;
 };
 
 // Both formats, made by the libraries users meet, and each under the other's name: the
@@ -145,6 +184,77 @@ TEST_F(WorkbookTest, WrittenWorkbookOpensInOpenpyxlWithFontAndWidths) {
         const auto back = WorkbookReader::Open(Path(name));
         ASSERT_TRUE(back);
         EXPECT_EQ(back->Rows(0), rows);
+    }
+}
+
+// The reader's answer is taken whole or not at all: cut anywhere, or with a byte more, it is
+// refused.
+TEST_F(WorkbookTest, TransferRefusesACutOrLengthenedAnswer) {
+    WorkbookTransfer::Book sent{{"Team", QString::fromUtf8("Zoë"), "Bad"},
+                                {TeamRows(), QList<SheetRow>{}, std::nullopt}};
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WorkbookTransfer::Write(out, Platform::WorkbookProcess(sent)));
+    const QByteArray bytes = out.data();
+    const auto back = WorkbookTransfer::Read(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Names, sent.Names);
+    EXPECT_EQ(back->Sheets, sent.Sheets);
+    for (qsizetype size = 0; size < bytes.size(); ++size)
+        ASSERT_FALSE(WorkbookTransfer::Read(bytes.left(size))) << size;
+    EXPECT_FALSE(WorkbookTransfer::Read(bytes + 'x'));
+    QByteArray huge = bytes;
+    huge[4] = '\xff'; // a sheet count far beyond the bytes that follow
+    EXPECT_FALSE(WorkbookTransfer::Read(huge));
+}
+
+// A job reads without the caller waiting, and says how the reader ended: a missing or foreign
+// file, a reader that hangs past its limit, one that is killed, and one cancelled all end its
+// process and give no book.
+TEST_F(WorkbookTest, JobReportsEveryWayTheReaderEnds) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xls")));
+    WriteAll(Path("text.xls"), "Ann\tann@example.com\r\n");
+    for (const char* name : {"team.xls", "text.xls", "missing.xls"}) {
+        SCOPED_TRACE(name);
+        std::optional<Outcome> outcome;
+        Start(Path(name), outcome);
+        ASSERT_TRUE(Finishes(outcome));
+        EXPECT_EQ(*outcome,
+                  name == QLatin1String("team.xls") ? Outcome::Read : Outcome::Unreadable);
+        EXPECT_EQ(book != nullptr, *outcome == Outcome::Read);
+        if (book) {
+            EXPECT_EQ(book->Rows(0), TeamRows());
+        }
+        book.reset();
+    }
+    Platform::WorkbookLimits oneSecond;
+    oneSecond.WaitSeconds = 1;
+    const struct {
+        const char* pipe;
+        Outcome outcome;
+    } hung[] = {
+        {"wait", Outcome::TimedOut}, {"kill", Outcome::Failed}, {"cancel", Outcome::Cancelled}};
+    for (const auto& c : hung) {
+        SCOPED_TRACE(c.pipe);
+        const QString pipe = Pipe(c.pipe);
+        ASSERT_FALSE(pipe.isEmpty());
+        std::optional<Outcome> outcome;
+        const auto job = Start(
+            pipe, outcome, c.outcome == Outcome::TimedOut ? oneSecond : Platform::WorkbookLimits{});
+        const Platform::ProcessHandle reader = Reader(job);
+        ASSERT_TRUE(reader.Valid());
+        if (c.outcome == Outcome::Failed) {
+            ASSERT_TRUE(reader.Signal(SIGKILL));
+        }
+        if (c.outcome == Outcome::Cancelled) {
+            job->Cancel();
+            EXPECT_TRUE(outcome.has_value()); // at once
+        }
+        ASSERT_TRUE(Finishes(outcome));
+        EXPECT_EQ(*outcome, c.outcome);
+        EXPECT_FALSE(book);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reader.Ended(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return job.isNull(); }, 60000)); // it cleaned up
     }
 }
 

@@ -1,8 +1,8 @@
 // tavrel-workbook: parses one workbook for the main program and hands back its sheet names and
 // rows on standard output. It runs apart so that a damaged file can crash only this process,
 // and under limits so that it cannot eat the machine.
-// Arguments: "names" or "rows" (the sheet names alone, or with every sheet's rows), path, part
-// cap in bytes, text cap in bytes, row cap, address space in bytes, processor seconds.
+// Arguments: path, part cap in bytes, text cap in bytes, row cap, address space in bytes,
+// processor seconds. One run answers with the sheet names and every sheet's rows.
 #include "platform/process/CoreDumpGuard.h"
 #include "platform/workbook/WorkbookParser.h"
 #include "platform/workbook/WorkbookTransfer.h"
@@ -34,18 +34,17 @@ bool UnderAddressSanitizer() {
 
 int main(int argc, char** argv) {
     Platform::CoreDumpGuard::Apply();
-    if (argc != 8)
+    if (argc != 7)
         return 2;
-    const QByteArray mode = argv[1];
-    const QString path = QFile::decodeName(argv[2]);
+    const QString path = QFile::decodeName(argv[1]);
     Platform::WorkbookLimits limits;
-    limits.PartBytes = QByteArray(argv[3]).toLongLong();
-    limits.TextBytes = QByteArray(argv[4]).toLongLong();
-    limits.Rows = QByteArray(argv[5]).toInt();
-    const qint64 memory = QByteArray(argv[6]).toLongLong();
-    const int seconds = QByteArray(argv[7]).toInt();
-    if ((mode != "names" && mode != "rows") || limits.PartBytes <= 0 || limits.TextBytes <= 0 ||
-        limits.Rows <= 0 || memory <= 0 || seconds <= 0)
+    limits.PartBytes = QByteArray(argv[2]).toLongLong();
+    limits.TextBytes = QByteArray(argv[3]).toLongLong();
+    limits.Rows = QByteArray(argv[4]).toInt();
+    const qint64 memory = QByteArray(argv[5]).toLongLong();
+    const int seconds = QByteArray(argv[6]).toInt();
+    if (limits.PartBytes <= 0 || limits.TextBytes <= 0 || limits.Rows <= 0 || memory <= 0 ||
+        seconds <= 0)
         return 2;
     // The sanitizer reserves terabytes of address space for its shadow memory.
     if (!UnderAddressSanitizer())
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
     if (!book)
         return 1;
     QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly))
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return 1;
-    return Platform::WorkbookTransfer::Write(out, *book, mode == "rows") && out.flush() ? 0 : 1;
+    return Platform::WorkbookTransfer::Write(out, *book) && out.flush() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "app/recipients/frmPubSelCts.h"
 #include "app/recipients/SortedList.h"
 #include "app/recipients/frmPubSelSheets.h"
+#include "platform/process/ProcessHandle.h"
 #include "tests/app/recipients/DialogTestBase.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
 
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using Tavrel::frmPubSelCts;
 using Tavrel::frmPubSelSheets;
@@ -27,11 +30,24 @@ protected:
                 chooser(sheets);
         });
     }
-    // Opens path with the answers typed, in order.
+    // Opens path with the answers typed, in order, and waits for a workbook's reader.
     void Open(frmPubSelCts& dialog, const QString& path, std::deque<QString> answers) {
         prompter.files = {path};
         prompter.typed = std::move(answers);
         dialog.ReadRecipientsFile();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.WorkbookBeingRead(); }, 120000));
+    }
+    // A key as the user types it: to the control that has the focus.
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // The dialog shown and active, for keys and clicks.
+    std::unique_ptr<frmPubSelCts> ShownDialog() {
+        auto dialog = Dialog();
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
     }
 
     std::function<void(frmPubSelSheets&)> chooser;
@@ -126,6 +142,88 @@ TEST_F(frmPubSelCtsTest, WorkbookSheetQuestionAndChooser) {
     EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
 }
 
+// The workbook reader runs apart from the window: while it is stuck (here on a named pipe that
+// nobody writes), keys still work, another file or the merge waits, and Cancel ends the reader
+// without closing the dialog. A good workbook opened by keys then lists its rows.
+TEST_F(frmPubSelCtsTest, StuckReaderLeavesTheDialogAnsweringAndCancelEndsIt) {
+    const QString pipe = Path("stuck.xls");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xls")));
+    auto dialog = ShownDialog();
+    dialog->lstAll()->AddRows({"Ann <ann@example.com>", "Bob <bob@example.com>"});
+    dialog->lstAll()->setFocus();
+    prompter.files = {pipe};
+    prompter.typed = {"2"};
+    Key(Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dialog->WorkbookBeingRead() && dialog->WorkbookBeingRead()->ReaderId(); },
+        60000));
+    const auto reader = Platform::ProcessHandle::Open(dialog->WorkbookBeingRead()->ReaderId());
+    ASSERT_TRUE(reader.Valid());
+    EXPECT_EQ(dialog->sttPrompt()->text(), "Opening '" + pipe + "'...");
+    QTest::mouseMove(dialog->sttPrompt()); // where the resting text would come back
+    EXPECT_EQ(dialog->sttPrompt()->text(), "Opening '" + pipe + "'...");
+
+    Key(Qt::Key_A, Qt::AltModifier);
+    Key(Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(dialog->lstTo()->count(), 2);
+    Key(Qt::Key_O, Qt::AltModifier); // one file at a time
+    Key(Qt::Key_Return);             // no merge meanwhile
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(main.recipients[0], "");
+    EXPECT_FALSE(reader.Ended());
+
+    QTest::mouseClick(dialog->sbtCancel(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->WorkbookBeingRead());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader.Ended(); }, 60000));
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+    EXPECT_EQ(prompter.Take(), QStringList({"File: Open Recipients File", "Input: INPUT_COL [2]"}));
+
+    QSignalSpy ended(dialog.get(), &frmPubSelCts::ReadingEnded);
+    prompter.files = {Path("team.xls")};
+    prompter.typed = {"2"};
+    prompter.boxAnswers = {Answer::No}; // both sheets
+    Key(Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(ended.wait(120000));
+    EXPECT_EQ(dialog->lstAll()->count(), 2 + 5);
+    EXPECT_TRUE(dialog->lstAll()->Rows().contains("Bob Stone <bob@example.com>"));
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// A file the reader cannot make sense of is reported by name; nothing is added.
+TEST_F(frmPubSelCtsTest, DamagedWorkbookIsReportedByName) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-team", Path("team.xls")));
+    ASSERT_TRUE(Testing::MakeWorkbook("make-raw", Path("entity.xlsx"), "entity"));
+    const QByteArray team = ReadAll(Path("team.xls"));
+    WriteAll(Path("half.xls"), team.left(team.size() / 2));
+    QByteArray garbage("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    for (int i = 0; i < 5600; ++i)
+        garbage += static_cast<char>(i * 7919 % 251);
+    WriteAll(Path("garbage.xls"), garbage);
+    WriteAll(Path("text.xls"), "Ann\tann@example.com\r\n");
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"half.xls", "' cannot be read: it is not a workbook, or it is damaged."},
+        {"garbage.xls", "' cannot be read: it is not a workbook, or it is damaged."},
+        {"text.xls", "' cannot be read: it is not a workbook, or it is damaged."},
+        {"entity.xlsx", "': these worksheets cannot be read and were left out: 'Raw'."},
+    };
+    auto dialog = ShownDialog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(*dialog, Path(c.name), {"2"});
+        EXPECT_EQ(prompter.Take().last(),
+                  "Exclamation: '" + Path(c.name) + QString::fromLatin1(c.says));
+        EXPECT_EQ(dialog->lstAll()->count(), 0);
+        EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+    }
+}
+
 TEST_F(frmPubSelCtsTest, CopyRemoveAndDoubleClicks) {
     auto dialog = Dialog();
     dialog->MoveSelectedRecipients("T");
@@ -194,28 +292,20 @@ TEST_F(frmPubSelCtsTest, CancelLeavesTheBoxes) {
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
-// A long merge lets events through, but neither a click nor a key starts a second merge.
-TEST_F(frmPubSelCtsTest, LongMergeYieldsWithoutReEntry) {
+// A long merge runs in one go: no event gets in to start a second one or to edit the lists.
+TEST_F(frmPubSelCtsTest, LongMergeRunsWithoutLettingEventsIn) {
     main.recipients = {"first@example.com", "", ""};
     auto dialog = Dialog();
     QStringList rows;
     for (int i = 0; i < 500; ++i)
         rows << QStringLiteral("P%1 <p%1@example.com>").arg(i, 3, 10, QLatin1Char('0'));
     dialog->lstTo()->AddRows(rows);
-    int pumps = 0;
-    QTimer poke;
-    QObject::connect(&poke, &QTimer::timeout, [&] {
-        ++pumps;
-        EXPECT_FALSE(dialog->sbtOK()->isEnabled());
-        dialog->sbtOK()->click();
-        QTest::keyPress(dialog.get(), Qt::Key_Return);
-    });
-    poke.start(0);
+    int pokes = 0;
+    QTimer::singleShot(0, dialog.get(), [&] { ++pokes; });
     dialog->MergeRecipientsIntoMessage();
-    poke.stop();
-    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(pokes, 0);
     EXPECT_EQ(main.recipients[0], "first@example.com, " + rows.join(", "));
-    EXPECT_TRUE(dialog->sbtOK()->isEnabled());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 TEST_F(frmPubSelCtsTest, KeysOnPressRunOneCommandEachAndHoverShowsHints) {

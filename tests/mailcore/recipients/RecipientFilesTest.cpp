@@ -152,7 +152,7 @@ TEST_F(RecipientFilesTest, WorkbooksReadTheChosenSheetsWithEveryStatus) {
         EXPECT_EQ(asked, QStringList({"Team", "Team2"}));
         EXPECT_EQ(
             statuses,
-            QStringList({connecting, opening, connecting, opening, "Processing sheet 'Team'...",
+            QStringList({connecting, opening, "Processing sheet 'Team'...",
                          "Adding Ann Lee <ann@example.com>...",
                          U("Adding Jörg Müller <joerg@example.de>..."),
                          "Adding 42 <num@example.com>...", "Adding bonly@example.com...",
