@@ -7,10 +7,13 @@
 #include "smtp/HeaderLine.h"
 #include "smtp/HeaderParameter.h"
 #include "smtp/HtmlResources.h"
+#include "smtp/InlineMedia.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <utility>
 
 namespace Qpx {
 
@@ -143,21 +146,25 @@ bool MimeWriter::put(const QByteArray& bytes) {
     return m_buffer.size() < FlushSize || flush();
 }
 
-// The file's Base64 and CR LF. A file that is not required (an inline picture) and cannot be
-// opened gives an empty body; a read that fails part way stops the message. Only regular files
-// are opened: a pipe or a device would block or never end.
-bool MimeWriter::putFile(const QString& path, bool required) {
+// The file's Base64 and CR LF. An inline file that cannot be opened gives an empty body; one
+// that is not a picture or a sound by what was read stops the message, as does a read that fails
+// part way. Only regular files are opened: a pipe or a device would block or never end.
+bool MimeWriter::putFile(const QString& path, Part part) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return !required && put("\r\n");
+        return part == Part::Inline && put("\r\n");
+    bool first = true;
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(FileChunk);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
             return false;
+        if (std::exchange(first, false) && part == Part::Inline &&
+            InlineMedia::Of(chunk.left(InlineMedia::HeadSize)) == InlineMedia::Kind::Other)
+            return false;
         if (!put(Base64Lines(chunk, file.size() > 57)))
             return false;
     }
-    return file.error() == QFileDevice::NoError && put("\r\n");
+    return file.error() == QFileDevice::NoError && (!first || part != Part::Inline) && put("\r\n");
 }
 
 bool MimeWriter::putInline(const QString& path, const QByteArray& contentId) {
@@ -167,7 +174,7 @@ bool MimeWriter::putInline(const QString& path, const QByteArray& contentId) {
                "Content-Transfer-Encoding: base64\r\n"
                "Content-ID: <" +
                contentId + ">\r\n\r\n") &&
-           putFile(path, false);
+           putFile(path, Part::Inline);
 }
 
 bool MimeWriter::putAttachment(Attach& attach) {
@@ -176,7 +183,7 @@ bool MimeWriter::putAttachment(Attach& attach) {
                parameterLine("Content-Type: application/octet-stream", "name", name) +
                "Content-Transfer-Encoding: base64\r\n" +
                parameterLine("Content-Disposition: attachment", "filename", name) + "\r\n") &&
-           putFile(attach.FullName(), true);
+           putFile(attach.FullName(), Part::Attachment);
 }
 
 bool MimeWriter::Write() {

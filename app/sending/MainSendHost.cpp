@@ -41,6 +41,11 @@ MainSendHost::Resume MainSendHost::AskResume(const QString& question) {
     }
 }
 
+bool MainSendHost::SendUnseenFiles(const QString& question) {
+    return Platform::MessageBoxSeam::Show(Style::YesNo, QLatin1String(AppTitle), question) ==
+           Platform::MessageBoxSeam::Answer::Yes;
+}
+
 void MainSendHost::ShowOptions(OptionsTab tab) {
     dialogs_.Show(Dialog::Options, int(tab));
 }

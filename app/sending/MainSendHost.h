@@ -35,6 +35,8 @@ public:
     void Wait(int milliseconds) override;
     // A Yes/No/Cancel box: Yes takes up, No sends to all, anything else sends nothing.
     Resume AskResume(const QString& question) override;
+    // A Yes/No box; anything but Yes sends nothing.
+    bool SendUnseenFiles(const QString& question) override;
 
 private:
     MainWindowServices& main_;
