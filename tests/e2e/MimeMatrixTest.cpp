@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -205,6 +206,26 @@ TEST(MimeMatrix, DeliveredMessagesReadAlikeByTwoStrictReaders) {
             ASSERT_EQ(mails.size(), 1);
         row.expect(run.Home(), out, mails, read);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The read-back fails a message that a lenient reader would take: padding inside the Base64 of
+// a part, as a file that grows while it is read once gave.
+TEST(MimeMatrix, PaddingInsideBase64FailsTheReadBack) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"m.eml"_qs);
+    const QByteArray head = "From: a@example.org\r\nTo: b@example.org\r\nSubject: x\r\n"
+                            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n"
+                            "\r\n--B\r\nContent-Type: text/plain; charset=\"UTF-8\"\r\n"
+                            "Content-Transfer-Encoding: base64\r\n\r\n";
+    WriteFile(file, head + "YWxwaGE=\r\n--B--\r\n");
+    EXPECT_TRUE(MimeCrossCheck::Read(file).Error.isEmpty())
+        << MimeCrossCheck::Read(file).Error.toStdString();
+    WriteFile(file, head + "YWxw=aGE=\r\n--B--\r\n");
+    EXPECT_FALSE(MimeCrossCheck::Read(file).Error.isEmpty());
 }
 
 } // namespace
