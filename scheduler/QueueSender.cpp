@@ -4,6 +4,7 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/schedule/SendQueue.h"
+#include "mailcore/sending/InlineFileCheck.h"
 #include "mailcore/sending/MessageDelivery.h"
 #include "mailcore/sending/SendSettings.h"
 #include "mailcore/services/AccountLookup.h"
@@ -137,6 +138,16 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
         run.log.Append(QStringLiteral("Error: "), built.Failed->Text());
         msmt_->Disconnect();
         return Handled::Done;
+    }
+    if (built.Msg.MsgType() == Qpx::qpxHTML) {
+        const Mailcore::InlineFileCheck inlineFiles = Mailcore::InlineFileCheck::Of(built.Content);
+        if (!inlineFiles.Refused.isEmpty()) {
+            run.log.Append(QStringLiteral("Error: "), inlineFiles.RefusalText(true));
+            msmt_->Disconnect();
+            return Handled::Done;
+        }
+        if (!inlineFiles.Unseen.isEmpty())
+            run.log.Append(QStringLiteral("Notice: "), inlineFiles.Notice());
     }
     const bool oneByOne = Mailcore::OptionFlag::IsTrue(stored->Value(QStringLiteral("One By One")));
     const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);

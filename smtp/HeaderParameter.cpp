@@ -6,9 +6,11 @@ namespace Qpx {
 
 namespace {
 
-bool printableAscii(const QString& text) {
+// A value that can stand in quotes as it is. One with a quote or a backslash is encoded instead:
+// readers that do not take the quoted-pair form would cut the name at the escaped quote.
+bool plainQuotable(const QString& text) {
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == u'"' || c == u'\\')
             return false;
     }
     return true;
@@ -38,11 +40,8 @@ QList<QByteArray> encodedSections(const QString& value) {
 
 QList<HeaderLine::Piece> HeaderParameter::Pieces(const QByteArray& name, const QString& value) {
     const QString clean = ContactForm::Blanked(value);
-    if (printableAscii(clean) && clean.size() <= LongestQuoted) {
-        QByteArray quoted = clean.toLatin1();
-        quoted.replace('\\', "\\\\").replace('"', "\\\"");
-        return {{"; ", name + "=\"" + quoted + '"'}};
-    }
+    if (plainQuotable(clean) && clean.size() <= LongestQuoted)
+        return {{"; ", name + "=\"" + clean.toLatin1() + '"'}};
     const QList<QByteArray> sections = encodedSections(clean);
     if (sections.size() == 1)
         return {{"; ", name + "*=utf-8''" + sections.first()}};

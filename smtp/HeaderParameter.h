@@ -6,9 +6,9 @@
 
 namespace Qpx {
 
-// A MIME header parameter such as filename: name="value" for a printable ASCII value, else the
-// RFC 2231 form (name*=utf-8''%D0%B0...), split into numbered sections when it is long, so that
-// no line grows past its limit and no character is cut.
+// A MIME header parameter such as filename: name="value" for a printable ASCII value without
+// quotes or backslashes, else the RFC 2231 form (name*=utf-8''%D0%B0...), split into numbered
+// sections when it is long, so that no line grows past its limit and no character is cut.
 class HeaderParameter {
 public:
     static constexpr qsizetype SectionLength = 60;

@@ -7,10 +7,13 @@
 #include "smtp/HeaderLine.h"
 #include "smtp/HeaderParameter.h"
 #include "smtp/HtmlResources.h"
+#include "smtp/InlineMedia.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <utility>
 
 namespace Qpx {
 
@@ -143,19 +146,22 @@ bool MimeWriter::put(const QByteArray& bytes) {
     return m_buffer.size() < FlushSize || flush();
 }
 
-// The file's Base64 and CR LF. A file that is not required (an inline picture) and cannot be
-// opened gives an empty body; a read that fails part way stops the message. Only regular files
-// are opened: a pipe or a device would block or never end. The size taken as the part begins is
-// what goes out, so a file still being written travels as it was then; one that has shrunk
-// since stops the message, since its part could not be what was announced.
-bool MimeWriter::putFile(const QString& path, bool required) {
+// The file's Base64 and CR LF. An inline file that cannot be opened gives an empty body; one
+// that is not a picture or a sound by its first bytes stops the message, as does an attachment
+// that cannot be read or a read that fails part way. Only regular files are opened: a pipe or a
+// device would block or never end. The size taken as the part begins is what goes out, so a file
+// still being written travels as it was then; one that has shrunk since stops the message, since
+// its part could not be what was announced.
+bool MimeWriter::putFile(const QString& path, Part part) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (required)
+        if (part == Part::Attachment)
             return fail(path, QStringLiteral("cannot be read"));
         return put("\r\n");
     }
     const qint64 size = file.size();
+    if (size == 0 && part == Part::Inline)
+        return fail(path, QStringLiteral("is not a picture or a sound"));
     QByteArray chunk(FileChunk, Qt::Uninitialized);
     for (qint64 left = size; left > 0;) {
         const qint64 want = qMin<qint64>(left, FileChunk);
@@ -167,7 +173,11 @@ bool MimeWriter::putFile(const QString& path, bool required) {
                                         : QStringLiteral("changed while it was being sent"));
             got += n;
         }
-        if (!put(Base64Lines(QByteArray::fromRawData(chunk.constData(), want), size > 57)))
+        const QByteArray read = QByteArray::fromRawData(chunk.constData(), want);
+        if (left == size && part == Part::Inline &&
+            InlineMedia::Of(read.left(InlineMedia::HeadSize)) == InlineMedia::Kind::Other)
+            return fail(path, QStringLiteral("is not a picture or a sound"));
+        if (!put(Base64Lines(read, size > 57)))
             return false;
         left -= want;
     }
@@ -186,7 +196,7 @@ bool MimeWriter::putInline(const QString& path, const QByteArray& contentId) {
                "Content-Transfer-Encoding: base64\r\n"
                "Content-ID: <" +
                contentId + ">\r\n\r\n") &&
-           putFile(path, false);
+           putFile(path, Part::Inline);
 }
 
 bool MimeWriter::putAttachment(Attach& attach) {
@@ -195,7 +205,7 @@ bool MimeWriter::putAttachment(Attach& attach) {
                parameterLine("Content-Type: application/octet-stream", "name", name) +
                "Content-Transfer-Encoding: base64\r\n" +
                parameterLine("Content-Disposition: attachment", "filename", name) + "\r\n") &&
-           putFile(attach.FullName(), true);
+           putFile(attach.FullName(), Part::Attachment);
 }
 
 bool MimeWriter::Write() {

@@ -24,7 +24,8 @@ public:
 
     MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL = CompanyURL);
 
-    // False when the sink refused data or a file could not be read; writing stops there.
+    // False when the sink refused data, a file could not be read or an inline file is not a
+    // picture or a sound; writing stops there.
     // For an HTML message Msg.Content holds the rewritten text afterwards.
     bool Write();
     // Which file could not be read and why; empty when no file failed.
@@ -43,7 +44,8 @@ public:
 private:
     bool put(const QByteArray& bytes);
     bool flush();
-    bool putFile(const QString& path, bool required);
+    enum class Part { Inline, Attachment };
+    bool putFile(const QString& path, Part part);
     bool fail(const QString& path, const QString& reason);
     bool putInline(const QString& path, const QByteArray& contentId);
     bool putAttachment(Attach& attach);

@@ -2,6 +2,7 @@
 
 #include "foundation/Base64.h"
 #include "smtp/ErrorTable.h"
+#include "smtp/InlineMedia.h"
 #include "smtp/MailAddress.h"
 #include "smtp/MimeWriter.h"
 
@@ -366,6 +367,13 @@ bool SMTP::SendMsg(Message& Msg) {
     if (!attachmentsReadable(Msg)) {
         raiseError(qpxIOErr);
         return false;
+    }
+    if (Msg.MsgType() == qpxHTML) {
+        if (const QStringList refused = InlineMedia::Refused(Msg.Content()); !refused.isEmpty()) {
+            raiseError(qpxIOErr, QStringLiteral("not a picture or a sound: %1")
+                                     .arg(refused.join(QStringLiteral(", "))));
+            return false;
+        }
     }
     if (!logon(true))
         return false;

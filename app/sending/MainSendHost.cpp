@@ -45,6 +45,16 @@ MainSendHost::Resume MainSendHost::AskResume(const QString& question) {
         Resume::SendNothing);
 }
 
+bool MainSendHost::SendUnseenFiles(const QString& question) {
+    return requests_.Ask<bool>(
+        [question] {
+            return Platform::MessageBoxSeam::Show(Style::YesNo, QLatin1String(AppTitle),
+                                                  question) ==
+                   Platform::MessageBoxSeam::Answer::Yes;
+        },
+        false);
+}
+
 void MainSendHost::ShowOptions(OptionsTab tab) {
     requests_.Run([this, tab] { dialogs_.Show(Dialog::Options, int(tab)); });
 }

@@ -44,6 +44,8 @@ public:
     void Wait(int milliseconds) override;
     // A Yes/No/Cancel box: Yes takes up, No sends to all, anything else sends nothing.
     Resume AskResume(const QString& question) override;
+    // A Yes/No box; anything but Yes sends nothing.
+    bool SendUnseenFiles(const QString& question) override;
 
     // From the GUI thread, as Cancel does: the run stops before its next recipient, and a pause
     // under way ends at once.

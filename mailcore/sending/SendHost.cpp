@@ -22,4 +22,8 @@ SendHost::Resume SendHost::AskResume(const QString&) {
     return Resume::TakeUp;
 }
 
+bool SendHost::SendUnseenFiles(const QString&) {
+    return true;
+}
+
 } // namespace Mailcore

@@ -58,6 +58,10 @@ public:
     // An earlier run of the same message stopped part way: whether this one takes up after it,
     // sends to all recipients again or sends nothing. By default it takes up.
     virtual Resume AskResume(const QString& question);
+
+    // Local files go out inline though they do not show in the body: whether to send them. By
+    // default, with nobody to ask, they are sent and the log tells of them.
+    virtual bool SendUnseenFiles(const QString& question);
 };
 
 } // namespace Mailcore

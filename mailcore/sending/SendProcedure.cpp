@@ -5,6 +5,7 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/AttachmentStep.h"
+#include "mailcore/sending/InlineFileCheck.h"
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/MessageDelivery.h"
 #include "mailcore/sending/SendChecks.h"
@@ -60,10 +61,23 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
         Release();
         return {Outcome::Refused};
     }
+    const InlineFileCheck inlineFiles =
+        fields.PlainText ? InlineFileCheck() : InlineFileCheck::Of(host_.Content());
+    if (!inlineFiles.Refused.isEmpty()) {
+        host_.ShowMessage(SendHost::Style::Exclamation, inlineFiles.RefusalText());
+        Release();
+        return {Outcome::Refused};
+    }
+    if (!inlineFiles.Unseen.isEmpty() && !host_.SendUnseenFiles(inlineFiles.Question())) {
+        Release();
+        return {Outcome::Refused};
+    }
 
     RunState run{fields, SendLog(SendLog::PathFor(logsPath_, QDate::currentDate())), {}, {}};
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(QDateTime::currentDateTime()));
+    if (!inlineFiles.Unseen.isEmpty())
+        run.log.Append(QStringLiteral("Notice: "), inlineFiles.Notice());
     host_.SetStatusText(QString::fromLatin1(SendingStatus));
     run.accountLine = AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile,
                                                     SpaceTrim::Trim(fields.Account));

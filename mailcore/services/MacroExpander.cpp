@@ -1,6 +1,7 @@
 #include "mailcore/services/MacroExpander.h"
 
 #include "foundation/FileSystemObject.h"
+#include "mailcore/services/HtmlLineBreaks.h"
 #include "mailcore/services/MacroStore.h"
 #include "smtp/Message.h"
 
@@ -108,7 +109,7 @@ void MacroExpander::Expand(QString& subject, QString& content, bool html,
                            const std::optional<Recipient>& recipient) const {
     const RecipientValues values = RecipientValues::From(recipient);
     if (html)
-        content.remove(QStringLiteral("\r\n"));
+        content = HtmlLineBreaks::Join(content);
     auto stream = Fundal::FileSystemObject().OpenTextFile(file_);
     if (!stream)
         return;

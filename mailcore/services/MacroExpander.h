@@ -49,7 +49,8 @@ public:
     // Changes only the message's Subject and Content.
     void ReplaceMacros(Qpx::Message& msg) const;
 
-    // An HTML content first loses every CR LF pair, whatever the file holds.
+    // An HTML content first loses its CR LF line breaks (HtmlLineBreaks), whatever the file
+    // holds.
     void Expand(QString& subject, QString& content, bool html,
                 const std::optional<Recipient>& recipient) const;
 

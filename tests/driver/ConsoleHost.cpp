@@ -12,6 +12,11 @@ void ConsoleHost::ShowMessage(Style style, const QString& text) {
     Print(QStringLiteral("BOX %1 %2").arg(int(style)).arg(text));
 }
 
+bool ConsoleHost::SendUnseenFiles(const QString& question) {
+    Print(u"ASK " + question);
+    return true;
+}
+
 void ConsoleHost::ShowOptions(OptionsTab tab) {
     Print(QStringLiteral("OPTIONS %1").arg(int(tab)));
 }

@@ -23,6 +23,8 @@ public:
     void ProcessEvents() override;
     bool StopRequested() const override { return stop_; }
     void ClearStop() override { stop_ = false; }
+    // Printed as "ASK <question>"; answered yes.
+    bool SendUnseenFiles(const QString& question) override;
 
 private:
     bool IsShown() const override { return shown_; }

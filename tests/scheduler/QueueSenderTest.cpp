@@ -404,6 +404,34 @@ TEST_F(QueueSenderTest, AnAttachmentThatIsGoneFailsItsTemplateNamingIt) {
     EXPECT_TRUE(Queue().isEmpty());
 }
 
+// Nobody is there to ask: a file that is no picture or sound fails its template by name, and a
+// picture that does not show goes out with a line in the log.
+TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesFailTheirTemplateAndUnseenOnesAreLogged) {
+    const QString key = root.filePath("home/.ssh/id_rsa");
+    const QString pixel = root.filePath("home/pixel.gif");
+    SchedulerTest::WriteBytes(key, "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    SchedulerTest::WriteBytes(pixel, "GIF89a");
+    Template("Key", {{"To", "a@example.org"}, {"Type", "Rich"}});
+    Template("Pixel", {{"To", "b@example.org"}, {"Type", "Rich"}});
+    SchedulerTest::WriteBytes(paths.psTemplatesPath + "/content_Key.dll",
+                              ("<p>Hi</p><img src=\"" + key + "\" hidden>").toUtf8());
+    SchedulerTest::WriteBytes(paths.psTemplatesPath + "/content_Pixel.dll",
+                              ("<p>Hi</p><img src=\"" + pixel + "\" width=0>").toUtf8());
+    WriteLines(paths.QueuesFile, {"Key", "Pixel"});
+    Run();
+
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"b@example.org"});
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains("Error: The message refers to local files that are neither pictures "
+                             "nor sounds; they cannot be sent inline: " +
+                             key))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains("Notice: sent inline, not shown in the message: " + pixel));
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
 // Asked to end during a one-by-one run: the message in hand is finished, the run's "Stopped"
 // block is written, and the template stays queued; the next run takes up after it.
 TEST_F(QueueSenderTest, AStopEndsTheRunAfterTheMessageInHandAndTheNextRunTakesUp) {

@@ -51,10 +51,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Peers::TestCa::trusted().isValid());
         ASSERT_TRUE(dir.isValid());
-        files["pic1.gif"] = randomBytes(3000);
-        files["pic2 space.png"] = randomBytes(1500);
-        files["bg.jpg"] = randomBytes(5000);
-        files["sound.wav"] = randomBytes(700);
+        // Inline files go out only as what their first bytes show them to be.
+        files["pic1.gif"] = "GIF89a" + randomBytes(3000);
+        files["pic2 space.png"] = "\x89PNG\r\n\x1a\n" + randomBytes(1500);
+        files["bg.jpg"] = "\xFF\xD8\xFF\xE0" + randomBytes(5000);
+        files["sound.wav"] = QByteArray("RIFF\x10\0\0\0WAVE", 12) + randomBytes(700);
         files["report.bin"] = randomBytes(200 * 1024 + 17);
         files["empty.txt"] = QByteArray();
         for (auto it = files.begin(); it != files.end(); ++it) {

@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using Platform::CommonDialogSeam;
 using Platform::InputBoxSeam;
 using Platform::MessageBoxSeam;
@@ -218,6 +220,56 @@ TEST_F(ManualSendTest, F5SendsTheRichBodyAsTheEditorHoldsIt) {
         if (part["content_type"].toString() == "text/html")
             html = part["text"].toString();
     EXPECT_TRUE(html.contains("<b>rich</b>")) << html.toStdString();
+}
+
+// A local file that is no picture never leaves; a picture that does not show goes out only when
+// the sender says yes to the question naming it.
+TEST_F(ManualSendTest, F5AsksBeforeUnseenPicturesAndRefusesOtherLocalFiles) {
+    Compose();
+    main.Controls().opt[8]->setChecked(true);
+    const QString key = files.filePath(".ssh/id_rsa");
+    const QString pixel = files.filePath("pixel.gif");
+    Write(key, "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    Write(pixel, "GIF89a");
+    QStringList questions;
+    MessageBoxSeam::Answer answer = MessageBoxSeam::Answer::No;
+    MessageBoxSeam::SetHandler(
+        [&](MessageBoxSeam::Style style, const QString&, const QString& text) {
+            if (style != MessageBoxSeam::Style::YesNo) {
+                boxes << text;
+                return MessageBoxSeam::Answer::Ok;
+            }
+            questions << text;
+            return answer;
+        });
+
+    main.Editor().SetDocumentHtml(
+        u"<html><body><p>Hi</p><img src=\"%1\" style=\"display:none\"></body></html>"_qs.arg(key));
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].endsWith(u'\n' + key)) << boxes[0].toStdString();
+    EXPECT_TRUE(questions.isEmpty());
+
+    main.Editor().SetDocumentHtml(
+        u"<html><body><p>Hi</p><img src=\"%1\" width=\"0\"></body></html>"_qs.arg(pixel));
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(u'\n' + pixel + u'\n')) << questions[0].toStdString();
+    EXPECT_TRUE(server->messages().isEmpty());
+
+    answer = MessageBoxSeam::Answer::Yes;
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
+    EXPECT_EQ(questions.size(), 2);
+    const QList<Peers::ReceivedMail> mails = server->messages();
+    ASSERT_EQ(mails.size(), 1);
+    const QList<QJsonObject> parts =
+        Peers::MimeReader::parts(Peers::MimeReader::readBytes(mails[0].data));
+    EXPECT_TRUE(std::any_of(parts.cbegin(), parts.cend(), [](const QJsonObject& part) {
+        return part["content_id"].toString() == "<DEDODOVAVAVUVAZID00>" && part["size"] == 6;
+    }));
 }
 
 TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {

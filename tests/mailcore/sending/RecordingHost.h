@@ -61,12 +61,17 @@ public:
         questions << question;
         return resume;
     }
+    bool SendUnseenFiles(const QString& question) override {
+        questions << question;
+        return sendUnseen;
+    }
 
     QString mode = QStringLiteral("M");
     QString subject;
     QString content;
     bool stop = false;
     Resume resume = Resume::TakeUp;
+    bool sendUnseen = true;
     std::function<void(int)> onPump;
     std::function<void()> onBox;
 

@@ -585,3 +585,40 @@ TEST_F(SendProcedureTest, AnAttachmentThatIsGoneStopsTheSendNamingIt) {
     EXPECT_EQ(host.boxes, QStringList{u"1:"_qs + text});
     EXPECT_TRUE(Log().contains(u"Error: "_qs + text));
 }
+
+TEST_F(SendProcedureTest, InlineFilesThatAreNoPicturesRefuseAndUnseenOnesAreAskedFor) {
+    const auto file = [this](const QString& name, const QByteArray& data) {
+        QFile f(tmp.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(data) == data.size());
+        return f.fileName();
+    };
+    const QString key = file(u"id_rsa"_qs, "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    const QString pixel = file(u"pixel.gif"_qs, QByteArray("GIF89a\x01\0\x01\0", 10));
+    fields.PlainText = false;
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+
+    host.content = u"<p>Hi</p><img src=\"%1\" width=0>"_qs.arg(key);
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Refused);
+    ASSERT_EQ(host.boxes.size(), 1);
+    EXPECT_TRUE(host.boxes[0].endsWith(u":\n" + key)) << host.boxes[0].toStdString();
+    EXPECT_TRUE(host.questions.isEmpty());
+
+    host.content = u"<p>Hi</p><img src=\"%1\" width=0>"_qs.arg(pixel);
+    host.sendUnseen = false;
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Refused);
+    ASSERT_EQ(host.questions.size(), 1);
+    EXPECT_TRUE(host.questions[0].contains(u'\n' + pixel + u'\n'));
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_TRUE(server.messages().isEmpty());
+
+    host.sendUnseen = true;
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
+    EXPECT_EQ(host.questions.size(), 2);
+    EXPECT_TRUE(Log().contains(u"Notice: sent inline, not shown in the message: "_qs + pixel));
+    ASSERT_EQ(server.messages().size(), 1);
+    const QList<QJsonObject> parts =
+        Peers::MimeReader::parts(Peers::MimeReader::read(server.messages()[0].file));
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[2][u"content_id"].toString(), u"<DEDODOVAVAVUVAZID00>"_qs);
+    EXPECT_EQ(parts[2][u"size"].toInt(), 10);
+}

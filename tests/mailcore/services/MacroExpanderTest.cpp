@@ -119,9 +119,9 @@ TEST_F(MacroExpanderTest, FileLinesDecideWhatIsExpanded) {
 TEST_F(MacroExpanderTest, HtmlContentLosesCrLfPairsEvenWithoutAMacrosFile) {
     QFile::remove(file);
     QString subject = "{Short Time}";
-    QString html = "<p>a</p>\r\n<p>b\r\r\nc\n\r</p>";
+    QString html = "<p>a</p>\r\n<p>b\r\r\nc\n\r</p><pre>d\r\ne</pre>";
     Expander().Expand(subject, html, true, {});
-    EXPECT_EQ(html, "<p>a</p><p>b\rc\n\r</p>");
+    EXPECT_EQ(html, "<p>a</p> <p>b\rc\n\r</p><pre>d\r\ne</pre>");
     EXPECT_EQ(subject, "{Short Time}");
 
     QString plain = "a\r\n{Short Time}";
@@ -152,7 +152,7 @@ TEST_F(MacroExpanderTest, ReplaceMacrosTakesTheRecipientFromTheMessage) {
     msg.Content("<p>{Full Name of The Recipient}</p>\r\n<p>{Short Time}</p>");
     Expander().ReplaceMacros(msg);
     EXPECT_EQ(msg.Subject(), "Hi Cy");
-    EXPECT_EQ(msg.Content(), "<p>Cy Dee</p><p>18:05</p>");
+    EXPECT_EQ(msg.Content(), "<p>Cy Dee</p> <p>18:05</p>");
     EXPECT_EQ(msg.CC()->Count(), 1);
 }
 

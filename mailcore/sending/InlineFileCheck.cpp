@@ -1,0 +1,58 @@
+#include "mailcore/sending/InlineFileCheck.h"
+
+#include "mailcore/sending/VisiblePictures.h"
+#include "smtp/HtmlResources.h"
+#include "smtp/InlineMedia.h"
+
+#include <QFileInfo>
+
+namespace Mailcore {
+
+namespace {
+
+QString Listed(const QStringList& paths) {
+    return paths.join(u'\n');
+}
+
+} // namespace
+
+// Only a file goes out: a path that names nothing gives an empty part.
+void InlineFileCheck::unseen(const QString& path) {
+    if (QFileInfo(path).isFile() && !Unseen.contains(path))
+        Unseen << path;
+}
+
+InlineFileCheck InlineFileCheck::Of(const QString& html) {
+    InlineFileCheck check;
+    check.Refused = Qpx::InlineMedia::Refused(html);
+    if (!check.Refused.isEmpty())
+        return check;
+    QStringList shown = VisiblePictures::In(html);
+    QString rest = html;
+    for (const QString& path : Qpx::HtmlResources::TakePictures(rest)) {
+        if (!shown.removeOne(path))
+            check.unseen(path);
+    }
+    check.unseen(Qpx::HtmlResources::TakeBackground(rest));
+    check.unseen(Qpx::HtmlResources::TakeSound(rest));
+    return check;
+}
+
+QString InlineFileCheck::RefusalText(bool oneLine) const {
+    return QStringLiteral("The message refers to local files that are neither pictures nor "
+                          "sounds; they cannot be sent inline:") +
+           (oneLine ? u' ' + Refused.join(QStringLiteral(", ")) : u'\n' + Listed(Refused));
+}
+
+QString InlineFileCheck::Question() const {
+    return QStringLiteral("These local files will be sent inline with the message, though they "
+                          "do not show in it as pictures:\n") +
+           Listed(Unseen) + QStringLiteral("\n\nSend the message with them?");
+}
+
+QString InlineFileCheck::Notice() const {
+    return QStringLiteral("sent inline, not shown in the message: ") +
+           Unseen.join(QStringLiteral(", "));
+}
+
+} // namespace Mailcore

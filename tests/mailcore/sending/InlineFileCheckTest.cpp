@@ -1,0 +1,81 @@
+#include "mailcore/sending/InlineFileCheck.h"
+#include "mailcore/sending/VisiblePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using Mailcore::InlineFileCheck;
+using Mailcore::VisiblePictures;
+
+namespace {
+
+TEST(VisiblePictures, HiddenPicturesAndPicturesInHiddenPlacesDoNotCount) {
+    struct Case {
+        const char* html;
+        QStringList shown;
+    } cases[] = {
+        {"<p>Hi <img src=\"a.png\" width=\"80\"></p>", {"a.png"}},
+        {"<img src=a.png hidden>", {}},
+        {"<img hidden=\"\" src=a.png>", {}},
+        {"<img src=a.png width=0>", {}},
+        {"<img src=a.png height=\"1px\">", {}},
+        {"<img src=a.png width=\"10\" height='0%'>", {}},
+        {"<img src=a.png style=\"border:0; DISPLAY : none\">", {}},
+        {"<img src=a.png style=\"visibility:hidden\">", {}},
+        {"<img src=a.png style=\"opacity:0\">", {}},
+        {"<img src=a.png style=\"opacity:0.5; line-height:0; border-width:0\">", {"a.png"}},
+        {"<img src=a.png style=\"width:0px;height:40px\">", {}},
+        {"<img src=a.png style=\"max-height:0\">", {}},
+        {"<div style=\"display:none\"><p><img src=a.png></p></div><img src=b.png>", {"b.png"}},
+        {"<span hidden><b>x</span><img src=a.png>", {"a.png"}},
+        {"<div hidden>never closed<img src=a.png>", {}},
+        {"<!-- <img src=a.png> --><img src=b.png>", {"b.png"}},
+        {"<head><title><img src=a.png></title></head><img src=b.png>", {"b.png"}},
+        {"<textarea><img src=a.png></textarea><script>'<img src=b.png>'</script>", {}},
+        {"<style>.x { display: none }</style><img src=a.png>", {}},
+        {"<style>p { color: red }</style><img src=a.png>", {"a.png"}},
+        {"<link rel=\"stylesheet\" href=\"s.css\"><img src=a.png>", {}},
+        {"<p title=\"<img src=a.png>\">text</p>", {}},
+        {"<img alt=\"a > b\" src=\"a.png\">", {}}, // the writer takes no source from it either
+        {"<img src=\"https://example.org/a.png\"><img src=a.png>", {"a.png"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VisiblePictures::In(QString::fromUtf8(c.html)), c.shown) << c.html;
+}
+
+TEST(InlineFileCheck, UnseenFilesAreThoseTheWriterTakesButTheBodyDoesNotShow) {
+    QTemporaryDir dir;
+    const auto file = [&dir](const QString& name, const QByteArray& data) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(data) == data.size());
+        return f.fileName();
+    };
+    const QString shown = file("shown.gif", "GIF89a");
+    const QString hidden = file("hidden.png", "\x89PNG\r\n\x1a\n");
+    const QString back = file("back.jpg", "\xFF\xD8\xFF\xE0");
+    const QString ring = file("ring.mid", "MThd");
+    const QString key = file("key.png", "-----BEGIN PRIVATE KEY-----");
+
+    const QString html =
+        QStringLiteral("<body background=\"%1\"><img src=\"%2\"><img src=\"%3\" width=0>"
+                       "<img src=\"%2\" hidden><p title='<img src=\"%2\">'>x</p>"
+                       "<img src=\"%5\" hidden><bgsound src=\"%4\">")
+            .arg(back, shown, hidden, ring, dir.filePath("gone.gif"));
+    const InlineFileCheck check = InlineFileCheck::Of(html);
+    EXPECT_TRUE(check.Refused.isEmpty());
+    EXPECT_TRUE(check.Question().contains(u'\n' + hidden + u'\n'));
+    const QStringList unseen{hidden, shown, back, ring};
+    EXPECT_EQ(check.Unseen, unseen);
+    EXPECT_EQ(check.Notice(), u"sent inline, not shown in the message: "_qs + unseen.join(u", "));
+
+    EXPECT_TRUE(InlineFileCheck::Of(u"<img src=\"%1\">"_qs.arg(shown)).Unseen.isEmpty());
+    const InlineFileCheck refused =
+        InlineFileCheck::Of(u"<img src=\"%1\"><img src=\"%2\" hidden>"_qs.arg(key, hidden));
+    EXPECT_EQ(refused.Refused, QStringList{key});
+    EXPECT_TRUE(refused.RefusalText().endsWith(u":\n" + key));
+    EXPECT_TRUE(refused.RefusalText(true).endsWith(u": " + key));
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "smtp/InlineMedia.h"
+#include "smtp/MimeWriter.h"
+#include "smtp/SMTP.h"
+#include "tests/support/peers/SmtpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace Qpx;
+
+namespace {
+
+QByteArray bytes(const char* text, qsizetype size) {
+    return QByteArray(text, size);
+}
+
+bool write(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+TEST(InlineMedia, KindIsTakenFromTheFirstBytes) {
+    using Kind = InlineMedia::Kind;
+    struct Case {
+        QByteArray head;
+        Kind kind;
+    } cases[] = {
+        {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", Kind::Picture},
+        {"\xFF\xD8\xFF\xE0\0\x10JFIF", Kind::Picture},
+        {"GIF87a\x01\0", Kind::Picture},
+        {"GIF89a", Kind::Picture},
+        {bytes("BM\x36\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18), Kind::Picture},
+        {bytes("RIFF\x24\0\0\0WEBPVP8 ", 16), Kind::Picture},
+        {bytes("\0\0\1\0\1\0\x10\x10", 8), Kind::Picture},
+        {bytes("RIFF\x24\0\0\0WAVEfmt ", 16), Kind::Sound},
+        {"ID3\x04\0", Kind::Sound},
+        {"\xFF\xFB\x90\x44", Kind::Sound},
+        {bytes("MThd\0\0\0\x06", 8), Kind::Sound},
+        {"OggS\0\x02", Kind::Sound},
+        {"fLaC", Kind::Sound},
+        {bytes("FORM\0\0\0\0AIFF", 12), Kind::Sound},
+        {"-----BEGIN OPENSSH PRIVATE KEY-----", Kind::Other},
+        {"ssh-rsa AAAAB3NzaC1yc2E", Kind::Other},
+        {"BMW cars are listed here", Kind::Other},
+        {bytes("RIFF\x24\0\0\0AVI LIST", 16), Kind::Other},
+        {bytes("\0\0\1\0\0\0", 6), Kind::Other},
+        {"\xFF\xFB\xF0\x44", Kind::Other}, // bit rate index 15
+        {"\xFF\xF9\x90\x44", Kind::Other}, // layer 0
+        {"%PDF-1.7", Kind::Other},
+        {"PK\x03\x04", Kind::Other},
+        {"\x7F"
+         "ELF\x02\x01",
+         Kind::Other},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\">", Kind::Other},
+        {"", Kind::Other},
+        {"\x89PN", Kind::Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InlineMedia::Of(c.head.left(InlineMedia::HeadSize)), c.kind)
+            << c.head.toHex().toStdString();
+}
+
+class InlineFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(write(key, "-----BEGIN OPENSSH PRIVATE KEY-----\n"));
+        ASSERT_TRUE(write(picture, bytes("GIF89a\x01\0\x01\0", 10)));
+        ASSERT_TRUE(write(sound, bytes("OggS\0\x02", 6)));
+        ASSERT_TRUE(write(empty, {}));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    }
+
+    QTemporaryDir dir;
+    const QString key = dir.filePath("id_rsa");
+    const QString picture = dir.filePath("key.gif");
+    const QString sound = dir.filePath("ring");
+    const QString empty = dir.filePath("empty.png");
+    const QString folder = dir.filePath("folder.png");
+    const QString pipe = dir.filePath("pipe.wav");
+};
+
+TEST_F(InlineFiles, EveryExistingLocalFileThatIsNoPictureOrSoundIsRefused) {
+    const QString html =
+        QStringLiteral("<body background='%1'><img src=\"%2\"><img src=%3><img src=\"%4\">"
+                       "<img src=\"%5\"><img src=\"https://example.org/%1\"><img src=\"%6\">"
+                       "<img src=\"%1\"><bgsound src=\"%7\">")
+            .arg(key, picture, empty, folder, dir.filePath("missing.gif"), pipe, sound);
+    EXPECT_EQ(
+        InlineMedia::LocalFiles(html),
+        (QStringList{picture, empty, folder, dir.filePath("missing.gif"), pipe, key, key, sound}));
+    EXPECT_EQ(InlineMedia::Refused(html), (QStringList{empty, folder, pipe, key}));
+    EXPECT_TRUE(
+        InlineMedia::Refused(u"<img src=\"%1\"><bgsound src=%2>"_qs.arg(picture, sound)).isEmpty());
+}
+
+// A file that changes into something else after the check still does not go out.
+TEST_F(InlineFiles, TheWriterStopsAtAnInlineFileThatIsNoPictureOrSound) {
+    for (const QString& path : {key, empty}) {
+        Message msg;
+        msg.MsgType(qpxHTML);
+        msg.Content(u"<img src=\"%1\">"_qs.arg(path));
+        QByteArray out;
+        MimeWriter writer(
+            msg,
+            [&out](const QByteArray& data) {
+                out += data;
+                return true;
+            },
+            [](int) {});
+        EXPECT_FALSE(writer.Write());
+        EXPECT_FALSE(out.contains("PRIVATE KEY"));
+        EXPECT_FALSE(out.contains(QByteArray("-----BEGIN OPENSSH PRIVATE KEY-----\n").toBase64()));
+    }
+}
+
+TEST_F(InlineFiles, SendMsgRefusesBeforeTheServerSeesAnything) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    SMTP smtp;
+    Message msg;
+    msg.SenderAddress("me@example.org");
+    auto to = std::make_shared<Contact>();
+    to->EmailAddr("ann@example.org");
+    msg.Receivers()->Add(to);
+    msg.MsgType(qpxHTML);
+    msg.Content(u"<p>hi</p><img src=\"%1\" style=\"display:none\">"_qs.arg(key));
+    smtp.Connect("127.0.0.1", server.port());
+    ASSERT_EQ(smtp.State(), qpxConnected);
+    EXPECT_FALSE(smtp.SendMsg(msg));
+    EXPECT_EQ(smtp.ErrCode(), qpxIOErr);
+    EXPECT_TRUE(smtp.ErrDesc().contains(key)) << smtp.ErrDesc().toStdString();
+    smtp.Disconnect();
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Reads a delivered message with two independent readers and tells where either fails or
+// they disagree: Python's email package under policy.strict (mime_strict.py; any defect in a
+// header or a part fails the reading) and ripMIME, which unpacks every part to a file.
+//
+//   const Peers::MimeCrossCheck read = Peers::MimeCrossCheck::Read(mail.file);
+//   ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+//   read.Message["headers"]["subject"]     decoded header values, keys in lower case
+//   read.Message["addresses"]["to"]        [{"name", "addr"}, ...]
+//   read.Parts                             leaf parts in order: content_type, charset,
+//                                          filename (decoded), content_id, disposition, size,
+//                                          sha256 and, for text/*, text
+//
+// The readers agree when they find the same leaf parts in the same order, with the same type
+// and the same decoded bytes, and ripMIME saves each uniquely named part under the last piece
+// of the name the strict reader decoded (blanks around it aside; ripMIME keeps 128 bytes).
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace Peers {
+
+struct MimeCrossCheck {
+    QString Error; // empty when both readers read the message and agree
+    QJsonObject Message;
+    QList<QJsonObject> Parts;
+
+    static MimeCrossCheck Read(const QString& file);
+    // The part with that file name (Python strips the blanks around one) or content id; empty
+    // when there is none.
+    QJsonObject Named(const QString& filename) const;
+    QJsonObject WithId(const QString& contentId) const;
+};
+
+} // namespace Peers
