@@ -42,7 +42,7 @@ BULK_SEND = r"""
 import smtplib, sys
 port, count = int(sys.argv[1]), int(sys.argv[2])
 rcpts = ["reader%d@example.org" % i for i in range(count)]
-body = ("From: Me <me@example.org>\r\nTo: " + ", ".join(rcpts) +
+body = ("From: Me <me@example.org>\r\nTo: " + ",\r\n ".join(rcpts) +
         "\r\nSubject: Hello\r\nMIME-Version: 1.0\r\n"
         "Content-Type: text/plain; charset=utf-8\r\n\r\nDear Reader,\r\nthe news.\r\n").encode()
 s = smtplib.SMTP("127.0.0.1", port, local_hostname="localhost")

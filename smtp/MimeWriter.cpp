@@ -77,9 +77,10 @@ QByteArray parameterLine(const QByteArray& head, const QByteArray& name, const Q
 
 } // namespace
 
-MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL)
+MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL,
+                       QDateTime now)
     : m_msg(msg), m_sink(std::move(sink)), m_progress(std::move(progress)),
-      m_companyURL(std::move(companyURL)) {}
+      m_companyURL(std::move(companyURL)), m_now(std::move(now)) {}
 
 QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
     const QByteArray base64 = bytes.toBase64();
@@ -181,7 +182,7 @@ bool MimeWriter::putAttachment(Attach& attach) {
 
 bool MimeWriter::Write() {
     m_progress(3);
-    if (!put(Header(m_msg, QDateTime::currentDateTime(), m_companyURL)))
+    if (!put(Header(m_msg, m_now.isValid() ? m_now : QDateTime::currentDateTime(), m_companyURL)))
         return false;
     m_progress(4);
     if (!put("This is a multi-part message in MIME format.\r\n\r\n" + delimiter() + "\r\n"))

@@ -223,7 +223,8 @@ bool SMTP::reply(const char* allowed) {
 // The client's own name: its fully qualified host name, else the address literal of the local
 // end. The server's name would be a false claim many servers refuse.
 QByteArray SMTP::clientName() const {
-    const QString host = QSysInfo::machineHostName();
+    // Read once per process: a merge makes a connection per message.
+    static const QString host = QSysInfo::machineHostName();
     if (domainName(host))
         return host.toLatin1();
     const QString local = m_mst.LocalAddress().section(u'%', 0, 0); // no interface suffix
@@ -326,7 +327,8 @@ bool SMTP::transaction(Message& msg, const Envelope& envelope) {
         return false;
     MimeWriter writer(
         msg, [this](const QByteArray& data) { return m_mst.Send(data); },
-        [this](int id) { progress(id); }, m_companyURL);
+        [this](int id) { progress(id); }, m_companyURL,
+        m_utcOffset ? QDateTime::currentDateTimeUtc().toOffsetFromUtc(*m_utcOffset) : QDateTime());
     if (!writer.Write()) {
         if (m_mst.CurrentState() == qpxConnected) { // a file failed: the data must not end well
             raiseError(qpxIOErr);
