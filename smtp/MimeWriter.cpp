@@ -29,16 +29,17 @@ QByteArray delimiter() {
 
 // One address line; empty when no contact has an address.
 QByteArray addressLine(const QByteArray& head, Contacts& contacts) {
-    QList<HeaderLine::Piece> pieces;
+    HeaderLine line(head);
     for (int i = 1; i <= contacts.Count(); ++i) {
         QList<HeaderLine::Piece> contact = ContactForm::Pieces(*contacts.Item(i));
         if (contact.isEmpty())
             continue;
-        if (!pieces.isEmpty())
+        if (!line.Empty())
             contact.first().separator = ", ";
-        pieces += contact;
+        for (const HeaderLine::Piece& piece : contact)
+            line.Add(piece);
     }
-    return pieces.isEmpty() ? QByteArray() : HeaderLine::Build(head, pieces);
+    return line.Empty() ? QByteArray() : line.Finish();
 }
 
 QByteArray contactLine(const QByteArray& head, const Contact& contact) {

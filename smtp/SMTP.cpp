@@ -287,18 +287,25 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg) const {
     const std::optional<QByteArray> sender = MailAddress::Wire(msg.SenderAddress());
     if (!sender)
         return std::nullopt;
-    Envelope envelope{*sender, {}, {}};
+    Envelope envelope{*sender, {}};
     for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
         for (int i = 1; i <= list->Count(); ++i) {
-            const QString address = list->Item(i)->EmailAddr();
-            const std::optional<QByteArray> wire = MailAddress::Wire(address);
+            const std::optional<QByteArray> wire = MailAddress::Wire(list->Item(i)->EmailAddr());
             if (!wire || wire->isEmpty())
                 return std::nullopt;
-            envelope.recipients << *wire;
-            envelope.addresses << address;
+            envelope.recipients += *wire + '\n';
         }
     }
     return envelope;
+}
+
+QString SMTP::recipientAddress(Message& msg, qsizetype n) {
+    for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
+        if (n < list->Count())
+            return list->Item(int(n) + 1)->EmailAddr();
+        n -= list->Count();
+    }
+    return {};
 }
 
 bool SMTP::attachmentsReadable(Message& msg) const {
@@ -315,11 +322,14 @@ bool SMTP::transaction(Message& msg, const Envelope& envelope) {
     progress(2);
     if (!command("MAIL FROM:<" + envelope.sender + ">") || !reply("2"))
         return false;
-    for (qsizetype i = 0; i < envelope.recipients.size(); ++i) {
-        if (!command("RCPT TO:<" + envelope.recipients[i] + ">"))
+    qsizetype n = 0;
+    for (qsizetype start = 0, end; (end = envelope.recipients.indexOf('\n', start)) >= 0;
+         start = end + 1, ++n) {
+        const QByteArrayView wire = QByteArrayView(envelope.recipients).sliced(start, end - start);
+        if (!command("RCPT TO:<" + wire.toByteArray() + ">"))
             return false;
         if (!reply("2")) {
-            m_refused = envelope.addresses[i];
+            m_refused = recipientAddress(msg, n);
             return false;
         }
     }

@@ -89,8 +89,9 @@ Q_SIGNALS:
 private:
     struct Envelope {
         QByteArray sender;
-        QList<QByteArray> recipients; // on the wire
-        QStringList addresses;        // as given, for naming a refused one
+        // On the wire, each ended by a line feed: one block, not an object per recipient, for
+        // a bulk message to many thousands.
+        QByteArray recipients;
     };
 
     void onSocketState();
@@ -107,6 +108,8 @@ private:
     bool upgrade();
     bool transaction(Message& msg, const Envelope& envelope);
     std::optional<Envelope> envelope(Message& msg) const;
+    // The address of the n-th recipient (To, then Cc, then Bcc), from 0, as given.
+    static QString recipientAddress(Message& msg, qsizetype n);
     bool attachmentsReadable(Message& msg) const;
 
     Platform::SecureSocket m_mst;
