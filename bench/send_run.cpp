@@ -38,6 +38,7 @@ QString Recipients(bool named, int count) {
         to += named ? QStringLiteral("Reader %1 <reader%1@example.org>").arg(i)
                     : QStringLiteral("reader%1@example.org").arg(i);
     }
+    to.squeeze(); // held as a field's text would be, without the growth room
     return to;
 }
 

@@ -96,12 +96,15 @@ QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
 }
 
 QByteArray MimeWriter::Header(Message& msg, const QDateTime& now, const QString& companyURL) {
+    // Sized once: the address lines of a bulk message can hold many thousands of addresses.
+    const QByteArray to = addressLine("To: ", *msg.Receivers());
+    const QByteArray cc = addressLine("Cc: ", *msg.CC());
     QByteArray out;
+    out.reserve(to.size() + cc.size() + 4096);
     out += contactLine("Reply-To: ", *msg.ReplyTo());
     out += contactLine("From: ", *msg.CustomSender());
-    const QByteArray to = addressLine("To: ", *msg.Receivers());
     out += to.isEmpty() ? QByteArray("To: undisclosed-recipients:;\r\n") : to;
-    out += addressLine("Cc: ", *msg.CC());
+    out += cc;
     const QString dateTime = msg.DateTime();
     out +=
         "Date: " + (blank(dateTime) ? dateText(now) : ContactForm::HeaderText(dateTime)) + "\r\n";
@@ -119,7 +122,7 @@ QByteArray MimeWriter::Header(Message& msg, const QDateTime& now, const QString&
         out += contactLine("Disposition-Notification-To: ",
                            blank(receiver->EmailAddr()) ? *msg.CustomSender() : *receiver);
     }
-    return out + "\r\n";
+    return out += "\r\n";
 }
 
 QByteArray MimeWriter::BodyBytes(const Message& msg, QString& label) {
