@@ -9,6 +9,8 @@
 #include "mailcore/services/MacroStore.h"
 #include "tests/support/peers/SmtpServer.h"
 
+#include "SilentHost.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,39 +21,6 @@
 namespace {
 
 constexpr int Recipients = 1000;
-
-class SilentProgress : public Mailcore::ProgressView {
-public:
-    bool IsShown() const override { return shown_; }
-    void SetShown(bool shown) override { shown_ = shown; }
-    void SetCount(const QString&) override {}
-    void SetStep(const QString&) override {}
-
-private:
-    bool shown_ = false;
-};
-
-class SilentHost : public Mailcore::SendHost {
-public:
-    QString Mode() const override { return QStringLiteral("M"); }
-    QString Subject() override { return QStringLiteral("Hello {Full Name of The Recipient}"); }
-    QString Content() override {
-        return QStringLiteral("Dear {First Name of The Recipient},\r\nthe monthly news.\r\n");
-    }
-    void ShowMessage(Style, const QString&) override {}
-    void ShowOptions(OptionsTab) override {}
-    void Focus(Field) override {}
-    void RecipientsUsed() override {}
-    Mailcore::ProgressView& Progress() override { return progress_; }
-    void SetStatusText(const QString&) override {}
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
-    bool StopRequested() const override { return false; }
-    void ClearStop() override {}
-    Mailcore::SendSettings Settings() override { return {"False", {}, "0"}; }
-
-private:
-    SilentProgress progress_;
-};
 
 void WriteFile(const QString& path, const QString& text) {
     QFile file(path);
@@ -84,7 +53,7 @@ void BM_OneByOneMerge(benchmark::State& state) {
     fields.To = RecipientList();
     fields.PlainText = true;
     fields.OneByOne = true;
-    SilentHost host;
+    Bench::SilentHost host;
     for (auto _ : state) {
         Mailcore::SendProcedure procedure(host);
         const auto result = procedure.Run(fields);

@@ -18,6 +18,8 @@
 #include "scheduler/TemplateMessage.h"
 #include "smtp/SMTP.h"
 
+#include <QDateTime>
+
 #include <utility>
 
 namespace Tavrels {
@@ -39,6 +41,8 @@ struct QueueSender::Run {
     QString defaultAccount;
     bool delFolder = false;
     QString accountLine;
+    // Read once per run, not twice per message.
+    int utcOffset = QDateTime::currentDateTime().offsetFromUtc();
 };
 
 QueueSender::QueueSender(Mailcore::DataPaths paths, const Clock& clock, CandidateTests& tests,
@@ -164,9 +168,10 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
 
 void QueueSender::Connect(const Run& run) {
     const Mailcore::SmtpConnector connector(
-        [this]() -> Qpx::SMTP& {
+        [this, &run]() -> Qpx::SMTP& {
             msmt_ = std::make_unique<Qpx::SMTP>();
             msmt_->CompanyURL(Mailcore::UserSettings::Value(QStringLiteral("CompanyURL")));
+            msmt_->UtcOffset(run.utcOffset);
             return *msmt_;
         },
         Mailcore::SmtpConnector::ProxyUseFromFile(paths_.psOptionsFile));

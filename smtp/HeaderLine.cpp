@@ -2,27 +2,37 @@
 
 namespace Qpx {
 
-QByteArray HeaderLine::Build(const QByteArray& head, const QList<Piece>& pieces) {
-    QByteArray flat = head;
-    for (const Piece& piece : pieces)
-        flat += piece.separator + piece.text;
-    if (flat.size() <= MaxLength)
-        return flat + "\r\n";
+HeaderLine::HeaderLine(const QByteArray& head)
+    : flat_(head), folded_(head), headLength_(head.size()), flatLength_(head.size()),
+      lineLength_(head.size()) {}
 
-    QByteArray out = head;
-    qsizetype lineLength = head.size();
-    for (const Piece& piece : pieces) {
-        const QByteArray kept = piece.separator.trimmed(); // the comma stays before the fold
-        const bool fits = lineLength + piece.separator.size() + piece.text.size() + 1 <= MaxLength;
-        if (fits || lineLength == head.size()) {
-            out += piece.separator + piece.text;
-            lineLength += piece.separator.size() + piece.text.size();
-        } else {
-            out += kept + "\r\n " + piece.text;
-            lineLength = 1 + piece.text.size();
-        }
+void HeaderLine::Add(const Piece& piece) {
+    empty_ = false;
+    flatLength_ += piece.separator.size() + piece.text.size();
+    if (flatLength_ <= MaxLength)
+        flat_ += piece.separator + piece.text;
+    else
+        flat_.clear();
+    const bool fits = lineLength_ + piece.separator.size() + piece.text.size() + 1 <= MaxLength;
+    if (fits || lineLength_ == headLength_) {
+        folded_ += piece.separator + piece.text;
+        lineLength_ += piece.separator.size() + piece.text.size();
+    } else {
+        folded_ +=
+            piece.separator.trimmed() + "\r\n " + piece.text; // the comma stays before the fold
+        lineLength_ = 1 + piece.text.size();
     }
-    return out + "\r\n";
+}
+
+QByteArray HeaderLine::Finish() const {
+    return (flatLength_ <= MaxLength ? flat_ : folded_) + "\r\n";
+}
+
+QByteArray HeaderLine::Build(const QByteArray& head, const QList<Piece>& pieces) {
+    HeaderLine line(head);
+    for (const Piece& piece : pieces)
+        line.Add(piece);
+    return line.Finish();
 }
 
 } // namespace Qpx

@@ -32,16 +32,17 @@ QByteArray delimiter() {
 
 // One address line; empty when no contact has an address.
 QByteArray addressLine(const QByteArray& head, Contacts& contacts) {
-    QList<HeaderLine::Piece> pieces;
+    HeaderLine line(head);
     for (int i = 1; i <= contacts.Count(); ++i) {
         QList<HeaderLine::Piece> contact = ContactForm::Pieces(*contacts.Item(i));
         if (contact.isEmpty())
             continue;
-        if (!pieces.isEmpty())
+        if (!line.Empty())
             contact.first().separator = ", ";
-        pieces += contact;
+        for (const HeaderLine::Piece& piece : contact)
+            line.Add(piece);
     }
-    return pieces.isEmpty() ? QByteArray() : HeaderLine::Build(head, pieces);
+    return line.Empty() ? QByteArray() : line.Finish();
 }
 
 QByteArray contactLine(const QByteArray& head, const Contact& contact) {
@@ -80,9 +81,10 @@ QByteArray parameterLine(const QByteArray& head, const QByteArray& name, const Q
 
 } // namespace
 
-MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL)
+MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL,
+                       QDateTime now)
     : m_msg(msg), m_sink(std::move(sink)), m_progress(std::move(progress)),
-      m_companyURL(std::move(companyURL)) {}
+      m_companyURL(std::move(companyURL)), m_now(std::move(now)) {}
 
 QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
     const QByteArray base64 = bytes.toBase64();
@@ -97,12 +99,15 @@ QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
 }
 
 QByteArray MimeWriter::Header(Message& msg, const QDateTime& now, const QString& companyURL) {
+    // Sized once: the address lines of a bulk message can hold many thousands of addresses.
+    const QByteArray to = addressLine("To: ", *msg.Receivers());
+    const QByteArray cc = addressLine("Cc: ", *msg.CC());
     QByteArray out;
+    out.reserve(to.size() + cc.size() + 4096);
     out += contactLine("Reply-To: ", *msg.ReplyTo());
     out += contactLine("From: ", *msg.CustomSender());
-    const QByteArray to = addressLine("To: ", *msg.Receivers());
     out += to.isEmpty() ? QByteArray("To: undisclosed-recipients:;\r\n") : to;
-    out += addressLine("Cc: ", *msg.CC());
+    out += cc;
     const QString dateTime = msg.DateTime();
     out +=
         "Date: " + (blank(dateTime) ? dateText(now) : ContactForm::HeaderText(dateTime)) + "\r\n";
@@ -120,7 +125,7 @@ QByteArray MimeWriter::Header(Message& msg, const QDateTime& now, const QString&
         out += contactLine("Disposition-Notification-To: ",
                            blank(receiver->EmailAddr()) ? *msg.CustomSender() : *receiver);
     }
-    return out + "\r\n";
+    return out += "\r\n";
 }
 
 QByteArray MimeWriter::BodyBytes(const Message& msg, QString& label) {
@@ -210,7 +215,7 @@ bool MimeWriter::putAttachment(Attach& attach) {
 
 bool MimeWriter::Write() {
     m_progress(3);
-    if (!put(Header(m_msg, QDateTime::currentDateTime(), m_companyURL)))
+    if (!put(Header(m_msg, m_now.isValid() ? m_now : QDateTime::currentDateTime(), m_companyURL)))
         return false;
     m_progress(4);
     if (!put("This is a multi-part message in MIME format.\r\n\r\n" + delimiter() + "\r\n"))

@@ -22,7 +22,9 @@ public:
     static constexpr const char* Boundary = "====000ZeloSMTPCSeparator====";
     static constexpr const char* CompanyURL = "https://www.zelo.example/";
 
-    MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL = CompanyURL);
+    // now: the time the Date header gives; invalid: the moment Write starts, in the local zone.
+    MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL = CompanyURL,
+               QDateTime now = {});
 
     // False when the sink refused data, a file could not be read or an inline file is not a
     // picture or a sound; writing stops there.
@@ -54,6 +56,7 @@ private:
     Sink m_sink;
     Progress m_progress;
     QString m_companyURL;
+    QDateTime m_now;
     QByteArray m_buffer;
     QString m_failure;
 };

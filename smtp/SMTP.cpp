@@ -224,7 +224,8 @@ bool SMTP::reply(const char* allowed) {
 // The client's own name: its fully qualified host name, else the address literal of the local
 // end. The server's name would be a false claim many servers refuse.
 QByteArray SMTP::clientName() const {
-    const QString host = QSysInfo::machineHostName();
+    // Read once per process: a merge makes a connection per message.
+    static const QString host = QSysInfo::machineHostName();
     if (domainName(host))
         return host.toLatin1();
     const QString local = m_mst.LocalAddress().section(u'%', 0, 0); // no interface suffix
@@ -287,18 +288,25 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg) const {
     const std::optional<QByteArray> sender = MailAddress::Wire(msg.SenderAddress());
     if (!sender)
         return std::nullopt;
-    Envelope envelope{*sender, {}, {}};
+    Envelope envelope{*sender, {}};
     for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
         for (int i = 1; i <= list->Count(); ++i) {
-            const QString address = list->Item(i)->EmailAddr();
-            const std::optional<QByteArray> wire = MailAddress::Wire(address);
+            const std::optional<QByteArray> wire = MailAddress::Wire(list->Item(i)->EmailAddr());
             if (!wire || wire->isEmpty())
                 return std::nullopt;
-            envelope.recipients << *wire;
-            envelope.addresses << address;
+            envelope.recipients += *wire + '\n';
         }
     }
     return envelope;
+}
+
+QString SMTP::recipientAddress(Message& msg, qsizetype n) {
+    for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
+        if (n < list->Count())
+            return list->Item(int(n) + 1)->EmailAddr();
+        n -= list->Count();
+    }
+    return {};
 }
 
 bool SMTP::attachmentsReadable(Message& msg) const {
@@ -315,11 +323,14 @@ bool SMTP::transaction(Message& msg, const Envelope& envelope) {
     progress(2);
     if (!command("MAIL FROM:<" + envelope.sender + ">") || !reply("2"))
         return false;
-    for (qsizetype i = 0; i < envelope.recipients.size(); ++i) {
-        if (!command("RCPT TO:<" + envelope.recipients[i] + ">"))
+    qsizetype n = 0;
+    for (qsizetype start = 0, end; (end = envelope.recipients.indexOf('\n', start)) >= 0;
+         start = end + 1, ++n) {
+        const QByteArrayView wire = QByteArrayView(envelope.recipients).sliced(start, end - start);
+        if (!command("RCPT TO:<" + wire.toByteArray() + ">"))
             return false;
         if (!reply("2")) {
-            m_refused = envelope.addresses[i];
+            m_refused = recipientAddress(msg, n);
             return false;
         }
     }
@@ -327,7 +338,8 @@ bool SMTP::transaction(Message& msg, const Envelope& envelope) {
         return false;
     MimeWriter writer(
         msg, [this](const QByteArray& data) { return m_mst.Send(data); },
-        [this](int id) { progress(id); }, m_companyURL);
+        [this](int id) { progress(id); }, m_companyURL,
+        m_utcOffset ? QDateTime::currentDateTimeUtc().toOffsetFromUtc(*m_utcOffset) : QDateTime());
     if (!writer.Write()) {
         if (m_mst.CurrentState() == qpxConnected) { // a file failed: the data must not end well
             raiseError(qpxIOErr, writer.Failure());

@@ -51,6 +51,9 @@ public:
     // The value of the X-CompanyURL header.
     QString CompanyURL() const { return m_companyURL; }
     void CompanyURL(const QString& value) { m_companyURL = value; }
+    // The offset from UTC, in seconds, the Date header is written with; unset, the local zone
+    // is read for each message. A send run sets it once for all its connections.
+    void UtcOffset(std::optional<int> seconds) { m_utcOffset = seconds; }
     // After a refused send: the recipient the server refused (empty when it refused something
     // else) and the server's refusing reply, on one line; empty when the send failed otherwise
     // (a lost connection, a time-out: the Error event says which).
@@ -86,8 +89,9 @@ Q_SIGNALS:
 private:
     struct Envelope {
         QByteArray sender;
-        QList<QByteArray> recipients; // on the wire
-        QStringList addresses;        // as given, for naming a refused one
+        // On the wire, each ended by a line feed: one block, not an object per recipient, for
+        // a bulk message to many thousands.
+        QByteArray recipients;
     };
 
     void onSocketState();
@@ -104,6 +108,8 @@ private:
     bool upgrade();
     bool transaction(Message& msg, const Envelope& envelope);
     std::optional<Envelope> envelope(Message& msg) const;
+    // The address of the n-th recipient (To, then Cc, then Bcc), from 0, as given.
+    static QString recipientAddress(Message& msg, qsizetype n);
     bool attachmentsReadable(Message& msg) const;
 
     Platform::SecureSocket m_mst;
@@ -121,6 +127,7 @@ private:
     QString m_smtpServer;
     QString m_companyURL = QString::fromLatin1(MimeWriter::CompanyURL);
     QString m_refused;
+    std::optional<int> m_utcOffset;
     bool m_abandonData = false;
     enuProtocol m_protocol = qpxNone;
     QByteArray m_reply;

@@ -98,23 +98,25 @@ bool SendJournal::Add(const QString& kind, const QString& entry,
 }
 
 bool SendJournal::Begin() const {
-    // Synced while the first message is built: a failed sync withholds its final dot.
-    const bool written =
-        Add(QLatin1String(BeginKind), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-            Platform::AtomicFile::Durability::Cached);
-    if (written)
-        StartSync();
-    return written;
+    return Add(QLatin1String(BeginKind),
+               QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
 }
 
 bool SendJournal::Ending(const QString& entry) const {
-    return WaitForSync() &&
+    return NoSyncFailed() &&
            Add(QLatin1String(EndingKind), entry, Platform::AtomicFile::Durability::Cached);
 }
 
 void SendJournal::StartSync() const {
     if (!path_.isEmpty())
         state_->file.StartSync();
+}
+
+bool SendJournal::NoSyncFailed() const {
+    if (path_.isEmpty())
+        return true;
+    errno = 0;
+    return Checked(!state_->file.SyncFailed(), QStringLiteral("sync "));
 }
 
 bool SendJournal::WaitForSync() const {
@@ -133,8 +135,7 @@ bool SendJournal::Sync() const {
 
 bool SendJournal::Result(const QString& entry, bool sent) const {
     return Add(QLatin1String(sent ? SentKind : FailedKind), entry,
-               sent ? Platform::AtomicFile::Durability::Cached
-                    : Platform::AtomicFile::Durability::Synced);
+               Platform::AtomicFile::Durability::Cached);
 }
 
 bool SendJournal::Done() const {

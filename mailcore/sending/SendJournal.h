@@ -13,20 +13,22 @@ namespace Mailcore {
 
 // The durable record of one send run, so that a run that is cut off (killed, stopped, the
 // machine down) and started again sends nobody a second message and leaves nobody out. A run
-// begins with a record: a journal that cannot be written sends nothing. Just before a
-// message's final dot goes to the server the journal records its recipient, and syncs it once
-// the dot is out; after the server's answer, the result. A recipient whose message may have
-// reached the server is never sent to again. The recipient is written before the dot but
-// synced after it, so that a kill (which keeps written bytes) between the record and the dot is
-// a window of two system calls, not of a disk sync. That sync runs while the answer is awaited
-// and ends before the next recipient's dot, so at most one recipient whose dot is out lacks a
-// synced record, as when it was awaited. A refusal is synced at once; an acceptance with the
-// next record (the next dot, Done, or Sync before a pause and when a run stops): a power cut
-// before then leaves that recipient unanswered, still never sent to again. The file stays open
-// from the first record until Remove or the last copy of the journal goes.
+// begins with a synced record: a journal that cannot be written sends nothing. Just before a
+// message's final dot goes to the server the journal records its recipient; after the
+// server's answer, the result. A recipient whose message may have reached the server is never
+// sent to again.
 //
-// The first write that fails is kept (Failure) and every later one is refused: a run whose
-// record is missing must not send on.
+// Every record is written before the step it stands for, so a kill (which keeps written bytes)
+// loses none. The disk is synced by group commit: once a dot is out, one sync in the background
+// covers every record written since the last one, while the next messages go on; records
+// written while a sync runs wait for the next. A power cut can at worst lose what the last
+// finished sync did not cover, and so send those recipients again. A pause between messages,
+// a stopped run and Done wait for the disk. The file stays open from the first record until
+// Remove or the last copy of the journal goes.
+//
+// The first write or sync that fails is kept (Failure) and every later write is refused: a run
+// whose record is missing must not send on. A sync found failed stops the run before the next
+// dot.
 class SendJournal {
 public:
     // The entry a bulk message is recorded under.
@@ -49,20 +51,18 @@ public:
     };
     Record Read() const;
 
-    // The run starts (or takes up after an earlier one): written, and its sync started, which
-    // the first Ending waits for.
+    // The run starts (or takes up after an earlier one): written and synced.
     bool Begin() const;
-    // Entry's final dot is about to go out: written, not yet synced. The sync started for the
-    // message before is waited for first; false when either failed, and the dot must not go.
+    // Entry's final dot is about to go out: written, not yet synced. False when it failed or
+    // an earlier sync did, and the dot must not go.
     bool Ending(const QString& entry) const;
-    // The final dot went out: what Ending wrote starts going to the disk while the server's
-    // answer is awaited.
+    // The final dot went out: what was written goes to the disk in the background, with the
+    // sync that runs, if any, or right after it.
     void StartSync() const;
     // What the journal wrote goes to the disk: before a pause between messages, when a run
     // stops.
     bool Sync() const;
-    // The server's answer for entry's message; a refusal is synced at once, an acceptance
-    // with the next record.
+    // The server's answer for entry's message, synced with the next dot's records.
     bool Result(const QString& entry, bool sent) const;
     // Every recipient was served: the journal is to be removed, and a run that finds it so
     // starts afresh.
@@ -81,6 +81,7 @@ private:
     struct State;
 
     bool WaitForSync() const;
+    bool NoSyncFailed() const;
     bool Add(const QString& kind, const QString& entry = {},
              Platform::AtomicFile::Durability durability =
                  Platform::AtomicFile::Durability::Synced) const;

@@ -31,6 +31,8 @@ struct SendProcedure::RunState {
     Qpx::Message msg;
     // Read once per run, not for each one-by-one message's connection.
     QString companyURL = UserSettings::Value(QStringLiteral("CompanyURL"));
+    // The zone too: its file would be read twice per message.
+    int utcOffset = QDateTime::currentDateTime().offsetFromUtc();
 };
 
 SendProcedure::SendProcedure(SendHost& host)
@@ -90,6 +92,7 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
 bool SendProcedure::Connect(const RunState& run, const SendSettings& settings) {
     psmt_ = std::make_unique<Qpx::SMTP>();
     psmt_->CompanyURL(run.companyURL);
+    psmt_->UtcOffset(run.utcOffset);
     QObject::connect(psmt_.get(), &Qpx::SMTP::Error,
                      [this](Qpx::enuErrCode, const QString& desc) { events_->psmt_Error(desc); });
     QObject::connect(psmt_.get(), &Qpx::SMTP::Progress,

@@ -1,9 +1,11 @@
 #include "platform/files/AtomicFileAppender.h"
 
 #include "platform/files/FileWrite.h"
+#include "platform/files/WriteFaults.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
@@ -14,8 +16,10 @@
 
 namespace Platform {
 
-// Syncs one descriptor on a thread of its own, a request at a time, so that a send run does not
-// start a thread per message.
+// Syncs one descriptor on a thread of its own, so that a send run does not start a thread per
+// message. Group commit: a sync covers every append counted before it began, and appends asked
+// for while one runs are covered together by the next, so the writer never waits for the disk
+// to ask.
 struct AtomicFile::Appender::Syncer {
     explicit Syncer(int descriptor) : fd(descriptor), thread([this] { Run(); }) {}
     ~Syncer() {
@@ -26,28 +30,46 @@ struct AtomicFile::Appender::Syncer {
         changed.notify_all();
         thread.join();
     }
-    void Start() {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return !asked; });
-        asked = true;
+    void Ask(quint64 appends) {
+        {
+            const std::lock_guard lock(mutex);
+            if (appends <= wanted)
+                return;
+            wanted = appends;
+        }
         changed.notify_all();
     }
     bool Wait() {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return !asked; });
-        return !std::exchange(failed, false);
+        changed.wait(lock, [this] { return synced >= wanted; });
+        return Reported();
+    }
+    bool Failed() {
+        const std::lock_guard lock(mutex);
+        return !Reported();
+    }
+    // True when no sync failed since the last report; else errno says why.
+    bool Reported() {
+        if (error == 0)
+            return true;
+        errno = std::exchange(error, 0);
+        return false;
     }
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] { return asked || quit; });
-            if (!asked)
+            changed.wait(lock, [this] { return synced < wanted || quit; });
+            if (synced >= wanted)
                 return;
+            const quint64 target = wanted;
             lock.unlock();
-            const bool ok = ::fdatasync(fd) == 0;
+            const bool injected = WriteFaults::SyncFails();
+            const int result = injected ? -1 : ::fdatasync(fd);
+            const int why = injected ? EIO : errno;
             lock.lock();
-            failed = failed || !ok;
-            asked = false;
+            if (result != 0 && error == 0)
+                error = why;
+            synced = target;
             changed.notify_all();
         }
     }
@@ -55,8 +77,9 @@ struct AtomicFile::Appender::Syncer {
     const int fd;
     std::mutex mutex;
     std::condition_variable changed;
-    bool asked = false;  // a sync is asked for or running
-    bool failed = false; // a sync failed since the last Wait
+    quint64 wanted = 0; // appends a sync was asked to cover
+    quint64 synced = 0; // appends the last finished sync covered
+    int error = 0;      // why a sync failed since the last report
     bool quit = false;
     std::thread thread; // last: starts once the rest is set up
 };
@@ -76,20 +99,27 @@ bool AtomicFile::Appender::Open() {
         if (fd_ < 0 && errno == EEXIST) // made by another writer meanwhile
             fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     }
-    return fd_ >= 0;
+    if (fd_ < 0)
+        return false;
+    size_ = ::lseek(fd_, 0, SEEK_END);
+    if (size_ >= 0)
+        return true;
+    Close();
+    return false;
 }
 
 bool AtomicFile::Appender::Append(const QByteArray& bytes, Durability durability) {
     if (fd_ < 0 && !Open())
         return false;
-    const off_t oldSize = ::lseek(fd_, 0, SEEK_END);
     const bool ok =
         FileWrite::All(fd_, bytes) && (durability == Durability::Cached || ::fdatasync(fd_) == 0);
     if (ok) {
+        size_ += bytes.size();
+        ++appends_;
         created_ = false;
         return true;
     }
-    if (oldSize >= 0 && ::ftruncate(fd_, oldSize) != 0)
+    if (::ftruncate(fd_, size_) != 0)
         qWarning("could not take back a torn line");
     if (created_) { // a failed first line leaves no empty file behind
         ::unlink(QFile::encodeName(AtomicFile::Resolve(path_)).constData());
@@ -109,11 +139,17 @@ void AtomicFile::Appender::StartSync() {
     try {
         if (!syncer_)
             syncer_ = std::make_unique<Syncer>(fd_);
-        syncer_->Start();
+        syncer_->Ask(appends_);
     } catch (const std::system_error&) { // no thread to be had: sync here
         if (::fdatasync(fd_) != 0)
             syncFailed_ = true;
     }
+}
+
+bool AtomicFile::Appender::SyncFailed() {
+    const bool failed = (syncer_ && syncer_->Failed()) || syncFailed_;
+    syncFailed_ = false;
+    return failed;
 }
 
 bool AtomicFile::Appender::WaitForSync() {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <sys/types.h>
 
 namespace Platform {
 
@@ -24,11 +25,14 @@ public:
     bool Append(const QByteArray& bytes, Durability durability = Durability::Synced);
     // Waits until what was appended through it is on the disk.
     bool Sync();
-    // Starts taking what was appended so far to the disk, on a thread the appender keeps for
-    // it, and returns at once: the caller goes on while the disk works.
+    // Asks for what was appended so far to go to the disk, on a thread the appender keeps for
+    // it, and returns at once: the caller goes on while the disk works. Asked while a sync
+    // runs, it is covered by the next one, with whatever else was asked meanwhile.
     void StartSync();
-    // Waits for the sync StartSync began; False when it failed.
+    // Waits until what StartSync asked for is on the disk; False when a sync failed.
     bool WaitForSync();
+    // Without waiting: a sync StartSync asked for failed since the last report.
+    bool SyncFailed();
     // Lets go of the file (after a started sync), before it is removed for instance.
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -41,6 +45,8 @@ private:
     struct Syncer;
     std::unique_ptr<Syncer> syncer_; // from the first StartSync until Close
     bool syncFailed_ = false;        // a started sync failed and was not reported yet
+    off_t size_ = 0;                 // the file's length: a failed line is cut back to it
+    quint64 appends_ = 0;            // whole lines appended through this opening
     bool created_ = false;           // made by this opening, and no line in it yet
 };
 

@@ -8,6 +8,7 @@ namespace {
 
 std::atomic<int> remaining{-1};      // -1: not armed
 std::atomic<int> stepsRemaining{-1}; // -1: not armed
+std::atomic<bool> syncsFail{false};
 
 // Counts an armed seam down; True once it reaches 0.
 bool countDown(std::atomic<int>& left) {
@@ -27,9 +28,18 @@ void WriteFaults::FailStepAfter(int successfulSteps) {
     stepsRemaining = successfulSteps;
 }
 
+void WriteFaults::FailSyncs() {
+    syncsFail = true;
+}
+
 void WriteFaults::Clear() {
     remaining = -1;
     stepsRemaining = -1;
+    syncsFail = false;
+}
+
+bool WriteFaults::SyncFails() {
+    return syncsFail;
 }
 
 bool WriteFaults::NextFails() {

@@ -10,11 +10,15 @@ class WriteFaults {
 public:
     static void FailAfter(int successfulWrites);
     static void FailStepAfter(int successfulSteps);
+    // Every sync an appender runs in the background fails as an I/O error.
+    static void FailSyncs();
     static void Clear();
     // Called by every writer before it writes; True means fail this write.
     static bool NextFails();
     // Called by a file group before each step; True means fail this step.
     static bool NextStepFails();
+    // Called by an appender before a background sync; True means fail it.
+    static bool SyncFails();
 };
 
 } // namespace Platform

@@ -448,6 +448,8 @@ qsizetype SecureSocket::readSome(char* data, qsizetype size, short& waitFor) {
                 SSL_read(m_ssl, data + total, int(qMin<qsizetype>(size - total, 1 << 30)));
             if (got > 0) {
                 total += got;
+                if (!SSL_has_pending(m_ssl))
+                    break; // the rest, if any, is awaited like any read
                 continue;
             }
             // Part of a record is no data yet: its rest comes through the socket as any read.
@@ -484,7 +486,8 @@ bool SecureSocket::Receive(QByteArray& data) {
     return Receive(data, QDeadlineTimer(m_timeout));
 }
 
-// What has arrived is taken first; then the socket is awaited until the deadline, which holds
+// The socket is awaited first unless TLS holds bytes already read: a reply is seldom there the
+// moment its command went out, and a read that finds nothing costs a call. The deadline holds
 // for the whole call however the bytes come.
 bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
     if (m_state != Connected) {
@@ -492,8 +495,15 @@ bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
         return false;
     }
     QByteArray received(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        short waitFor = POLLIN;
+    short waitFor = POLLIN;
+    for (bool waitFirst = !buffered();; waitFirst = true) {
+        if (waitFirst) {
+            const Waited waited = wait(waitFor, deadline);
+            if (waited != Waited::Ready) {
+                failWait(waited);
+                return false;
+            }
+        }
         const qsizetype got = readSome(received.data(), received.size(), waitFor);
         if (got < 0)
             return false;
@@ -502,21 +512,24 @@ bool SecureSocket::Receive(QByteArray& data, QDeadlineTimer deadline) {
             data = received;
             return true;
         }
-        const Waited waited = wait(waitFor, deadline);
-        if (waited != Waited::Ready) {
-            failWait(waited);
-            return false;
-        }
     }
 }
 
-// One look for late bytes: a server that never stops sending cannot keep the client here.
+// One look for late bytes, read only when there are some: a server that never stops sending
+// cannot keep the client here.
 void SecureSocket::Discard() {
     if (m_state != Connected)
+        return;
+    pollfd descriptor{m_fd, POLLIN, 0};
+    if (!buffered() && ::poll(&descriptor, 1, 0) <= 0)
         return;
     std::array<char, 16 * 1024> dropped{};
     short waitFor = POLLIN;
     readSome(dropped.data(), dropped.size(), waitFor);
+}
+
+bool SecureSocket::buffered() const {
+    return m_ssl && SSL_has_pending(m_ssl);
 }
 
 bool SecureSocket::Send(const QByteArray& data) {

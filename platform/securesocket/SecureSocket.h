@@ -83,6 +83,8 @@ private:
     bool sendRaw(const char* data, qsizetype size, QDeadlineTimer deadline);
     bool receiveRaw(char* data, qsizetype size, QDeadlineTimer deadline);
     bool handshake(const QString& host, QDeadlineTimer deadline);
+    // TLS holds bytes already read from the socket (a whole record or part of one).
+    bool buffered() const;
     // Reads what has arrived, at most size bytes, without waiting: the count; 0 when nothing
     // is there yet, with waitFor set to what to wait for (POLLOUT when TLS must write first);
     // -1 when the connection ended (reported).

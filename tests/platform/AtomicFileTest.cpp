@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -126,6 +127,25 @@ TEST(AtomicFile, AppenderAddsLinesAndTakesBackAFailedOne) {
     EXPECT_EQ(Read(file), "a\r\nb\r\nc\r\n");
     EXPECT_TRUE(AtomicFile::Append(file, "d\r\n"));
     EXPECT_EQ(Read(file), "a\r\nb\r\nc\r\nd\r\n");
+}
+
+// A sync that fails on the appender's thread is reported once, with its reason, and the lines
+// appended after it are still synced.
+TEST(AtomicFile, AppenderReportsAFailedBackgroundSyncOnce) {
+    QTemporaryDir folder;
+    AtomicFile::Appender appender(folder.filePath("run.dll"));
+    ASSERT_TRUE(appender.Append("a\r\n", AtomicFile::Durability::Cached));
+    Platform::WriteFaults::FailSyncs();
+    appender.StartSync();
+    errno = 0;
+    EXPECT_FALSE(appender.WaitForSync());
+    EXPECT_EQ(errno, EIO);
+    Platform::WriteFaults::Clear();
+    EXPECT_FALSE(appender.SyncFailed());
+    ASSERT_TRUE(appender.Append("b\r\n", AtomicFile::Durability::Cached));
+    appender.StartSync();
+    EXPECT_TRUE(appender.WaitForSync());
+    EXPECT_EQ(Read(folder.filePath("run.dll")), "a\r\nb\r\n");
 }
 
 // At the file-size limit a write fails instead of ending the program (SIGXFSZ), and the part
