@@ -386,18 +386,19 @@ def recipient_measures():
                     files["xlsx"], "100000"], check=True)
     files["xls"] = os.path.join(WORK, "recipients.xls")
     subprocess.run([PY, "-c", XLWT_WRITER, files["xls"]], check=True)
-    for kind, what, ref in (
-            ("csv", "CSV", "Python `csv`"), ("txt", "TXT (tab between name and address)",
-                                             "Python `csv` with a tab delimiter"),
-            ("xlsx", "XLSX", "openpyxl read-only"),
-            ("xls", "XLS in two sheets of 50,000", "xlrd")):
+    for kind, what, ref in (("csv", "CSV", "Python `csv`"),
+                            ("txt", "TXT (a tab between name and address)",
+                             "Python `csv` with a tab delimiter"),
+                            ("xlsx", "XLSX", "openpyxl read-only"),
+                            ("xls", "XLS (two sheets of 50,000)", "xlrd")):
         compare(lambda: printed([bench("recip_read"), files[kind]]),
                 lambda: printed([PY, "-c", PYTHON_READER, kind, files[kind], "100000"]),
-                [("100,000-row %s recipient file, one cold read" % what, "ms", 1,
+                [("recipient file of 100,000 rows, %s, one cold read" % what, "ms", 1,
                   "Both one read timed inside a fresh process, libraries loaded before the "
                   "clock starts, no warm-up; `bench/recip_read` (the main program's reader%s) "
                   "against %s, each row checked for an address" % (
-                      ", which starts the workbook reader program" if kind == "xls" else "",
+                      ", which starts the workbook reader program" if kind.startswith("xls")
+                      else "",
                       ref))],
                 ref)
 
