@@ -545,6 +545,11 @@ def main():
             stress.kill()  # its workers end with it (their parent is gone)
             stress.wait()
         shutil.rmtree(WORK, ignore_errors=True)
+        report(start, load_before)
+
+
+def report(start, load_before):
+    """What was measured, also when a later measure failed."""
     print("On %s (to %s), %d rounds, %d cores, %s; load average %.1f at the start, %.1f at the "
           "end; build `%s`:" % (start, time.strftime("%H:%M UTC", time.gmtime()), ROUNDS,
                                  os.cpu_count(),
@@ -557,6 +562,5 @@ def main():
         print()
     if syscall_rows:
         syscall_table()
-
 
 main()

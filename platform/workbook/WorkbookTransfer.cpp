@@ -1,6 +1,7 @@
 #include "platform/workbook/WorkbookTransfer.h"
 
 #include <QDataStream>
+#include <QtEndian>
 
 namespace Platform {
 
@@ -9,6 +10,40 @@ namespace {
 constexpr quint32 BeginMark = 0x43574231; // "CWB1"
 constexpr quint32 EndMark = 0x454E4421;   // "END!"
 constexpr auto StreamVersion = QDataStream::Qt_6_4;
+constexpr quint32 NullText = 0xFFFFFFFF;
+
+// A damaged answer's counts and lengths are checked against the bytes left before anything is
+// reserved for them.
+qint64 Left(const QDataStream& stream, const QByteArray& bytes) {
+    return bytes.size() - stream.device()->pos();
+}
+
+bool ReadText(QDataStream& stream, const QByteArray& bytes, QString& text) {
+    const QByteArray head = stream.device()->peek(sizeof(quint32));
+    if (head.size() < qsizetype(sizeof(quint32)))
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(head.constData());
+    if (length != NullText && length > Left(stream, bytes) - qint64(sizeof(quint32)))
+        return false;
+    stream >> text;
+    return stream.status() == QDataStream::Ok;
+}
+
+// Each name takes at least its four-byte length.
+bool ReadNames(QDataStream& stream, const QByteArray& bytes, QStringList& names) {
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok || count > Left(stream, bytes) / 4)
+        return false;
+    names.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        QString name;
+        if (!ReadText(stream, bytes, name))
+            return false;
+        names.append(name);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -38,8 +73,11 @@ std::optional<WorkbookTransfer::Book> WorkbookTransfer::Read(const QByteArray& b
     quint32 mark = 0;
     bool rows = false;
     Book book;
-    stream >> mark >> book.Names >> rows;
-    if (mark != BeginMark || stream.status() != QDataStream::Ok)
+    stream >> mark;
+    if (mark != BeginMark || !ReadNames(stream, bytes, book.Names))
+        return std::nullopt;
+    stream >> rows;
+    if (stream.status() != QDataStream::Ok)
         return std::nullopt;
     for (int i = 0; rows && i < book.Names.size(); ++i) {
         bool readable = false;
@@ -56,9 +94,10 @@ std::optional<WorkbookTransfer::Book> WorkbookTransfer::Read(const QByteArray& b
             return std::nullopt;
         QList<SheetRow> sheet;
         sheet.reserve(count);
-        for (qint64 r = 0; r < count && stream.status() == QDataStream::Ok; ++r) {
+        for (qint64 r = 0; r < count; ++r) {
             SheetRow row;
-            stream >> row.A >> row.B;
+            if (!ReadText(stream, bytes, row.A) || !ReadText(stream, bytes, row.B))
+                return std::nullopt;
             sheet.append(std::move(row));
         }
         book.Sheets.append(std::move(sheet));
