@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""Ours against a reference tool, in the same run: every measure runs ours and its reference
-in fresh processes, alternately, for ROUNDS rounds, and prints one Markdown table with the
-minimum and median of each, their ratio (ours / reference; below 1 is better) and the load
-average during the rounds. Started by bench/compare.sh, which builds the programs first.
+"""Ours against a reference tool, like for like, in the same run: every measure runs ours and
+its reference in fresh processes, alternately, for ROUNDS rounds, both timed the same way (the
+whole process from launch, or one cold read inside a fresh process on both sides), and prints
+Markdown ready for the README: the date, the load, one table with the minimum and median of
+each, their ratio (ours / reference; below 1 is better) and the load average during the rounds,
+then each row's method in one line. Started by bench/compare.sh, which builds the programs.
 
-    compare.py BUILD_DIR [ROUNDS [MEASURE ...]]
+    compare.py BUILD_DIR [--busy] [ROUNDS [MEASURE ...]]
 
-MEASURE picks some of smtp, merge, base64, recipients, idle and window (default: all).
+--busy runs everything beside `stress-ng --cpu N` (N the number of cores). MEASURE picks some of
+smtp, merge, base64, recipients, idle, window and syscalls (default: all).
 """
 import os
 import shutil
@@ -21,31 +24,40 @@ import window_start
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1])
-ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-MEASURES = sys.argv[3:]
+ARGS = sys.argv[2:]
+BUSY = "--busy" in ARGS
+ARGS = [a for a in ARGS if a != "--busy"]
+ROUNDS = int(ARGS[0]) if ARGS else 5
+MEASURES = ARGS[1:]
 PY = "/usr/bin/python3"
 PLAIN_MESSAGES = 1000
 TLS_MESSAGES = 300
+MERGE = {0: 1000, 2: 300}  # recipients per run, by the server's delay per command in ms
+STALL = 3.0  # a round slower than this many times the side's fastest is counted as a stall
 IDLE_SECONDS = 30  # real seconds; at 20 x the timers' speed, ten minutes of the scheduler
 WORK = tempfile.mkdtemp(prefix="corvimo-compare-")
 rows = []
+syscall_rows = []
 
 
 def bench(name):
     return os.path.join(BUILD, "bench", name)
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def wall(cmd, env=None):
-    """Seconds a fresh process takes from start to exit."""
+def wall(cmd, env=None, stdout=subprocess.DEVNULL):
+    """Seconds a fresh process takes from launch to exit."""
     start = time.perf_counter()
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    subprocess.run(cmd, check=True, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
     return time.perf_counter() - start
+
+
+def wall_into(cmd, path):
+    """wall with the standard output written to a new file at path, removed afterwards."""
+    try:
+        with open(path, "wb") as out:
+            return wall(cmd, stdout=out)
+    finally:
+        os.remove(path)
 
 
 def printed(cmd, env=None):
@@ -54,15 +66,20 @@ def printed(cmd, env=None):
     return float(out.split()[-1])
 
 
-def compare(measure, ours, reference, unit="s", per=1.0, ours_name="ours", ref_name=""):
-    """Runs ours and reference alternately; both are callables returning one figure."""
+def compare(ours, reference, figures, ref_name, stalls=False):
+    """Runs ours and reference alternately, each callable giving one figure or a tuple of them;
+    figures names each as (measure, unit, per, method), one table row each."""
     mine, theirs, loads = [], [], []
     for r in range(ROUNDS):
         pair = [(ours, mine), (reference, theirs)]
         for run, into in pair if r % 2 == 0 else reversed(pair):
-            into.append(run() / per)
+            value = run()
+            into.append(value if isinstance(value, tuple) else (value,))
         loads.append(os.getloadavg()[0])
-    rows.append((measure, ours_name, ref_name, unit, mine, theirs, loads))
+    for index, (measure, unit, per, method) in enumerate(figures):
+        rows.append(dict(measure=measure, ref=ref_name, unit=unit, method=method, loads=loads,
+                         stalls=stalls, ours=[v[index] / per for v in mine],
+                         theirs=[v[index] / per for v in theirs]))
 
 
 def fmt(value, unit):
@@ -73,18 +90,45 @@ def fmt(value, unit):
     return "%.3f s" % value
 
 
+def ratio(a, b):
+    return "%.2f" % (a / b) if b > 0 else "–"
+
+
+def stall_note(row):
+    count = lambda values: sum(v > STALL * min(values) for v in values)
+    mine, theirs = count(row["ours"]), count(row["theirs"])
+    if not (row["stalls"] or mine or theirs):
+        return ""
+    return "; rounds over %g × the side's fastest (stalls): ours %d, reference %d of %d" % (
+        STALL, mine, theirs, ROUNDS)
+
+
 def table():
-    print("| measure | ours (min / median) | reference | reference (min / median) "
+    print("| | measure | ours (min / median) | reference | reference (min / median) "
           "| ratio min / median | load |")
-    print("|---|---|---|---|---|---|")
-    for measure, ours_name, ref_name, unit, mine, theirs, loads in rows:
-        ratio = lambda a, b: "%.2f" % (a / b) if b > 0 else "–"
-        ratio_min = ratio(min(mine), min(theirs))
-        ratio_med = ratio(statistics.median(mine), statistics.median(theirs))
-        print("| %s | %s / %s | %s | %s / %s | %s / %s | %.1f–%.1f |" % (
-            measure, fmt(min(mine), unit), fmt(statistics.median(mine), unit), ref_name,
-            fmt(min(theirs), unit), fmt(statistics.median(theirs), unit), ratio_min, ratio_med,
-            min(loads), max(loads)))
+    print("|---|---|---|---|---|---|---|")
+    for number, row in enumerate(rows, 1):
+        mine, theirs, unit = row["ours"], row["theirs"], row["unit"]
+        print("| %d | %s | %s / %s | %s | %s / %s | %s / %s | %.1f–%.1f |" % (
+            number, row["measure"], fmt(min(mine), unit), fmt(statistics.median(mine), unit),
+            row["ref"], fmt(min(theirs), unit), fmt(statistics.median(theirs), unit),
+            ratio(min(mine), min(theirs)),
+            ratio(statistics.median(mine), statistics.median(theirs)),
+            min(row["loads"]), max(row["loads"])))
+    print()
+    for number, row in enumerate(rows, 1):
+        print("%d. %s%s." % (number, row["method"], stall_note(row)))
+
+
+def syscall_table():
+    print("System calls per message (`strace -c -f` on the client; a run of %d messages less a "
+          "run of one, over %d; the median of three):" % (SYSCALL_MESSAGES + 1, SYSCALL_MESSAGES))
+    print()
+    print("| | plain, a connection each | STARTTLS + AUTH LOGIN, a connection each "
+          "| one-by-one merge (ours a connection each, `smtplib` one) |")
+    print("|---|---|---|---|")
+    for name, figures in syscall_rows:
+        print("| %s | %s |" % (name, " | ".join("%.1f" % f for f in figures)))
 
 
 class Server:
@@ -110,9 +154,36 @@ class Server:
         self.process.kill()
         self.process.wait()
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def reply_server(delay_ms):
+    return Server([PY, os.path.join(ROOT, "bench/reply_server.py"), "--delay-ms",
+                   str(delay_ms)], wait_line=True)
+
+
+def test_server(ca):
+    spool = tempfile.mkdtemp(dir=WORK)
+    return Server([PY, os.path.join(ROOT, "tests/support/peers/smtp_server.py"), "--spool",
+                   spool, "--mode", "starttls", "--cert", os.path.join(ca, "server.pem"),
+                   "--key", os.path.join(ca, "server.key"), "--user", "user:secret",
+                   "--auth-required"], wait_line=True)
+
 
 def make_ca():
     folder = os.path.join(WORK, "ca")
+    if os.path.isdir(folder):
+        return folder
     os.makedirs(folder)
     key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
     run = lambda args: subprocess.run(["openssl"] + args, cwd=folder, check=True,
@@ -150,63 +221,83 @@ for _ in range(count):
     s.close()
 """
 
+# The merge's reference: one connection, AUTH LOGIN once, sendmail per recipient, each message
+# of the shape ours sends, built by formatting bytes.
+SMTPLIB_MERGE = r"""
+import smtplib, sys
+port, count = int(sys.argv[1]), int(sys.argv[2])
+s = smtplib.SMTP("127.0.0.1", port, local_hostname="localhost")  # no DNS look-up
+s.ehlo()
+s.user, s.password = "user", "secret"
+s.auth("LOGIN", s.auth_login, initial_response_ok=False)
+for i in range(count):
+    body = ("From: Me <me@example.org>\r\nTo: Reader %d <reader%d@example.org>\r\n"
+            "Subject: Hello Reader %d\r\nX-Priority: 3\r\nMIME-Version: 1.0\r\n"
+            "Content-Type: text/plain; charset=utf-8\r\n\r\n"
+            "Dear Reader,\r\nthe monthly news.\r\n" % (i, i, i)).encode()
+    s.sendmail("me@example.org", ["reader%d@example.org" % i], body)
+s.quit()
+"""
+
+
+def tls_env(ca, by_folder):
+    env = {k: v for k, v in os.environ.items() if k not in ("SSL_CERT_FILE", "SSL_CERT_DIR")}
+    if by_folder:
+        env["SSL_CERT_DIR"] = os.path.join(ca, "hashed")
+    else:
+        env["SSL_CERT_FILE"] = os.path.join(ca, "ca.pem")
+    return env
+
 
 def smtp_measures():
     port = free_port()
     root = ["-u", "nobody"] if os.geteuid() == 0 else []  # it refuses to run as root
-    sink = Server(["/usr/sbin/smtp-sink"] + root + ["127.0.0.1:%d" % port, "256"], port=port)
-    try:
-        compare("plain SMTP, %d messages, a connection each (whole process, per message)"
-                % PLAIN_MESSAGES,
-                lambda: wall([bench("smtp_burst"), "plain", str(port), str(PLAIN_MESSAGES)]),
+    with Server(["/usr/sbin/smtp-sink"] + root + ["127.0.0.1:%d" % port, "256"], port=port):
+        compare(lambda: wall([bench("smtp_burst"), "plain", str(port), str(PLAIN_MESSAGES)]),
                 lambda: wall(["/usr/sbin/smtp-source", "-s", "1", "-m", str(PLAIN_MESSAGES),
-                              "-l", "1200", "-f", "sender@example.org", "-t", "anna@example.org",
-                              "127.0.0.1:%d" % port]),
-                unit="ms", per=PLAIN_MESSAGES, ref_name="postfix `smtp-source` into `smtp-sink`")
-    finally:
-        sink.stop()
+                              "-l", "1200", "-f", "sender@example.org", "-t",
+                              "anna@example.org", "127.0.0.1:%d" % port]),
+                [("plain SMTP, %d messages, a connection each (per message)" % PLAIN_MESSAGES,
+                  "ms", PLAIN_MESSAGES,
+                  "Both whole processes from launch to exit, divided by %d; `bench/smtp_burst "
+                  "plain` against `smtp-source -s 1 -m %d -l 1200`, into `smtp-sink`"
+                  % (PLAIN_MESSAGES, PLAIN_MESSAGES))],
+                "postfix `smtp-source` into `smtp-sink`", stalls=True)
 
     ca = make_ca()
-    spool = os.path.join(WORK, "spool")
-    os.makedirs(spool)
-    server = Server([PY, os.path.join(ROOT, "tests/support/peers/smtp_server.py"), "--spool",
-                     spool, "--mode", "starttls", "--cert", os.path.join(ca, "server.pem"),
-                     "--key", os.path.join(ca, "server.key"), "--user", "user:secret",
-                     "--auth-required"], wait_line=True)
-    try:
-        for where, env in (
-                ("CA in `SSL_CERT_FILE`", {"SSL_CERT_FILE": os.path.join(ca, "ca.pem")}),
-                ("CA through `SSL_CERT_DIR`", {"SSL_CERT_DIR": os.path.join(ca, "hashed")})):
-            full = {k: v for k, v in os.environ.items()
-                    if k not in ("SSL_CERT_FILE", "SSL_CERT_DIR")}
-            full.update(env)
-            compare("STARTTLS + AUTH LOGIN, %d messages, %s (whole process, per message)"
-                    % (TLS_MESSAGES, where),
-                    lambda: wall([bench("smtp_burst"), "starttls", str(server.port),
-                                  str(TLS_MESSAGES)], env=full),
+    with test_server(ca) as server:
+        for where, by_folder in (("CA in `SSL_CERT_FILE`", False),
+                                 ("CA through `SSL_CERT_DIR`", True)):
+            env = tls_env(ca, by_folder)
+            compare(lambda: wall([bench("smtp_burst"), "starttls", str(server.port),
+                                  str(TLS_MESSAGES)], env=env),
                     lambda: wall([PY, "-c", SMTPLIB_LOOP, str(server.port), "1",
-                                  str(TLS_MESSAGES)], env=full),
-                    unit="ms", per=TLS_MESSAGES, ref_name="aiosmtpd; Python `smtplib` loop")
-    finally:
-        server.stop()
-
-
-def benchmark_seconds(program, name):
-    """The mean real time of one Google Benchmark, run alone in a fresh process."""
-    out = subprocess.run([bench(program), "--benchmark_filter=^%s(/|$)" % name,
-                          "--benchmark_format=json"], check=True, capture_output=True,
-                         text=True).stdout
-    import json
-    runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
-    unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[runs[0]["time_unit"]]
-    return statistics.mean(b["real_time"] for b in runs) * unit
+                                  str(TLS_MESSAGES)], env=env),
+                    [("STARTTLS + AUTH LOGIN, %d messages, a connection each, %s (per message)"
+                      % (TLS_MESSAGES, where), "ms", TLS_MESSAGES,
+                      "Both whole processes from launch to exit, divided by %d, against the "
+                      "test server (aiosmtpd); `bench/smtp_burst starttls` against an `smtplib` "
+                      "loop (STARTTLS, EHLO, AUTH LOGIN in three steps, `sendmail`, QUIT)"
+                      % TLS_MESSAGES)],
+                    "Python `smtplib` loop")
 
 
 def merge_measures():
-    compare("one-by-one merge to 1,000 with AUTH LOGIN, aiosmtpd (per message)",
-            lambda: benchmark_seconds("send_bench", "BM_OneByOneMerge"),
-            lambda: benchmark_seconds("send_bench", "BM_PythonSmtplib"),
-            unit="ms", per=1000, ref_name="a plain Python `smtplib` loop")
+    for delay, count in MERGE.items():
+        with reply_server(delay) as server:
+            port = str(server.port)
+            compare(lambda: wall([bench("merge_send"), port, str(count)]),
+                    lambda: wall([PY, "-c", SMTPLIB_MERGE, port, str(count)]),
+                    [("one-by-one merge to %s with AUTH LOGIN, server answering %s (per message)"
+                      % (format(count, ","), "each command after %d ms" % delay if delay
+                         else "at once"), "ms", count,
+                      "Both whole processes from launch to exit, divided by %d, against "
+                      "`bench/reply_server.py --delay-ms %d`; `bench/merge_send` (the main "
+                      "program's send procedure with its journal, which connects and logs on "
+                      "for each message) against an "
+                      "`smtplib` loop (one connection, AUTH LOGIN once, `sendmail` per "
+                      "recipient)" % (count, delay))],
+                    "a plain Python `smtplib` loop")
 
 
 def base64_measures():
@@ -216,52 +307,58 @@ def base64_measures():
     encoded = os.path.join(WORK, "random.b64")
     with open(encoded, "wb") as f:
         subprocess.run(["base64", data], stdout=f, check=True)
-    compare("Base64 encode, 50 MB (ours in process; coreutils whole process)",
-            lambda: benchmark_seconds("base64_bench", "BM_Encode"),
-            lambda: wall(["base64", data]), unit="ms", ref_name="coreutils `base64`")
-    compare("Base64 decode, 50 MB (ours in process; coreutils whole process)",
-            lambda: benchmark_seconds("base64_bench", "BM_Decode"),
-            lambda: wall(["base64", "-d", encoded]), unit="ms",
-            ref_name="coreutils `base64 -d`")
+    out = os.path.join(WORK, "decoded.bin")
+    compare(lambda: wall([bench("base64_file"), "encode", data]),
+            lambda: wall(["base64", data]),
+            [("Base64 encode, a 50 MB file", "ms", 1,
+              "Both whole processes from launch to exit, the text to `/dev/null`; "
+              "`bench/base64_file encode` (as an attachment is encoded) against `base64`")],
+            "coreutils `base64`")
+
+    def decode_ours():
+        try:
+            return wall([bench("base64_file"), "decode", encoded, out])
+        finally:
+            os.remove(out)
+
+    compare(decode_ours, lambda: wall_into(["base64", "-d", encoded], out),
+            [("Base64 decode into a 50 MB file", "ms", 1,
+              "Both whole processes from launch to exit, each writing a new file; "
+              "`bench/base64_file decode` against `base64 -d`")],
+            "coreutils `base64 -d`")
 
 
 PYTHON_READER = r"""
 import csv, sys, time
+kind, path, expected = sys.argv[1], sys.argv[2], int(sys.argv[3])
+if kind == "xlsx":
+    import openpyxl
+if kind == "xls":
+    import xlrd
 def ok(a):
     at = a.find("@")
     return at > 0 and "." in a[at + 1:]
 start = time.perf_counter()
 rows = []
-if sys.argv[1] == "csv":
-    with open(sys.argv[2], newline="", encoding="utf-8") as f:
-        for name, addr in csv.reader(f):
+if kind in ("csv", "txt"):
+    with open(path, newline="", encoding="utf-8") as f:
+        for name, addr in csv.reader(f, delimiter="," if kind == "csv" else "\t"):
             if ok(addr.strip()):
                 rows.append(name.strip() + " <" + addr.strip() + ">")
-else:
-    import openpyxl
-    book = openpyxl.load_workbook(sys.argv[2], read_only=True)
+elif kind == "xlsx":
+    book = openpyxl.load_workbook(path, read_only=True)
     for sheet in book.worksheets:
         for a, b in sheet.iter_rows(min_col=1, max_col=2, values_only=True):
             if b is not None and ok(str(b)):
                 rows.append(("" if a is None else str(a)) + " <" + str(b) + ">")
-assert len(rows) == int(sys.argv[3])
-print(time.perf_counter() - start)
-"""
-
-XLRD_READER = r"""
-import sys, time, xlrd
-def ok(a):
-    at = a.find("@")
-    return at > 0 and "." in a[at + 1:]
-start = time.perf_counter()
-rows = []
-book = xlrd.open_workbook(sys.argv[1])
-for sheet in book.sheets():
-    for r in range(sheet.nrows):
-        a, b = sheet.cell_value(r, 0), sheet.cell_value(r, 1)
-        if b and ok(str(b)):
-            rows.append(str(a) + " <" + str(b) + ">")
-assert len(rows) == 100000
+else:
+    book = xlrd.open_workbook(path)
+    for sheet in book.sheets():
+        for r in range(sheet.nrows):
+            a, b = sheet.cell_value(r, 0), sheet.cell_value(r, 1)
+            if b and ok(str(b)):
+                rows.append(str(a) + " <" + str(b) + ">")
+assert len(rows) == expected
 print(time.perf_counter() - start)
 """
 
@@ -269,37 +366,41 @@ XLWT_WRITER = r"""
 import sys, xlwt
 book = xlwt.Workbook()
 for s in range(2):
-    sheet = book.add_sheet("Big %d" % (s + 1))
+    sheet = book.add_sheet("Part %d" % (s + 1))
     for i in range(50000):
-        n = s * 50000 + i
-        sheet.write(i, 0, "Person %d" % n)
-        sheet.write(i, 1, "p%d@example.com" % n)
+        sheet.write(i, 0, "Person %d" % (s * 50000 + i))
+        sheet.write(i, 1, "p%d@example.com" % (s * 50000 + i))
 book.save(sys.argv[1])
 """
 
 
 def recipient_measures():
-    csv_path = os.path.join(WORK, "recipients.csv")
-    with open(csv_path, "w", newline="") as f:
-        for i in range(100000):
-            f.write("Person %d,p%d@example.com\r\n" % (i, i))
-    xlsx_path = os.path.join(WORK, "recipients.xlsx")
+    files = {}
+    for kind, separator in (("csv", ","), ("txt", "\t")):
+        files[kind] = os.path.join(WORK, "recipients." + kind)
+        with open(files[kind], "w", newline="") as f:
+            for i in range(100000):
+                f.write("Person %d%sp%d@example.com\r\n" % (i, separator, i))
+    files["xlsx"] = os.path.join(WORK, "recipients.xlsx")
     subprocess.run([PY, os.path.join(ROOT, "tests/support/workbooks/workbook.py"), "make-big",
-                    xlsx_path, "100000"], check=True)
-    compare("100,000-row CSV recipient file, read in process",
-            lambda: benchmark_seconds("recip_bench", "BM_ReadCsv"),
-            lambda: printed([PY, "-c", PYTHON_READER, "csv", csv_path, "100000"]), unit="ms",
-            ref_name="Python `csv`, timed in process")
-    compare("100,000-row XLSX recipient file, read in process",
-            lambda: benchmark_seconds("recip_bench", "BM_ReadXlsx"),
-            lambda: printed([PY, "-c", PYTHON_READER, "xlsx", xlsx_path, "100000"]), unit="ms",
-            ref_name="openpyxl read-only, timed in process")
-    xls_path = os.path.join(WORK, "recipients.xls")
-    subprocess.run([PY, "-c", XLWT_WRITER, xls_path], check=True)
-    compare("100,000-row XLS recipient file of two sheets, read in process",
-            lambda: printed([bench("xls_read"), xls_path]),
-            lambda: printed([PY, "-c", XLRD_READER, xls_path]), unit="ms",
-            ref_name="xlrd, timed in process")
+                    files["xlsx"], "100000"], check=True)
+    files["xls"] = os.path.join(WORK, "recipients.xls")
+    subprocess.run([PY, "-c", XLWT_WRITER, files["xls"]], check=True)
+    for kind, what, ref in (("csv", "CSV", "Python `csv`"),
+                            ("txt", "TXT (a tab between name and address)",
+                             "Python `csv` with a tab delimiter"),
+                            ("xlsx", "XLSX", "openpyxl read-only"),
+                            ("xls", "XLS (two sheets of 50,000)", "xlrd")):
+        compare(lambda: printed([bench("recip_read"), files[kind]]),
+                lambda: printed([PY, "-c", PYTHON_READER, kind, files[kind], "100000"]),
+                [("recipient file of 100,000 rows, %s, one cold read" % what, "ms", 1,
+                  "Both one read timed inside a fresh process, libraries loaded before the "
+                  "clock starts, no warm-up; `bench/recip_read` (the main program's reader%s) "
+                  "against %s, each row checked for an address" % (
+                      ", which starts the workbook reader program" if kind.startswith("xls")
+                      else "",
+                      ref))],
+                ref)
 
 
 def idle_measures():
@@ -357,42 +458,109 @@ def idle_measures():
         both()
         loads.append(os.getloadavg()[0])
     for index, (what, unit) in enumerate((("peak RSS", "MB"), ("CPU time", "ms"))):
-        rows.append(("`tavrels` idle ten minutes (at 20 x speed) with 200 templates: %s" % what,
-                     "ours", "a separately built bare `QCoreApplication` with two timers", unit,
-                     [r[index] for r in results["ours"]], [r[index] for r in results["bare"]],
-                     loads))
+        rows.append(dict(
+            measure="`tavrels` idle ten minutes (at 20 x speed) with 200 templates: %s" % what,
+            ref="a separately built bare `QCoreApplication` with two timers", unit=unit,
+            loads=loads, stalls=False, ours=[r[index] for r in results["ours"]],
+            theirs=[r[index] for r in results["bare"]],
+            method="Both programs side by side for %d s under libfaketime at 20 x; %s" % (
+                IDLE_SECONDS, "VmHWM of `/proc/PID/status`" if index == 0 else
+                "every thread's run time from `/proc/PID/task/*/schedstat`")))
 
 
 def window_measures():
     ours = os.path.join(BUILD, "bin", "tavrel")
     bare = bench("bare_webengine")
+    ref = "a separately built bare `QMainWindow` with a File menu and one `QWebEngineView`"
     with window_start.Display() as display:
         for fmt in ("Plain", "Rich"):
-            compare("start to a responding File menu, %s stored default format (the splash's "
-                    "fixed 3 s taken out)" % fmt.lower(),
-                    lambda: window_start.start_ours(ours, fmt, display),
-                    lambda: window_start.start_bare(bare, display), unit="ms",
-                    ref_name="a separately built bare `QMainWindow` with a File menu and one "
-                    "`QWebEngineView`")
+            compare(lambda: window_start.start_ours(ours, fmt, display),
+                    lambda: window_start.start_bare(bare, display),
+                    [("launch to a responding File menu, %s stored default format (ours shows "
+                      "its splash for a fixed %g s of it)" % (fmt.lower(), window_start.SPLASH),
+                      "ms", 1,
+                      "From the launch to the File menu showing after Alt+F on Xvfb with "
+                      "openbox, nothing taken out, `bench/window_start.py`"),
+                     ("CPU time of the process tree when that File menu opens, %s default"
+                      % fmt.lower(), "ms", 1,
+                      "The run time of every thread of the program and of every process "
+                      "started from it (WebEngine's, our scheduler) when the menu shows, from "
+                      "`/proc/PID/task/*/schedstat`")],
+                    ref)
+
+
+SYSCALL_MESSAGES = 200
+
+
+def syscalls(cmd, env=None):
+    """System calls of cmd and every process it starts, from strace -c -f's total line."""
+    out = os.path.join(WORK, "strace.txt")
+    subprocess.run(["strace", "-c", "-f", "-o", out] + cmd, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    with open(out) as f:
+        total = [line.split() for line in f if line.rstrip().endswith(" total")][-1]
+    return int(total[3])
+
+
+def per_message(cmd, env=None):
+    """System calls per message: cmd(count) over SYSCALL_MESSAGES + 1 messages less over one."""
+    runs = [syscalls(cmd(SYSCALL_MESSAGES + 1), env) - syscalls(cmd(1), env) for _ in range(3)]
+    return statistics.median(runs) / SYSCALL_MESSAGES
+
+
+def syscall_measures():
+    ca = make_ca()
+    env = tls_env(ca, False)
+    with reply_server(0) as plain, test_server(ca) as secure:
+        p, s = str(plain.port), str(secure.port)
+        syscall_rows.append(("ours", (
+            per_message(lambda n: [bench("smtp_burst"), "plain", p, str(n)]),
+            per_message(lambda n: [bench("smtp_burst"), "starttls", s, str(n)], env),
+            per_message(lambda n: [bench("merge_send"), p, str(n)]))))
+        syscall_rows.append(("Python `smtplib`", (
+            per_message(lambda n: [PY, "-c", SMTPLIB_LOOP, p, "0", str(n)]),
+            per_message(lambda n: [PY, "-c", SMTPLIB_LOOP, s, "1", str(n)], env),
+            per_message(lambda n: [PY, "-c", SMTPLIB_MERGE, p, str(n)]))))
 
 
 def main():
-    start = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
     measures = {"smtp": smtp_measures, "merge": merge_measures, "base64": base64_measures,
                 "recipients": recipient_measures, "idle": idle_measures,
-                "window": window_measures}
+                "window": window_measures, "syscalls": syscall_measures}
     unknown = set(MEASURES) - set(measures)
     if unknown:
         sys.exit("unknown measures: %s" % " ".join(sorted(unknown)))
+    start = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())
+    stress = None
+    if BUSY:
+        stress = subprocess.Popen(["stress-ng", "--cpu", str(os.cpu_count())],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    load_before = os.getloadavg()[0]
     try:
         for name, run in measures.items():
             if not MEASURES or name in MEASURES:
                 run()
     finally:
+        if stress:
+            stress.kill()  # its workers end with it (their parent is gone)
+            stress.wait()
         shutil.rmtree(WORK, ignore_errors=True)
-    print("%s, %d rounds, %d cores, build %s" % (start, ROUNDS, os.cpu_count(), BUILD))
-    print()
-    table()
+        report(start, load_before)
 
+
+def report(start, load_before):
+    """What was measured, also when a later measure failed."""
+    print("On %s (to %s), %d rounds, %d cores, %s; load average %.1f at the start, %.1f at the "
+          "end; build `%s`:" % (start, time.strftime("%H:%M UTC", time.gmtime()), ROUNDS,
+                                 os.cpu_count(),
+                                 "beside `stress-ng --cpu %d`" % os.cpu_count() if BUSY
+                                 else "no load added", load_before, os.getloadavg()[0],
+                                 os.path.relpath(BUILD, ROOT)))
+    print()
+    if rows:
+        table()
+        print()
+    if syscall_rows:
+        syscall_table()
 
 main()

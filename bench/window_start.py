@@ -4,8 +4,11 @@
 Every start is a fresh process on a display of its own (Xvfb with openbox), with a copy of a data
 folder as ours leaves it after its first start, set up with a default SMTP account: no
 start-up question waits for an answer and no first-start defaults are written. A
-start is timed from the launch to the File menu showing after Alt+F; the splash's fixed 3 s are
-taken out of ours. The scheduler our program starts is ended by its process id.
+start is timed from the launch to the File menu showing after Alt+F, nothing taken out (ours
+shows its splash for a fixed SPLASH seconds of it), and the CPU time of the process tree at that
+moment is read: the program and every process started from it (WebEngine's helpers, our
+scheduler), known by the data folder in their environment. The scheduler our program starts is
+ended by its process id.
 
     bench/window_start.py [--rounds N] LABEL=PROGRAM [LABEL=PROGRAM ...]
 
@@ -76,21 +79,44 @@ def visible(env, klass, name=None):
     return out.split()
 
 
-def end_started_from(folder):
-    """Ends the processes whose environment names the folder (the scheduler ours starts)."""
+def started_from(folder):
+    """The processes whose environment names the folder: the program and all it started."""
     needle = ("XDG_DATA_HOME=" + folder).encode()
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open("/proc/%s/environ" % pid, "rb") as f:
                 if needle in f.read().split(b"\0"):
-                    os.kill(int(pid), signal.SIGKILL)
+                    yield int(pid)
+        except OSError:
+            pass
+
+
+def tree_cpu(folder):
+    """CPU seconds of the processes started from the folder's program, from each thread's
+    schedstat (nanoseconds, not /proc/PID/stat's 10 ms ticks)."""
+    total = 0
+    for pid in started_from(folder):
+        try:
+            for task in os.listdir("/proc/%d/task" % pid):
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    total += int(f.read().split()[0])
+        except OSError:
+            pass  # ended meanwhile
+    return total / 1e9
+
+
+def end_started_from(folder):
+    """Ends the processes whose environment names the folder (the scheduler ours starts)."""
+    for pid in started_from(folder):
+        try:
+            os.kill(pid, signal.SIGKILL)
         except OSError:
             pass
 
 
 def timed_start(program, title, display, data_from=None, data_to=None):
     """Seconds from the launch of program to its File menu showing after Alt+F, its main
-    window being the visible one titled title. The data folder starts as a copy of data_from
+    window being the visible one titled title, and the CPU seconds of its process tree then. The data folder starts as a copy of data_from
     and is kept in data_to, when given."""
     folder = tempfile.mkdtemp(prefix="winstart.")
     data = folder + "/data"
@@ -109,7 +135,8 @@ def timed_start(program, title, display, data_from=None, data_to=None):
         shown = len(visible(env, klass))
         subprocess.run(["xdotool", "key", "alt+f"], env=env)
         wait_for(lambda: len(visible(env, klass)) > shown)
-        return time.monotonic() - start
+        seconds = time.monotonic() - start
+        return seconds, tree_cpu(data)
     finally:
         proc.kill()
         proc.wait()
@@ -150,12 +177,13 @@ def set_up_data(program, fmt, display):
 
 
 def start_ours(program, fmt, display):
-    """One start of ours, set up, with the stored default format fmt ("Plain" or "Rich")."""
-    return timed_start(program, OURS, display, set_up_data(program, fmt, display)) - SPLASH
+    """One start of ours, set up, with the stored default format fmt ("Plain" or "Rich"):
+    seconds to the File menu and CPU seconds of its process tree."""
+    return timed_start(program, OURS, display, set_up_data(program, fmt, display))
 
 
 def start_bare(program, display):
-    """One start of the bare WebEngine program."""
+    """One start of the bare WebEngine program: seconds and CPU seconds, as start_ours."""
     return timed_start(program, "Bare WebEngine", display)
 
 
@@ -172,11 +200,12 @@ def main():
             for label, program in programs:
                 for fmt in ("Plain", "Rich"):
                     times.setdefault((label, fmt), []).append(
-                        start_ours(program, fmt, display))
+                        start_ours(program, fmt, display)[0])
                     loads.append(os.getloadavg()[0])
     print("%s, %d rounds, %d cores, load %.1f-%.1f" % (
         time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), args.rounds, os.cpu_count(),
         min(loads), max(loads)))
+    print("(the splash's fixed %.0f s included)" % SPLASH)
     for (label, fmt), values in times.items():
         print("%-10s %-5s %.0f ms / %.0f ms" % (label, fmt, 1000 * min(values),
                                                  1000 * statistics.median(values)))

@@ -1,9 +1,10 @@
 // links: mailcore
-// A command-line reader for bench/compare.sh: reads the recipients of every worksheet of one
-// .xls workbook (name in column A, address in B) as the main program does and prints the count
-// and the seconds the read took inside the process.
+// A command-line reader for bench/compare.sh: reads the recipients of one file (CSV, TXT with
+// tabs, XLSX or XLS; name in the first column, address in the second; every sheet) as the main
+// program does, once, cold, and prints the count and the seconds the read took inside the
+// process.
 //
-//   xls_read PATH
+//   recip_read PATH
 #include "mailcore/recipients/RecipientReader.h"
 
 #include <QCoreApplication>
@@ -13,14 +14,17 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (app.arguments().size() != 2) {
-        QTextStream(stderr) << "usage: xls_read PATH\n";
+        QTextStream(stderr) << "usage: recip_read PATH\n";
         return 2;
     }
+    const QString path = app.arguments()[1];
+    const QString separator =
+        path.endsWith(QLatin1String(".csv")) ? QStringLiteral(",") : QStringLiteral("\t");
     const Mailcore::RecipientReader reader;
     QElapsedTimer timer;
     timer.start();
     const QStringList rows =
-        reader.ReadWorkbook(app.arguments()[1], QStringLiteral("2"), [](const QStringList&) {
+        reader.Read(path, QStringLiteral("2"), separator, [](const QStringList&) {
             return Mailcore::SheetChoice{Mailcore::SheetChoice::Kind::All, {}};
         });
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
