@@ -273,12 +273,14 @@ TEST_F(MacroDialogsTest, KeysRunTheirButtonsOnlyWhileEnabled) {
     auto manager = Manager([&](frmPubMacroDetail&) { ++editors; });
     manager->show();
     manager->lsv()->setFocus();
-    QTest::keyRelease(manager->lsv(), Qt::Key_E, Qt::AltModifier); // grey first row
-    QTest::keyRelease(manager->lsv(), Qt::Key_Delete);
+    QTest::keyClick(manager->lsv(), Qt::Key_E, Qt::AltModifier); // grey first row
+    QTest::keyClick(manager->lsv(), Qt::Key_Delete);
     EXPECT_EQ(editors, 0);
     EXPECT_TRUE(prompter.Take().isEmpty());
-    QTest::keyRelease(manager->lsv(), Qt::Key_A, Qt::AltModifier);
-    QTest::keyRelease(manager->lsv(), Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyPress(manager->lsv(), Qt::Key_A, Qt::AltModifier); // Alt let go first
+    QTest::keyRelease(manager->lsv(), Qt::Key_A, Qt::NoModifier);
+    QTest::keyClick(manager->lsv(), Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyRelease(manager->lsv(), Qt::Key_A, Qt::AltModifier); // its press went elsewhere
     EXPECT_EQ(editors, 1);
 }
 
