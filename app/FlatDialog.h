@@ -44,8 +44,9 @@ protected:
     // The client area ends 90 twips right of and below the anchors.
     void FitTo(const QWidget* widthAnchor, const QWidget* heightAnchor);
     // Called with every key event of the dialog and its controls at the dialog's moment,
-    // once, before the focused control sees it. The event is never swallowed.
-    virtual void OnKey(QKeyEvent* event) = 0;
+    // once, before the focused control sees it. The event is never swallowed. A dialog whose
+    // keys must end where they run leaves this alone and gives them to a DialogKeys.
+    virtual void OnKey(QKeyEvent*) {}
     // The focused control takes typed text: keys like Delete edit it, not a list.
     bool FocusTypesText() const;
     // Runs the Help button: F1 in every dialog.

@@ -1,14 +1,15 @@
 #include "app/ListManager.h"
 
+#include "app/DialogKeys.h"
+
 #include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QPushButton>
 
 namespace Tavrel {
 
 ListManager::ListManager(QWidget* parent, const QString& name, const QString& caption,
                          const char* helpPage)
-    : FlatDialog(parent, name, caption, KeyMoment::Release),
+    : FlatDialog(parent, name, caption, KeyMoment::Press),
       sbtAdd_(AddButton(QStringLiteral("sbtAdd"), QStringLiteral("&Add..."), {})),
       sbtEdit_(AddButton(QStringLiteral("sbtEdit"), QStringLiteral("&Edit..."), {})),
       sbtDel_(AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"), {})),
@@ -21,6 +22,16 @@ ListManager::ListManager(QWidget* parent, const QString& name, const QString& ca
     connect(sbtClose_, &QPushButton::clicked, this, &QDialog::accept);
     connect(sbtHelp_, &QPushButton::clicked, this,
             [this] { RequestHelp(QString::fromLatin1(helpPage_)); });
+    // Delete with any modifier.
+    const auto remove = [this] {
+        RunIfEnabled(sbtDel_, &ListManager::Delete);
+    };
+    keys_ = new DialogKeys(this, [remove](int key, Qt::KeyboardModifiers) {
+        return key == Qt::Key_Delete ? std::function<void()>(remove) : std::function<void()>();
+    });
+    keys_->Add(Qt::Key_F1, Qt::NoModifier, [this] { sbtHelp_->click(); });
+    keys_->Add(Qt::Key_A, Qt::AltModifier, [this] { RunIfEnabled(sbtAdd_, &ListManager::Add); });
+    keys_->Add(Qt::Key_E, Qt::AltModifier, [this] { RunIfEnabled(sbtEdit_, &ListManager::Edit); });
 }
 
 void ListManager::EditOnDoubleClick(QAbstractItemView* list) {
@@ -40,17 +51,6 @@ void ListManager::FocusOrder(QWidget* list, std::initializer_list<QWidget*> butt
 void ListManager::RunIfEnabled(QPushButton* button, void (ListManager::*command)()) {
     if (button->isEnabled())
         (this->*command)();
-}
-
-void ListManager::OnKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1)
-        sbtHelp_->click();
-    else if (IsAltKey(event, Qt::Key_A))
-        RunIfEnabled(sbtAdd_, &ListManager::Add);
-    else if (IsAltKey(event, Qt::Key_E))
-        RunIfEnabled(sbtEdit_, &ListManager::Edit);
-    else if (event->key() == Qt::Key_Delete)
-        RunIfEnabled(sbtDel_, &ListManager::Delete);
 }
 
 } // namespace Tavrel

@@ -8,10 +8,12 @@ class QAbstractItemView;
 
 namespace Tavrel {
 
+class DialogKeys;
+
 // The frame of the macros and input prompt managers: a list of entries with the buttons Add,
-// Edit, Delete, Close and Help. The keys act on release wherever the focus is: F1 Help, Alt+A
-// Add, Alt+E Edit, the Delete key Delete; Edit and Delete, by key or by a double-click on a
-// row, only while their buttons are enabled.
+// Edit, Delete, Close and Help. The keys act as they go down wherever the focus is: F1 Help,
+// Alt+A Add, Alt+E Edit, the Delete key Delete; Edit and Delete, by key or by a double-click
+// on a row, only while their buttons are enabled.
 class ListManager : public FlatDialog {
     Q_OBJECT
 public:
@@ -34,8 +36,8 @@ protected:
     // The list has the focus first; Tab goes on through the buttons in this order.
     void FocusOrder(QWidget* list, std::initializer_list<QWidget*> buttons);
 
-    void OnKey(QKeyEvent* event) override;
-
+    // The managers' keys; a manager adds its own.
+    DialogKeys* keys_;
     QPushButton* sbtAdd_;
     QPushButton* sbtEdit_;
     QPushButton* sbtDel_;

@@ -56,6 +56,11 @@ std::optional<QString> TemplateSave::AskName(const QString& caption, const QStri
             MessageKeys::Show(MessageKeys::Style::Exclamation, QStringLiteral("TEMP_NAME_INVALID"));
             continue;
         }
+        // The longest of the template's file names.
+        if (!Mailcore::SafeName::Fits(QStringLiteral("content_"), name, QStringLiteral(".dll"))) {
+            MessageKeys::Show(MessageKeys::Style::Exclamation, QStringLiteral("NAME_TOO_LONG"));
+            continue;
+        }
         if (!TemplateName::Listed(TemplateName::ListFile(path_), name) || IsOpen(caption, name))
             return name;
         if (MessageKeys::ShowAbout(MessageKeys::Style::YesNo, name,

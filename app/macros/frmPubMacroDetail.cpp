@@ -1,5 +1,6 @@
 #include "app/macros/frmPubMacroDetail.h"
 
+#include "app/DialogKeys.h"
 #include "app/macros/frmPubMacro.h"
 #include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
@@ -7,7 +8,7 @@
 #include "mailcore/data/Tips.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,7 +32,7 @@ const QString Tab = QStringLiteral("\t");
 
 frmPubMacroDetail::frmPubMacroDetail(frmPubMacro& manager)
     : FlatDialog(&manager, QStringLiteral("frmPubMacroDetail"), QStringLiteral("Macro Detail"),
-                 KeyMoment::Release),
+                 KeyMoment::Press),
       manager_(manager) {
     txtMacro_ = new QLineEdit(QStringLiteral("{}"), this);
     txtMacro_->setObjectName(QStringLiteral("txtMacro"));
@@ -63,6 +64,10 @@ frmPubMacroDetail::frmPubMacroDetail(frmPubMacro& manager)
             [this] { RequestHelp(QString::fromLatin1(HelpPage)); });
     FitTo(sbtClose_, sbtClose_);
     ApplyTips();
+    auto* keys = new DialogKeys(this);
+    keys->Add(Qt::Key_F1, Qt::NoModifier, [this] { sbtHelp_->click(); });
+    keys->Add(Qt::Key_A, Qt::AltModifier, [this] { sbtSA_Click(); });
+    keys->Add(Qt::Key_C, Qt::AltModifier, [this] { sbtSC_Click(); });
 }
 
 bool frmPubMacroDetail::AddMode() const {
@@ -156,15 +161,6 @@ void frmPubMacroDetail::sbtSA_Click() {
 void frmPubMacroDetail::sbtSC_Click() {
     if (SaveMacro())
         accept();
-}
-
-void frmPubMacroDetail::OnKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1)
-        sbtHelp_->click();
-    else if (IsAltKey(event, Qt::Key_A))
-        sbtSA_Click();
-    else if (IsAltKey(event, Qt::Key_C))
-        sbtSC_Click();
 }
 
 bool frmPubMacroDetail::eventFilter(QObject* watched, QEvent* event) {

@@ -37,7 +37,6 @@ public:
     void sbtSC_Click();
 
 protected:
-    void OnKey(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "app/recipients/frmPubPrompt.h"
 
+#include "app/DialogKeys.h"
 #include "app/MainWindowServices.h"
 #include "app/recipients/SortedList.h"
 #include "foundation/TxtFile.h"
@@ -7,7 +8,6 @@
 #include "mailcore/data/InputPrompts.h"
 #include "platform/ui/InputBoxSeam.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -48,6 +48,7 @@ frmPubPrompt::frmPubPrompt(MainWindowServices& main, QString promptsFile)
                          FromTwips(3780, top, 780, 360));
     sbtClose_->setGeometry(FromTwips(4560, top, 780, 360));
     connect(sbtFind_, &QPushButton::clicked, this, &frmPubPrompt::FindPromptRecipients);
+    keys_->Add(Qt::Key_F3, Qt::NoModifier, [this] { sbtFind_->click(); });
     EditOnDoubleClick(lstRecips_);
     FocusOrder(lstRecips_, {sbtHelp_, sbtAdd_, sbtEdit_, sbtDel_, sbtFind_, sbtClose_});
     FitTo(sbtClose_, sbtClose_);
@@ -162,13 +163,6 @@ void frmPubPrompt::FindPromptRecipients() {
         if (row->text().toLower().contains(answer))
             row->setSelected(true);
     }
-}
-
-void frmPubPrompt::OnKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F3)
-        sbtFind_->click();
-    else
-        ListManager::OnKey(event);
 }
 
 } // namespace Tavrel

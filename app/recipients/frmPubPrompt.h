@@ -28,8 +28,6 @@ protected:
     void Add() override { AddPromptRecipient(); }
     void Edit() override { EditPromptRecipient(); }
     void Delete() override { DeletePromptRecipients(); }
-    // F3 runs Find, beside the managers' keys.
-    void OnKey(QKeyEvent* event) override;
 
 private:
     bool ShowsPlaceholder() const;

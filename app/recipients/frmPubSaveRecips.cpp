@@ -1,12 +1,12 @@
 #include "app/recipients/frmPubSaveRecips.h"
 
+#include "app/DialogKeys.h"
 #include "app/MainWindowServices.h"
 #include "foundation/APIFuns.h"
 #include "mailcore/recipients/RecipientWriter.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +30,7 @@ QCheckBox* TickBox(QWidget* parent, const QString& name, const QString& caption,
 
 frmPubSaveRecips::frmPubSaveRecips(MainWindowServices& main)
     : FlatDialog(main.Window(), QStringLiteral("frmPubSaveRecips"),
-                 QStringLiteral("Save Recipients"), KeyMoment::Release),
+                 QStringLiteral("Save Recipients"), KeyMoment::Press),
       main_(main) {
     auto* fields = new QLabel(QStringLiteral("Fields"), this);
     fields->setObjectName(QStringLiteral("Label1"));
@@ -66,6 +66,8 @@ frmPubSaveRecips::frmPubSaveRecips(MainWindowServices& main)
             [this] { RequestHelp(QString::fromLatin1(HelpPage)); });
     FitTo(sbtCancel_, sbtCancel_);
     ApplyTips();
+    auto* keys = new DialogKeys(this);
+    keys->Add(Qt::Key_F1, Qt::NoModifier, [this] { sbtHelp_->click(); });
 }
 
 QString frmPubSaveRecips::RecipientText() const {
@@ -113,11 +115,6 @@ void frmPubSaveRecips::SaveRecipientsToFile() {
                    QStringLiteral("' ") + Tip(QStringLiteral("EXP_SUCCB")));
     else if (result == RecipientWriter::Result::Failed)
         Exclaim(Tip(QStringLiteral("SAVE_RECIPS_FAILED")) + QStringLiteral(" '") + path + u'\'');
-}
-
-void frmPubSaveRecips::OnKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1)
-        sbtHelp_->click();
 }
 
 } // namespace Tavrel

@@ -33,9 +33,6 @@ public:
     void sbtChoose_Click();
     void SaveRecipientsToFile();
 
-protected:
-    void OnKey(QKeyEvent* event) override;
-
 private:
     MainWindowServices& main_;
     QCheckBox* cbxTo_;

@@ -1,6 +1,7 @@
 #include "app/recipients/frmPubSelSheets.h"
 
-#include <QKeyEvent>
+#include "app/DialogKeys.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,7 +10,7 @@ namespace Tavrel {
 
 frmPubSelSheets::frmPubSelSheets(QWidget* parent, const QStringList& sheets)
     : FlatDialog(parent, QStringLiteral("frmPubSelSheets"), QStringLiteral("Select Sheet(s)"),
-                 KeyMoment::Release) {
+                 KeyMoment::Press) {
     auto* label = new QLabel(
         QStringLiteral(
             "Please refer to the opened Excel document to select the sheet(s) as your wish."),
@@ -47,6 +48,11 @@ frmPubSelSheets::frmPubSelSheets(QWidget* parent, const QStringList& sheets)
     connect(sbtCancel_, &QPushButton::clicked, this, &QDialog::reject);
     FitTo(sbtCancel_, sbtCancel_);
     ApplyTips();
+    // On the press: the release of the key that answered the question before the chooser
+    // opened is not a choice.
+    auto* keys = new DialogKeys(this);
+    keys->Add(Qt::Key_F1, Qt::NoModifier, [this] { sbtHelp_->click(); });
+    keys->Add(Qt::Key_Return, Qt::NoModifier, [this] { sbtOK_->click(); });
 }
 
 void frmPubSelSheets::ReturnSelectedSheets() {
@@ -61,13 +67,6 @@ void frmPubSelSheets::ReturnSelectedSheets() {
     }
     chosen_ = chosen;
     accept();
-}
-
-void frmPubSelSheets::OnKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1)
-        sbtHelp_->click();
-    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        sbtOK_->click();
 }
 
 } // namespace Tavrel

@@ -27,9 +27,6 @@ public:
 
     void ReturnSelectedSheets();
 
-protected:
-    void OnKey(QKeyEvent* event) override;
-
 private:
     QStringList chosen_;
     QListWidget* lst_;

@@ -203,6 +203,12 @@ MainControls::MainControls(QWidget* client) {
     date->setCalendarPopup(true);
     date->setAccessibleName(QStringLiteral("Custom date"));
     time->setAccessibleName(QStringLiteral("Custom time"));
+    // Actual is chosen at first: the pickers wait, disabled, at the present moment.
+    const QDateTime now = QDateTime::currentDateTime();
+    date->setDate(now.date());
+    time->setTime(now.time());
+    date->setEnabled(false);
+    time->setEnabled(false);
     dtp = {date, time};
     Place(date, {3060, 2535, 1500, 300});
     Place(time, {4650, 2535, 1500, 300});

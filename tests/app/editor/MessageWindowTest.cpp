@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolBar>
 
@@ -226,6 +227,53 @@ TEST_F(MessageWindowTest, AFailedWriteIsReportedAndKeepsTheMessageChanged) {
     EXPECT_TRUE(main->pblnChanged());
     EXPECT_EQ(main->windowTitle(), "Corvimo - New Message");
     EXPECT_EQ(Read(Templates() + "/templates.dll"), "");
+}
+
+TEST_F(MessageWindowTest, TheDatePickersWorkOnlyWhileCustomIsChosen) {
+    main->show();
+    auto* date = static_cast<QDateEdit*>(C().dtp[0]);
+    auto* time = static_cast<QTimeEdit*>(C().dtp[1]);
+    const auto pickersEnabled = [&] {
+        return date->isEnabled() || time->isEnabled();
+    };
+    EXPECT_TRUE(C().opt[4]->isChecked());
+    EXPECT_FALSE(pickersEnabled());
+    const QDate today = QDate::currentDate(); // the window may have been made before midnight
+    EXPECT_TRUE(date->date() == today || date->date() == today.addDays(-1))
+        << qPrintable(date->date().toString(Qt::ISODate));
+
+    QTest::mouseClick(C().opt[5], Qt::LeftButton);
+    EXPECT_TRUE(date->isEnabled() && time->isEnabled());
+    date->setDate(QDate(2025, 3, 5));
+    QTest::mouseClick(C().opt[4], Qt::LeftButton);
+    EXPECT_FALSE(pickersEnabled());
+    EXPECT_EQ(date->date(), QDate(2025, 3, 5));
+
+    QTest::mouseClick(C().opt[5], Qt::LeftButton);
+    main->SetChanged(false);
+    main->menfn_Click(); // a new message is Actual again
+    EXPECT_TRUE(C().opt[4]->isChecked());
+    EXPECT_FALSE(pickersEnabled());
+}
+
+TEST_F(MessageWindowTest, ATemplateNameTooLongForItsFilesIsAskedAgain) {
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    C().utbSubject->Text("Report");
+    main->SetChanged(true);
+    // content_<name>.dll and its staged copy beside it must both be names the disk takes.
+    const QString longest(223, u'n');
+    prompter.typed = {longest + u'n', QString(112, QChar(0xFC)), longest};
+    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompter.Take(),
+              QStringList({"Input: INPUT_NAME [Report]", "Exclamation: NAME_TOO_LONG",
+                           "Input: INPUT_NAME [Report]", "Exclamation: NAME_TOO_LONG",
+                           "Input: INPUT_NAME [Report]"}));
+    EXPECT_EQ(Read(Templates() + "/templates.dll"), (longest + "\r\n").toLatin1());
+    EXPECT_EQ(Mailcore::TemplateReader(Templates()).Read(longest).Subject, "Report");
+    EXPECT_EQ(main->windowTitle(), "Corvimo - Edit \"" + longest + '"');
+    EXPECT_FALSE(main->pblnChanged());
 }
 
 TEST_F(MessageWindowTest, OneByOneMenuAndButtonMoveTogether) {

@@ -6,6 +6,7 @@
 #include "tests/app/recipients/DialogTestBase.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -182,6 +183,52 @@ TEST_F(MacroDialogsTest, EditorRewritesTheSelectedRowByWholeLine) {
     EXPECT_EQ(Row(*manager, "{My First Name}")->text(1), "Ann");
 }
 
+// The editor's keys run as they go down, with the focus in a box: the letter of Alt+A or Alt+C
+// never reaches the box, and a press whose Alt is let go first counts the same. Esc stores
+// nothing.
+TEST_F(MacroDialogsTest, EditorKeysRunOnThePressWithTheFocusInABox) {
+    const auto type = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        QCoreApplication::processEvents(); // the box selects its text as it gets the focus
+        QTest::keyClicks(box, text);
+    };
+    std::function<void(frmPubMacroDetail&)> keys;
+    auto manager = Manager([&](frmPubMacroDetail& editor) {
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        keys(editor);
+    });
+    keys = [&](frmPubMacroDetail& editor) {
+        type(editor.txtMacro(), "{One}");
+        type(editor.txtString(), "first");
+        QTest::keyPress(editor.txtString(), Qt::Key_A, Qt::AltModifier);
+        QTest::keyRelease(editor.txtString(), Qt::Key_A, Qt::NoModifier);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.txtMacro()->text(), "{}");
+        type(editor.txtMacro(), "{Two}");
+        type(editor.txtString(), "second");
+        QTest::keyClick(editor.txtString(), Qt::Key_C, Qt::AltModifier);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+    };
+    manager->sbtAdd_Click();
+    const QByteArray saved = Defaults + "{One}\tfirst\tMy Information\tU\r\n"
+                                        "{Two}\tsecond\tMy Information\tU\r\n";
+    EXPECT_EQ(File(), saved);
+
+    keys = [&](frmPubMacroDetail& editor) {
+        type(editor.txtMacro(), "{Three}");
+        type(editor.txtString(), "third");
+        QTest::keyClick(editor.txtString(), Qt::Key_Escape);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+    };
+    manager->sbtAdd_Click();
+    EXPECT_EQ(File(), saved);
+    EXPECT_TRUE(prompter.Take().isEmpty());
+}
+
 // The manager reads lines ended by LF or a lone CR as the program's own CR LF.
 TEST_F(MacroDialogsTest, AnyLineEndGivesOneRowPerLine) {
     for (const QByteArray end : {"\n", "\r"}) {
@@ -226,12 +273,14 @@ TEST_F(MacroDialogsTest, KeysRunTheirButtonsOnlyWhileEnabled) {
     auto manager = Manager([&](frmPubMacroDetail&) { ++editors; });
     manager->show();
     manager->lsv()->setFocus();
-    QTest::keyRelease(manager->lsv(), Qt::Key_E, Qt::AltModifier); // grey first row
-    QTest::keyRelease(manager->lsv(), Qt::Key_Delete);
+    QTest::keyClick(manager->lsv(), Qt::Key_E, Qt::AltModifier); // grey first row
+    QTest::keyClick(manager->lsv(), Qt::Key_Delete);
     EXPECT_EQ(editors, 0);
     EXPECT_TRUE(prompter.Take().isEmpty());
-    QTest::keyRelease(manager->lsv(), Qt::Key_A, Qt::AltModifier);
-    QTest::keyRelease(manager->lsv(), Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyPress(manager->lsv(), Qt::Key_A, Qt::AltModifier); // Alt let go first
+    QTest::keyRelease(manager->lsv(), Qt::Key_A, Qt::NoModifier);
+    QTest::keyClick(manager->lsv(), Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyRelease(manager->lsv(), Qt::Key_A, Qt::AltModifier); // its press went elsewhere
     EXPECT_EQ(editors, 1);
 }
 

@@ -173,20 +173,21 @@ TEST_F(frmPubPromptTest, FindSelectsMatchingRowsOnly) {
     EXPECT_TRUE(dialog->lstRecips()->SelectedRows().isEmpty());
 }
 
-TEST_F(frmPubPromptTest, KeysOnReleaseRunOneCommandEach) {
+TEST_F(frmPubPromptTest, KeysOnPressRunOneCommandEach) {
     auto dialog = Open("a@example.com\r\n");
     dialog->show();
     QWidget* target = dialog->lstRecips();
     target->setFocus();
+    QTest::keyRelease(target, Qt::Key_F3); // its press went elsewhere
+    EXPECT_TRUE(prompter.Take().isEmpty());
     QTest::keyPress(target, Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(prompter.Take().isEmpty()); // not on press
+    EXPECT_EQ(prompter.Take(), QStringList{"Input: INPUT_RECIP []"});
     QTest::keyRelease(target, Qt::Key_A, Qt::AltModifier);
-    QTest::keyRelease(target, Qt::Key_E, Qt::AltModifier);
-    QTest::keyRelease(target, Qt::Key_Delete, Qt::ShiftModifier);
-    QTest::keyRelease(target, Qt::Key_F3);
-    EXPECT_EQ(prompter.Take(),
-              QStringList({"Input: INPUT_RECIP []", "Input: INPUT_RECIP [a@example.com]",
-                           "YesNo: DEL_RECI_PROMPT", "Input: FIND_RECI []"}));
+    QTest::keyClick(target, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(target, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(target, Qt::Key_F3);
+    EXPECT_EQ(prompter.Take(), QStringList({"Input: INPUT_RECIP [a@example.com]",
+                                            "YesNo: DEL_RECI_PROMPT", "Input: FIND_RECI []"}));
 }
 
 } // namespace

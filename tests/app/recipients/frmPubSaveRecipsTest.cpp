@@ -96,7 +96,8 @@ TEST_F(frmPubSaveRecipsTest, NoValidEntryOrAFailedWriteKeepTheOldFile) {
         dialog.SaveRecipientsToFile();
     }
     EXPECT_EQ(ReadAll(Path("mine.csv")), old);
-    EXPECT_EQ(prompter.Take(), QStringList{"Exclamation: SAVE_RECIPS_FAILED '" + Path("mine.csv") + "'"});
+    EXPECT_EQ(prompter.Take(),
+              QStringList{"Exclamation: SAVE_RECIPS_FAILED '" + Path("mine.csv") + "'"});
     EXPECT_EQ(main.promptSaves, 2);
     EXPECT_EQ(main.promptReads, 2);
 }
@@ -105,6 +106,8 @@ TEST_F(frmPubSaveRecipsTest, F1AndHelpAskForTheirPage) {
     frmPubSaveRecips dialog(main);
     QSignalSpy help(&dialog, &frmPubSaveRecips::HelpRequested);
     dialog.show();
+    QTest::keyRelease(&dialog, Qt::Key_F1); // a release alone: the press went elsewhere
+    QTest::keyPress(&dialog, Qt::Key_F1);
     QTest::keyRelease(&dialog, Qt::Key_F1);
     dialog.sbtHelp()->click();
     ASSERT_EQ(help.size(), 2);
