@@ -20,9 +20,8 @@ namespace Tavrel {
 
 using Platform::MessageBoxSeam;
 
-FlatDialog::FlatDialog(QWidget* parent, const QString& name, const QString& caption,
-                       KeyMoment moment)
-    : QDialog(parent), moment_(moment) {
+FlatDialog::FlatDialog(QWidget* parent, const QString& name, const QString& caption)
+    : QDialog(parent) {
     setObjectName(name);
     setWindowTitle(caption);
     setModal(true);
@@ -94,8 +93,7 @@ void FlatDialog::childEvent(QChildEvent* event) {
 }
 
 bool FlatDialog::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type wanted = moment_ == KeyMoment::Press ? QEvent::KeyPress : QEvent::KeyRelease;
-    if (event->type() == wanted && FirstReceiver(watched, event)) {
+    if (event->type() == QEvent::KeyPress && FirstReceiver(watched, event)) {
         const QPointer<QWidget> receiver = static_cast<QWidget*>(watched);
         OnKey(static_cast<QKeyEvent*>(event));
         // Known again as it travels up, until the event loop is done with it.

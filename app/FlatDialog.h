@@ -17,10 +17,8 @@ class FlatDialog : public QDialog {
 public:
     static constexpr auto AppTitle = "Corvimo";
 
-    // The dialog's keys are handled as the key goes down or as it comes up.
-    enum class KeyMoment { Press, Release };
-
-    FlatDialog(QWidget* parent, const QString& name, const QString& caption, KeyMoment moment);
+    // The dialog's keys are handled as the key goes down, so a short press counts.
+    FlatDialog(QWidget* parent, const QString& name, const QString& caption);
 
     // Design positions are in twips; 15 twips make one pixel.
     static QRect FromTwips(int left, int top, int width, int height);
@@ -60,7 +58,6 @@ private:
     void Watch(QObject* object);
     bool FirstReceiver(QObject* watched, const QEvent* event) const;
 
-    KeyMoment moment_;
     // The key just run and its first receiver, to know it again as it travels up.
     const QEvent* lastKey_ = nullptr;
     QPointer<QWidget> lastReceiver_;

@@ -9,7 +9,7 @@ namespace Tavrel {
 
 ListManager::ListManager(QWidget* parent, const QString& name, const QString& caption,
                          const char* helpPage)
-    : FlatDialog(parent, name, caption, KeyMoment::Press),
+    : FlatDialog(parent, name, caption),
       sbtAdd_(AddButton(QStringLiteral("sbtAdd"), QStringLiteral("&Add..."), {})),
       sbtEdit_(AddButton(QStringLiteral("sbtEdit"), QStringLiteral("&Edit..."), {})),
       sbtDel_(AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"), {})),

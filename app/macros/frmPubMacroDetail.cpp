@@ -31,8 +31,7 @@ const QString Tab = QStringLiteral("\t");
 } // namespace
 
 frmPubMacroDetail::frmPubMacroDetail(frmPubMacro& manager)
-    : FlatDialog(&manager, QStringLiteral("frmPubMacroDetail"), QStringLiteral("Macro Detail"),
-                 KeyMoment::Press),
+    : FlatDialog(&manager, QStringLiteral("frmPubMacroDetail"), QStringLiteral("Macro Detail")),
       manager_(manager) {
     txtMacro_ = new QLineEdit(QStringLiteral("{}"), this);
     txtMacro_->setObjectName(QStringLiteral("txtMacro"));

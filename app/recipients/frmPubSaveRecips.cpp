@@ -30,7 +30,7 @@ QCheckBox* TickBox(QWidget* parent, const QString& name, const QString& caption,
 
 frmPubSaveRecips::frmPubSaveRecips(MainWindowServices& main)
     : FlatDialog(main.Window(), QStringLiteral("frmPubSaveRecips"),
-                 QStringLiteral("Save Recipients"), KeyMoment::Press),
+                 QStringLiteral("Save Recipients")),
       main_(main) {
     auto* fields = new QLabel(QStringLiteral("Fields"), this);
     fields->setObjectName(QStringLiteral("Label1"));

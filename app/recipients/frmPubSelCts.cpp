@@ -61,7 +61,7 @@ void AddRow(QSet<QString>& held, const QString& row) {
 frmPubSelCts::frmPubSelCts(MainWindowServices& main,
                            std::function<void(frmPubSelSheets&)> showSheets)
     : FlatDialog(main.Window(), QStringLiteral("frmPubSelCts"),
-                 QStringLiteral("Select Recipients from Files"), KeyMoment::Press),
+                 QStringLiteral("Select Recipients from Files")),
       main_(main), showSheets_(std::move(showSheets)) {
     sbtOpen_ = AddButton(QStringLiteral("sbtOpen"), QStringLiteral("&Open..."),
                          FromTwips(90, 90, 1005, 360));

@@ -9,8 +9,7 @@
 namespace Tavrel {
 
 frmPubSelSheets::frmPubSelSheets(QWidget* parent, const QStringList& sheets)
-    : FlatDialog(parent, QStringLiteral("frmPubSelSheets"), QStringLiteral("Select Sheet(s)"),
-                 KeyMoment::Press) {
+    : FlatDialog(parent, QStringLiteral("frmPubSelSheets"), QStringLiteral("Select Sheet(s)")) {
     auto* label = new QLabel(
         QStringLiteral(
             "Please refer to the opened Excel document to select the sheet(s) as your wish."),

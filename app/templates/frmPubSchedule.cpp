@@ -73,7 +73,7 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
                                const QString& listFile, std::function<void()> showOptions,
                                QWidget* parent)
     : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubSchedule"),
-                 QStringLiteral("Sending Schedule"), KeyMoment::Press),
+                 QStringLiteral("Sending Schedule")),
       main_(main), templatesPath_(templatesPath), showOptions_(std::move(showOptions)),
       memory_(main) {
     BuildFrame();

@@ -48,7 +48,7 @@ QListWidget* List(QWidget* parent, int index, QAbstractItemView::SelectionMode m
 frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templatesPath,
                                  const QString& listFile, QWidget* parent)
     : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubTemplates"),
-                 QStringLiteral("Open Template"), KeyMoment::Press),
+                 QStringLiteral("Open Template")),
       main_(main), files_(templatesPath, listFile), memory_(main),
       manage_(main.MacrosTag() == u"M"), lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
       lst1_(List(this, 1, QAbstractItemView::ExtendedSelection)),
