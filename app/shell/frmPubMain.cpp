@@ -91,7 +91,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     connect(timPos_, &QTimer::timeout, this, &frmPubMain::timPos_Timer);
     connect(tray_, &TrayIcon::LeftButtonDown, this, &frmPubMain::RestoreFromTray);
     connect(tray_, &TrayIcon::RightButtonDown, this,
-            [this](const QPoint& at) { trayMenu_->ment()->exec(at); });
+            [this](const QPoint& at) { trayMenu_->ment()->popup(at); });
     trayMenu_->Connect(this);
     RegisterDialogs(dialogs_);
     ConnectHandlers();
@@ -116,6 +116,10 @@ QLabel* frmPubMain::Panel(int number) const {
 
 bool frmPubMain::IsRichBody() const {
     return controls_->opt[8]->isChecked();
+}
+
+bool frmPubMain::ViewSwitching() const {
+    return views_->Switching();
 }
 
 bool frmPubMain::Expanded() const {
@@ -174,7 +178,9 @@ void frmPubMain::Form_Resize() {
     if (inResize_)
         return;
     QScopedValueRollback guard(inResize_, true);
-    const auto state = State();
+    // Hiding a window in the tray, or a window manager that has not iconified it yet, may
+    // report it normal: in the tray it stays minimised, and the saved geometry stays as it was.
+    const auto state = inTray_ ? WindowPlacement::State::Minimized : State();
     if (state == WindowPlacement::State::Minimized && tray_->Add(windowIcon())) {
         inTray_ = true;
         // Hidden once the minimise has returned.
@@ -231,6 +237,8 @@ void frmPubMain::SavePosition(const QList<int>& keys) {
 }
 
 void frmPubMain::timPos_Timer() {
+    if (inTray_)
+        return;
     const TwipRect client = ClientTwips();
     SavePosition(WindowPlacement::Track(Mailcore::Options::Shared().psPosOpt, State(), client.Left,
                                         client.Top));

@@ -32,6 +32,7 @@ namespace Tavrel {
 
 class ColourPalette;
 class RichBodyChanges;
+class InputHold;
 class RichBodyViews;
 class Downloader;
 class HoverHints;
@@ -73,6 +74,8 @@ public:
     // body is rich (else plain).
     HtmlEditor& Editor() { return editor_->Real(); }
     bool IsRichBody() const;
+    // Whether a switch between the rich body's views waits for the editor.
+    bool ViewSwitching() const;
 
     // The window's load, run once by the start-up before the first show.
     void Form_Load();
@@ -332,6 +335,7 @@ private:
     std::unique_ptr<ColourPalette> palette_;
     QWebEngineView* preview_ = nullptr;
     int shownTab_ = 0;
+    InputHold* viewsHold_ = nullptr;
     bool keepRichOption_ = false;
     // Commands, Help and the update check.
     void ApplyContactsState();
