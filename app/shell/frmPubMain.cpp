@@ -189,7 +189,11 @@ void frmPubMain::Form_Resize() {
                 hide();
         });
     }
-    if (pblnRestorePos) {
+    // A window manager may first map a window brought back maximised as a normal one: until it
+    // reports it maximised, the saved state is asked for again instead of being overwritten.
+    if (settlingMaximised_ && isMaximized())
+        settlingMaximised_ = false;
+    if (pblnRestorePos || settlingMaximised_) {
         ApplySavedPlacement();
     } else {
         WindowPlacement::Save(Mailcore::Options::Shared().psPosOpt, state, ClientTwips());
@@ -285,6 +289,8 @@ void frmPubMain::HidePanels() {
 
 void frmPubMain::RestoreFromTray() {
     inTray_ = false;
+    settlingMaximised_ =
+        WindowPlacement::PlanRestore(Mailcore::Options::Shared().psPosOpt).Maximize;
     pblnRestorePos = true;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

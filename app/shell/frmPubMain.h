@@ -311,6 +311,7 @@ private:
     bool mblnReady = false;
     bool inResize_ = false;
     bool inTray_ = false;
+    bool settlingMaximised_ = false;
     QString tempName_;
     QStringList prompts_;
 

@@ -139,9 +139,9 @@ protected:
     }
 
 public:
-    // How many windows the display shows whose name matches.
-    static int Count(const QString& name) {
-        const QByteArray found = Run("xdotool", {"search", "--onlyvisible", "--name", name});
+    // How many windows the display shows whose name (or class) matches.
+    static int Count(const QString& pattern, const QString& by = "--name") {
+        const QByteArray found = Run("xdotool", {"search", "--onlyvisible", by, pattern});
         return found.isEmpty() ? 0 : int(found.split('\n').size());
     }
 
@@ -252,8 +252,9 @@ private:
     QProcess process_;
 };
 
-int VisibleMenus() {
-    return ProgramRestarts::Count("^tavrel$");
+// The program's windows on the screen: the tray icon's, and its menu's while it shows.
+int ProgramWindows() {
+    return ProgramRestarts::Count("tavrel", "--class");
 }
 
 TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramCleanly) {
@@ -269,12 +270,12 @@ TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramClea
         QByteArray window = MainWindowId();
         ASSERT_FALSE(window.isEmpty());
         Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
-        ASSERT_TRUE(WaitUntil([] { return Count("^Corvimo - New Message$") == 0; }, 30000));
-        const QByteArray panel = Run("xdotool", {"search", "--onlyvisible", "--name", "^panel$"});
+        ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
+        const QByteArray panel = Run("xdotool", {"search", "--onlyvisible", "--name", "panel"});
         ASSERT_FALSE(panel.isEmpty());
-        const int menus = VisibleMenus();
+        const int windows = ProgramWindows();
         Run("xdotool", {"mousemove", "--window", panel, "12", "16", "click", "3"});
-        ASSERT_TRUE(WaitUntil([&] { return VisibleMenus() > menus; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows() > windows; }, 30000));
         const QString letter = key == QByteArray("ments")   ? "s"
                                : key == QByteArray("mentu") ? "o"
                                                             : "x";
