@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -32,6 +33,17 @@ public:
     // The whole document as HTML, and its replacement (the editor loads the new text).
     virtual QString DocumentHtml() const = 0;
     virtual void SetDocumentHtml(const QString& html) = 0;
+
+    // The same without waiting: done gets the document, or nothing when the editor did not
+    // answer in time. A load reports whether the document loaded in time. Here both run the
+    // calls above and answer at once.
+    using DocumentRead = std::function<void(const std::optional<QString>& html)>;
+    using DocumentLoad = std::function<void(bool loaded)>;
+    virtual void ReadDocument(DocumentRead done) { done(DocumentHtml()); }
+    virtual void LoadDocument(const QString& html, DocumentLoad done) {
+        SetDocumentHtml(html);
+        done(true);
+    }
 
     // Body attributes such as "background" and "bgColor".
     virtual void SetBodyAttribute(const QString& name, const QString& value) = 0;

@@ -37,6 +37,22 @@ void LazyHtmlEditor::SetDocumentHtml(const QString& html) {
         m_Html = html;
 }
 
+void LazyHtmlEditor::ReadDocument(DocumentRead done) {
+    if (m_Editor)
+        m_Editor->ReadDocument(std::move(done));
+    else
+        done(m_Html);
+}
+
+void LazyHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
+    if (m_Editor) {
+        m_Editor->LoadDocument(html, std::move(done));
+        return;
+    }
+    m_Html = html;
+    done(true);
+}
+
 void LazyHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
     Editor().SetBodyAttribute(name, value);
 }

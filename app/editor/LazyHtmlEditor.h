@@ -21,6 +21,8 @@ public:
     bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) override;
     QString DocumentHtml() const override;
     void SetDocumentHtml(const QString& html) override;
+    void ReadDocument(DocumentRead done) override;
+    void LoadDocument(const QString& html, DocumentLoad done) override;
     void SetBodyAttribute(const QString& name, const QString& value) override;
     void RemoveBodyAttribute(const QString& name) override;
     void SetBodyStyle(const QString& property, const QString& value) override;

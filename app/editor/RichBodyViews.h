@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace Lumitext {
 class UniText;
@@ -14,8 +16,11 @@ class HtmlEditor;
 
 // The three views of a rich body: Design (the editor), Source (the HTML as text) and Preview
 // (a page shown from a file). The document is held twice, in the editor and in the source
-// box; a switch copies it from the view that was shown before the new view shows. Whatever
-// reads or replaces the document goes through here, so it always meets the copy the user sees.
+// box; a switch copies it from the view that was shown before. A copy from or into the editor
+// waits for the editor's answer without blocking: meanwhile the views take no input and a
+// further switch waits its turn; a copy that fails or times out takes nothing, the view shown
+// before comes back and the user is told. Whatever reads or replaces the document goes through
+// here, so it always meets the copy the user sees.
 class RichBodyViews {
 public:
     enum Tab { Design = 0, Source = 1, Preview = 2 };
@@ -31,12 +36,20 @@ public:
         std::function<void()> HidePopups;
         // temp.htm in the data folder's data folder
         std::function<QString()> PreviewFile;
+        // The views take no input while a switch waits for the editor.
+        std::function<void(bool waiting)> Waiting;
+        // Shows a view's tab again after a switch to another failed.
+        std::function<void(int tab)> ShowTab;
+        // Tells the user that a switch failed and the document stayed as it was.
+        std::function<void()> SwitchFailed;
     };
 
     explicit RichBodyViews(Window window) : m_Window(std::move(window)) {}
 
-    // The tab control's switch from previousTab to tab.
+    // The tab control's switch from previousTab to tab; it completes when the editor answers.
     void Switch(int tab, int previousTab);
+    // Whether a switch waits for the editor.
+    bool Switching() const { return m_Target.has_value(); }
 
     // The document as the user sees it: the source text while Source was the view shown last
     // of the two that edit (it shows, or Preview shows after it), else the editor's document.
@@ -53,13 +66,29 @@ public:
     void EditorEdited();
 
 private:
+    using Step = std::function<void(bool done)>;
+
     void EditorFromSource();
     void SourceFromEditor();
     void ShowPreview();
+    void ShowPreview(const QString& html);
+    // The asynchronous copies; each calls next with whether it copied.
+    void LoadEditor(const Step& next);
+    void ReadEditor(const std::function<void(const QString& html)>& use, const Step& next);
+    void Begin(int tab);
+    void Finish(int tab, int from, bool done);
+    // The view in force from here on; copies nothing.
+    void Settle(int tab);
 
     Window m_Window;
     int m_Shown = Design;
     bool m_SourceLast = false;
+    std::optional<int> m_Target;
+    // A switch asked for while another waited: the latest one.
+    std::optional<int> m_Queued;
+    // The switch under way; a load counts it up, and an answer for an older one is dropped.
+    // Gone with this object, so a late answer reaches no one.
+    std::shared_ptr<int> m_Generation = std::make_shared<int>(0);
 };
 
 } // namespace Tavrel

@@ -22,11 +22,12 @@
 #include <QWebEngineView>
 
 #include <optional>
+#include <utility>
 
 namespace Tavrel {
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+int s_TimeoutMs = 30000;
 // setHtml refuses documents over 2 MB; those load from a file.
 constexpr qsizetype kSetHtmlLimit = 2 * 1024 * 1024 - 4096;
 
@@ -54,7 +55,8 @@ const char* const kReadDocument = R"JS((function () {
   return out;
 })())JS";
 
-// The text of HTML that is not shown: breaks and blocks become line ends, runs of blanks one.
+// The text of HTML as a reader sees it: breaks and blocks become line ends, runs of blanks one
+// except non-breaking ones.
 const char* const kRenderFunction = R"JS((function (html) {
   var doc = document.implementation.createHTMLDocument('');
   doc.documentElement.innerHTML = html;
@@ -73,7 +75,8 @@ const char* const kRenderFunction = R"JS((function (html) {
     }
   }
   walk(doc.body || doc.documentElement);
-  return out.replace(/\u00a0/g, ' ').replace(/ *\n */g, '\n').replace(/\n+$/, '')
+  // Blanks the page keeps (non-breaking) stay, indentation included.
+  return out.replace(/ *\n */g, '\n').replace(/\n+$/, '').replace(/\u00a0/g, ' ')
             .replace(/\n/g, '\r\n');
 }))JS";
 
@@ -140,7 +143,7 @@ public:
             return;
         QEventLoop loop;
         m_Loop = &loop;
-        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+        QTimer::singleShot(s_TimeoutMs, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         m_Loop = nullptr;
     }
@@ -202,6 +205,7 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(pa
 }
 
 WebHtmlEditor::~WebHtmlEditor() {
+    m_Alive.reset();
     // The view and its input child send events while they are torn down, when they are no
     // longer views: stop watching them first. The page belongs to the profile's lifetime: it
     // goes first.
@@ -236,6 +240,61 @@ QString WebHtmlEditor::HtmlColor(quint32 colorReference) {
         .arg((colorReference >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
 }
 
+void WebHtmlEditor::AnswerTimeout(int milliseconds) {
+    s_TimeoutMs = milliseconds;
+}
+
+void WebHtmlEditor::Ask(const QString& script, Answer done) {
+    auto pending = std::make_shared<Answer>(std::move(done));
+    auto finish = [pending,
+                   alive = std::weak_ptr<bool>(m_Alive)](const std::optional<QVariant>& value) {
+        if (alive.expired() || !*pending)
+            return;
+        const Answer answer = std::exchange(*pending, {});
+        answer(value);
+    };
+    QTimer::singleShot(s_TimeoutMs, this, [finish] { finish(std::nullopt); });
+    m_View->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                  [finish](const QVariant& value) { finish(value); });
+}
+
+void WebHtmlEditor::ReadDocument(DocumentRead done) {
+    Ask(QString::fromLatin1(kReadDocument), [done](const std::optional<QVariant>& value) {
+        // The script answers with text; anything else is no answer.
+        if (value && value->typeId() == QMetaType::QString)
+            done(value->toString());
+        else
+            done(std::nullopt);
+    });
+}
+
+void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
+    struct Load {
+        DocumentLoad Done;
+        QMetaObject::Connection Finished;
+    };
+    auto load = std::make_shared<Load>(Load{std::move(done), {}});
+    auto finish = [this, load, alive = std::weak_ptr<bool>(m_Alive)](bool loaded) {
+        if (alive.expired() || !load->Done)
+            return;
+        disconnect(load->Finished);
+        if (!loaded) {
+            std::exchange(load->Done, {})(false);
+            return;
+        }
+        Ask(QStringLiteral("document.designMode = 'on'; "
+                           "document.execCommand('styleWithCSS', false, false); true"),
+            [this, load](const std::optional<QVariant>& answer) {
+                WatchInput();
+                std::exchange(load->Done, {})(answer.has_value());
+            });
+    };
+    load->Finished = connect(m_View->page(), &QWebEnginePage::loadFinished, this,
+                             [finish](bool ok) { finish(ok); });
+    QTimer::singleShot(s_TimeoutMs, this, [finish] { finish(false); });
+    StartLoad(html);
+}
+
 // One script in our own world, waited for; an answer after the time-out is dropped.
 QVariant WebHtmlEditor::Run(const QString& script) const {
     struct Answer {
@@ -256,22 +315,26 @@ void WebHtmlEditor::SetDocumentHtml(const QString& html) {
     auto loaded = std::make_shared<PendingAnswer>();
     const auto connection = connect(m_View->page(), &QWebEnginePage::loadFinished, this,
                                     [loaded] { loaded->Finish(); });
-    const QByteArray bytes = html.toUtf8();
-    m_LargeDocument.reset();
-    if (bytes.size() > kSetHtmlLimit) {
-        m_LargeDocument =
-            std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/XXXXXX.html"));
-        if (m_LargeDocument->open()) {
-            m_LargeDocument->write(bytes);
-            m_LargeDocument->flush();
-            m_View->page()->load(QUrl::fromLocalFile(m_LargeDocument->fileName()));
-        }
-    } else {
-        m_View->page()->setHtml(html, QUrl(QStringLiteral("file:///")));
-    }
+    StartLoad(html);
     loaded->Wait();
     disconnect(connection);
     StartEditing();
+}
+
+void WebHtmlEditor::StartLoad(const QString& html) {
+    const QByteArray bytes = html.toUtf8();
+    m_LargeDocument.reset();
+    if (bytes.size() <= kSetHtmlLimit) {
+        m_View->page()->setHtml(html, QUrl(QStringLiteral("file:///")));
+        return;
+    }
+    m_LargeDocument =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/XXXXXX.html"));
+    if (m_LargeDocument->open()) {
+        m_LargeDocument->write(bytes);
+        m_LargeDocument->flush();
+        m_View->page()->load(QUrl::fromLocalFile(m_LargeDocument->fileName()));
+    }
 }
 
 void WebHtmlEditor::StartEditing() {

@@ -8,13 +8,16 @@ namespace Tavrel {
 SystemTrayIcon::SystemTrayIcon(QObject* parent)
     : TrayIcon(parent), icon_(new QSystemTrayIcon(this)) {
     icon_->setToolTip(QLatin1String(Tip));
-    connect(icon_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason why) {
-                if (why == QSystemTrayIcon::Trigger)
-                    Q_EMIT LeftButtonDown();
-                else if (why == QSystemTrayIcon::Context)
-                    Q_EMIT RightButtonDown(QCursor::pos());
-            });
+    // Queued: a click's handler removes the icon, which must not go while it delivers that click.
+    connect(
+        icon_, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason why) {
+            if (why == QSystemTrayIcon::Trigger)
+                Q_EMIT LeftButtonDown();
+            else if (why == QSystemTrayIcon::Context)
+                Q_EMIT RightButtonDown(QCursor::pos());
+        },
+        Qt::QueuedConnection);
 }
 
 bool SystemTrayIcon::Add(const QIcon& icon) {

@@ -59,8 +59,10 @@ void TrayMenu::Connect(QObject* main) {
         const QByteArray command = action->property("command").toByteArray();
         if (command.isEmpty())
             continue;
+        // Queued: the command may end the program, which takes the menu with it, so it runs
+        // once the menu has finished with the click.
         connect(action, &QAction::triggered, main, [main, command] {
-            QMetaObject::invokeMethod(main, command.constData(), Qt::DirectConnection);
+            QMetaObject::invokeMethod(main, command.constData(), Qt::QueuedConnection);
         });
     }
 }

@@ -90,7 +90,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     connect(timPos_, &QTimer::timeout, this, &frmPubMain::timPos_Timer);
     connect(tray_, &TrayIcon::LeftButtonDown, this, &frmPubMain::RestoreFromTray);
     connect(tray_, &TrayIcon::RightButtonDown, this,
-            [this](const QPoint& at) { trayMenu_->ment()->exec(at); });
+            [this](const QPoint& at) { trayMenu_->ment()->popup(at); });
     trayMenu_->Connect(this);
     RegisterDialogs(dialogs_);
     ConnectHandlers();
@@ -115,6 +115,10 @@ QLabel* frmPubMain::Panel(int number) const {
 
 bool frmPubMain::IsRichBody() const {
     return controls_->opt[8]->isChecked();
+}
+
+bool frmPubMain::ViewSwitching() const {
+    return views_->Switching();
 }
 
 bool frmPubMain::Expanded() const {
@@ -173,7 +177,9 @@ void frmPubMain::Form_Resize() {
     if (inResize_)
         return;
     QScopedValueRollback guard(inResize_, true);
-    const auto state = State();
+    // Hiding a window in the tray, or a window manager that has not iconified it yet, may
+    // report it normal: in the tray it stays minimised, and the saved geometry stays as it was.
+    const auto state = inTray_ ? WindowPlacement::State::Minimized : State();
     if (state == WindowPlacement::State::Minimized && tray_->Add(windowIcon())) {
         inTray_ = true;
         // Hidden once the minimise has returned.
@@ -182,7 +188,11 @@ void frmPubMain::Form_Resize() {
                 hide();
         });
     }
-    if (pblnRestorePos) {
+    // A window manager may first map a window brought back maximised as a normal one: until it
+    // reports it maximised, the saved state is asked for again instead of being overwritten.
+    if (settlingMaximised_ && isMaximized())
+        settlingMaximised_ = false;
+    if (pblnRestorePos || settlingMaximised_) {
         ApplySavedPlacement();
     } else {
         WindowPlacement::Save(Mailcore::Options::Shared().psPosOpt, state, ClientTwips());
@@ -230,6 +240,8 @@ void frmPubMain::SavePosition(const QList<int>& keys) {
 }
 
 void frmPubMain::timPos_Timer() {
+    if (inTray_)
+        return;
     const TwipRect client = ClientTwips();
     SavePosition(WindowPlacement::Track(Mailcore::Options::Shared().psPosOpt, State(), client.Left,
                                         client.Top));
@@ -276,6 +288,8 @@ void frmPubMain::HidePanels() {
 
 void frmPubMain::RestoreFromTray() {
     inTray_ = false;
+    settlingMaximised_ =
+        WindowPlacement::PlanRestore(Mailcore::Options::Shared().psPosOpt).Maximize;
     pblnRestorePos = true;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

@@ -28,6 +28,7 @@ namespace Tavrel {
 
 class ColourPalette;
 class RichBodyChanges;
+class InputHold;
 class RichBodyViews;
 class Downloader;
 class HoverHints;
@@ -69,6 +70,8 @@ public:
     // body is rich (else plain).
     HtmlEditor& Editor() { return editor_->Real(); }
     bool IsRichBody() const;
+    // Whether a switch between the rich body's views waits for the editor.
+    bool ViewSwitching() const;
 
     // The window's load, run once by the start-up before the first show.
     void Form_Load();
@@ -304,6 +307,7 @@ private:
     bool mblnReady = false;
     bool inResize_ = false;
     bool inTray_ = false;
+    bool settlingMaximised_ = false;
     QString tempName_;
     QStringList prompts_;
 
@@ -328,6 +332,7 @@ private:
     std::unique_ptr<ColourPalette> palette_;
     QWebEngineView* preview_ = nullptr;
     int shownTab_ = 0;
+    InputHold* viewsHold_ = nullptr;
     bool keepRichOption_ = false;
     // Commands, Help and the update check.
     void ApplyContactsState();

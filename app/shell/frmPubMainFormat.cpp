@@ -8,10 +8,13 @@
 #include "app/editor/DefaultFont.h"
 #include "app/editor/FormatButtons.h"
 #include "app/editor/HtmlCommand.h"
+#include "app/editor/InputHold.h"
+#include "app/editor/PlainTextHtml.h"
 #include "app/editor/PreviewView.h"
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/RichBodyViews.h"
 #include "app/editor/WebHtmlEditor.h"
+#include "app/shell/StatusPanel.h"
 #include "foundation/APIFuns.h"
 #include "foundation/GenFuns.h"
 #include "mailcore/ErrorPolicy.h"
@@ -67,7 +70,14 @@ void frmPubMain::ConnectRichBody() {
         [this] { HidePanels(); },
         []() -> QString { // a builder returned as is would point at a dead literal
             return Mailcore::DataFolders::Paths().DataPath + QStringLiteral("/temp.htm");
+        },
+        [this](bool waiting) { viewsHold_->Hold(waiting); },
+        [this](int tab) { controls_->sst->setCurrentIndex(tab); },
+        [this] {
+            StatusPanel(Panel(1)).Show(
+                QStringLiteral("The editor did not answer: the message body is kept as it was."));
         }});
+    viewsHold_ = new InputHold(c.sst, this);
     std::array<QLabel*, 32> swatches{};
     std::copy_n(c.lbl.begin(), 32, swatches.begin());
     palette_ = std::make_unique<ColourPalette>(c.fra[4], swatches);
@@ -140,13 +150,13 @@ void frmPubMain::SwitchToRich() {
     c.utbContent->hide();
     EnableRichMenus(true);
     menus_->Item(QStringLiteral("menor"))->setChecked(true);
-    if (c.utbContent->Text().trimmed().isEmpty())
-        c.utbContent->Text(QStringLiteral(" "));
     const QString text = c.utbContent->Text();
-    // A fresh document: nothing of an earlier rich body (tables, lists, background) stays.
+    // A fresh document: nothing of an earlier rich body (tables, lists, background) stays, and
+    // an empty body gets nothing the user did not type.
     richChanges_->AsProgram([&] {
         views_->Load(QString());
-        editor_->InsertText(text);
+        if (!text.isEmpty())
+            editor_->InsertHtml(PlainTextHtml::FromText(text));
     });
     ApplyDefaultFont();
     Layout();

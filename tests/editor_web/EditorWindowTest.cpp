@@ -28,16 +28,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QWebEnginePage>
@@ -46,9 +50,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 using Platform::InputBoxSeam;
 using Platform::MessageBoxSeam;
@@ -140,9 +146,14 @@ protected:
     void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(main.get(), key, modifiers);
     }
-    void ShowTab(int tab) {
+    void ClickTab(int tab) {
         QTabBar* bar = C().sst->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    }
+    // A tab clicked, once its view has taken the document.
+    void ShowTab(int tab) {
+        ClickTab(tab);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
         ASSERT_EQ(C().sst->currentIndex(), tab);
     }
     void Type(Lumitext::UniText* box, const QString& text) {
@@ -500,4 +511,140 @@ TEST_F(EditorWindowTest, APlainStartMakesTheRichEditorOnlyWhenTheBodyTurnsRich) 
     const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Later")));
     EXPECT_TRUE(saved.contains(QStringLiteral("typed first then rich"))) << saved.toStdString();
     EXPECT_EQ(FontOf(QStringLiteral("typed first")), C().cbb[4]->currentText());
+}
+
+namespace {
+
+// Every core busy for the span of a test, when stress-ng is installed; ended by its own pid.
+class CpuLoad {
+public:
+    CpuLoad() {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("stress-ng"));
+        if (tool.isEmpty())
+            return;
+        process_.start(tool, {QStringLiteral("--cpu"), QString::number(QThread::idealThreadCount()),
+                              QStringLiteral("--timeout"), QStringLiteral("300"),
+                              QStringLiteral("--quiet")});
+        process_.waitForStarted();
+    }
+    ~CpuLoad() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate(); // stress-ng ends its workers on SIGTERM
+        if (!process_.waitForFinished(30000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+private:
+    QProcess process_;
+};
+
+// The editor's render process stopped, so the page answers nothing until it goes on again.
+class StoppedPage {
+public:
+    explicit StoppedPage(qint64 pid) : pid_(pid_t(pid)) {
+        if (pid_ > 0)
+            ::kill(pid_, SIGSTOP);
+    }
+    ~StoppedPage() { Resume(); }
+    void Resume() {
+        if (pid_ > 0)
+            ::kill(std::exchange(pid_, 0), SIGCONT);
+    }
+    bool Stopped() const { return pid_ > 0; }
+
+private:
+    pid_t pid_;
+};
+
+} // namespace
+
+TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
+    CpuLoad load;
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("first line"));
+    EditorKey(Qt::Key_Return);
+    QTest::keyClicks(EditorInput(), QStringLiteral("second line"));
+    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"second line"); }));
+    const auto both = [](const QString& text) {
+        return text.contains(u"first line") && text.contains(u"second line");
+    };
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        // Source, and at once back to Design and typing: what comes while the switch waits
+        // for the page is not replayed into it.
+        ClickTab(1);
+        ClickTab(0);
+        QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+        ASSERT_EQ(C().sst->currentIndex(), 1);
+        EXPECT_TRUE(both(C().utbSource->Text())) << C().utbSource->Text().toStdString();
+        EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
+        ClickTab(0);
+        ClickTab(1);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+        ASSERT_EQ(C().sst->currentIndex(), 0);
+        EXPECT_TRUE(both(Editor().RenderedText()));
+    }
+}
+
+TEST_F(EditorWindowTest, APageThatNeverAnswersKeepsTheBodyAndSaysSo) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("kept text"));
+    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"kept text"); }));
+    ShowTab(1);
+    ShowTab(0);
+    const QString source = C().utbSource->Text();
+    ASSERT_TRUE(source.contains(u"kept text"));
+
+    Tavrel::WebHtmlEditor::AnswerTimeout(2000);
+    StoppedPage stopped(Editor().View()->page()->renderProcessPid());
+    ASSERT_TRUE(stopped.Stopped());
+    ClickTab(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+    EXPECT_EQ(C().sst->currentIndex(), 0) << "Design, which holds the document, shows again";
+    EXPECT_EQ(C().utbSource->Text(), source);
+    EXPECT_TRUE(main->Panel(1)->text().contains(QStringLiteral("did not answer")))
+        << main->Panel(1)->text().toStdString();
+    stopped.Resume();
+    Tavrel::WebHtmlEditor::AnswerTimeout(30000);
+
+    // The page answers again: the body is all there and the switch works.
+    ShowTab(1);
+    EXPECT_TRUE(C().utbSource->Text().contains(u"kept text"));
+}
+
+TEST_F(EditorWindowTest, PlainToRichToPlainKeepsTheSpacesTyped) {
+    Start();
+    const QStringList lines{"    indented four", "a   b  c", " end"};
+    const QString typed = lines.join(u'\n');
+    Click(C().utbContent->EditWidget());
+    for (const QString& line : lines) {
+        if (line != lines.first())
+            QTest::keyClick(C().utbContent->EditWidget(), Qt::Key_Return);
+        QTest::keyClicks(C().utbContent->EditWidget(), line);
+    }
+    ASSERT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed);
+    ASSERT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed);
+    Click(C().opt[8]);
+    const QString html = Editor().DocumentHtml();
+    const QString rendered = Editor().RenderedText();
+    Click(C().opt[9]);
+    EXPECT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed)
+        << html.toStdString() << "\n"
+        << QString(rendered).replace(u'\r', u'R').replace(u'\n', u'N').toStdString();
+}
+
+TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("Hello"));
+    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"Hello"); }));
+    const QString html = Editor().DocumentHtml();
+    EXPECT_FALSE(html.contains(QStringLiteral("&nbsp;"))) << html.toStdString();
+    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("Hello"));
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using Tavrel::RichBodyViews;
 
 namespace {
@@ -25,14 +27,20 @@ struct ViewsForm {
     }
 
     RichBodyViews::Window Window() {
-        return {editor,
-                source,
-                [this](const QString& file) { previews << file; },
-                [this](bool design) { designShown << design; },
-                [this] { ++popupsHidden; },
+        return {editor, source, [this](const QString& file) { previews << file; },
+                [this](bool design) { designShown << design; }, [this] { ++popupsHidden; },
+                [this] { return dir.filePath("temp.htm"); }, [this](bool on) { waiting << on; },
+                // As the tab control: showing a tab switches to it.
+                [this](int tab) { Show(tab); },
                 [this] {
-                    return dir.filePath("temp.htm");
+                    ++failures;
                 }};
+    }
+
+    // The user's click on a tab.
+    void Show(int tab) {
+        const int previous = std::exchange(shownTab, tab);
+        views.Switch(tab, previous);
     }
 
     QString PreviewText() const {
@@ -46,6 +54,9 @@ struct ViewsForm {
     QStringList previews;
     QList<bool> designShown;
     int popupsHidden = 0;
+    QList<bool> waiting;
+    int shownTab = RichBodyViews::Design;
+    int failures = 0;
     RichBodyViews views;
 };
 
@@ -120,4 +131,73 @@ TEST(RichBodyViews, TheDocumentIsTheCopyOfTheViewEditedLast) {
     EXPECT_EQ(form.views.Document(), "<p>next {Name}</p>");
     EXPECT_EQ(form.source.Text(), "<p>next {Name}</p>");
     EXPECT_EQ(form.PreviewText(), "<p>next {Name}</p>");
+}
+
+TEST(RichBodyViews, ASwitchCompletesWhenTheEditorAnswersAndTheLatestRequestFollows) {
+    ViewsForm form;
+    form.editor.deferAnswers = true;
+    form.editor.document = "<p>design</p>";
+    form.Show(RichBodyViews::Source);
+    EXPECT_TRUE(form.views.Switching());
+    EXPECT_EQ(form.waiting, QList<bool>{true});
+    EXPECT_EQ(form.source.Text(), "") << "nothing shown before the answer";
+    form.Show(RichBodyViews::Preview);
+    form.Show(RichBodyViews::Design);
+    EXPECT_EQ(form.editor.pendingAnswers.size(), 1) << "no second read while one waits";
+    form.editor.Answer(true);
+    EXPECT_EQ(form.source.Text(), "<p>design</p>");
+    EXPECT_EQ(form.views.Document(), "<p>design</p>");
+    // Back to Design, the latest request: the source text loads into the editor.
+    ASSERT_EQ(form.editor.pendingAnswers.size(), 1);
+    form.editor.Answer(true);
+    EXPECT_FALSE(form.views.Switching());
+    EXPECT_EQ(form.waiting, QList<bool>({true, false, true, false}));
+    EXPECT_EQ(form.designShown, QList<bool>({false, true}));
+    EXPECT_EQ(form.failures, 0);
+}
+
+TEST(RichBodyViews, NoAnswerCopiesNothingAndTheViewShownBeforeComesBack) {
+    struct Case {
+        int from;
+        int to;
+    };
+    for (const Case& c : {Case{RichBodyViews::Design, RichBodyViews::Source},
+                          Case{RichBodyViews::Source, RichBodyViews::Design},
+                          Case{RichBodyViews::Design, RichBodyViews::Preview},
+                          Case{RichBodyViews::Source, RichBodyViews::Preview}}) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+        ViewsForm form;
+        form.editor.document = "<p>in the editor</p>";
+        if (c.from == RichBodyViews::Source) {
+            form.Show(RichBodyViews::Source);
+            form.source.Text("<p>edited in source</p>");
+        }
+        const QString document = form.views.Document();
+        form.editor.deferAnswers = true;
+        form.Show(c.to);
+        form.editor.Answer(false);
+        EXPECT_FALSE(form.views.Switching());
+        EXPECT_EQ(form.failures, 1);
+        EXPECT_EQ(form.shownTab, c.from);
+        EXPECT_EQ(form.views.Document(), document);
+        EXPECT_EQ(form.editor.document, "<p>in the editor</p>");
+        EXPECT_TRUE(form.previews.isEmpty());
+        // The view works again: the next switch copies as usual.
+        form.editor.deferAnswers = false;
+        form.Show(c.to);
+        EXPECT_EQ(form.shownTab, c.to);
+        EXPECT_EQ(form.failures, 1);
+    }
+}
+
+TEST(RichBodyViews, ALoadOvertakesASwitchThatWaits) {
+    ViewsForm form;
+    form.editor.deferAnswers = true;
+    form.editor.document = "<p>old</p>";
+    form.Show(RichBodyViews::Source);
+    form.views.Load("<p>opened</p>");
+    EXPECT_FALSE(form.views.Switching());
+    form.editor.Answer(true); // the late answer of the old document
+    EXPECT_EQ(form.source.Text(), "<p>opened</p>");
+    EXPECT_EQ(form.views.Document(), "<p>opened</p>");
 }

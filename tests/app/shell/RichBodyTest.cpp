@@ -2,6 +2,7 @@
 // the switch between plain and rich, the Format menu and when the message counts as changed.
 #include "ShellFixture.h"
 #include "app/editor/HtmlCommand.h"
+#include "app/editor/PlainTextHtml.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/sending/SendProcedure.h"
@@ -151,7 +152,8 @@ TEST_F(RichBodyTest, SwitchToRichCarriesThePlainTextInTheDefaultFont) {
         SCOPED_TRACE(plain);
         c.opt[9]->setChecked(true);
         c.utbContent->Text(QString::fromUtf8(plain));
-        const QString carried = *plain ? c.utbContent->Text() : QStringLiteral(" ");
+        // As HTML that shows the lines as typed; an empty body gets nothing.
+        const QString carried = Tavrel::PlainTextHtml::FromText(c.utbContent->Text());
         editor->document = QStringLiteral("<p>old</p>");
         editor->log.clear();
         main->SetChanged(false);

@@ -74,6 +74,27 @@ public:
         selection = range;
         allSelected = false;
     }
+    // With deferAnswers the document's reads and loads wait until the test answers them (true)
+    // or lets them time out (false), in the order asked.
+    void ReadDocument(DocumentRead done) override {
+        if (!deferAnswers)
+            return done(document);
+        pendingAnswers << [this, done](bool answered) {
+            done(answered ? std::optional<QString>(document) : std::nullopt);
+        };
+    }
+    void LoadDocument(const QString& html, DocumentLoad done) override {
+        if (!deferAnswers) {
+            SetDocumentHtml(html);
+            return done(true);
+        }
+        pendingAnswers << [this, html, done](bool answered) {
+            if (answered)
+                SetDocumentHtml(html);
+            done(answered);
+        };
+    }
+    void Answer(bool answered) { pendingAnswers.takeFirst()(answered); }
     bool Print(QPrinter&) override { return true; }
     void Focus() override {}
 
@@ -81,6 +102,8 @@ public:
     QMap<QString, QString> bodyStyle;
     TextRange selection;
     bool allSelected = false;
+    bool deferAnswers = false;
+    QList<std::function<void(bool)>> pendingAnswers;
 };
 
 // For windows under test: the rich body's editor is a FakeHtmlEditor.

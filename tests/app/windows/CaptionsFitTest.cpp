@@ -25,9 +25,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -114,11 +116,41 @@ TEST_F(CaptionsFit, TheColourPaletteNamesEveryColourWhole) {
 }
 
 // Shows a window, checks it, and hovers each of its buttons over the hint label when it has one.
+// A picture of the window, when CORVIMO_SCREENSHOTS names a folder to look at them in.
+void Shoot(QWidget& window, const QString& size) {
+    const QString folder = qEnvironmentVariable("CORVIMO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    WaitUntil([] { return false; }, 300); // lets the window paint its last change
+    static QMap<QString, int> taken;
+    const QString name = window.objectName() + u'-' + size;
+    const int number = taken[name]++;
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(
+        name + (number ? QStringLiteral("-%1").arg(number) : QString()) + QStringLiteral(".png"))));
+}
+
+// The designed size, and the smallest the window lets the user make it.
+void CheckSizes(QWidget& window) {
+    EXPECT_EQ(Joined(ClippedCaptions(&window)), "");
+    Shoot(window, QStringLiteral("designed"));
+    const QSize designed = window.size();
+    const QSize smallest = window.minimumSize().expandedTo(window.minimumSizeHint());
+    if (smallest.width() >= designed.width() && smallest.height() >= designed.height())
+        return;
+    window.resize(smallest);
+    ASSERT_TRUE(
+        WaitUntil([&] { return window.size() == smallest.expandedTo(window.minimumSize()); }));
+    EXPECT_EQ(Joined(ClippedCaptions(&window)), "") << "at the minimum size";
+    Shoot(window, QStringLiteral("minimum"));
+    window.resize(designed);
+    WaitUntil([&] { return window.size() == designed; });
+}
+
 void CheckWindow(QWidget& window, QLabel* hint = nullptr) {
     SCOPED_TRACE(window.objectName().toStdString());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(Joined(ClippedCaptions(&window)), "");
+    CheckSizes(window);
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
         if (!button->isVisible())
             continue;

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
@@ -137,6 +138,14 @@ protected:
         return process.readAllStandardOutput().trimmed();
     }
 
+public:
+    // How many windows the display shows whose name (or class) matches.
+    static int Count(const QString& pattern, const QString& by = "--name") {
+        const QByteArray found = Run("xdotool", {"search", "--onlyvisible", by, pattern});
+        return found.isEmpty() ? 0 : int(found.split('\n').size());
+    }
+
+protected:
     // The main window's id once the window manager shows it; empty when it never does.
     static QByteArray MainWindowId() {
         QByteArray window;
@@ -173,6 +182,18 @@ protected:
         if (height.isEmpty())
             return {};
         return x + ',' + y + ' ' + width + 'x' + height;
+    }
+
+    void Start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_DATA_HOME", root.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
+        env.insert("CORVIMO_STANDIN_LOG", root.filePath("standin.log"));
+        program_.setProcessEnvironment(env);
+        program_.start(Bin() + "/tavrel", {});
+        program_.waitForStarted();
     }
 
     // Starts the program and gives the geometry its window settles at.
@@ -212,6 +233,68 @@ protected:
     QTemporaryDir root;
     QProcess program_;
 };
+
+// A notification area on the test's display: trayer, ended by its process id.
+class NotificationArea {
+public:
+    NotificationArea() {
+        process_.start("trayer", {"--edge", "bottom", "--align", "left", "--widthtype", "pixel",
+                                  "--width", "200", "--height", "32"});
+        process_.waitForStarted();
+    }
+    ~NotificationArea() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool Running() const { return process_.state() == QProcess::Running; }
+
+private:
+    QProcess process_;
+};
+
+// The program's windows on the screen: the tray icon's, and its menu's while it shows.
+int ProgramWindows() {
+    return ProgramRestarts::Count("tavrel", "--class");
+}
+
+TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramCleanly) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is not installed";
+    NotificationArea area;
+    ASSERT_TRUE(area.Running());
+    // No saved size: the program starts maximised.
+    for (const char* key : {"mentu", "ments", "mentx"}) {
+        SCOPED_TRACE(key);
+        if (program_.state() == QProcess::NotRunning)
+            Start();
+        QByteArray window = MainWindowId();
+        ASSERT_FALSE(window.isEmpty());
+        Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
+        ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
+        const QByteArray panel = Run("xdotool", {"search", "--onlyvisible", "--name", "panel"});
+        ASSERT_FALSE(panel.isEmpty());
+        const int windows = ProgramWindows();
+        Run("xdotool", {"mousemove", "--window", panel, "12", "16", "click", "3"});
+        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows() > windows; }, 30000));
+        const QString letter = key == QByteArray("ments")   ? "s"
+                               : key == QByteArray("mentu") ? "o"
+                                                            : "x";
+        Run("xdotool", {"key", letter});
+        if (key == QByteArray("ments")) {
+            window = MainWindowId();
+            ASSERT_FALSE(window.isEmpty());
+            EXPECT_EQ(program_.state(), QProcess::Running);
+            EXPECT_TRUE(WaitUntil([&] { return Geometry(window).contains(" 1600x"); }, 30000))
+                << Geometry(window).toStdString();
+            EXPECT_EQ(ReadPosition(Options()), ",,,") << "still saved as maximised";
+            continue;
+        }
+        ASSERT_TRUE(program_.waitForFinished(60000));
+        EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program_.exitCode(), 0);
+        EXPECT_EQ(ReadPosition(Options()), ",,,");
+    }
+}
 
 TEST_F(ProgramRestarts, TheWindowComesBackWhereAndAsLargeAsItWas) {
     WritePosition(Options(), Saved);
