@@ -36,8 +36,8 @@ frmPubMacro::frmPubMacro(QWidget* parent, QString macrosFile, Mailcore::MacroExp
     lsv_->setRootIsDecorated(false);
     lsv_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lsv_->setGeometry(FromTwips(90, 90, 7200, 4200));
-    lsv_->setColumnWidth(0, 2600 / 15);
-    lsv_->setColumnWidth(1, 2600 / 15);
+    // Whole names and texts, umlauts too: the list scrolls sideways rather than cut a row.
+    lsv_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const int top = 4380;
     auto* label3 = new QLabel(QStringLiteral("Normal - User-defined."), this);
     label3->setObjectName(QStringLiteral("Label3"));
