@@ -86,6 +86,8 @@ TEST(FolderAttachmentE2e, WholeTreeArrives) {
         }
     }
     EXPECT_TRUE(oddFound);
+    // The temporary folder's clean-up skips a name that is no UTF-8.
+    unlink(oddPath.constData());
 }
 
 // What cannot be packed stops the send before anything reaches the server, naming it.

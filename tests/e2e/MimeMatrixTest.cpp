@@ -3,6 +3,8 @@
 // user composed and what the readers must both find.
 #include "tests/e2e/SendRun.h"
 #include "tests/mailcore/sending/TestFiles.h"
+#include "tests/mailcore/sending/ZipReader.h"
+#include "tests/support/PollWait.h"
 #include "tests/support/peers/MimeCrossCheck.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/TestCa.h"
@@ -10,10 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 using E2e::SendRun;
 using MailcoreTest::WriteFile;
@@ -40,7 +47,13 @@ struct Row {
     std::function<void(const QString& home, const QStringList& out,
                        const QList<Peers::ReceivedMail>& mails, const QList<MimeCrossCheck>& read)>
         expect;
+    // Done while the server has stopped reading the message a little way into it; without it
+    // the server reads on.
+    std::function<void(const QString& home)> whileHeld = {};
 };
+
+// Past the headers and the text, well into the first file's part.
+constexpr int HeldAfterBytes = 256 * 1024;
 
 QString Body(const MimeCrossCheck& read, const QString& type) {
     for (const QJsonObject& part : read.Parts)
@@ -64,6 +77,29 @@ const QStringList OddNames = {
     u"日本語のファイル名.txt"_qs,
     QString(70, QChar(u'ж')) + u" long " + QString(70, u'x') + u".bin",
 };
+
+QString Deep() {
+    QString path;
+    for (int level = 1; level <= 22; ++level)
+        path += u"level" + QString::number(level) + u'/';
+    return path;
+}
+
+const QByteArray LatinName = "Bericht \xE4\xF6.txt"; // no UTF-8
+
+QByteArray Growing() {
+    QByteArray start(6 * 1024 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < start.size(); ++i)
+        start[i] = char(i * 7 % 251);
+    return start;
+}
+
+void WriteRaw(const QByteArray& path, const QByteArray& data) {
+    const int fd = open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0) << path.constData();
+    EXPECT_EQ(write(fd, data.constData(), size_t(data.size())), data.size());
+    close(fd);
+}
 
 const Row Rows[] = {
     {"non-transitional domains",
@@ -173,6 +209,64 @@ const Row Rows[] = {
              EXPECT_EQ(part[u"sha256"].toString(), Sha256(name.toUtf8().repeated(3)));
          }
      }},
+    {"folder deep down, a name that is no UTF-8 and a linked folder",
+     [](const QString& home, SendRun::Template& t) {
+         WriteFile(home + u"/Docs/" + Deep() + u"bottom.txt", "bottom");
+         WriteFile(home + u"/Shared/shared.txt", "shared");
+         ASSERT_TRUE(QFile::link(home + u"/Shared", home + u"/Docs/shared"));
+         WriteRaw(QFile::encodeName(home + u"/Docs/") + LatinName, "odd");
+         t.attachments << home + u"/Docs";
+         t.content = u"The folder"_qs;
+     },
+     "RESULT Sent 1/1",
+     [](const QString& home, const QStringList&, const QList<Peers::ReceivedMail>& mails,
+        const QList<MimeCrossCheck>& read) {
+         EXPECT_EQ(read[0].Named(u"Docs.zip"_qs)[u"disposition"].toString(), u"attachment"_qs);
+         const QJsonObject zip = MailcoreTest::ReadZip(mails[0].file, u"Docs.zip"_qs);
+         ASSERT_FALSE(zip.isEmpty()) << "the archive did not read cleanly";
+         EXPECT_TRUE(zip[u"bad"].isNull());
+         const QJsonObject entries = zip[u"entries"].toObject();
+         EXPECT_EQ(entries[Deep() + u"bottom.txt"][u"sha256"].toString(), Sha256("bottom"));
+         EXPECT_EQ(entries[u"shared/shared.txt"][u"sha256"].toString(), Sha256("shared"));
+         QStringList odd;
+         for (const QJsonValue& entry : entries)
+             if (QByteArray::fromHex(entry[u"raw"].toString().toLatin1()) == LatinName)
+                 odd << entry[u"sha256"].toString();
+         EXPECT_EQ(odd, QStringList{Sha256("odd")});
+         // The temporary folder's clean-up skips a name that is no UTF-8.
+         unlink(QByteArray(QFile::encodeName(home + u"/Docs/") + LatinName).constData());
+     }},
+    {"attachment that grows while it is sent",
+     [](const QString& home, SendRun::Template& t) {
+         WriteFile(home + u"/growing.log", Growing());
+         t.attachments << home + u"/growing.log";
+         t.content = u"The log so far"_qs;
+     },
+     "RESULT Sent 1/1",
+     [](const QString& home, const QStringList&, const QList<Peers::ReceivedMail>&,
+        const QList<MimeCrossCheck>& read) {
+         EXPECT_GT(QFileInfo(home + u"/growing.log").size(), Growing().size());
+         const QJsonObject part = read[0].Named(u"growing.log"_qs);
+         EXPECT_EQ(part[u"size"].toInteger(), Growing().size());
+         EXPECT_EQ(part[u"sha256"].toString(), Sha256(Growing()));
+     },
+     [](const QString& home) {
+         QFile log(home + u"/growing.log");
+         ASSERT_TRUE(log.open(QIODevice::Append));
+         EXPECT_EQ(log.write(QByteArray(1024 * 1024, 'x')), 1024 * 1024);
+     }},
+    {"attachment gone since the template was saved",
+     [](const QString& home, SendRun::Template& t) {
+         t.attachments << home + u"/gone/report.pdf";
+         t.content = u"The report"_qs;
+     },
+     "RESULT AttachmentFailed 0/0",
+     [](const QString& home, const QStringList& out, const QList<Peers::ReceivedMail>& mails,
+        const QList<MimeCrossCheck>&) {
+         EXPECT_TRUE(mails.isEmpty());
+         EXPECT_FALSE(out.filter(home + u"/gone/report.pdf").isEmpty())
+             << out.join(u'\n').toStdString();
+     }},
 };
 
 TEST(MimeMatrix, DeliveredMessagesReadAlikeByTwoStrictReaders) {
@@ -182,7 +276,9 @@ TEST(MimeMatrix, DeliveredMessagesReadAlikeByTwoStrictReaders) {
     options.authRequired = true;
     for (const Row& row : Rows) {
         SCOPED_TRACE(row.name);
-        Peers::SmtpServer server(options);
+        Peers::SmtpServerOptions held = options;
+        held.holdInDataAfter = row.whileHeld ? HeldAfterBytes : 0;
+        Peers::SmtpServer server(held);
         ASSERT_TRUE(server.isRunning());
         SendRun run;
         ASSERT_TRUE(run.IsValid());
@@ -193,7 +289,16 @@ TEST(MimeMatrix, DeliveredMessagesReadAlikeByTwoStrictReaders) {
         row.compose(run.Home(), t);
         run.Save(u"row"_qs, t);
 
+        std::thread holder;
+        if (row.whileHeld)
+            holder = std::thread([&] {
+                EXPECT_TRUE(Testing::PollUntil([&] { return server.arrived() == 1; }, 60000));
+                row.whileHeld(run.Home());
+                server.release();
+            });
         const QStringList out = run.Send(u"row"_qs);
+        if (holder.joinable())
+            holder.join();
         EXPECT_EQ(out.value(out.size() - 1).toStdString(), row.result)
             << out.join(u'\n').toStdString();
         const QList<Peers::ReceivedMail> mails = server.messages();
@@ -202,8 +307,9 @@ TEST(MimeMatrix, DeliveredMessagesReadAlikeByTwoStrictReaders) {
             read << MimeCrossCheck::Read(mail.file);
             EXPECT_TRUE(read.last().Error.isEmpty()) << read.last().Error.toStdString();
         }
-        if (QString::fromLatin1(row.result).startsWith(u"RESULT Sent"))
+        if (QString::fromLatin1(row.result).startsWith(u"RESULT Sent")) {
             ASSERT_EQ(mails.size(), 1);
+        }
         row.expect(run.Home(), out, mails, read);
     }
 }

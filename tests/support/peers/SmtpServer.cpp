@@ -53,6 +53,8 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
         args << "--drop-in-data";
     if (options.holdData)
         args << "--hold";
+    if (options.holdInDataAfter > 0)
+        args << "--hold-in-data" << QString::number(options.holdInDataAfter);
     if (options.dataDelayMs > 0)
         args << "--data-delay" << QString::number(options.dataDelayMs / 1000.0);
     ClientTimeout::Apply();

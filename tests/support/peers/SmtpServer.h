@@ -9,6 +9,8 @@
 //   options.refuse = {"b@example.org"};        // 550 for that RCPT, others accepted
 //   options.dataDelayMs = 500;                 // answers each message half a second late
 //   options.holdData = true;                   // answers each message when server.release()
+//   options.holdInDataAfter = 65536;           // stops reading a message after 64 KiB of it
+//                                              // until server.release()
 //   Peers::SmtpServer server(options);
 //   ASSERT_TRUE(server.isRunning());
 //   ... send to 127.0.0.1:server.port(), user "user", password "secret" ...
@@ -39,6 +41,7 @@ struct SmtpServerOptions {
     bool dropInData = false; // hangs up right after its 354 to DATA
     QString certFile;        // empty: TestCa::trusted()
     bool holdData = false;   // answers each message's data only once release() lets it
+    int holdInDataAfter = 0; // bytes of each message read before it waits for release()
     QString keyFile;
 };
 
@@ -64,8 +67,8 @@ public:
     qint64 pid() const { return m_process.processId(); }
     QString spoolDir() const { return m_spool.path(); }
     QList<ReceivedMail> messages() const;
-    // With holdData: how many messages have come in so far (answered or not), and the answer
-    // for every one that waits.
+    // With holdData or holdInDataAfter: how many messages have come in so far (answered or not),
+    // and the answer for every one that waits.
     int arrived() const;
     void release();
 

@@ -15,7 +15,7 @@ import ssl
 import sys
 import warnings
 
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
 
 
 class Spool:
@@ -34,14 +34,17 @@ class Spool:
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
+    async def wait_for_release(self):
+        # hNNNN.held: the message waits; the test's hNNNN.release lets it go on.
+        self.arrived += 1
+        mark = os.path.join(self.folder, "h%04d" % self.arrived)
+        open(mark + ".held", "w").close()
+        while not os.path.exists(mark + ".release"):
+            await asyncio.sleep(0.01)
+
     async def handle_DATA(self, server, session, envelope):
         if self.hold:
-            # hNNNN.held: the message is in and waits; the test's hNNNN.release lets it go on.
-            self.arrived += 1
-            mark = os.path.join(self.folder, "h%04d" % self.arrived)
-            open(mark + ".held", "w").close()
-            while not os.path.exists(mark + ".release"):
-                await asyncio.sleep(0.01)
+            await self.wait_for_release()
         await asyncio.sleep(self.delay)
         if self.data_reply:
             return self.data_reply
@@ -72,6 +75,38 @@ class DroppingSMTP(SMTP):
         self.transport.close()
 
 
+class HeldReader:
+    """Stops reading the message once `after` bytes of it are in, until the test releases it:
+    the client's sending stalls in the middle of its data."""
+
+    def __init__(self, reader, after, spool):
+        self.reader, self.left, self.spool = reader, after, spool
+
+    async def readuntil(self, separator):
+        line = await self.reader.readuntil(separator)
+        if self.left > 0:
+            self.left -= len(line)
+            if self.left <= 0:
+                await self.spool.wait_for_release()
+        return line
+
+    def __getattr__(self, name):
+        return getattr(self.reader, name)
+
+
+def holding_in_data(base, after, spool):
+    class HoldingSMTP(base):
+        @syntax("DATA")
+        async def smtp_DATA(self, arg):
+            reader = self._reader
+            self._reader = HeldReader(reader, after, spool)
+            try:
+                await super().smtp_DATA(arg)
+            finally:
+                self._reader = reader
+    return HoldingSMTP
+
+
 def authenticator(users, auth_reply):
     def check(server, session, envelope, mechanism, auth_data):
         if not isinstance(auth_data, LoginPassword):
@@ -98,6 +133,8 @@ def main():
     p.add_argument("--drop-in-data", action="store_true", help="hang up after the 354")
     p.add_argument("--hold", action="store_true",
                    help="answer each message's data only once the test releases it")
+    p.add_argument("--hold-in-data", type=int, default=0, metavar="BYTES",
+                   help="stop reading each message after BYTES of it until the test releases it")
     a = p.parse_args()
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     warnings.simplefilter("ignore")
@@ -109,8 +146,12 @@ def main():
     users = dict(u.split(":", 1) for u in a.user)
     spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply, a.hold)
 
+    kind = DroppingSMTP if a.drop_in_data else SMTP
+    if a.hold_in_data:
+        kind = holding_in_data(kind, a.hold_in_data, spool)
+
     def factory():
-        return (DroppingSMTP if a.drop_in_data else SMTP)(
+        return kind(
             spool,
             hostname="localhost",
             data_size_limit=256 * 1024 * 1024,
