@@ -196,10 +196,10 @@ private:
 
 // Decodes the text into out. Whenever step bytes or more stand there, and once at the end,
 // flush(size, last) takes them and gives how many it left at the front of out, after which
-// decoding goes on. Every CR LF pair and every "=" go; any other character counts by its low
-// 8 bits.
+// decoding goes on, or -1 to stop, which gives false. Every CR LF pair and every "=" go; any
+// other character counts by its low 8 bits.
 template <typename Flush>
-void DecodeInto(const QString& text, char* out, qsizetype step, Flush&& flush) {
+bool DecodeInto(const QString& text, char* out, qsizetype step, Flush&& flush) {
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     char* at = out;
@@ -221,8 +221,12 @@ void DecodeInto(const QString& text, char* out, qsizetype step, Flush&& flush) {
             at += 3;
             group = 0;
             count = 0;
-            if (at - out >= step)
-                at = out + flush(at - out, false);
+            if (at - out >= step) {
+                const qsizetype kept = flush(at - out, false);
+                if (kept < 0)
+                    return false;
+                at = out + kept;
+            }
         }
     }
     // Two values left give one byte, three give two; one gives nothing.
@@ -232,7 +236,7 @@ void DecodeInto(const QString& text, char* out, qsizetype step, Flush&& flush) {
         *at++ = static_cast<char>(group >> 10);
         *at++ = static_cast<char>(group >> 2);
     }
-    flush(at - out, true);
+    return flush(at - out, true) >= 0;
 }
 
 } // namespace
@@ -308,8 +312,13 @@ ErrorInfo Base64::DecodeToFile(const QString& sInput, const QString& sFileName) 
     // NewOnly: a file that appeared since the check is not overwritten.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return {75, source, file.errorString()};
-    const QByteArray bytes = DecodeToBytes(sInput);
-    if (file.write(bytes) != bytes.size()) {
+    // The bytes go out through one small buffer, never whole.
+    const qsizetype step = qMin(ByteStep, sInput.size() / 4 * 3);
+    QByteArray block(step + 8, Qt::Uninitialized);
+    const bool written = DecodeInto(sInput, block.data(), step, [&](qsizetype size, bool) {
+        return file.write(block.constData(), size) == size ? 0 : -1;
+    });
+    if (!written) {
         ErrorInfo error{57, source, file.errorString()};
         file.remove();
         return error;
