@@ -12,27 +12,28 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTextStream>
 
-#include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
 constexpr qsizetype Step = 64 * 1024;
 
-bool WriteLatin1(const QString& text, std::FILE* out) {
-    QStringEncoder latin1(QStringEncoder::Latin1);
-    QByteArray block(Step, Qt::Uninitialized);
+// toLatin1, unlike QStringEncoder, narrows many characters at once.
+bool WriteLatin1(const QString& text) {
+    QFile out;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
     for (qsizetype at = 0; at < text.size(); at += Step) {
-        const QStringView piece = QStringView(text).sliced(at, qMin(Step, text.size() - at));
-        const char* end = latin1.appendToBuffer(block.data(), piece);
-        const auto size = static_cast<size_t>(end - block.constData());
-        if (std::fwrite(block.constData(), 1, size, out) != size)
+        const QByteArray block =
+            QStringView(text).sliced(at, qMin(Step, text.size() - at)).toLatin1();
+        if (out.write(block) != block.size())
             return false;
     }
-    return std::fflush(out) == 0;
+    return true;
 }
 
 std::optional<QString> ReadLatin1(const QString& path) {
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     const Fundal::Base64 base64;
     if (args.size() == 3 && args[1] == QLatin1String("encode")) {
         const QString text = base64.EncodeFile(args[2]);
-        return !text.isEmpty() && WriteLatin1(text, stdout) ? 0 : 1;
+        return !text.isEmpty() && WriteLatin1(text) ? 0 : 1;
     }
     if (args.size() == 4 && args[1] == QLatin1String("decode")) {
         const std::optional<QString> text = ReadLatin1(args[2]);
