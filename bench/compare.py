@@ -307,7 +307,17 @@ def base64_measures():
     encoded = os.path.join(WORK, "random.b64")
     with open(encoded, "wb") as f:
         subprocess.run(["base64", data], stdout=f, check=True)
+    # Each side decodes its own text: ours breaks lines with CR LF, which `base64 -d` refuses,
+    # and a lone LF is no line end to ours.
+    ours_encoded = os.path.join(WORK, "random.crlf.b64")
+    with open(ours_encoded, "wb") as f:
+        subprocess.run([bench("base64_file"), "encode", data], stdout=f, check=True)
     out = os.path.join(WORK, "decoded.bin")
+    subprocess.run([bench("base64_file"), "decode", ours_encoded, out], check=True)
+    with open(out, "rb") as decoded, open(data, "rb") as original:
+        if decoded.read() != original.read():
+            sys.exit("base64_file decode does not give back the original bytes")
+    os.remove(out)
     compare(lambda: wall([bench("base64_file"), "encode", data]),
             lambda: wall(["base64", data]),
             [("Base64 encode, a 50 MB file", "ms", 1,
@@ -317,13 +327,14 @@ def base64_measures():
 
     def decode_ours():
         try:
-            return wall([bench("base64_file"), "decode", encoded, out])
+            return wall([bench("base64_file"), "decode", ours_encoded, out])
         finally:
             os.remove(out)
 
     compare(decode_ours, lambda: wall_into(["base64", "-d", encoded], out),
             [("Base64 decode into a 50 MB file", "ms", 1,
-              "Both whole processes from launch to exit, each writing a new file; "
+              "Both whole processes from launch to exit, each writing a new file from the "
+              "text it writes itself (ours with CR LF line ends, `base64`'s with LF); "
               "`bench/base64_file decode` against `base64 -d`")],
             "coreutils `base64 -d`")
 

@@ -19,11 +19,15 @@ constexpr qsizetype LineBytes = 57; // the bytes of one full line
 constexpr char16_t EncodeTable[] =
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Every character outside the alphabet decodes as 0.
+// Every character outside the alphabet decodes as 0. The low bytes of "=" and CR also carry
+// Special, so that a group of four ordinary characters is told by one test.
+constexpr quint8 Special = 0x80;
 constexpr std::array<quint8, 256> MakeDecodeTable() {
     std::array<quint8, 256> table{};
     for (quint8 i = 0; i < 64; ++i)
         table[static_cast<quint8>(EncodeTable[i])] = i;
+    table[u'='] = Special;
+    table[u'\r'] = Special;
     return table;
 }
 constexpr std::array<quint8, 256> DecodeTable = MakeDecodeTable();
@@ -35,49 +39,68 @@ qsizetype EncodedLength(qint64 n) {
     return static_cast<qsizetype>(chars + 2 * lineEnds);
 }
 
+// The two characters of every 12 bits, so that a group of three bytes takes two look-ups.
+using CharPair = std::array<char16_t, 2>;
+constexpr std::array<CharPair, 4096> MakePairTable() {
+    std::array<CharPair, 4096> table{};
+    for (int i = 0; i < 4096; ++i)
+        table[i] = {EncodeTable[i >> 6], EncodeTable[i & 63]};
+    return table;
+}
+constexpr std::array<CharPair, 4096> PairTable = MakePairTable();
+
+char16_t* PutGroup(quint32 v, char16_t* out) {
+    std::memcpy(out, PairTable[v >> 12].data(), sizeof(CharPair));
+    std::memcpy(out + 2, PairTable[v & 4095].data(), sizeof(CharPair));
+    return out + 4;
+}
+
+char16_t* PutGroups(const uchar* data, qsizetype groups, char16_t* out) {
+    for (qsizetype g = 0; g < groups; ++g, data += 3)
+        out = PutGroup((data[0] << 16) | (data[1] << 8) | data[2], out);
+    return out;
+}
+
+// CR LF once the line is full.
+char16_t* EndFullLine(char16_t* out, qsizetype& column) {
+    if (column < LineLength)
+        return out;
+    column = 0;
+    *out++ = u'\r';
+    *out++ = u'\n';
+    return out;
+}
+
 // Writes the Base64 of data at out, with CR LF after every complete line; column is the
-// position in the current line and carries over between calls. Gives the end of the output.
+// position in the current line and carries over between calls, all of which but the last hand
+// over whole groups of three. Gives the end of the output.
 char16_t* EncodeInto(const uchar* data, qsizetype size, char16_t* out, qsizetype& column,
                      bool breakLines) {
-    auto put = [&](char16_t c) {
-        *out++ = c;
-        if (++column == LineLength && breakLines) {
-            *out++ = u'\r';
-            *out++ = u'\n';
-            column = 0;
-        }
-    };
-    qsizetype i = 0;
-    for (; i + 3 <= size; i += 3) {
-        const quint32 v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        if (column + 4 < LineLength || !breakLines) {
-            out[0] = EncodeTable[v >> 18];
-            out[1] = EncodeTable[(v >> 12) & 63];
-            out[2] = EncodeTable[(v >> 6) & 63];
-            out[3] = EncodeTable[v & 63];
-            out += 4;
-            column += 4;
-        } else {
-            put(EncodeTable[v >> 18]);
-            put(EncodeTable[(v >> 12) & 63]);
-            put(EncodeTable[(v >> 6) & 63]);
-            put(EncodeTable[v & 63]);
+    qsizetype groups = size / 3;
+    const uchar* tail = data + groups * 3;
+    if (!breakLines) {
+        out = PutGroups(data, groups, out);
+    } else {
+        // A group never straddles a line end, as a line holds 19 of them.
+        while (groups > 0) {
+            const qsizetype n = qMin(groups, (LineLength - column) / 4);
+            out = PutGroups(data, n, out);
+            data += n * 3;
+            groups -= n;
+            column += n * 4;
+            out = EndFullLine(out, column);
         }
     }
-    if (size - i == 2) {
-        const quint32 v = (data[i] << 16) | (data[i + 1] << 8);
-        put(EncodeTable[v >> 18]);
-        put(EncodeTable[(v >> 12) & 63]);
-        put(EncodeTable[(v >> 6) & 63]);
-        put(u'=');
-    } else if (size - i == 1) {
-        const quint32 v = data[i] << 16;
-        put(EncodeTable[v >> 18]);
-        put(EncodeTable[(v >> 12) & 63]);
-        put(u'=');
-        put(u'=');
-    }
-    return out;
+    const qsizetype rest = size % 3;
+    if (rest == 0)
+        return out;
+    const quint32 v = (tail[0] << 16) | (rest == 2 ? tail[1] << 8 : 0);
+    out = PutGroup(v, out);
+    out[-1] = u'=';
+    if (rest == 1)
+        out[-2] = u'=';
+    column += 4;
+    return breakLines ? EndFullLine(out, column) : out;
 }
 
 // Reads exactly size bytes into block; false when the file ends first or a read fails.
@@ -196,33 +219,49 @@ private:
 
 // Decodes the text into out. Whenever step bytes or more stand there, and once at the end,
 // flush(size, last) takes them and gives how many it left at the front of out, after which
-// decoding goes on. Every CR LF pair and every "=" go; any other character counts by its low
-// 8 bits.
+// decoding goes on, or -1 to stop, which gives false. Every CR LF pair and every "=" go; any
+// other character counts by its low 8 bits.
 template <typename Flush>
-void DecodeInto(const QString& text, char* out, qsizetype step, Flush&& flush) {
+bool DecodeInto(const QString& text, char* out, qsizetype step, Flush&& flush) {
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     char* at = out;
     quint32 group = 0;
     int count = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = in[i];
-        if (c == u'=')
-            continue;
-        if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
-            ++i;
-            continue;
+        if (count == 0 && i + 4 <= size) {
+            const quint8 a = DecodeTable[in[i] & 0xFF], b = DecodeTable[in[i + 1] & 0xFF],
+                         c = DecodeTable[in[i + 2] & 0xFF], d = DecodeTable[in[i + 3] & 0xFF];
+            if (((a | b | c | d) & Special) == 0) {
+                group = (a << 18) | (b << 12) | (c << 6) | d;
+                count = 4;
+                i += 3;
+            }
         }
-        group = (group << 6) | DecodeTable[c & 0xFF];
-        if (++count == 4) {
+        if (count < 4) {
+            const char16_t c = in[i];
+            if (c == u'=')
+                continue;
+            if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
+                ++i;
+                continue;
+            }
+            group = (group << 6) | (DecodeTable[c & 0xFF] & 63);
+            ++count;
+        }
+        if (count == 4) {
             at[0] = static_cast<char>(group >> 16);
             at[1] = static_cast<char>(group >> 8);
             at[2] = static_cast<char>(group);
             at += 3;
             group = 0;
             count = 0;
-            if (at - out >= step)
-                at = out + flush(at - out, false);
+            if (at - out >= step) {
+                const qsizetype kept = flush(at - out, false);
+                if (kept < 0)
+                    return false;
+                at = out + kept;
+            }
         }
     }
     // Two values left give one byte, three give two; one gives nothing.
@@ -232,7 +271,7 @@ void DecodeInto(const QString& text, char* out, qsizetype step, Flush&& flush) {
         *at++ = static_cast<char>(group >> 10);
         *at++ = static_cast<char>(group >> 2);
     }
-    flush(at - out, true);
+    return flush(at - out, true) >= 0;
 }
 
 } // namespace
@@ -308,8 +347,13 @@ ErrorInfo Base64::DecodeToFile(const QString& sInput, const QString& sFileName) 
     // NewOnly: a file that appeared since the check is not overwritten.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return {75, source, file.errorString()};
-    const QByteArray bytes = DecodeToBytes(sInput);
-    if (file.write(bytes) != bytes.size()) {
+    // The bytes go out through one small buffer, never whole.
+    const qsizetype step = qMin(ByteStep, sInput.size() / 4 * 3);
+    QByteArray block(step + 8, Qt::Uninitialized);
+    const bool written = DecodeInto(sInput, block.data(), step, [&](qsizetype size, bool) {
+        return file.write(block.constData(), size) == size ? 0 : -1;
+    });
+    if (!written) {
         ErrorInfo error{57, source, file.errorString()};
         file.remove();
         return error;

@@ -236,15 +236,35 @@ TEST(Base64Test, DecodeToFileWritesTheBytesAndRefusesAnExistingFile) {
     EXPECT_NE(missingFolder.Number, Base64::FileExistsError);
 }
 
+// Text that decodes to several of the blocks the file is written in, ending in padding.
+TEST(Base64Test, DecodeToFileOfALongTextWritesEveryByte) {
+    QTemporaryDir folder;
+    std::mt19937 random(20261216);
+    const QByteArray bytes = RandomBytes(random, 3 * 57 * 16384 + 5);
+    Base64 base64;
+    const QString path = folder.filePath(QStringLiteral("out.bin"));
+    ASSERT_FALSE(base64.DecodeToFile(base64.Encode(QString::fromLatin1(bytes), Latin1), path));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+}
+
 TEST(Base64Test, DecodeToFileThatCannotBeWrittenWholeLeavesNoFile) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("out.bin"));
-    Fundal::ErrorInfo error;
-    {
-        FileSizeLimit limit(16);
-        error = Base64().DecodeToFile(QString(200, u'A'), path);
+    // The disk fills within the first block written, and after it.
+    const struct {
+        rlim_t limit;
+        qsizetype characters;
+    } cases[] = {{16, 200}, {57 * 16384 + 100, 4 * 57 * 16384}};
+    for (const auto& c : cases) {
+        Fundal::ErrorInfo error;
+        {
+            FileSizeLimit limit(c.limit);
+            error = Base64().DecodeToFile(QString(c.characters, u'A'), path);
+        }
+        EXPECT_TRUE(error) << c.limit;
+        EXPECT_EQ(error.Source, QStringLiteral("Base64.DecodeToFile"));
+        EXPECT_FALSE(QFile::exists(path)) << c.limit;
     }
-    EXPECT_TRUE(error);
-    EXPECT_EQ(error.Source, QStringLiteral("Base64.DecodeToFile"));
-    EXPECT_FALSE(QFile::exists(path));
 }
