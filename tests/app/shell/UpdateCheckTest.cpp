@@ -168,6 +168,22 @@ TEST_F(UpdateCheckTest, AnEndlessReplyIsCutOffAndIsNoAnswer) {
     EXPECT_LT(PeakKb() - before, 64 * 1024);
 }
 
+// A site that takes the request and never answers: at the time-out the file is no answer.
+TEST_F(UpdateCheckTest, ASilentSiteIsNoAnswerAtTheTimeOut) {
+    Site("6.0", "Notes");
+    const UpdateChecker::Timeouts brief{1, 1};
+    for (const QString silent : {u"latestver.txt"_qs, u"update.txt"_qs}) {
+        Peers::WebServer held(site.path(), {}, {silent});
+        ASSERT_NE(held.port(), 0);
+        boxes.clear();
+        Tavrel::NetworkDownloader net;
+        UpdateChecker checker(net, held.baseUrl(), brief);
+        EXPECT_EQ(RunCheck(checker, Mode::OnRequest), Result::NoOffer) << silent.toStdString();
+        EXPECT_EQ(boxes, silent == u"update.txt" ? QStringList() : QStringList{"NET_FAILED"})
+            << silent.toStdString();
+    }
+}
+
 TEST_F(UpdateCheckTest, OnlyAnHttpsSiteIsAsked) {
     const std::pair<const char*, const char*> cases[] = {{"", "NO_UPDATE_SITE"},
                                                          {"  ", "NO_UPDATE_SITE"},
