@@ -4,15 +4,21 @@
 
 #include <QNetworkAccessManager>
 
+class QNetworkReply;
+
 namespace Tavrel {
 
-// Downloads over the network with verified certificates. It waits in a local event loop that
-// takes no user input, so the window cannot be used meanwhile but still paints.
+// Downloads over the network with verified certificates. The reply's own signals and a timer
+// drive each download, so the window goes on meanwhile.
 class NetworkDownloader : public Downloader {
 public:
-    QString Download(const QUrl& address, int timeoutSeconds, qint64 maxBytes) override;
+    ~NetworkDownloader() override;
+
+    void Download(const QUrl& address, int timeoutSeconds, qint64 maxBytes, Answer done) override;
 
 private:
+    static void AcceptKnownAnchor(QNetworkReply* reply, const QList<QSslError>& errors);
+
     QNetworkAccessManager net_;
 };
 

@@ -81,12 +81,17 @@ void StartUp::MakeMain() {
 }
 
 void StartUp::tim_Timer() {
-    const bool last = Mailcore::Options::Shared().psOtherOpt[0] == QStringLiteral("Last");
-    if (last)
+    restorePos_ = Mailcore::Options::Shared().psOtherOpt[0] == QStringLiteral("Last");
+    if (restorePos_)
         pblnRestorePos = true;
     if (!main_)
         MakeMain();
+    // The load goes on once the update check has its answer; the splash stays up meanwhile.
+    connect(main_.get(), &frmPubMain::Loaded, this, &StartUp::ShowMain, Qt::SingleShotConnection);
     main_->Form_Load();
+}
+
+void StartUp::ShowMain() {
     pageAhead_.reset(); // not taken: the body is plain after all
     if (main_->Ended()) {
         // The user took the update offer: the program ends here, the scheduler untouched.
@@ -104,7 +109,7 @@ void StartUp::tim_Timer() {
     main_->timPos()->start();
     // The window is up meanwhile: a scheduler that is sending finishes its message first.
     main_->Scheduler().Restart(programFolder_, SchedulerRestart::Arguments(commandLine_));
-    if (last)
+    if (restorePos_)
         pblnRestorePos = false;
     if (splash_) {
         splash_->close();

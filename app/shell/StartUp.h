@@ -58,6 +58,8 @@ Q_SIGNALS:
 private:
     void Prepare();
     void MakeMain();
+    // The tick's steps after the main window's load.
+    void ShowMain();
 
     QStringList commandLine_;
     QString programFolder_;
@@ -69,6 +71,7 @@ private:
     QPointer<frmPubSplash> splash_;
     std::unique_ptr<EditorPage> pageAhead_;
     std::function<void(const QString&)> opener_;
+    bool restorePos_ = false;
 };
 
 } // namespace Tavrel

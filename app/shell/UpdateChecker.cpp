@@ -5,6 +5,7 @@
 #include "mailcore/data/Tips.h"
 #include "platform/ui/MessageBoxSeam.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace Tavrel {
@@ -25,8 +26,8 @@ constexpr qint64 NotesBytes = 64 * 1024;
 
 } // namespace
 
-UpdateChecker::UpdateChecker(Downloader& net, QString base, Timeouts timeouts)
-    : net_(net), base_(std::move(base)), timeouts_(timeouts) {}
+UpdateChecker::UpdateChecker(Downloader& net, QString base, Timeouts timeouts, QObject* parent)
+    : QObject(parent), net_(net), base_(std::move(base)), timeouts_(timeouts) {}
 
 bool UpdateChecker::NewerVersion(const QString& version) {
     return version != QLatin1String(Version::Number);
@@ -37,44 +38,67 @@ bool UpdateChecker::SafeBase() const {
     return base.isValid() && base.scheme() == QLatin1String("https") && !base.host().isEmpty();
 }
 
-void UpdateChecker::Say(Mode mode, const char* key) const {
-    if (mode == Mode::OnRequest)
+void UpdateChecker::Say(const char* key) const {
+    if (mode_ == Mode::OnRequest)
         MessageBoxSeam::Show(QLatin1String(key) != QLatin1String("NET_FAILED")
                                  ? MessageBoxSeam::Style::Information
                                  : MessageBoxSeam::Style::Exclamation,
                              QLatin1String(AppTitle), Mailcore::Tips::GetTip(QLatin1String(key)));
 }
 
-UpdateChecker::Result UpdateChecker::Check(Mode mode) {
+void UpdateChecker::Start(Mode mode) {
+    mode_ = mode;
+    running_ = true;
     if (base_.trimmed().isEmpty()) {
-        Say(mode, "NO_UPDATE_SITE");
-        return Result::NoOffer;
+        Say("NO_UPDATE_SITE");
+        Finish(Result::NoOffer);
+    } else if (!SafeBase()) {
+        Say("NET_FAILED");
+        Finish(Result::NoOffer);
+    } else {
+        Fetch("latestver.txt", timeouts_.version, VersionBytes, &UpdateChecker::VersionArrived);
     }
-    if (!SafeBase()) {
-        Say(mode, "NET_FAILED");
-        return Result::NoOffer;
-    }
-    const QString version = net_.Download(QUrl(base_ + QStringLiteral("latestver.txt")),
-                                          timeouts_.version, VersionBytes)
-                                .trimmed();
+}
+
+void UpdateChecker::Fetch(const char* file, int timeoutSeconds, qint64 maxBytes,
+                          void (UpdateChecker::*arrived)(const std::optional<QString>&)) {
+    net_.Download(QUrl(base_ + QLatin1String(file)), timeoutSeconds, maxBytes,
+                  [self = QPointer(this), arrived](const std::optional<QString>& content) {
+                      if (self)
+                          (self->*arrived)(content);
+                  });
+}
+
+// A failed or timed-out download is no version, as an implausible one is.
+void UpdateChecker::VersionArrived(const std::optional<QString>& content) {
+    const QString version = content.value_or(QString()).trimmed();
     if (version.size() < ShortestVersion || version.size() > LongestVersion) {
-        Say(mode, "NET_FAILED");
-        return Result::NoOffer;
+        Say("NET_FAILED");
+        Finish(Result::NoOffer);
+    } else if (!NewerVersion(version)) {
+        Say("NO_NEWVER");
+        Finish(Result::NoOffer);
+    } else {
+        Fetch("update.txt", timeouts_.notes, NotesBytes, &UpdateChecker::NotesArrived);
     }
-    if (!NewerVersion(version)) {
-        Say(mode, "NO_NEWVER");
-        return Result::NoOffer;
+}
+
+void UpdateChecker::NotesArrived(const std::optional<QString>& content) {
+    if (!content || content->size() < ShortestNotes) {
+        Finish(Result::NoOffer);
+        return;
     }
-    const QString notes =
-        net_.Download(QUrl(base_ + QStringLiteral("update.txt")), timeouts_.notes, NotesBytes);
-    if (notes.size() < ShortestNotes)
-        return Result::NoOffer;
-    const auto style = mode == Mode::AtStartUp ? MessageBoxSeam::Style::OkCancel
-                                               : MessageBoxSeam::Style::QuestionOkCancel;
+    const auto style = mode_ == Mode::AtStartUp ? MessageBoxSeam::Style::OkCancel
+                                                : MessageBoxSeam::Style::QuestionOkCancel;
     const auto answer = MessageBoxSeam::Show(style, QLatin1String(AppTitle),
                                              Mailcore::Tips::GetTip(QStringLiteral("UPGRADE")) +
-                                                 QStringLiteral("\n\n") + notes);
-    return answer == MessageBoxSeam::Answer::Ok ? Result::Accepted : Result::Declined;
+                                                 QStringLiteral("\n\n") + *content);
+    Finish(answer == MessageBoxSeam::Answer::Ok ? Result::Accepted : Result::Declined);
+}
+
+void UpdateChecker::Finish(Result result) {
+    running_ = false;
+    Q_EMIT Finished(result);
 }
 
 } // namespace Tavrel

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace Tavrel {
 
@@ -14,30 +17,47 @@ struct UpdateTimeouts {
 
 // Looks for a newer release on the product's site: the version file names the latest release,
 // the release-notes file says what is new. Any other version than the program's own is offered;
-// the offer's box shows the notes as plain text.
-class UpdateChecker {
+// the offer's box shows the notes as plain text. The downloads do not hold up the window: the
+// outcome comes by Finished.
+class UpdateChecker : public QObject {
+    Q_OBJECT
 public:
     enum class Mode { AtStartUp, OnRequest };
+    Q_ENUM(Mode)
     // Accepted: the user wants the download page.
     enum class Result { NoOffer, Declined, Accepted };
+    Q_ENUM(Result)
     using Timeouts = UpdateTimeouts;
 
     // base: the site's root address, ending in "/"; only https is asked.
-    UpdateChecker(Downloader& net, QString base, Timeouts timeouts = {});
+    UpdateChecker(Downloader& net, QString base, Timeouts timeouts = {}, QObject* parent = nullptr);
 
     // At start-up every outcome without an offer is silent; on request a missing or implausible
-    // version says NET_FAILED and the own version NO_NEWVER.
-    Result Check(Mode mode);
+    // version says NET_FAILED and the own version NO_NEWVER. Finished comes once per start, at
+    // once when there is nothing to download.
+    void Start(Mode mode);
+    bool Running() const { return running_; }
 
     static bool NewerVersion(const QString& version);
 
+Q_SIGNALS:
+    void Finished(Tavrel::UpdateChecker::Result result);
+
 private:
     bool SafeBase() const;
-    void Say(Mode mode, const char* key) const;
+    void Say(const char* key) const;
+    void VersionArrived(const std::optional<QString>& content);
+    void NotesArrived(const std::optional<QString>& content);
+    // Downloads a file of the site; the answer reaches arrived only while this checker lives.
+    void Fetch(const char* file, int timeoutSeconds, qint64 maxBytes,
+               void (UpdateChecker::*arrived)(const std::optional<QString>&));
+    void Finish(Result result);
 
     Downloader& net_;
     QString base_;
     Timeouts timeouts_;
+    Mode mode_ = Mode::AtStartUp;
+    bool running_ = false;
 };
 
 } // namespace Tavrel

@@ -131,8 +131,10 @@ void frmPubMain::Form_Load() {
     gen.SetMenuCaption(this, LanguageFile("menus.dll"));
     trayMenu_->LoadCaptions(LanguageFile("menus.dll"));
     UpdateCommandStates();
-    if (AutoUpdateCheck())
-        return;
+    AutoUpdateCheck();
+}
+
+void frmPubMain::FinishLoad() {
     InitNewMessage();
     if (!Mailcore::AccountLookup::CheckDefaultSMTPAccount()) {
         const auto answer = Platform::MessageBoxSeam::Show(
@@ -148,6 +150,7 @@ void frmPubMain::Form_Load() {
     else if (startup == QStringLiteral("Sys"))
         setWindowState(Qt::WindowMinimized);
     upsReadPrompts();
+    Q_EMIT Loaded();
 }
 
 void frmPubMain::Form_Activate() {

@@ -12,10 +12,13 @@
 #include "app/shell/MainMenus.h"
 #include "app/shell/MainToolBar.h"
 #include "app/shell/SchedulerRestart.h"
+#include "app/shell/UpdateChecker.h"
 #include "app/shell/WindowPlacement.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,7 +76,8 @@ public:
     // Whether a switch between the rich body's views waits for the editor.
     bool ViewSwitching() const;
 
-    // The window's load, run once by the start-up before the first show.
+    // The window's load, run once by the start-up before the first show. It goes on after the
+    // update check has its answer and ends with Loaded.
     void Form_Load();
     void Form_Activate();
     // The state half of a resize, then the layout.
@@ -117,6 +121,8 @@ public:
     bool Ended() const { return ended_; }
 
 Q_SIGNALS:
+    // The load has run to its end, or stopped because the user took the update offer (Ended).
+    void Loaded();
     // The window has unloaded after an exit command: the program ends.
     void Unloaded();
     // A web page, mail draft, file or folder to open with the desktop's program for it.
@@ -256,7 +262,12 @@ private:
     void HidePanels();
     void ConnectHandlers();
     // Later steps fill these in; each keeps the load and exit sequences whole meanwhile.
-    bool AutoUpdateCheck();
+    void AutoUpdateCheck();
+    // The load's steps after the update check.
+    void FinishLoad();
+    // One check at a time: a request while one runs is let go. then gets the outcome.
+    void StartUpdateCheck(UpdateChecker::Mode mode,
+                          std::function<void(UpdateChecker::Result)> then);
     void InitNewMessage();
     // True when the user cancels.
     bool ConfirmSaveChanges();
@@ -339,6 +350,7 @@ private:
     MenuHelp* menuHelp_ = nullptr;
     HoverHints* hoverHints_ = nullptr;
     std::unique_ptr<Downloader> downloader_;
+    QPointer<UpdateChecker> updateCheck_;
     QWidget* progress_ = nullptr;
     const QLabel* progressCount_ = nullptr;
     bool ended_ = false;

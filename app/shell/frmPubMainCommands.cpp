@@ -141,6 +141,7 @@ void frmPubMain::SetProgressWindow(QWidget* progress, const QLabel* count) {
 }
 
 void frmPubMain::SetDownloader(std::unique_ptr<Downloader> downloader) {
+    delete updateCheck_; // its answer would never come
     downloader_ = std::move(downloader);
 }
 
@@ -212,14 +213,31 @@ void frmPubMain::fra_Click(int) {
 
 // Silent unless a newer version is offered; taking it opens the download page and ends the
 // program before anything else of the start runs.
-bool frmPubMain::AutoUpdateCheck() {
-    UpdateChecker checker(*downloader_,
-                          Mailcore::UserSettings::Value(QStringLiteral("UpdateBase")));
-    if (checker.Check(UpdateChecker::Mode::AtStartUp) != UpdateChecker::Result::Accepted)
-        return false;
-    Q_EMIT OpenRequested(Mailcore::UserSettings::Value(QStringLiteral("DownloadPage")));
-    ended_ = true;
-    return true;
+void frmPubMain::AutoUpdateCheck() {
+    StartUpdateCheck(UpdateChecker::Mode::AtStartUp, [this](UpdateChecker::Result result) {
+        if (result != UpdateChecker::Result::Accepted) {
+            FinishLoad();
+            return;
+        }
+        Q_EMIT OpenRequested(Mailcore::UserSettings::Value(QStringLiteral("DownloadPage")));
+        ended_ = true;
+        Q_EMIT Loaded();
+    });
+}
+
+void frmPubMain::StartUpdateCheck(UpdateChecker::Mode mode,
+                                  std::function<void(UpdateChecker::Result)> then) {
+    if (updateCheck_)
+        return;
+    updateCheck_ = new UpdateChecker(
+        *downloader_, Mailcore::UserSettings::Value(QStringLiteral("UpdateBase")), {}, this);
+    connect(updateCheck_, &UpdateChecker::Finished, this,
+            [this, then = std::move(then)](UpdateChecker::Result result) {
+                updateCheck_->deleteLater();
+                updateCheck_ = nullptr;
+                then(result);
+            });
+    updateCheck_->Start(mode);
 }
 
 void frmPubMain::upsSavePrompts() {
@@ -383,12 +401,12 @@ void frmPubMain::menhc_Click() {
 
 // Taking the offer opens the download page and runs the ordinary exit.
 void frmPubMain::menhl_Click() {
-    UpdateChecker checker(*downloader_,
-                          Mailcore::UserSettings::Value(QStringLiteral("UpdateBase")));
-    if (checker.Check(UpdateChecker::Mode::OnRequest) != UpdateChecker::Result::Accepted)
-        return;
-    Q_EMIT OpenRequested(Mailcore::UserSettings::Value(QStringLiteral("DownloadPage")));
-    menfx_Click();
+    StartUpdateCheck(UpdateChecker::Mode::OnRequest, [this](UpdateChecker::Result result) {
+        if (result != UpdateChecker::Result::Accepted)
+            return;
+        Q_EMIT OpenRequested(Mailcore::UserSettings::Value(QStringLiteral("DownloadPage")));
+        menfx_Click();
+    });
 }
 
 void frmPubMain::menht_Click() {

@@ -30,11 +30,22 @@ using Result = UpdateChecker::Result;
 class CountingDownloader : public Tavrel::Downloader {
 public:
     int requests = 0;
-    QString Download(const QUrl&, int, qint64) override {
+    void Download(const QUrl&, int, qint64, Answer done) override {
         ++requests;
-        return QStringLiteral("6.0");
+        done(QStringLiteral("6.0"));
     }
 };
+
+// Long enough for any busy machine; the checks end well before.
+constexpr int Deadline = 120000;
+
+// Runs a check to its end, the event loop going on meanwhile.
+Result RunCheck(UpdateChecker& checker, Mode mode) {
+    QSignalSpy finished(&checker, &UpdateChecker::Finished);
+    checker.Start(mode);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, Deadline));
+    return finished.isEmpty() ? Result(-1) : finished.first().first().value<Result>();
+}
 
 // The most memory the process has held so far, in KB.
 qint64 PeakKb() {
@@ -75,7 +86,8 @@ protected:
     }
     Result Check(Mode mode) {
         Tavrel::NetworkDownloader net;
-        return UpdateChecker(net, web.baseUrl()).Check(mode);
+        UpdateChecker checker(net, web.baseUrl());
+        return RunCheck(checker, mode);
     }
 
     QTemporaryDir site;
@@ -148,13 +160,28 @@ TEST_F(UpdateCheckTest, AnEndlessReplyIsCutOffAndIsNoAnswer) {
         ASSERT_NE(flooding.port(), 0);
         boxes.clear();
         Tavrel::NetworkDownloader net;
-        EXPECT_EQ(UpdateChecker(net, flooding.baseUrl(), patient).Check(Mode::OnRequest),
-                  Result::NoOffer)
-            << endless.toStdString();
+        UpdateChecker checker(net, flooding.baseUrl(), patient);
+        EXPECT_EQ(RunCheck(checker, Mode::OnRequest), Result::NoOffer) << endless.toStdString();
         EXPECT_EQ(boxes, endless == u"update.txt" ? QStringList() : QStringList{"NET_FAILED"})
             << endless.toStdString();
     }
     EXPECT_LT(PeakKb() - before, 64 * 1024);
+}
+
+// A site that takes the request and never answers: at the time-out the file is no answer.
+TEST_F(UpdateCheckTest, ASilentSiteIsNoAnswerAtTheTimeOut) {
+    Site("6.0", "Notes");
+    const UpdateChecker::Timeouts brief{1, 1};
+    for (const QString silent : {u"latestver.txt"_qs, u"update.txt"_qs}) {
+        Peers::WebServer held(site.path(), {}, {silent});
+        ASSERT_NE(held.port(), 0);
+        boxes.clear();
+        Tavrel::NetworkDownloader net;
+        UpdateChecker checker(net, held.baseUrl(), brief);
+        EXPECT_EQ(RunCheck(checker, Mode::OnRequest), Result::NoOffer) << silent.toStdString();
+        EXPECT_EQ(boxes, silent == u"update.txt" ? QStringList() : QStringList{"NET_FAILED"})
+            << silent.toStdString();
+    }
 }
 
 TEST_F(UpdateCheckTest, OnlyAnHttpsSiteIsAsked) {
@@ -166,8 +193,9 @@ TEST_F(UpdateCheckTest, OnlyAnHttpsSiteIsAsked) {
     for (const auto& [base, key] : cases) {
         CountingDownloader net;
         boxes.clear();
-        EXPECT_EQ(UpdateChecker(net, QLatin1String(base)).Check(Mode::AtStartUp), Result::NoOffer);
-        EXPECT_EQ(UpdateChecker(net, QLatin1String(base)).Check(Mode::OnRequest), Result::NoOffer);
+        UpdateChecker checker(net, QLatin1String(base));
+        EXPECT_EQ(RunCheck(checker, Mode::AtStartUp), Result::NoOffer);
+        EXPECT_EQ(RunCheck(checker, Mode::OnRequest), Result::NoOffer);
         EXPECT_EQ(net.requests, 0) << base;
         EXPECT_EQ(boxes, QStringList{QLatin1String(key)}) << base;
     }
@@ -191,7 +219,7 @@ TEST_F(UpdateCheckTest, TheOfferShowsMarkupAsText) {
     Site("6.0", "<h1>Big</h1>");
     Qt::TextFormat format = Qt::RichText;
     QString text;
-    // The downloads wait in event loops of their own: look until the box is up.
+    // Look until the box is up.
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -219,6 +247,7 @@ TEST_F(UpdateCheckTest, TakingTheOfferAtLoadEndsTheStartBeforeTheWindowShows) {
     QSignalSpy finished(&startUp, &Tavrel::StartUp::Finished);
     QSignalSpy ended(&startUp, &Tavrel::StartUp::Ended);
     startUp.tim_Timer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, Deadline));
     EXPECT_TRUE(startUp.Main()->Ended());
     EXPECT_FALSE(startUp.Main()->isVisible());
     EXPECT_EQ(startUp.Progress(), nullptr);
@@ -236,15 +265,73 @@ TEST_F(UpdateCheckTest, TakingTheOfferOnRequestOpensTheDownloadPageAndExits) {
     QSignalSpy unloaded(&Main(), &Tavrel::frmPubMain::Unloaded);
     answer = Answer::Cancel;
     Item("menhl")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, Deadline));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(unloaded.count(), 0);
 
     answer = Answer::Ok;
     Item("menhl")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unloaded.count() == 1; }, Deadline));
     EXPECT_EQ(boxes, (QStringList{"UPGRADE\n\nNotes", "UPGRADE\n\nNotes"}));
     EXPECT_EQ(opened, QStringList{"https://dl.example/get"});
-    EXPECT_EQ(unloaded.count(), 1);
     EXPECT_FALSE(Main().Ended());
+}
+
+// The site holds its reply: the window goes on taking keys, and the offer shows once the reply
+// comes.
+TEST_F(UpdateCheckTest, TheWindowAnswersKeysWhileTheSiteHoldsItsReply) {
+    Site("6.0", "Notes");
+    Peers::WebServer slow(site.path(), {}, {QStringLiteral("latestver.txt")});
+    ASSERT_NE(slow.port(), 0);
+    WriteSetting(QStringLiteral("UpdateBase"), slow.baseUrl());
+    answer = Answer::Cancel;
+    Main().show();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    QTest::keyClick(&Main(), Qt::Key_H, Qt::AltModifier);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_U);
+
+    Main().Form_Activate();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ann@x"));
+    EXPECT_EQ(Main().RecipientText(0), QStringLiteral("ann@x"));
+    // A second request while the first waits is let go: one answer, one box.
+    Item("menhl")->trigger();
+    EXPECT_TRUE(boxes.isEmpty());
+
+    slow.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, Deadline));
+    EXPECT_EQ(boxes, QStringList{"UPGRADE\n\nNotes"});
+    EXPECT_EQ(styles, QList<Style>{Style::QuestionOkCancel});
+}
+
+// At start-up the load waits for the check without holding the event loop: the window shows
+// once the site has answered.
+TEST_F(UpdateCheckTest, TheStartGoesOnWhenTheSiteAnswers) {
+    Site("6.0", "Notes");
+    Peers::WebServer slow(site.path(), {}, {QStringLiteral("latestver.txt")});
+    ASSERT_NE(slow.port(), 0);
+    WriteSetting(QStringLiteral("UpdateBase"), slow.baseUrl());
+    answer = Answer::Cancel;
+    Platform::InstanceLock instance(folder.filePath(QStringLiteral("lock")));
+    Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray,
+                            FakeEditors());
+    startUp.SetOpener([this](const QString& target) { opened << target; });
+    ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
+    QSignalSpy finished(&startUp, &Tavrel::StartUp::Finished);
+    startUp.tim_Timer();
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(startUp.Main()->isVisible());
+    EXPECT_TRUE(boxes.isEmpty());
+
+    slow.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, Deadline));
+    EXPECT_TRUE(startUp.Main()->isVisible());
+    EXPECT_FALSE(startUp.Main()->Ended());
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.first(), QStringLiteral("UPGRADE\n\nNotes"));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 } // namespace

@@ -7,13 +7,16 @@
 
 namespace Peers {
 
-WebServer::WebServer(const QString& folder, const QStringList& endless) {
+WebServer::WebServer(const QString& folder, const QStringList& endless, const QStringList& held) {
     const TestCa& ca = TestCa::trusted();
     EndWithTest(m_process);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start("/usr/bin/python3", QStringList{CORVIMO_PEERS_DIR "/https_files.py", folder,
-                                                    ca.certFile(), ca.keyFile()} +
-                                            endless);
+    QStringList arguments{CORVIMO_PEERS_DIR "/https_files.py", folder, ca.certFile(), ca.keyFile()};
+    for (const QString& name : endless)
+        arguments << QStringLiteral("endless:") + name;
+    for (const QString& name : held)
+        arguments << QStringLiteral("held:") + name;
+    m_process.start("/usr/bin/python3", arguments);
     if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
         m_port = m_process.readLine().trimmed().mid(5).toUShort();
 }
@@ -24,6 +27,11 @@ WebServer::~WebServer() {
 
 QString WebServer::baseUrl() const {
     return QStringLiteral("https://127.0.0.1:%1/").arg(m_port);
+}
+
+void WebServer::release() {
+    m_process.write("release\n");
+    m_process.waitForBytesWritten(5000);
 }
 
 void WebServer::stop() {

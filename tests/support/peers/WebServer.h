@@ -5,6 +5,7 @@
 //   Peers::WebServer web(folder);
 //   web.baseUrl()     // "https://127.0.0.1:<port>/"
 //   Peers::WebServer endless(folder, {"latestver.txt"});  // that name's body never ends
+//   Peers::WebServer slow(folder, {}, {"latestver.txt"}); // that name waits for release()
 //   web.stop();       // a server that is gone: connections are refused
 #include <QProcess>
 #include <QString>
@@ -14,13 +15,16 @@ namespace Peers {
 
 class WebServer {
 public:
-    explicit WebServer(const QString& folder, const QStringList& endless = {});
+    explicit WebServer(const QString& folder, const QStringList& endless = {},
+                       const QStringList& held = {});
     ~WebServer();
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
 
     quint16 port() const { return m_port; }
     QString baseUrl() const;
+    // The held names are answered from now on, the requests waiting so far too.
+    void release();
     void stop();
 
 private:
