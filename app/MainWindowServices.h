@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QMenu;
 class QWidget;
 
@@ -62,9 +64,10 @@ public:
     virtual void ReloadOptionLists() = 0;
 
     // A manual send: the subject and the body as they are sent (a rich body as its whole
-    // document), the field a refused send puts the focus on, and status panel 1's text.
+    // document; nothing when the editor did not answer), the field a refused send puts the focus
+    // on, and status panel 1's text.
     virtual QString SubjectText() const = 0;
-    virtual QString BodyText() = 0;
+    virtual std::optional<QString> BodyText() = 0;
     virtual void FocusField(Mailcore::SendHost::Field field) = 0;
     virtual void SetStatusText(const QString& text) = 0;
 };

@@ -3,8 +3,6 @@
 #include "app/editor/HtmlCommand.h"
 #include "app/editor/HtmlEditor.h"
 
-#include <QCoreApplication>
-
 namespace Tavrel {
 
 namespace {
@@ -31,8 +29,6 @@ QString DefaultFont::CssFamily(const QString& name) {
 
 void DefaultFont::Apply(HtmlEditor& editor, const QString& name, const QString& points) {
     const QString size = HtmlSize(points);
-    // Input waits: a key typed meanwhile must not overtake the one being handled.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const HtmlEditor::TextRange kept = editor.Selection();
     editor.ExecCommand(HtmlCommand::SelectAll);
     editor.ExecCommand(HtmlCommand::FontName, HtmlCommand::DefaultBehaviour, name);

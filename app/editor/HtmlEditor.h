@@ -54,6 +54,12 @@ public:
     // The text a reader sees of the document, or of any HTML text.
     virtual QString RenderedText() const = 0;
     virtual QString RenderedText(const QString& html) const = 0;
+    // The document and a text as above, or nothing when the editor did not answer in time:
+    // what is sent, saved or printed is never taken from a read that failed.
+    virtual std::optional<QString> AnsweredDocument() const { return DocumentHtml(); }
+    virtual std::optional<QString> AnsweredText(const QString& html) const {
+        return RenderedText(html);
+    }
 
     // Inserts at the caret, replacing the selection.
     virtual void InsertText(const QString& text) = 0;

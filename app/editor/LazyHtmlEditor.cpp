@@ -73,6 +73,14 @@ QString LazyHtmlEditor::RenderedText(const QString& html) const {
     return html.isEmpty() ? QString() : Editor().RenderedText(html);
 }
 
+std::optional<QString> LazyHtmlEditor::AnsweredDocument() const {
+    return m_Editor ? m_Editor->AnsweredDocument() : m_Html;
+}
+
+std::optional<QString> LazyHtmlEditor::AnsweredText(const QString& html) const {
+    return html.isEmpty() ? QString() : Editor().AnsweredText(html);
+}
+
 void LazyHtmlEditor::InsertText(const QString& text) {
     Editor().InsertText(text);
 }

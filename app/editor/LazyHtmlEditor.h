@@ -28,6 +28,8 @@ public:
     void SetBodyStyle(const QString& property, const QString& value) override;
     QString RenderedText() const override;
     QString RenderedText(const QString& html) const override;
+    std::optional<QString> AnsweredDocument() const override;
+    std::optional<QString> AnsweredText(const QString& html) const override;
     void InsertText(const QString& text) override;
     void InsertHtml(const QString& html) override;
     TextRange Selection() const override;

@@ -27,12 +27,20 @@ bool MessageView::Plain() const {
     return controls_.opt[9]->isChecked();
 }
 
-QString MessageView::Body() const {
-    return Plain() ? controls_.utbContent->Text() : rich_.Document();
+std::optional<QString> MessageView::Body() const {
+    if (Plain())
+        return controls_.utbContent->Text();
+    return rich_.Document();
 }
 
-QString MessageView::BodyText() const {
-    return Plain() ? controls_.utbContent->Text() : rich_.Text();
+std::optional<QString> MessageView::BodyText() const {
+    if (Plain())
+        return controls_.utbContent->Text();
+    return rich_.Text();
+}
+
+QString MessageView::NoAnswerText(const QString& consequence) {
+    return QStringLiteral("The editor did not answer: %1").arg(consequence);
 }
 
 bool MessageView::FieldsBlank() const {
@@ -43,7 +51,10 @@ bool MessageView::FieldsBlank() const {
 }
 
 bool MessageView::NothingToSave() const {
-    return FieldsBlank() && SpaceTrim::IsBlank(BodyText());
+    if (!FieldsBlank())
+        return false;
+    const std::optional<QString> text = BodyText();
+    return text && SpaceTrim::IsBlank(*text);
 }
 
 bool MessageView::Empty() const {
@@ -52,7 +63,10 @@ bool MessageView::Empty() const {
     return Plain() || SpaceTrim::IsBlank(controls_.utbSource->Text());
 }
 
-TemplateData MessageView::Template() const {
+std::optional<TemplateData> MessageView::Template() const {
+    const std::optional<QString> body = Body();
+    if (!body)
+        return std::nullopt;
     TemplateData data;
     const auto checked = [this](const char* key) {
         return menus_.Item(QLatin1String(key))->isChecked();
@@ -82,13 +96,15 @@ TemplateData MessageView::Template() const {
                                               : TemplateData::Priority::Low;
     data.OneByOne = checked("menfb");
     data.Receipt = checked("mentr");
-    data.Content = Body();
+    data.Content = *body;
     return data;
 }
 
-Mailcore::MessageFields MessageView::Fields() const {
-    const TemplateData data = Template();
-    return Mailcore::MessageFields::FromTemplate(data);
+std::optional<Mailcore::MessageFields> MessageView::Fields() const {
+    const std::optional<TemplateData> data = Template();
+    if (!data)
+        return std::nullopt;
+    return Mailcore::MessageFields::FromTemplate(*data);
 }
 
 } // namespace Tavrel

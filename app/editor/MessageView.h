@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Tavrel {
 
 class MainMenus;
@@ -19,18 +21,23 @@ public:
 
     bool Plain() const;
     // The plain body's text, or the rich body's whole document as its current view holds it.
-    QString Body() const;
-    // The text a reader sees of the body.
-    QString BodyText() const;
+    // Nothing while the rich body's editor does not answer.
+    std::optional<QString> Body() const;
+    // The text a reader sees of the body; nothing likewise.
+    std::optional<QString> BodyText() const;
 
-    // To, CC, BCC and the subject blank, and the body's text blank too.
+    // To, CC, BCC and the subject blank, and the body's text blank too. A body the editor did
+    // not give counts as not blank.
     bool NothingToSave() const;
     // The same, where a rich body counts as blank only while the HTML source box is blank too.
     bool Empty() const;
 
-    // Every field; the attachments as the list holds them.
-    Mailcore::TemplateData Template() const;
-    Mailcore::MessageFields Fields() const;
+    // Every field; the attachments as the list holds them. Nothing without the body.
+    std::optional<Mailcore::TemplateData> Template() const;
+    std::optional<Mailcore::MessageFields> Fields() const;
+
+    // What the user is told when the body could not be read, with what came of it.
+    static QString NoAnswerText(const QString& consequence);
 
 private:
     bool FieldsBlank() const;

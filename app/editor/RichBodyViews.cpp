@@ -141,13 +141,17 @@ void RichBodyViews::Settle(int tab) {
     m_Window.HidePopups();
 }
 
-QString RichBodyViews::Document() const {
-    return m_SourceLast ? m_Window.SourceBox.Text() : m_Window.Editor.DocumentHtml();
+std::optional<QString> RichBodyViews::Document() const {
+    if (m_SourceLast)
+        return m_Window.SourceBox.Text();
+    return m_Window.Editor.AnsweredDocument();
 }
 
-QString RichBodyViews::Text() const {
-    return m_SourceLast ? m_Window.Editor.RenderedText(m_Window.SourceBox.Text())
-                        : m_Window.Editor.RenderedText();
+std::optional<QString> RichBodyViews::Text() const {
+    const std::optional<QString> html = Document();
+    if (!html)
+        return std::nullopt;
+    return m_Window.Editor.AnsweredText(*html);
 }
 
 void RichBodyViews::Load(const QString& html) {

@@ -53,9 +53,10 @@ public:
 
     // The document as the user sees it: the source text while Source was the view shown last
     // of the two that edit (it shows, or Preview shows after it), else the editor's document.
-    QString Document() const;
-    // The text a reader sees of that document.
-    QString Text() const;
+    // Nothing when the editor did not answer.
+    std::optional<QString> Document() const;
+    // The text a reader sees of that document; nothing when the editor did not answer.
+    std::optional<QString> Text() const;
     // Puts a document into the editor and the source box alike; a shown preview shows it.
     void Load(const QString& html);
     // Gives the editor the source text while that is the copy being edited, for the editor's

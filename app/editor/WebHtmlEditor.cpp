@@ -295,8 +295,12 @@ void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
     StartLoad(html);
 }
 
-// One script in our own world, waited for; an answer after the time-out is dropped.
 QVariant WebHtmlEditor::Run(const QString& script) const {
+    return Answered(script).value_or(QVariant());
+}
+
+// One script in our own world, waited for; an answer after the time-out is dropped.
+std::optional<QVariant> WebHtmlEditor::Answered(const QString& script) const {
     struct Answer {
         PendingAnswer Pending;
         QVariant Value;
@@ -308,7 +312,17 @@ QVariant WebHtmlEditor::Run(const QString& script) const {
                                       answer->Pending.Finish();
                                   });
     answer->Pending.Wait();
-    return answer->Pending.Done() ? answer->Value : QVariant();
+    if (!answer->Pending.Done())
+        return std::nullopt;
+    return answer->Value;
+}
+
+std::optional<QString> WebHtmlEditor::AnsweredString(const QString& script) const {
+    const std::optional<QVariant> value = Answered(script);
+    // The scripts answer with text; anything else is no answer.
+    if (!value || value->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value->toString();
 }
 
 void WebHtmlEditor::SetDocumentHtml(const QString& html) {
@@ -344,7 +358,7 @@ void WebHtmlEditor::StartEditing() {
 }
 
 QString WebHtmlEditor::DocumentHtml() const {
-    return Run(QString::fromLatin1(kReadDocument)).toString();
+    return AnsweredDocument().value_or(QString());
 }
 
 void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
@@ -366,7 +380,15 @@ QString WebHtmlEditor::RenderedText() const {
 }
 
 QString WebHtmlEditor::RenderedText(const QString& html) const {
-    return Run(QString::fromLatin1(kRenderFunction) + u'(' + Js(html) + u')').toString();
+    return AnsweredText(html).value_or(QString());
+}
+
+std::optional<QString> WebHtmlEditor::AnsweredDocument() const {
+    return AnsweredString(QString::fromLatin1(kReadDocument));
+}
+
+std::optional<QString> WebHtmlEditor::AnsweredText(const QString& html) const {
+    return AnsweredString(QString::fromLatin1(kRenderFunction) + u'(' + Js(html) + u')');
 }
 
 bool WebHtmlEditor::Exec(const QString& name, const QString& value, bool changes) {

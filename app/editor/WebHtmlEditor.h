@@ -44,6 +44,8 @@ public:
     void SetBodyStyle(const QString& property, const QString& value) override;
     QString RenderedText() const override;
     QString RenderedText(const QString& html) const override;
+    std::optional<QString> AnsweredDocument() const override;
+    std::optional<QString> AnsweredText(const QString& html) const override;
     void InsertText(const QString& text) override;
     void InsertHtml(const QString& html) override;
     TextRange Selection() const override;
@@ -62,6 +64,9 @@ protected:
 private:
     static bool Edits(const QKeyEvent& key);
     QVariant Run(const QString& script) const;
+    // The same, with nothing when the page did not answer in time.
+    std::optional<QVariant> Answered(const QString& script) const;
+    std::optional<QString> AnsweredString(const QString& script) const;
     using Answer = std::function<void(const std::optional<QVariant>& value)>;
     // One script in our own world without waiting: done gets its answer, or nothing once the
     // time-out has passed first.

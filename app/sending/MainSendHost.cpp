@@ -10,8 +10,9 @@
 namespace Tavrel {
 
 MainSendHost::MainSendHost(MainWindowServices& main, DialogOpener& dialogs,
-                           frmPubProgress& progress, QObject* gui)
-    : main_(main), dialogs_(dialogs), requests_(gui), progressRequests_(requests_, progress) {}
+                           frmPubProgress& progress, QObject* gui, QString content)
+    : main_(main), dialogs_(dialogs), requests_(gui), progressRequests_(requests_, progress),
+      content_(std::move(content)) {}
 
 QString MainSendHost::Subject() {
     subject_ = requests_.Ask<QString>([this] { return main_.SubjectText(); }, subject_);
@@ -19,7 +20,16 @@ QString MainSendHost::Subject() {
 }
 
 QString MainSendHost::Content() {
-    content_ = requests_.Ask<QString>([this] { return main_.BodyText(); }, content_);
+    const auto body =
+        requests_.Ask<std::optional<QString>>([this] { return main_.BodyText(); }, content_);
+    if (body) {
+        content_ = *body;
+        return content_;
+    }
+    RequestStop();
+    ShowMessage(Style::Exclamation,
+                QStringLiteral("The editor did not answer: the send stops before the next "
+                               "recipient; the message body is kept as it was."));
     return content_;
 }
 

@@ -22,12 +22,15 @@ class frmPubProgress;
 class MainSendHost : public Mailcore::SendHost {
 public:
     // gui: an object of the GUI thread that outlives the worker.
+    // content: the body as the window gave it when the send began.
     MainSendHost(MainWindowServices& main, DialogOpener& dialogs, frmPubProgress& progress,
-                 QObject* gui);
+                 QObject* gui, QString content);
 
     QString Mode() const override { return QStringLiteral("M"); }
     QString Subject() override;
-    // The plain body from utbContent, the rich one as the HTML editor's whole document.
+    // The plain body from utbContent, the rich one as the HTML editor's whole document. When
+    // the editor does not answer, the body read last stays and the run stops before its next
+    // recipient.
     QString Content() override;
     void ShowMessage(Style style, const QString& text) override;
     void ShowOptions(OptionsTab tab) override;

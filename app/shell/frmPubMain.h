@@ -108,7 +108,7 @@ public:
     void RebuildMacroMenu() override;
     void ReloadOptionLists() override;
     QString SubjectText() const override;
-    QString BodyText() override;
+    std::optional<QString> BodyText() override;
     void FocusField(Mailcore::SendHost::Field field) override;
     void SetStatusText(const QString& text) override;
 
@@ -221,6 +221,8 @@ public Q_SLOTS:
 public:
     // The message as the controls hold it.
     MessageView Message();
+    // Status panel 1 says the editor did not answer, and what came of it.
+    void TellNoAnswer(const QString& consequence);
 
     // Attachments, recipient boxes and sending.
 public:

@@ -74,8 +74,7 @@ void frmPubMain::ConnectRichBody() {
         [this](bool waiting) { viewsHold_->Hold(waiting); },
         [this](int tab) { controls_->sst->setCurrentIndex(tab); },
         [this] {
-            StatusPanel(Panel(1)).Show(
-                QStringLiteral("The editor did not answer: the message body is kept as it was."));
+            TellNoAnswer(QStringLiteral("the message body is kept as it was."));
         }});
     viewsHold_ = new InputHold(c.sst, this);
     std::array<QLabel*, 32> swatches{};
@@ -178,13 +177,22 @@ void frmPubMain::SwitchToPlain() {
             return;
         }
     }
+    const std::optional<QString> text = views_->Text();
+    if (!text) {
+        // The rich body stays, as when the user said No.
+        QScopedValueRollback keep(keepRichOption_, true);
+        c.opt[8]->setChecked(true);
+        menus_->Item(QStringLiteral("menor"))->setChecked(true);
+        TellNoAnswer(QStringLiteral("the message body is kept as it was."));
+        return;
+    }
     c.sst->hide();
     c.fra[3]->hide();
     c.utbContent->show();
     EnableRichMenus(false);
     menus_->Item(QStringLiteral("menop"))->setChecked(true);
     c.utbContent->Text(QString());
-    c.utbContent->Text(views_->Text());
+    c.utbContent->Text(*text);
     Layout();
     c.utbContent->setFocus();
 }

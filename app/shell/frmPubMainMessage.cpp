@@ -71,6 +71,10 @@ MessageView frmPubMain::Message() {
     return MessageView(*controls_, *menus_, *views_);
 }
 
+void frmPubMain::TellNoAnswer(const QString& consequence) {
+    StatusPanel(Panel(1)).Show(MessageView::NoAnswerText(consequence));
+}
+
 void frmPubMain::ConnectMessageHandlers() {
     MainControls& c = *controls_;
     for (int i : {0, 1})
@@ -300,8 +304,13 @@ void frmPubMain::menfn_Click() {
 
 bool frmPubMain::SaveTemplate() {
     const MessageView message = Message();
+    const std::optional<Mailcore::TemplateData> data = message.Template();
+    if (!data) {
+        TellNoAnswer(QStringLiteral("the template was not saved."));
+        return false;
+    }
     const auto name = TemplateSave(Mailcore::DataFolders::Paths().psTemplatesPath)
-                          .Run(message.Template(), message.NothingToSave(), windowTitle());
+                          .Run(*data, message.NothingToSave(), windowTitle());
     if (!name)
         return false;
     upsSavePrompts();
@@ -374,7 +383,12 @@ void frmPubMain::menfb_Click() {
 
 void frmPubMain::menfp_Click() {
     const MessageView message = Message();
-    if (Mailcore::SpaceTrim::IsBlank(message.BodyText())) {
+    const std::optional<QString> text = message.BodyText();
+    if (!text) {
+        TellNoAnswer(QStringLiteral("nothing was printed."));
+        return;
+    }
+    if (Mailcore::SpaceTrim::IsBlank(*text)) {
         MessageKeys::Show(MessageKeys::Style::Information, QStringLiteral("NO_PRINT"));
         return;
     }

@@ -99,7 +99,13 @@ void frmPubMain::menfs_Click() {
         sendSession_ = std::make_unique<SendSession>(*this, dialogs_, *progress);
         connect(sendSession_.get(), &SendSession::Finished, this, &frmPubMain::SendEnded);
     }
-    sendSession_->Start(Message().Fields());
+    // A body the editor did not give is not sent as empty: the send does not begin.
+    const std::optional<Mailcore::MessageFields> fields = Message().Fields();
+    if (!fields) {
+        TellNoAnswer(QStringLiteral("nothing was sent; the message body is kept as it was."));
+        return;
+    }
+    sendSession_->Start(*fields);
 }
 
 void frmPubMain::SendEnded() {
@@ -120,7 +126,7 @@ QString frmPubMain::SubjectText() const {
     return controls_->utbSubject->Text();
 }
 
-QString frmPubMain::BodyText() {
+std::optional<QString> frmPubMain::BodyText() {
     return Message().Body();
 }
 

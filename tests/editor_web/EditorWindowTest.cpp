@@ -123,6 +123,18 @@ protected:
         Mailcore::Options::Shared().LoadAtStartup();
     }
 
+    // The only account, and the default, sends through server.
+    void DefaultAccountOn(const Peers::SmtpServer& server) {
+        const QString account =
+            QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND")
+                .arg(server.port());
+        QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+        ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+        smtp.write((account + QStringLiteral("\r\n")).toUtf8());
+        smtp.close();
+        Option(QStringLiteral("SMTP Account"), QStringLiteral("Default"), account);
+    }
+
     // The window as the program starts it, shown and active.
     void Start() {
         main = std::make_unique<frmPubMain>(&tray);
@@ -257,14 +269,7 @@ const QString EditedSource =
 TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
     Peers::SmtpServer server;
     ASSERT_TRUE(server.isRunning());
-    const QString account =
-        QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND")
-            .arg(server.port());
-    QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
-    ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
-    smtp.write((account + QStringLiteral("\r\n")).toUtf8());
-    smtp.close();
-    Option(QStringLiteral("SMTP Account"), QStringLiteral("Default"), account);
+    DefaultAccountOn(server);
     Start();
     ASSERT_EQ(C().cbb[6]->currentText(), QStringLiteral("me@example.org"));
 
@@ -616,6 +621,51 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersKeepsTheBodyAndSaysSo) {
     // The page answers again: the body is all there and the switch works.
     ShowTab(1);
     EXPECT_TRUE(C().utbSource->Text().contains(u"kept text"));
+}
+
+TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Kept"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    TypeInEditor(QStringLiteral("kept text"));
+    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"kept text"); }));
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    const QByteArray stored = ReadAll(TemplateFile("content", "Kept"));
+    ASSERT_TRUE(stored.contains("kept text"));
+    TypeInEditor(QStringLiteral(" and more"));
+    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"and more"); }));
+
+    Tavrel::WebHtmlEditor::AnswerTimeout(2000);
+    StoppedPage stopped(Editor().View()->page()->renderProcessPid());
+    ASSERT_TRUE(stopped.Stopped());
+    const auto said = [this](const char* what) {
+        return main->Panel(1)->text().contains(QLatin1String(what));
+    };
+    Keys(Qt::Key_F5);
+    EXPECT_FALSE(main->SendRunning());
+    EXPECT_TRUE(said("nothing was sent")) << main->Panel(1)->text().toStdString();
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(said("the template was not saved")) << main->Panel(1)->text().toStdString();
+    EXPECT_EQ(ReadAll(TemplateFile("content", "Kept")), stored);
+    EXPECT_TRUE(main->pblnChanged());
+    bool printAsked = false;
+    Tavrel::MessagePrinter::SetPrintDialog([&printAsked](QPrinter&, QWidget*) {
+        printAsked = true;
+        return false;
+    });
+    Keys(Qt::Key_P, Qt::ControlModifier);
+    Tavrel::MessagePrinter::SetPrintDialog({});
+    EXPECT_FALSE(printAsked);
+    EXPECT_TRUE(said("nothing was printed")) << main->Panel(1)->text().toStdString();
+    stopped.Resume();
+    Tavrel::WebHtmlEditor::AnswerTimeout(30000);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u',').toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
 }
 
 TEST_F(EditorWindowTest, PlainToRichToPlainKeepsTheSpacesTyped) {

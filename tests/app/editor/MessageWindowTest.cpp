@@ -145,7 +145,7 @@ TEST_F(MessageWindowTest, AComposedMessageIsSavedAsTheFixtureFilesAndReopensAlik
     EXPECT_EQ(Read(Mailcore::DataFolders::Paths().psPromptsFile), Fixture("prompts.dll"));
 
     const Mailcore::TemplateData saved = Mailcore::TemplateReader(Templates()).Read("Test A");
-    const Mailcore::TemplateData shown = main->Message().Template();
+    const Mailcore::TemplateData shown = main->Message().Template().value();
     EXPECT_EQ(saved.Sender, "Custom Desk <custom@example.org>");
     EXPECT_EQ(saved.Subject, shown.Subject);
     EXPECT_EQ(saved.AttachmentPaths, shown.AttachmentPaths);
@@ -161,7 +161,7 @@ TEST_F(MessageWindowTest, AComposedMessageIsSavedAsTheFixtureFilesAndReopensAlik
     ASSERT_TRUE(main->LoadTemplate("test a"));
     main->SetTitle("Corvimo - Edit \"Test A\"");
     main->SetChanged(false);
-    const Mailcore::TemplateData reopened = main->Message().Template();
+    const Mailcore::TemplateData reopened = main->Message().Template().value();
     EXPECT_EQ(reopened.Sender, shown.Sender);
     EXPECT_FALSE(reopened.ActualSender);
     EXPECT_EQ(reopened.To, shown.To);

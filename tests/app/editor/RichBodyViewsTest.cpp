@@ -172,7 +172,7 @@ TEST(RichBodyViews, NoAnswerCopiesNothingAndTheViewShownBeforeComesBack) {
             form.Show(RichBodyViews::Source);
             form.source.Text("<p>edited in source</p>");
         }
-        const QString document = form.views.Document();
+        const QString document = form.views.Document().value();
         form.editor.deferAnswers = true;
         form.Show(c.to);
         form.editor.Answer(false);
