@@ -254,8 +254,13 @@ void WebHtmlEditor::Ask(const QString& script, Answer done) {
         answer(value);
     };
     QTimer::singleShot(s_TimeoutMs, this, [finish] { finish(std::nullopt); });
-    m_View->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                  [finish](const QVariant& value) { finish(value); });
+    // The answer is handed on from our own event loop, not from inside the page's task: a page
+    // call made from there would wait for answers the page cannot give until that task ends.
+    m_View->page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld, [this, finish](const QVariant& value) {
+            QMetaObject::invokeMethod(
+                this, [finish, value] { finish(value); }, Qt::QueuedConnection);
+        });
 }
 
 void WebHtmlEditor::ReadDocument(DocumentRead done) {
@@ -289,8 +294,9 @@ void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
                 std::exchange(load->Done, {})(answer.has_value());
             });
     };
-    load->Finished = connect(m_View->page(), &QWebEnginePage::loadFinished, this,
-                             [finish](bool ok) { finish(ok); });
+    load->Finished = connect(
+        m_View->page(), &QWebEnginePage::loadFinished, this, [finish](bool ok) { finish(ok); },
+        Qt::QueuedConnection);
     QTimer::singleShot(s_TimeoutMs, this, [finish] { finish(false); });
     StartLoad(html);
 }
