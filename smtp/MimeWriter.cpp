@@ -31,10 +31,11 @@ QByteArray delimiter() {
 }
 
 // One address line; empty when no contact has an address.
-QByteArray addressLine(const QByteArray& head, Contacts& contacts) {
+QByteArray addressLine(const QByteArray& head, const Contacts& contacts) {
     HeaderLine line(head);
     for (int i = 1; i <= contacts.Count(); ++i) {
-        QList<HeaderLine::Piece> contact = ContactForm::Pieces(*contacts.Item(i));
+        QList<HeaderLine::Piece> contact =
+            ContactForm::Pieces(contacts.DispName(i), contacts.EmailAddr(i));
         if (contact.isEmpty())
             continue;
         if (!line.Empty())
