@@ -10,8 +10,10 @@ namespace Mailcore {
 namespace {
 
 void FillList(Qpx::Contacts& list, const QString& text) {
-    for (const QString& entry : SendChecks::Entries(text))
+    SendChecks::Entries(text, [&list](QStringView entry) {
         MessageAssembly::AddContact(list, entry);
+        return true;
+    });
 }
 
 struct ContactTexts {
