@@ -96,9 +96,13 @@ QString EncodingName(Platform::TextEncoding::Kind kind) {
 } // namespace
 
 bool TxtFile::AppendLine(const QString& FileName, const QString& Content) const {
+    return AppendLine(FileName, {}, Content);
+}
+
+bool TxtFile::AppendLine(const QString& FileName, QStringView Head, QStringView Content) const {
     // A last line that another tool left without its end gets one first, so the new line
     // stays a line of its own.
-    QByteArray bytes = Platform::Ansi::Encode(Content + CrLf);
+    QByteArray bytes = Platform::Ansi::Encode({Head, Content, CrLf});
     if (!Platform::TextLimit::LinesFit(bytes)) {
         Platform::TextLimit::Report(FileName);
         return false;

@@ -11,6 +11,8 @@ namespace Fundal {
 class TxtFile {
 public:
     bool AppendLine(const QString& FileName, const QString& Content) const;
+    // Head and Content as one line, never joined as text: Content may be a whole recipient list.
+    bool AppendLine(const QString& FileName, QStringView Head, QStringView Content) const;
     QString ReadLastLine(const QString& FileName) const;
     qint32 GetLineQty(const QString& FileName) const;
     bool DeleteLine(const QString& FileName, const QString& Content,

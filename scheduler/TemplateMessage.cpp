@@ -45,11 +45,8 @@ void TemplateMessage::FillList(Qpx::Contacts& list, const QString& text) {
     if (value.isEmpty())
         return;
     const QStringList pieces = value.contains(u',') ? value.split(u',') : QStringList{value};
-    for (const QString& piece : pieces) {
-        list.Add();
-        MessageAssembly::FillContact(*list.Item(list.Count()),
-                                     pieces.size() > 1 ? piece.trimmed() : piece);
-    }
+    for (const QString& piece : pieces)
+        MessageAssembly::AddContact(list, pieces.size() > 1 ? piece.trimmed() : piece);
 }
 
 TemplateMessage

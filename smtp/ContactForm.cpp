@@ -34,11 +34,13 @@ QByteArray ContactForm::HeaderText(const QString& text) {
 }
 
 QList<HeaderLine::Piece> ContactForm::Pieces(const Contact& contact) {
-    const QString address = contact.EmailAddr();
+    return Pieces(contact.DispName(), contact.EmailAddr());
+}
+
+QList<HeaderLine::Piece> ContactForm::Pieces(const QString& dispName, const QString& address) {
     const std::optional<QByteArray> wire = MailAddress::Wire(address);
     if (!address.contains('@') || !wire)
         return {};
-    const QString dispName = contact.DispName();
     const bool blank = dispName.count(QLatin1Char(' ')) == dispName.size();
     const QString name = Blanked(blank ? address.left(address.indexOf('@')) : dispName);
 

@@ -13,6 +13,7 @@ public:
     // The pieces of the contact, the first without separator; none when the address holds no
     // "@".
     static QList<HeaderLine::Piece> Pieces(const Contact& contact);
+    static QList<HeaderLine::Piece> Pieces(const QString& dispName, const QString& address);
     // Text for a header with every control character turned into a blank.
     static QString Blanked(const QString& text);
     static QByteArray HeaderText(const QString& text);

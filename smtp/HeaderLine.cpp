@@ -1,5 +1,7 @@
 #include "smtp/HeaderLine.h"
 
+#include <utility>
+
 namespace Qpx {
 
 HeaderLine::HeaderLine(const QByteArray& head)
@@ -24,8 +26,10 @@ void HeaderLine::Add(const Piece& piece) {
     }
 }
 
-QByteArray HeaderLine::Finish() const {
-    return (flatLength_ <= MaxLength ? flat_ : folded_) + "\r\n";
+QByteArray HeaderLine::Finish() {
+    QByteArray& line = flatLength_ <= MaxLength ? flat_ : folded_;
+    line += "\r\n";
+    return std::move(line);
 }
 
 QByteArray HeaderLine::Build(const QByteArray& head, const QList<Piece>& pieces) {

@@ -19,8 +19,8 @@ public:
     explicit HeaderLine(const QByteArray& head);
     // Pieces are taken one at a time, so a line of many addresses is never held as a list.
     void Add(const Piece& piece);
-    // The line with CR LF.
-    QByteArray Finish() const;
+    // The line with CR LF, moved out: the line is done with afterwards.
+    QByteArray Finish();
     bool Empty() const { return empty_; }
 
     // head and the pieces, ending with CR LF.

@@ -31,10 +31,11 @@ QByteArray delimiter() {
 }
 
 // One address line; empty when no contact has an address.
-QByteArray addressLine(const QByteArray& head, Contacts& contacts) {
+QByteArray addressLine(const QByteArray& head, const Contacts& contacts) {
     HeaderLine line(head);
     for (int i = 1; i <= contacts.Count(); ++i) {
-        QList<HeaderLine::Piece> contact = ContactForm::Pieces(*contacts.Item(i));
+        QList<HeaderLine::Piece> contact =
+            ContactForm::Pieces(contacts.DispName(i), contacts.EmailAddr(i));
         if (contact.isEmpty())
             continue;
         if (!line.Empty())
@@ -99,33 +100,36 @@ QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
 }
 
 QByteArray MimeWriter::Header(Message& msg, const QDateTime& now, const QString& companyURL) {
-    // Sized once: the address lines of a bulk message can hold many thousands of addresses.
-    const QByteArray to = addressLine("To: ", *msg.Receivers());
-    const QByteArray cc = addressLine("Cc: ", *msg.CC());
-    QByteArray out;
-    out.reserve(to.size() + cc.size() + 4096);
-    out += contactLine("Reply-To: ", *msg.ReplyTo());
-    out += contactLine("From: ", *msg.CustomSender());
-    out += to.isEmpty() ? QByteArray("To: undisclosed-recipients:;\r\n") : to;
-    out += cc;
+    return HeaderParts(msg, now, companyURL).join();
+}
+
+QByteArrayList MimeWriter::HeaderParts(Message& msg, const QDateTime& now,
+                                       const QString& companyURL) {
+    QByteArray top = contactLine("Reply-To: ", *msg.ReplyTo());
+    top += contactLine("From: ", *msg.CustomSender());
+    QByteArray to = addressLine("To: ", *msg.Receivers());
+    if (to.isEmpty())
+        to = "To: undisclosed-recipients:;\r\n";
+    QByteArray rest;
     const QString dateTime = msg.DateTime();
-    out +=
+    rest +=
         "Date: " + (blank(dateTime) ? dateText(now) : ContactForm::HeaderText(dateTime)) + "\r\n";
     if (!blank(msg.Subject()))
-        out += encodedLine("Subject: ", msg.Subject());
-    out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
-           "@ZeloSMTPComponent>\r\n";
-    out += "MIME-Version: 1.0\r\n";
-    out += QByteArray("Content-Type: multipart/mixed;\r\n\tboundary=\"") + Boundary + "\"\r\n";
-    out += "X-Priority: " + ContactForm::HeaderText(msg.Priority()) + "\r\n";
-    out += "X-Mailer: Zelo SMTP Component\r\n";
-    out += "X-CompanyURL: " + ContactForm::HeaderText(companyURL) + "\r\n";
+        rest += encodedLine("Subject: ", msg.Subject());
+    rest += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
+            "@ZeloSMTPComponent>\r\n";
+    rest += "MIME-Version: 1.0\r\n";
+    rest += QByteArray("Content-Type: multipart/mixed;\r\n\tboundary=\"") + Boundary + "\"\r\n";
+    rest += "X-Priority: " + ContactForm::HeaderText(msg.Priority()) + "\r\n";
+    rest += "X-Mailer: Zelo SMTP Component\r\n";
+    rest += "X-CompanyURL: " + ContactForm::HeaderText(companyURL) + "\r\n";
     if (msg.Receipt()) {
         const auto receiver = msg.ReceiptReceiver();
-        out += contactLine("Disposition-Notification-To: ",
-                           blank(receiver->EmailAddr()) ? *msg.CustomSender() : *receiver);
+        rest += contactLine("Disposition-Notification-To: ",
+                            blank(receiver->EmailAddr()) ? *msg.CustomSender() : *receiver);
     }
-    return out += "\r\n";
+    rest += "\r\n";
+    return {top, to, addressLine("Cc: ", *msg.CC()), rest};
 }
 
 QByteArray MimeWriter::BodyBytes(const Message& msg, QString& label) {
@@ -147,6 +151,9 @@ bool MimeWriter::flush() {
 }
 
 bool MimeWriter::put(const QByteArray& bytes) {
+    // A piece as large as a write goes out as it is, not copied into the buffer first.
+    if (bytes.size() >= FlushSize)
+        return flush() && m_sink(bytes);
     m_buffer += bytes;
     return m_buffer.size() < FlushSize || flush();
 }
@@ -215,8 +222,11 @@ bool MimeWriter::putAttachment(Attach& attach) {
 
 bool MimeWriter::Write() {
     m_progress(3);
-    if (!put(Header(m_msg, m_now.isValid() ? m_now : QDateTime::currentDateTime(), m_companyURL)))
-        return false;
+    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+    for (const QByteArray& part : HeaderParts(m_msg, now, m_companyURL)) {
+        if (!put(part))
+            return false;
+    }
     m_progress(4);
     if (!put("This is a multi-part message in MIME format.\r\n\r\n" + delimiter() + "\r\n"))
         return false;

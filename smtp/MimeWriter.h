@@ -3,6 +3,7 @@
 #include "smtp/Message.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QStringList>
 
@@ -36,6 +37,10 @@ public:
     // The header lines and the blank line that ends them.
     static QByteArray Header(Message& msg, const QDateTime& now,
                              const QString& companyURL = CompanyURL);
+    // The same in the order they go out, the To and Cc lines parts of their own: a bulk
+    // message's may be megabytes, and each goes out without being copied into the others.
+    static QByteArrayList HeaderParts(Message& msg, const QDateTime& now,
+                                      const QString& companyURL = CompanyURL);
     // The body text in the message's character set and the name to label it with: UTF-8 when
     // the set is unknown or cannot hold the text.
     static QByteArray BodyBytes(const Message& msg, QString& label);

@@ -291,7 +291,7 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg) const {
     Envelope envelope{*sender, {}};
     for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
         for (int i = 1; i <= list->Count(); ++i) {
-            const std::optional<QByteArray> wire = MailAddress::Wire(list->Item(i)->EmailAddr());
+            const std::optional<QByteArray> wire = MailAddress::Wire(list->EmailAddr(i));
             if (!wire || wire->isEmpty())
                 return std::nullopt;
             envelope.recipients += *wire + '\n';
@@ -303,7 +303,7 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg) const {
 QString SMTP::recipientAddress(Message& msg, qsizetype n) {
     for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
         if (n < list->Count())
-            return list->Item(int(n) + 1)->EmailAddr();
+            return list->EmailAddr(int(n) + 1);
         n -= list->Count();
     }
     return {};

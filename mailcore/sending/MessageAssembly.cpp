@@ -10,10 +10,23 @@ namespace Mailcore {
 namespace {
 
 void FillList(Qpx::Contacts& list, const QString& text) {
-    for (const QString& entry : SendChecks::Entries(text)) {
-        list.Add();
-        MessageAssembly::FillContact(*list.Item(list.Count()), entry);
-    }
+    SendChecks::Entries(text, [&list](QStringView entry) {
+        MessageAssembly::AddContact(list, entry);
+        return true;
+    });
+}
+
+struct ContactTexts {
+    QStringView dispName;
+    QStringView emailAddr;
+};
+
+ContactTexts Split(QStringView text) {
+    const qsizetype open = text.indexOf(u'<');
+    if (open <= 1)
+        return {{}, text};
+    const QStringView addr = text.sliced(open + 1);
+    return {text.first(open - 1), addr.chopped(addr.isEmpty() ? 0 : 1)};
 }
 
 QString PriorityValue(MessageFields::Priority priority) {
@@ -47,15 +60,18 @@ QString YesNo(bool yes) {
 } // namespace
 
 void MessageAssembly::FillContact(Qpx::Contact& contact, const QString& text) {
-    const qsizetype open = text.indexOf(u'<');
-    if (open <= 1) {
+    const ContactTexts parts = Split(text);
+    if (parts.dispName.isNull()) {
         contact.EmailAddr(text);
         return;
     }
-    contact.DispName(text.left(open - 1));
-    QString addr = text.mid(open + 1);
-    addr.chop(1);
-    contact.EmailAddr(addr);
+    contact.DispName(parts.dispName.toString());
+    contact.EmailAddr(parts.emailAddr.toString());
+}
+
+void MessageAssembly::AddContact(Qpx::Contacts& list, QStringView text) {
+    const ContactTexts parts = Split(text);
+    list.Add(parts.dispName, parts.emailAddr);
 }
 
 QString MessageAssembly::DateText(const QDateTime& when) {

@@ -7,6 +7,7 @@
 
 namespace Qpx {
 class Contact;
+class Contacts;
 class Message;
 } // namespace Qpx
 
@@ -17,6 +18,8 @@ class MessageAssembly {
 public:
     // A name, a space and the address in <> give both; anything else is the address alone.
     static void FillContact(Qpx::Contact& contact, const QString& text);
+    // The contact of the text added to the list, held as the list's text.
+    static void AddContact(Qpx::Contacts& list, QStringView text);
     // "Sun, 7 Mar 2010 14:03:09": English names, no time zone.
     static QString DateText(const QDateTime& when);
     // The local offset at that moment, "+0100": a Date header needs its zone.

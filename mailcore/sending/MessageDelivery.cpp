@@ -26,13 +26,13 @@ Qpx::Contacts OneByOneList(Qpx::Message& msg) {
     Qpx::Contacts list;
     for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()}) {
         for (int i = 1; i <= box->Count(); ++i)
-            list.Add(std::make_shared<Qpx::Contact>(*box->Item(i)));
+            list.Add(box->DispName(i), box->EmailAddr(i));
     }
     return list;
 }
 
-QString Entry(const Qpx::Contact& contact) {
-    return SendLog::Entry(contact.DispName(), contact.EmailAddr());
+QString Entry(const Qpx::Contacts& list, int i) {
+    return SendLog::Entry(list.DispName(i), list.EmailAddr(i));
 }
 
 } // namespace
@@ -117,15 +117,14 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
     const auto stopped = [&](int from) {
         journal_.Sync(); // the last result, written unsynced, is what the next run takes up from
         const QString failure = WriteFailure();
-        const QString why = failure.isEmpty()
-                                ? QString()
-                                : SendLog::StoppedBefore(failure, Entry(*list.Item(from)));
+        const QString why =
+            failure.isEmpty() ? QString() : SendLog::StoppedBefore(failure, Entry(list, from));
         if (!why.isEmpty())
             log_.Append(QStringLiteral("Error: "), why);
         QStringList notReached;
         for (int k = from; k <= total; ++k)
             if (!skip[k])
-                notReached << Entry(*list.Item(k));
+                notReached << Entry(list, k);
         const QString block = SendLog::Stopped(total, sentList, failedList, notReached);
         log_.Append(block);
         if (!why.isEmpty()) // the first line of the block: how many went out
@@ -142,7 +141,7 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
         msg.Receivers()->Clear();
         msg.CC()->Clear();
         msg.BCC()->Clear();
-        msg.Receivers()->Add(std::make_shared<Qpx::Contact>(*list.Item(i)));
+        msg.Receivers()->Add(list.DispName(i), list.EmailAddr(i));
         restore_(msg);
         host_.ProcessEvents();
         macros_.ReplaceMacros(msg);
@@ -160,7 +159,7 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
                 return stopped(i);
         }
         reconnect_(settings);
-        const QString entry = Entry(*list.Item(i));
+        const QString entry = Entry(list, i);
         const Sending result = Send(msg, entry);
         if (result == Sending::Withheld)
             return stopped(i);
@@ -214,7 +213,7 @@ MessageDelivery::TakenUp MessageDelivery::TakeUp(Qpx::Contacts& list) const {
         ++sent[entry];
     TakenUp taken(list.Count());
     for (int i = 1; i <= list.Count(); ++i) {
-        const QString entry = Entry(*list.Item(i));
+        const QString entry = Entry(list, i);
         if (served.value(entry) <= 0)
             continue;
         --served[entry];

@@ -14,11 +14,9 @@ using Style = SendHost::Style;
 using Tab = SendHost::OptionsTab;
 
 // The text trimmed, one trailing comma removed; not trimmed again after that.
-QString WithoutTrailingComma(const QString& text) {
-    QString s = SpaceTrim::Trim(text);
-    if (s.endsWith(u','))
-        s.chop(1);
-    return s;
+QStringView WithoutTrailingComma(QStringView text) {
+    const QStringView s = SpaceTrim::Trim(text);
+    return s.endsWith(u',') ? s.chopped(1) : s;
 }
 
 // The address of an entry, without a display name before "<".
@@ -100,32 +98,40 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
         if (const std::optional<QString> entry = FailingEntry(box.text))
             return Failure{QString::fromLatin1(box.key), *entry, Style::Exclamation, std::nullopt,
                            box.field};
-        for (const QString& entry : Entries(box.text)) {
-            if (NonAsciiLocalPart(entry))
-                return NonAscii(entry, box.field);
-        }
+        std::optional<QString> nonAscii;
+        Entries(box.text, [&nonAscii](QStringView entry) {
+            if (NonAsciiLocalPart(entry.toString()))
+                nonAscii = entry.toString();
+            return !nonAscii;
+        });
+        if (nonAscii)
+            return NonAscii(*nonAscii, box.field);
     }
     return std::nullopt;
 }
 
 std::optional<QString> SendChecks::FailingEntry(const QString& text) {
-    for (const QString& entry : Entries(text)) {
-        if (!AddressCheck::CheckAddr(entry))
-            return entry;
-    }
-    return std::nullopt;
+    std::optional<QString> failing;
+    Entries(text, [&failing](QStringView entry) {
+        if (!AddressCheck::CheckAddr(entry.toString()))
+            failing = entry.toString();
+        return !failing;
+    });
+    return failing;
 }
 
-QStringList SendChecks::Entries(const QString& text) {
-    const QString s = WithoutTrailingComma(text);
+void SendChecks::Entries(QStringView text, const std::function<bool(QStringView)>& visit) {
+    const QStringView s = WithoutTrailingComma(text);
     if (s.isEmpty())
-        return {};
-    if (!s.contains(u','))
-        return {s};
-    QStringList parts = s.split(u',');
-    for (QString& part : parts)
-        part = SpaceTrim::Trim(part);
-    return parts;
+        return;
+    if (!s.contains(u',')) { // a lone entry is not trimmed again
+        visit(s);
+        return;
+    }
+    for (const QStringView part : s.tokenize(u',')) {
+        if (!visit(SpaceTrim::Trim(part)))
+            return;
+    }
 }
 
 } // namespace Mailcore

@@ -117,11 +117,11 @@ QString SendLog::NotWritten(const QString& failure) {
     return QStringLiteral("Could not write %1.").arg(failure);
 }
 
-void SendLog::Append(const QString& text) const {
+void SendLog::Append(const QString& label, const QString& value) const {
     if (path_.isEmpty())
         return;
     errno = 0;
-    const bool ok = Fundal::TxtFile().AppendLine(path_, text);
+    const bool ok = Fundal::TxtFile().AppendLine(path_, label, value);
     if (!ok && failure_.isEmpty())
         failure_ = QStringLiteral("%1: %2").arg(path_, errno ? qt_error_string(errno)
                                                              : QStringLiteral("not written"));

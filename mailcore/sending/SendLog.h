@@ -65,8 +65,8 @@ public:
     const QString& Path() const { return path_; }
     // Appends the text and CR LF; a text holding CR LF pairs becomes several lines. A failed
     // write is dropped, or ends the program under "/D".
-    void Append(const QString& text) const;
-    void Append(const QString& label, const QString& value) const { Append(label + value); }
+    void Append(const QString& text) const { Append({}, text); }
+    void Append(const QString& label, const QString& value) const;
 
     // The first append that failed: the file and the system's reason; empty while none did.
     const QString& Failure() const { return failure_; }

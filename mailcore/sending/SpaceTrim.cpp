@@ -3,13 +3,18 @@
 namespace Mailcore {
 
 QString SpaceTrim::Trim(const QString& text) {
+    const QStringView trimmed = Trim(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QStringView SpaceTrim::Trim(QStringView text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text.at(first) == u' ')
         ++first;
     while (last > first && text.at(last - 1) == u' ')
         --last;
-    return text.mid(first, last - first);
+    return text.sliced(first, last - first);
 }
 
 bool SpaceTrim::IsBlank(const QString& text) {

@@ -9,6 +9,7 @@ namespace Mailcore {
 class SpaceTrim {
 public:
     static QString Trim(const QString& text);
+    static QStringView Trim(QStringView text);
     // Empty or spaces only. Every blank test of the message editor asks this, so a body of
     // line breaks or Tabs counts as content everywhere alike.
     static bool IsBlank(const QString& text);

@@ -13,12 +13,12 @@ namespace Mailcore {
 
 namespace {
 
+// The first two at most: the choice asks only whether a list holds none, one or more, and a
+// bulk list may hold a hundred thousand.
 QList<MacroExpander::Recipient> RecipientsOf(const std::shared_ptr<Qpx::Contacts>& contacts) {
     QList<MacroExpander::Recipient> recipients;
-    for (int i = 1; i <= contacts->Count(); ++i) {
-        const auto contact = contacts->Item(i);
-        recipients << MacroExpander::Recipient{contact->DispName(), contact->EmailAddr()};
-    }
+    for (int i = 1; i <= std::min(contacts->Count(), 2); ++i)
+        recipients << MacroExpander::Recipient{contacts->DispName(i), contacts->EmailAddr(i)};
     return recipients;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/text/TextEncoding.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace Platform {
 namespace {
@@ -21,6 +22,20 @@ std::optional<QString> Utf8(QByteArrayView bytes) {
 
 QByteArray Ansi::Encode(const QString& text) {
     return text.toUtf8();
+}
+
+QByteArray Ansi::Encode(std::initializer_list<QStringView> texts) {
+    qsizetype length = 0;
+    for (const QStringView text : texts)
+        length += text.size();
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    // Room for the worst case; only the pages written are ever touched.
+    QByteArray bytes(utf8.requiredSpace(length), Qt::Uninitialized);
+    char* end = bytes.data();
+    for (const QStringView text : texts)
+        end = utf8.appendToBuffer(end, text);
+    bytes.truncate(end - bytes.constData());
+    return bytes;
 }
 
 QString Ansi::Decode(const QByteArray& bytes) {

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <initializer_list>
 
 namespace Platform {
 
@@ -10,6 +13,9 @@ namespace Platform {
 class Ansi {
 public:
     static QByteArray Encode(const QString& text);
+    // The texts one after another, encoded without joining them first: a log line may hold a
+    // hundred thousand addresses.
+    static QByteArray Encode(std::initializer_list<QStringView> texts);
     static QString Decode(const QByteArray& bytes);
 };
 

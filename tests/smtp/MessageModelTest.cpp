@@ -116,3 +116,27 @@ TEST(Collection, HoldsEveryItemPastTheOld16BitLimit) {
     list.Remove(40000);
     EXPECT_EQ(list.Item(99999)->EmailAddr(), "100000");
 }
+
+TEST(Collection, RecipientsAddedAsTextReadBackAndBecomeTheirOwnObjects) {
+    Contacts list;
+    const QString lone = QString(QChar(0xD800)) + u"x@y.z";
+    list.Add(u"Anna Müller 😀", u"anna@example.org");
+    list.Add({}, lone); // no UTF-8 form: kept exactly
+    list.Add(u"", u"");
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.DispName(1), QStringLiteral("Anna Müller 😀"));
+    EXPECT_EQ(list.EmailAddr(1), "anna@example.org");
+    EXPECT_EQ(list.EmailAddr(2), lone);
+    EXPECT_TRUE(list.EmailAddr(3).isEmpty());
+    EXPECT_TRUE(list.EmailAddr(4).isEmpty());
+
+    const auto first = list.Item(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->DispName(), QStringLiteral("Anna Müller 😀"));
+    first->EmailAddr(QStringLiteral("new@example.org"));
+    EXPECT_EQ(list.Item(1), first);
+    EXPECT_EQ(list.EmailAddr(1), "new@example.org");
+    list.Remove(1);
+    EXPECT_EQ(list.EmailAddr(1), lone);
+    EXPECT_EQ(list.Item(1)->EmailAddr(), lone);
+}
