@@ -3,9 +3,10 @@
 #include "mailcore/sending/SendHost.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
 
 // A send host with no window, for the send benchmarks: a plain-text merge message, every
-// question answered at once and nothing shown.
+// question answered at once and a box's text written to standard error.
 namespace Bench {
 
 class SilentProgress : public Mailcore::ProgressView {
@@ -26,7 +27,7 @@ public:
     QString Content() override {
         return QStringLiteral("Dear {First Name of The Recipient},\r\nthe monthly news.\r\n");
     }
-    void ShowMessage(Style, const QString&) override {}
+    void ShowMessage(Style, const QString& text) override { QTextStream(stderr) << text << '\n'; }
     void ShowOptions(OptionsTab) override {}
     void Focus(Field) override {}
     void RecipientsUsed() override {}

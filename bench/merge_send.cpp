@@ -12,45 +12,14 @@
 #include "mailcore/sending/SendProcedure.h"
 #include "mailcore/services/MacroStore.h"
 
+#include "SilentHost.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
-
-class SilentProgress : public Mailcore::ProgressView {
-public:
-    bool IsShown() const override { return shown_; }
-    void SetShown(bool shown) override { shown_ = shown; }
-    void SetCount(const QString&) override {}
-    void SetStep(const QString&) override {}
-
-private:
-    bool shown_ = false;
-};
-
-class SilentHost : public Mailcore::SendHost {
-public:
-    QString Mode() const override { return QStringLiteral("M"); }
-    QString Subject() override { return QStringLiteral("Hello {Full Name of The Recipient}"); }
-    QString Content() override {
-        return QStringLiteral("Dear {First Name of The Recipient},\r\nthe monthly news.\r\n");
-    }
-    void ShowMessage(Style, const QString& text) override { QTextStream(stderr) << text << '\n'; }
-    void ShowOptions(OptionsTab) override {}
-    void Focus(Field) override {}
-    void RecipientsUsed() override {}
-    Mailcore::ProgressView& Progress() override { return progress_; }
-    void SetStatusText(const QString&) override {}
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
-    bool StopRequested() const override { return false; }
-    void ClearStop() override {}
-    Mailcore::SendSettings Settings() override { return {"False", {}, "0"}; }
-
-private:
-    SilentProgress progress_;
-};
 
 bool WriteFile(const QString& path, const QString& text) {
     QFile file(path);
@@ -93,7 +62,7 @@ int main(int argc, char** argv) {
     fields.To = RecipientList(count);
     fields.PlainText = true;
     fields.OneByOne = true;
-    SilentHost host;
+    Bench::SilentHost host;
     Mailcore::SendProcedure procedure(host);
     const auto result = procedure.Run(fields);
     return result.sent == count ? 0 : 1;
