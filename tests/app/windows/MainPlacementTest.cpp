@@ -273,9 +273,16 @@ TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramClea
         ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
         const QByteArray panel = Run("xdotool", {"search", "--onlyvisible", "--name", "panel"});
         ASSERT_FALSE(panel.isEmpty());
+        // The icon comes back into the area at each hide; a click before trayer has embedded
+        // it reaches the empty panel, so it is given again until the menu shows.
+        ASSERT_TRUE(WaitUntil([] { return ProgramWindows() > 0; }, 30000));
         const int windows = ProgramWindows();
-        Run("xdotool", {"mousemove", "--window", panel, "12", "16", "click", "3"});
-        ASSERT_TRUE(WaitUntil([&] { return ProgramWindows() > windows; }, 30000));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                Run("xdotool", {"mousemove", "--window", panel, "12", "16", "click", "3"});
+                return WaitUntil([&] { return ProgramWindows() > windows; }, 5000);
+            },
+            60000));
         const QString letter = key == QByteArray("ments")   ? "s"
                                : key == QByteArray("mentu") ? "o"
                                                             : "x";
