@@ -21,6 +21,7 @@ import tempfile
 import time
 
 import window_start
+from merge_reference import SMTPLIB_MERGE
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1])
@@ -220,25 +221,6 @@ for _ in range(count):
     s.putcmd("quit")
     s.close()
 """
-
-# The merge's reference: one connection, AUTH LOGIN once, sendmail per recipient, each message
-# of the shape ours sends, built by formatting bytes.
-SMTPLIB_MERGE = r"""
-import smtplib, sys
-port, count = int(sys.argv[1]), int(sys.argv[2])
-s = smtplib.SMTP("127.0.0.1", port, local_hostname="localhost")  # no DNS look-up
-s.ehlo()
-s.user, s.password = "user", "secret"
-s.auth("LOGIN", s.auth_login, initial_response_ok=False)
-for i in range(count):
-    body = ("From: Me <me@example.org>\r\nTo: Reader %d <reader%d@example.org>\r\n"
-            "Subject: Hello Reader %d\r\nX-Priority: 3\r\nMIME-Version: 1.0\r\n"
-            "Content-Type: text/plain; charset=utf-8\r\n\r\n"
-            "Dear Reader,\r\nthe monthly news.\r\n" % (i, i, i)).encode()
-    s.sendmail("me@example.org", ["reader%d@example.org" % i], body)
-s.quit()
-"""
-
 
 def tls_env(ca, by_folder):
     env = {k: v for k, v in os.environ.items() if k not in ("SSL_CERT_FILE", "SSL_CERT_DIR")}

@@ -16,27 +16,13 @@ import subprocess
 import sys
 import time
 
+from merge_reference import SMTPLIB_MERGE
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD = os.environ.get("BUILD", os.path.join(HERE, "..", "build"))
 PYTHON = "/usr/bin/python3"
 MERGE = 1000
 BULK = 100000
-
-MERGE_LOOP = r"""
-import smtplib, sys
-port, count = int(sys.argv[1]), int(sys.argv[2])
-s = smtplib.SMTP("127.0.0.1", port, local_hostname="localhost")
-s.ehlo()
-s.user, s.password = "user", "secret"
-s.auth("LOGIN", s.auth_login, initial_response_ok=False)
-for i in range(count):
-    body = ("From: Me <me@example.org>\r\nTo: Reader %d <reader%d@example.org>\r\n"
-            "Subject: Hello Reader %d\r\nX-Priority: 3\r\nMIME-Version: 1.0\r\n"
-            "Content-Type: text/plain; charset=utf-8\r\n\r\n"
-            "Dear Reader,\r\nthe monthly news.\r\n" % (i, i, i)).encode()
-    s.sendmail("me@example.org", ["reader%d@example.org" % i], body)
-s.quit()
-"""
 
 BULK_SEND = r"""
 import smtplib, sys
@@ -103,7 +89,7 @@ def merge(rounds):
         a, b = [], []
         for _ in range(rounds):
             a.append(ours("merge", server.port, MERGE)[0])
-            b.append(theirs(MERGE_LOOP, server.port, MERGE)[0])
+            b.append(theirs(SMTPLIB_MERGE, server.port, MERGE)[0])
         server.stop()
         line("merge of 1,000, %d ms server (per message)" % delay, a, b, "ms", 1000 / MERGE)
 
