@@ -22,7 +22,7 @@ void OpenHelp(const QString& page) {
 
 void ShowTemplates(MainWindowServices& main, int) {
     const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
-    frmPubTemplates dialog(main, paths.psTemplatesPath, paths.psTemplatesFile);
+    frmPubTemplates dialog(main, paths.psTemplatesPath, paths.psTemplatesFile, paths.QueuesFile);
     QObject::connect(&dialog, &frmPubTemplates::HelpRequested, &OpenHelp);
     dialog.exec();
 }

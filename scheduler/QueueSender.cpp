@@ -19,6 +19,7 @@
 #include "smtp/SMTP.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -117,10 +118,14 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(clock_.Now()));
     // Read once, whole: what is checked is what goes out, whatever is saved meanwhile.
-    const auto stored = Mailcore::TemplateReader(paths_.psTemplatesPath).ReadStored(name);
+    const Mailcore::TemplateReader reader(paths_.psTemplatesPath);
+    const auto stored = reader.ReadStored(name);
     if (!stored || !Mailcore::TemplateAddressCheck::CheckStored(*stored)) {
-        run.log.Append(QStringLiteral("Error: "),
-                       Tip("SU") + u" \"" + name + u"\" " + Tip("INVALID_MSG"));
+        // A name queued before its template was deleted or renamed is gone, not invalid.
+        const QString head = reader.HeadFile(name);
+        const bool gone = !stored && (head.isEmpty() || !QFileInfo::exists(head));
+        run.log.Append(QStringLiteral("Error: "), Tip("SU") + u" \"" + name + u"\" " +
+                                                      Tip(gone ? "TEMP_GONE" : "INVALID_MSG"));
         return Handled::Done;
     }
     QString account = Mailcore::AccountLookup::GetSMTPAccount(

@@ -1,9 +1,10 @@
 #include "scheduler/TemplateMessage.h"
 
-#include "foundation/Base64.h"
+#include "mailcore/data/Tips.h"
 #include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/ZipsFolder.h"
+#include "mailcore/services/StoredSubject.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -127,7 +128,11 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
     log.Append(QStringLiteral("Attachments: "),
                QString(attachments).replace(QStringLiteral("|"), QStringLiteral("; ")));
 
-    built.Subject = Fundal::Base64().Decode(head("Subject"), QStringLiteral("utf-8"));
+    const Mailcore::StoredSubject subject = Mailcore::StoredSubject::Read(head("Subject"));
+    if (subject.AsWritten)
+        log.Append(QStringLiteral("Notice: "),
+                   Mailcore::Tips::GetTip(QStringLiteral("SUBJ_AS_WRITTEN")));
+    built.Subject = subject.Text;
     msg.Subject(built.Subject);
     log.Append(QStringLiteral("Subject: "), built.Subject);
     msg.Content(stored.Content);

@@ -46,10 +46,10 @@ QListWidget* List(QWidget* parent, int index, QAbstractItemView::SelectionMode m
 } // namespace
 
 frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templatesPath,
-                                 const QString& listFile, QWidget* parent)
+                                 const QString& listFile, const QString& queueFile, QWidget* parent)
     : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubTemplates"),
                  QStringLiteral("Open Template")),
-      main_(main), files_(templatesPath, listFile), memory_(main),
+      main_(main), files_(templatesPath, listFile), queue_(queueFile), memory_(main),
       manage_(main.MacrosTag() == u"M"), lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
       lst1_(List(this, 1, QAbstractItemView::ExtendedSelection)),
       sbtOK_(AddButton(QStringLiteral("sbtOK"), QStringLiteral("OK"), {})),
@@ -172,6 +172,7 @@ void frmPubTemplates::sbtDel_Click() {
                                  Quoted(*failed, "SAVE_FAILED"));
             break;
         }
+        queue_.Remove(name); // a send that fell due goes with its template
         memory_.Deleted(name);
     }
     Fill(files_.Stored());
@@ -198,6 +199,7 @@ void frmPubTemplates::sbtRename_Click() {
         Fill(files_.Stored());
         return;
     }
+    queue_.Rename(oldName, newName); // a send that fell due keeps its place, under the new name
     memory_.Renamed(oldName, newName);
     Fill(files_.Stored());
 }

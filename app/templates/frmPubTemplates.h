@@ -4,6 +4,7 @@
 #include "app/MainWindowServices.h"
 #include "app/templates/PreviewMemory.h"
 #include "app/templates/TemplateFiles.h"
+#include "mailcore/schedule/SendQueue.h"
 
 class QListWidget;
 class QPushButton;
@@ -19,8 +20,9 @@ class frmPubTemplates : public FlatDialog {
 public:
     static constexpr auto HelpPage = "templates-manager.htm";
 
+    // queueFile is the scheduler's queue, which follows a rename or a delete.
     frmPubTemplates(MainWindowServices& main, const QString& templatesPath, const QString& listFile,
-                    QWidget* parent = nullptr);
+                    const QString& queueFile, QWidget* parent = nullptr);
 
     bool ManageMode() const { return manage_; }
     QListWidget* lst(int index) const { return index == 0 ? lst0_ : lst1_; }
@@ -50,6 +52,7 @@ private:
 
     MainWindowServices& main_;
     TemplateFiles files_;
+    Mailcore::SendQueue queue_;
     PreviewMemory memory_;
     bool manage_;
     QListWidget* lst0_;

@@ -1,9 +1,13 @@
 #include "mailcore/schedule/SendQueue.h"
 
+#include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/schedule/LineFile.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <utility>
 
 namespace Mailcore {
@@ -22,8 +26,26 @@ void SendQueue::Add(const QString& name) const {
 }
 
 void SendQueue::Remove(const QString& name) const {
+    if (!QFileInfo::exists(file_))
+        return;
     ErrorPolicy::Check(Fundal::TxtFile().DeleteLine(file_, name),
                        QStringLiteral("remove %1 from %2").arg(name, file_));
+}
+
+void SendQueue::Rename(const QString& oldName, const QString& newName) const {
+    if (!QFileInfo::exists(file_))
+        return;
+    const bool renamed = Fundal::LineFile::Edit(file_, [&](QStringList& lines, qint32) {
+        const qsizetype first = lines.indexOf(oldName);
+        if (first < 0)
+            return true;
+        lines.removeAll(oldName);
+        if (!lines.contains(newName))
+            lines.insert(std::min(first, lines.size()), newName);
+        return true;
+    });
+    ErrorPolicy::Check(renamed,
+                       QStringLiteral("rename %1 to %2 in %3").arg(oldName, newName, file_));
 }
 
 } // namespace Mailcore

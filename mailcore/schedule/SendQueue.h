@@ -16,8 +16,11 @@ public:
     QStringList Names() const;
     // Appends the name unless a line equal to it is there already.
     void Add(const QString& name) const;
-    // Removes every line equal to the name.
+    // Removes every line equal to the name; a missing queue holds none.
     void Remove(const QString& name) const;
+    // Every line equal to oldName becomes newName (one line, where the first stood), under
+    // the folder's lock, so the queue follows a template the user renamed.
+    void Rename(const QString& oldName, const QString& newName) const;
 
 private:
     QString file_;

@@ -1,10 +1,10 @@
 #include "mailcore/services/TemplateReader.h"
 
-#include "foundation/Base64.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/data/OptionFlag.h"
 #include "mailcore/services/SafeName.h"
+#include "mailcore/services/StoredSubject.h"
 #include "mailcore/services/TemplateName.h"
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/files/FolderLock.h"
@@ -109,7 +109,7 @@ TemplateData TemplateReader::Read(const QString& templateName) const {
     data.To = value("To");
     data.CC = value("CC");
     data.BCC = value("BCC");
-    data.Subject = Fundal::Base64().Decode(value("Subject"), QStringLiteral("utf-8"));
+    data.Subject = StoredSubject::Read(value("Subject")).Text;
     const QString attachments = value("Attachments");
     if (!attachments.isEmpty())
         data.AttachmentPaths = attachments.split(u'|');

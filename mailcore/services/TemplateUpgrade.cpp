@@ -66,7 +66,7 @@ TemplateUpgrade::TemplateUpgrade(QString templatesPath, QString optionsFile)
 
 bool TemplateUpgrade::UpgradeTemplates() const {
     const bool senders =
-        Run(QStringLiteral("Upgraded"), QStringLiteral("Sender"),
+        Run(QLatin1String(SenderFlag), QStringLiteral("Sender"),
             [](const QString& head) -> std::optional<QString> {
                 const QString sender =
                     Platform::IniFile::Read(head, Head, QStringLiteral("Sender")).trimmed();
@@ -78,7 +78,7 @@ bool TemplateUpgrade::UpgradeTemplates() const {
             });
     const Fundal::Base64 base64;
     const bool subjects =
-        Run(QStringLiteral("UpgradedV50"), QStringLiteral("Subject"),
+        Run(QLatin1String(SubjectFlag), QStringLiteral("Subject"),
             [&](const QString& head) -> std::optional<QString> {
                 const QString subject =
                     Platform::IniFile::Read(head, Head, QStringLiteral("Subject")).trimmed();
@@ -86,6 +86,16 @@ bool TemplateUpgrade::UpgradeTemplates() const {
                 return encoded.remove(QStringLiteral("\r\n"));
             });
     return senders && subjects;
+}
+
+bool TemplateUpgrade::Pending() const {
+    const QString record = QDir(templatesPath_).filePath(QLatin1String(RecordFile));
+    for (const char* flag : {SenderFlag, SubjectFlag}) {
+        if (Platform::IniFile::Read(optionsFile_, Other, QLatin1String(flag)) != Done &&
+            !ReadProgress(record, QLatin1String(flag)).finished)
+            return true;
+    }
+    return false;
 }
 
 bool TemplateUpgrade::Run(const QString& flag, const QString& key, const Convert& convert) const {

@@ -21,7 +21,14 @@ public:
     // False when a file could not be written; what was converted stays converted.
     bool UpgradeTemplates() const;
 
+    // True while a conversion is neither flagged done nor recorded finished: the heads are (at
+    // least partly) in an older version's form.
+    bool Pending() const;
+
     static constexpr const char* RecordFile = "upgrades.dll";
+    // The flags in [Other] of the options file: the sender and the subject conversion.
+    static constexpr const char* SenderFlag = "Upgraded";
+    static constexpr const char* SubjectFlag = "UpgradedV50";
 
 private:
     // The new value of a head's key, or nothing to leave the head as it is.

@@ -4,7 +4,10 @@
 #include "mailcore/transfer/DataExport.h"
 #include "mailcore/transfer/DataSets.h"
 #include "mailcore/transfer/FolderLookup.h"
+#include "mailcore/transfer/LogsImport.h"
 #include "mailcore/transfer/OlderOptions.h"
+#include "mailcore/transfer/OlderTemplates.h"
+#include "mailcore/transfer/SignaturesImport.h"
 #include "mailcore/transfer/TemplatesImport.h"
 #include "mailcore/transfer/TreeCopier.h"
 
@@ -60,7 +63,11 @@ TransferResult DataImport::Run(Source source, const QString& sourcePath,
         else if (from.isEmpty())
             continue; // the source lacks this set: the data folder keeps its own
         else if (set.RelativePath == u"data/templates")
-            TemplatesImport(copier, target).Run(from);
+            ImportTemplates(copier, root, from, target);
+        else if (set.RelativePath == u"data/signs")
+            SignaturesImport(copier, target).Run(from);
+        else if (set.RelativePath == u"logs")
+            LogsImport(copier, target).Run(from);
         else if (set.Folder)
             copier.MergeFolder(from, target);
         else if (set.RelativePath == u"data/options.dll")
@@ -77,6 +84,15 @@ TransferResult DataImport::Run(Source source, const QString& sourcePath,
     if (copier.Failures().isEmpty())
         return {QStringLiteral("IMPORT_SUCC"), {}};
     return {QStringLiteral("IMPORT_FAILED"), copier.Failures()};
+}
+
+void DataImport::ImportTemplates(TreeCopier& copier, const QString& root, const QString& from,
+                                 const QString& target) {
+    OlderTemplates older;
+    const QString converted =
+        older.Prepare(copier, from, FolderLookup::Path(root, QStringLiteral("data/options.dll")));
+    if (!converted.isEmpty())
+        TemplatesImport(copier, target).Run(converted);
 }
 
 void DataImport::copySealed(TreeCopier& copier, const QString& from, const QString& target,

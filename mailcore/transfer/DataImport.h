@@ -15,9 +15,10 @@ namespace Mailcore {
 class TreeCopier;
 
 // Brings the ticked data sets into the data folder from an export (the folder that holds
-// KorbData) or from an older version's installation folder. A file set replaces its file, a
-// folder set is merged into its folder, the template list with it (TemplatesImport); the older
-// version's account and proxy are converted and appended.
+// KorbData) or from an older version's installation folder. A file set replaces its file; the
+// templates, the signatures and the logs are merged with what the user made here since, and
+// older templates are converted first (OlderTemplates); the older version's account and proxy
+// are converted and appended.
 class DataImport {
 public:
     enum class Source { Export, OlderVersion };
@@ -33,6 +34,8 @@ public:
     TransferResult Run(Source source, const QString& sourcePath, const QStringList& ticked) const;
 
 private:
+    static void ImportTemplates(TreeCopier& copier, const QString& root, const QString& from,
+                                const QString& target);
     using Seal = std::function<std::optional<QByteArray>(const QByteArray& bytes)>;
     // Copies from to target through seal; a file seal refuses is left out and reported.
     static void copySealed(TreeCopier& copier, const QString& from, const QString& target,

@@ -4,12 +4,14 @@
 #include "foundation/TxtFile.h"
 #include "mailcore/services/SafeName.h"
 #include "mailcore/services/TemplateName.h"
+#include "mailcore/services/TemplateUpgrade.h"
 #include "mailcore/transfer/FolderLookup.h"
 #include "mailcore/transfer/TreeCopier.h"
 #include "platform/files/AtomicFileGroup.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 
 #include <optional>
@@ -58,17 +60,37 @@ void TemplatesImport::Run(const QString& source) {
         return;
     LearnSpellings();
     const QString sourceList = FolderLookup::Child(source, QStringLiteral("templates.dll"));
-    QSet<QString> copied{sourceList};
+    // The record of the folder's own conversions stays its own: the imported heads come in
+    // converted already.
+    QSet<QString> copied{sourceList,
+                         FolderLookup::Child(source, QLatin1String(TemplateUpgrade::RecordFile))};
+    // Each template's files by the spelling they take here, by kind.
+    QMap<QString, QHash<QLatin1StringView, QString>> templates;
     for (const QString& fileName : FileNames(source)) {
-        const auto file = TemplateFileOf(fileName);
-        if (!file)
-            continue;
-        const QString from = source + u'/' + fileName;
-        copied << from;
-        copier_.CopyFile(from, path_ + u'/' + file->prefix + Spelling(file->name) + Suffix);
+        if (const auto file = TemplateFileOf(fileName)) {
+            const QString from = source + u'/' + fileName;
+            copied << from;
+            templates[Spelling(file->name)].insert(file->prefix, from);
+        }
     }
+    for (auto it = templates.cbegin(); it != templates.cend(); ++it)
+        ImportTemplate(it.key(), it.value());
     copier_.MergeFolder(source, path_, copied); // everything else as it is
     MergeList(sourceList.isEmpty() ? QStringList() : ImportedNames(sourceList));
+}
+
+void TemplatesImport::ImportTemplate(const QString& name,
+                                     const QHash<QLatin1StringView, QString>& files) {
+    // An imported template replaces the local one whole: a part the export lacks (above all a
+    // schedule) goes first, so the old schedule never fires for the new template.
+    if (files.contains(Head)) {
+        for (const QLatin1StringView prefix : {Schedule, Content})
+            if (!files.contains(prefix))
+                copier_.Remove(path_ + u'/' + prefix + name + Suffix);
+    }
+    for (const QLatin1StringView prefix : {Content, Head, Schedule})
+        if (const auto from = files.constFind(prefix); from != files.cend())
+            copier_.CopyFile(*from, path_ + u'/' + prefix + name + Suffix);
 }
 
 void TemplatesImport::LearnSpellings() {

@@ -12,7 +12,8 @@ class TreeCopier;
 // Files merge as in any folder, but a template's files take the spelling under which the folder
 // already knows its name, and the list is merged, not replaced: local names stay, and afterwards
 // every template with a head or a schedule file in the folder is listed, so the scheduler never
-// sends one that the user cannot see, open or stop.
+// sends one that the user cannot see, open or stop. An imported template replaces the local one
+// of its name whole, schedule included.
 class TemplatesImport {
 public:
     TemplatesImport(TreeCopier& copier, QString templatesPath);
@@ -20,6 +21,9 @@ public:
     void Run(const QString& source);
 
 private:
+    // Brings one template's files in under the spelling name, replacing the local template of
+    // that name whole when the source has its head.
+    void ImportTemplate(const QString& name, const QHash<QLatin1StringView, QString>& files);
     // The spellings the folder knows: its list's lines, then its head files' names.
     void LearnSpellings();
     // The spelling a template's files take here, learnt from the first file that brings it.

@@ -136,7 +136,7 @@ TEST_F(QueueSenderTest,
     const QString dashes(75, u'-');
     EXPECT_EQ(Log(), (QStringList{dashes,
                                   "Begin: *",
-                                  "Error: SU \"Missing\" INVALID_MSG",
+                                  "Error: SU \"Missing\" TEMP_GONE",
                                   "End: *",
                                   dashes,
                                   "Begin: *",

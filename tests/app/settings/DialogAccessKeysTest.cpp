@@ -51,7 +51,8 @@ TEST_F(DialogAccessKeys, NoLetterLeadsToTwoControls) {
     Expect(sender, "sender");
     for (const char* tag : {"", "M"}) {
         main.macrosTag = QLatin1String(tag);
-        frmPubTemplates templates(main, paths.psTemplatesPath, paths.psTemplatesFile);
+        frmPubTemplates templates(main, paths.psTemplatesPath, paths.psTemplatesFile,
+                                  paths.QueuesFile);
         Expect(templates, "templates");
     }
     frmPubSchedule schedule(main, paths.psTemplatesPath, paths.psTemplatesFile, {});

@@ -36,6 +36,7 @@ protected:
         QDir().mkpath(folder);
         QDir().mkpath(root.filePath("program"));
         list = folder + "/templates.dll";
+        queue = root.filePath("queues.dll");
         Mailcore::Tips::Folder(Testing::WriteKeyTipsFile(root.filePath("program")));
         MessageBoxSeam::SetHandler(
             [this](MessageBoxSeam::Style, const QString&, const QString& text) {
@@ -67,8 +68,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QByteArray List() const {
-        QFile file(list);
+    QByteArray List() const { return Read(list); }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
@@ -80,11 +82,11 @@ protected:
     }
     std::unique_ptr<frmPubTemplates> Open(bool manage) {
         main.macrosTag = manage ? "M" : "";
-        return std::make_unique<frmPubTemplates>(main, folder, list);
+        return std::make_unique<frmPubTemplates>(main, folder, list, queue);
     }
 
     QTemporaryDir root;
-    QString folder, list;
+    QString folder, list, queue;
     Testing::FakeMainWindow main;
     QStringList boxes, prompts;
     MessageBoxSeam::Answer answer = MessageBoxSeam::Answer::Yes;
@@ -128,6 +130,7 @@ TEST_F(frmPubTemplatesTest, WithoutTemplatesKeysDoNothingAndCloseLeavesTheMainWi
 
 TEST_F(frmPubTemplatesTest, DeleteRemovesEverySelectedTemplateWithItsFiles) {
     Templates({"A", "B", "C", "D"});
+    Write(queue, "B\r\nC\r\nD\r\nB\r\n");
     auto dialog = Open(true);
     dialog->lst(1)->clearSelection();
     QTest::keyClick(dialog->lst(1), Qt::Key_Delete);
@@ -145,11 +148,13 @@ TEST_F(frmPubTemplatesTest, DeleteRemovesEverySelectedTemplateWithItsFiles) {
     EXPECT_EQ(List(), "C\r\n");
     EXPECT_EQ(Files(), (QStringList{"content_C.dll", "head_C.dll", "sche_C.dll", "templates.dll"}));
     EXPECT_EQ(main.loaded.last(), "C");
+    EXPECT_EQ(Read(queue), "C\r\n"); // the scheduler never looks for a deleted template
 }
 
 TEST_F(frmPubTemplatesTest, RenameCases) {
     Templates({"Offer", "Invoice"});
     Write(folder + "/head_Taken.dll", "orphan");
+    Write(queue, "Invoice\r\nOffer\r\n");
     const struct {
         const char* typed;
         const char* box; // nothing for none
@@ -182,6 +187,8 @@ TEST_F(frmPubTemplatesTest, RenameCases) {
     EXPECT_EQ(Files(), (QStringList{"content_Best Offer.dll", "content_Invoice.dll",
                                     "head_Best Offer.dll", "head_Invoice.dll", "head_Taken.dll",
                                     "sche_Best Offer.dll", "sche_Invoice.dll", "templates.dll"}));
+    // A send that fell due keeps its place under the name its files now have.
+    EXPECT_EQ(Read(queue), "Invoice\r\nBest Offer\r\n");
 }
 
 // A delete or rename that cannot be written says so, naming the file, and the list shows what

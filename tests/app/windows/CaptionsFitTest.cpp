@@ -206,8 +206,8 @@ TEST_F(CaptionsFit, EveryOtherWindow) {
                                                             paths.psTemplatesFile, [] {});
         },
         [&] {
-            return std::make_unique<Tavrel::frmPubTemplates>(main, paths.psTemplatesPath,
-                                                             paths.psTemplatesFile);
+            return std::make_unique<Tavrel::frmPubTemplates>(
+                main, paths.psTemplatesPath, paths.psTemplatesFile, paths.QueuesFile);
         },
         [&] { return std::make_unique<Tavrel::frmPubExport>(paths, &main); },
         [&] { return std::make_unique<Tavrel::frmPubImport>(paths, &main); },

@@ -1,4 +1,5 @@
 #include "mailcore/services/TemplateReader.h"
+#include "mailcore/services/StoredSubject.h"
 
 #include "platform/ini/IniFile.h"
 
@@ -114,6 +115,37 @@ TEST_F(TemplateReaderTest, AttachmentsKeepOnlyExistingFilesAndFoldersWithTheirSi
     EXPECT_EQ(data.Attachments[1].Caption(), "docs (4 KB)");
     EXPECT_TRUE(data.Attachments[1].Folder);
     EXPECT_EQ(data.Attachments[2].Path, file);
+}
+
+// The subject is stored as Base64 of its UTF-8 bytes; a value in any other form (a plain
+// subject an older version left, even one Base64 would take) is read as written.
+TEST_F(TemplateReaderTest, ASubjectNotInTheStoredFormIsReadAsWritten) {
+    const auto stored = [](const QString& text) {
+        return QString::fromLatin1(text.toUtf8().toBase64());
+    };
+    const struct {
+        QString value, subject;
+        bool asWritten;
+    } cases[] = {
+        {stored("Alte Grüße"), "Alte Grüße", false},
+        {stored(" "), " ", false},
+        {stored(QStringLiteral("Tab\tand\r\nbreaks")), QStringLiteral("Tab\tand\r\nbreaks"), false},
+        {"", "", false},
+        {"Alte Grüße", "Alte Grüße", true},
+        {"Test", "Test", true},       // three bytes that are no UTF-8
+        {"AAAA", "AAAA", true},       // NULs alone
+        {"Hi==", "Hi==", true},       // a control character
+        {"SGVsbG8", "SGVsbG8", true}, // cut short
+        {"SGV sbG8=", "SGV sbG8=", true},
+        {stored(QString(u'\x1b') + "[31m"), stored(QString(u'\x1b') + "[31m"), true},
+    };
+    for (const auto& c : cases) {
+        const Mailcore::StoredSubject read = Mailcore::StoredSubject::Read(c.value);
+        EXPECT_EQ(read.Text, c.subject) << c.value.toStdString();
+        EXPECT_EQ(read.AsWritten, c.asWritten) << c.value.toStdString();
+    }
+    Set("Subject", "Test");
+    EXPECT_EQ(Weekly().Subject, "Test");
 }
 
 TEST(TemplateAttachmentTest, SizeInKbRoundsHalvesToEven) {

@@ -84,7 +84,9 @@ void DataFolderFixture::FillDataFolder() {
     proxy.Password = QString::fromLatin1(ProxyPassword);
     Write(data.psProxyFile, proxy.ToLine().value().toUtf8() + "\r\n");
     Write(data.psSendersFile, "Ann\tann@example.org\tme\r\n");
-    Write(data.psOptionsFile, "[Proxy Server]\r\nUse=False\r\n[Other]\r\nStartup=Last\r\n");
+    // As every start leaves it: the heads are in this version's form.
+    Write(data.psOptionsFile, "[Proxy Server]\r\nUse=False\r\n[Other]\r\nStartup=Last\r\n"
+                              "Upgraded=Yes\r\nUpgradedV50=Yes\r\n");
     WriteFile(data.psLogsPath + "/202611.log", "November\r\n");
     WriteFile(data.psLogsPath + "/202612.log", "December\r\n");
     WriteFile(data.psZipsPath + "/folder.zip", QByteArray("PK\x05\x06", 4) + QByteArray(18, 0));

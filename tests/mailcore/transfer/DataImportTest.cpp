@@ -7,6 +7,7 @@
 #include "mailcore/services/TemplateReader.h"
 #include "mailcore/transfer/DataExport.h"
 #include "mailcore/transfer/DataSets.h"
+#include "mailcore/transfer/LogsImport.h"
 #include "platform/charset/Ansi.h"
 
 #include "../../foundation/FileSizeLimit.h"
@@ -80,13 +81,82 @@ TEST_F(DataImportTest, TemplatesMergeIntoTheListByName) {
     EXPECT_TRUE(HiddenFiles().isEmpty()) << HiddenFiles().join(' ').toStdString();
 }
 
+// Each month's imported log is merged into the local one: every line logged here since the
+// export stays, and what both hold stands once.
 TEST_F(DataImportTest, LogsMergeMonthByMonth) {
     WriteFile(data.psLogsPath + "/202610.log", "October, only here");
-    WriteFile(data.psLogsPath + "/202612.log", "December, written here");
+    WriteFile(data.psLogsPath + "/202612.log", "December\r\nDecember, written since\r\n");
+    QFile::remove(data.psLogsPath + "/202611.log");
     ASSERT_EQ(Import({"Sending Logs"}).MessageKey, "IMPORT_SUCC");
     EXPECT_EQ(Read(data.psLogsPath + "/202610.log"), "October, only here");
-    EXPECT_EQ(Read(data.psLogsPath + "/202612.log"), "December\r\n");
+    EXPECT_EQ(Read(data.psLogsPath + "/202612.log"), "December\r\nDecember, written since\r\n");
     EXPECT_EQ(Read(data.psLogsPath + "/202611.log"), "November\r\n");
+    ASSERT_EQ(Import({"Sending Logs"}).MessageKey, "IMPORT_SUCC");
+    EXPECT_EQ(Read(data.psLogsPath + "/202612.log"), "December\r\nDecember, written since\r\n");
+}
+
+// Logs merge by their blocks: a separator line and what follows it.
+TEST(LogsMerge, BlocksHereStayAndImportedOnesComeInOnce) {
+    const QString d(75, u'-');
+    const auto block = [&](const char* name) {
+        return QStringList{d, QStringLiteral("Begin: %1").arg(name), "SENT_SUCC", "End: x"};
+    };
+    const QStringList a = block("a"), b = block("b"), c = block("c"), e = block("e");
+    const struct {
+        const char* what;
+        QStringList local, imported, merged;
+    } cases[] = {
+        {"export older than the log here", a + b + c, a + b, a + b + c},
+        {"nothing here yet", {}, a + b, a + b},
+        {"nothing in common: the export's first", c, a + b, a + b + c},
+        {"new blocks on both sides", a + c, a + b, a + b + c},
+        {"the same lines in another block are no block here", a + QStringList{"Error: x"},
+         QStringList{"Error: x"} + b, QStringList{"Error: x"} + b + a + QStringList{"Error: x"}},
+        {"a block imported twice stands once", a + e, a + a + e, a + e},
+        {"the export caught a block half written", a + b, a + b.mid(0, 2), a + b},
+        {"lines logged since after the last block", a + QStringList{"Error: x"}, a,
+         a + QStringList{"Error: x"}},
+        {"the export holds more of a block than here", a + b.mid(0, 2), a + b, a + b},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mailcore::LogsImport::Merged(c.local, c.imported), c.merged) << c.what;
+}
+
+// Signatures merge by name: the local ones stay, an imported one replaces the local one of its
+// name with its text or link, and a text the imported list does not name is left out.
+TEST_F(DataImportTest, SignaturesMergeByName) {
+    const QString s = data.psSignsPath + u'/';
+    const QString k = korb + "/data/signs/";
+    Write(data.psSignsFile, "Plain\t\r\nLinked\t\r\nthree\t\r\n");
+    WriteFile(s + "sign_Linked.dll", "a text made here");
+    WriteFile(s + "sign_three.dll", "made after the export");
+    WriteFile(s + "sign_Plain.dll", "edited here");
+    WriteFile(k + "sign_Stray.dll", "listed nowhere");
+    WriteFile(s + "sign_Stray.dll", "mine");
+    ASSERT_EQ(Import({"Signatures"}).MessageKey, "IMPORT_SUCC");
+    const QString linked = QString::fromUtf8(Read(k + "signs.dll")).split("\r\n").value(1);
+    EXPECT_EQ(Read(data.psSignsFile), ("Plain\t\r\n" + linked + "\r\nthree\t\r\n").toUtf8());
+    EXPECT_EQ(Read(s + "sign_Plain.dll"), "Best regards\r\nAnn");
+    EXPECT_EQ(Read(s + "sign_three.dll"), "made after the export");
+    EXPECT_FALSE(QFileInfo::exists(s + "sign_Linked.dll"));
+    EXPECT_EQ(Read(s + "sign_Stray.dll"), "mine");
+}
+
+// An imported template replaces the local one of its name whole: a schedule made here since the
+// export goes when the export's copy has none; the folder's record of its own conversions stays.
+TEST_F(DataImportTest, AnImportedTemplateReplacesTheLocalOneWhole) {
+    const QString t = data.psTemplatesPath + u'/';
+    const QString k = korb + "/data/templates/";
+    ASSERT_TRUE(QFile::remove(k + "sche_Weekly.dll"));
+    ASSERT_TRUE(QFile::remove(k + "content_Weekly.dll"));
+    WriteFile(k + "upgrades.dll", "UpgradedV50\t/DONE\r\n");
+    WriteFile(t + "upgrades.dll", "mine\r\n");
+    ASSERT_EQ(Import({"Templates (Includes Schedule)"}).MessageKey, "IMPORT_SUCC");
+    EXPECT_FALSE(QFileInfo::exists(t + "sche_Weekly.dll"));
+    EXPECT_FALSE(QFileInfo::exists(t + "content_Weekly.dll"));
+    EXPECT_EQ(Read(t + "head_Weekly.dll"), Read(k + "head_Weekly.dll"));
+    EXPECT_TRUE(QFileInfo::exists(t + QStringLiteral("sche_Grüße an alle.dll")));
+    EXPECT_EQ(Read(t + "upgrades.dll"), "mine\r\n");
 }
 
 TEST_F(DataImportTest, ASetTheSourceLacksStaysAsItWas) {

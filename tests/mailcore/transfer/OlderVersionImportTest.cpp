@@ -36,7 +36,9 @@ protected:
         DataFolderFixture::SetUp();
         WriteFile(older + "/Data/options.dll", OlderOptions("mail.old.example", "True"));
         WriteFile(older + "/Data/Templates/templates.dll", "Old One\r\n");
-        WriteFile(older + "/Data/Templates/head_Old One.dll", "[Head]\r\nTo=a@old.example\r\n");
+        WriteFile(older + "/Data/Templates/head_Old One.dll",
+                  "[Head]\r\nSMTP Account=hans@old.example\r\nSender=Hans\r\n"
+                  "To=a@old.example\r\nSubject=Gr\xfc\xdf\x65\r\n");
         WriteFile(older + "/Data/prompts.dll", "a@old.example\r\n");
         WriteFile(older + "/Data/senders.dll", "Hans\thans@old.example\t\r\n");
         WriteFile(older + "/Data/signs/signs.dll", "Old\t\r\n");
@@ -125,7 +127,13 @@ TEST_F(OlderVersionImportTest, OtherSetsAreCopiedUnchangedAndMacrosAreLeftAlone)
     EXPECT_EQ(Read(data.psOptionsFile), options);
     EXPECT_EQ(Read(data.psTemplatesFile),
               QStringLiteral("Weekly\r\nGrüße an alle\r\nOld One\r\n").toUtf8());
-    EXPECT_EQ(Read(data.psTemplatesPath + "/head_Old One.dll"), "[Head]\r\nTo=a@old.example\r\n");
+    // Its head converted as the data folder's own were: a sender with an address, the subject
+    // in the stored form.
+    EXPECT_EQ(Read(data.psTemplatesPath + "/head_Old One.dll"),
+              "[Head]\r\nSMTP Account=hans@old.example\r\nSender=Hans <hans@old.example>\r\n"
+              "To=a@old.example\r\nSubject=" +
+                  QStringLiteral("Grüße").toUtf8().toBase64() + "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(data.psTemplatesPath + "/upgrades.dll"));
     EXPECT_TRUE(QFileInfo::exists(data.psTemplatesPath + "/head_Weekly.dll"));
     EXPECT_EQ(Read(data.psPromptsFile), "a@old.example\r\n");
     EXPECT_EQ(Read(data.psSendersFile), "Hans\thans@old.example\t\r\n");

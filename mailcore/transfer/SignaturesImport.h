@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace Mailcore {
+
+class TreeCopier;
+
+// Brings an imported signs folder into the data folder's as templates come in: the local
+// signatures stay, an imported one is added, or replaces the local one of its name with its text
+// (or its link) and its line. A text file the imported list does not name is left out: it
+// would only replace a local text under a name the list never gave it.
+class SignaturesImport {
+public:
+    SignaturesImport(TreeCopier& copier, QString signsPath);
+
+    void Run(const QString& source);
+
+private:
+    // The imported list's lines whose text came in.
+    QStringList ImportTexts(const QString& source, const QStringList& lines);
+    void MergeList(const QStringList& imported);
+
+    TreeCopier& copier_;
+    QString path_;
+};
+
+} // namespace Mailcore
