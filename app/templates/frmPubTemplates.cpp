@@ -2,6 +2,7 @@
 
 #include "foundation/ControlName.h"
 #include "mailcore/data/Tips.h"
+#include "platform/files/FolderLock.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace Tavrel {
 
@@ -49,8 +51,9 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
                                  const QString& listFile, const QString& queueFile, QWidget* parent)
     : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubTemplates"),
                  QStringLiteral("Open Template")),
-      main_(main), files_(templatesPath, listFile), queue_(queueFile), memory_(main),
-      manage_(main.MacrosTag() == u"M"), lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
+      main_(main), templatesPath_(templatesPath), files_(templatesPath, listFile),
+      queue_(queueFile), memory_(main), manage_(main.MacrosTag() == u"M"),
+      lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
       lst1_(List(this, 1, QAbstractItemView::ExtendedSelection)),
       sbtOK_(AddButton(QStringLiteral("sbtOK"), QStringLiteral("OK"), {})),
       sbtDel_(AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"), {})),
@@ -193,13 +196,20 @@ void frmPubTemplates::sbtRename_Click() {
     if (const auto refusal = TemplateFiles::RenameRefusal(oldName, newName, Names()))
         return InformText(*refusal == u"SENDER_EXISTS" ? Quoted(newName, "SENDER_EXISTS")
                                                        : Tip(*refusal));
-    if (const auto failed = files_.Rename(oldName, newName)) {
+    std::optional<QString> failed;
+    {
+        // Held over both: a send run reads the template only once its queued name follows it.
+        const Platform::FolderLock lock(templatesPath_);
+        failed = files_.Rename(oldName, newName);
+        if (!failed)
+            queue_.Rename(oldName, newName); // a send that fell due keeps its place
+    }
+    if (failed) {
         MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
                              Quoted(oldName, "RENAME_FAILED") + u" '" + *failed + u'\'');
         Fill(files_.Stored());
         return;
     }
-    queue_.Rename(oldName, newName); // a send that fell due keeps its place, under the new name
     memory_.Renamed(oldName, newName);
     Fill(files_.Stored());
 }

@@ -51,6 +51,7 @@ private:
     void Arrange();
 
     MainWindowServices& main_;
+    QString templatesPath_;
     TemplateFiles files_;
     Mailcore::SendQueue queue_;
     PreviewMemory memory_;
