@@ -14,7 +14,7 @@ import email
 import hashlib
 import json
 import sys
-from email import policy
+from email import headerregistry, policy
 
 ADDRESS_HEADERS = ("from", "to", "cc", "reply-to", "sender", "disposition-notification-to")
 
@@ -36,6 +36,9 @@ def leaf(part):
 
 
 def main():
+    # The receipt request holds an address list; parse it as one so its defects count too.
+    policy.strict.header_factory.map_to_type("disposition-notification-to",
+                                             headerregistry.AddressHeader)
     with open(sys.argv[1], "rb") as f:
         msg = email.message_from_bytes(f.read(), policy=policy.strict)
     headers, addresses, parts = {}, {}, []
