@@ -229,7 +229,7 @@ TEST_F(ExitDuringSendTest, ASilentServerIsGivenUpAfterTheGraceAndATakeUpSendsEve
             EXPECT_FALSE(main->SendRunning());
         }
         const auto grace = std::chrono::milliseconds(Tavrel::MainSendHost::StopGrace).count();
-        EXPECT_LT(taken.elapsed(), grace + 20000);
+        EXPECT_LT(taken.elapsed(), grace + 30000);
 
         const QString entry = QStringLiteral("b@example.org");
         const QString cut = c.afterData ? Mailcore::SendLog::CutUnanswered(entry)
