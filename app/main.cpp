@@ -10,7 +10,6 @@
 #include "platform/ui/MessageBoxSeam.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 #include <unistd.h>
 
@@ -53,13 +52,7 @@ int main(int argc, char* argv[]) {
         QObject::disconnect(early);
         Tavrel::frmPubMain* main = startUp.Main();
         QObject::connect(main, &Tavrel::frmPubMain::Unloaded, &app, &QApplication::quit);
-        QObject::connect(&terminate, &Platform::TerminationSignal::Received, main,
-                         [main] { main->SessionEnd(false); });
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, main,
-                         [main](QSessionManager& manager) {
-                             main->SessionEnd(manager.allowsInteraction());
-                             manager.release();
-                         });
+        main->WatchSessionEnd(terminate);
     });
     QObject::connect(&startUp, &Tavrel::StartUp::Ended, &app, &QApplication::quit);
     startUp.ShowSplash();

@@ -1,7 +1,12 @@
 #include "mailcore/ErrorPolicy.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace Mailcore {
 
@@ -32,16 +37,35 @@ void ErrorPolicy::SetReporter(Reporter value) {
     reporter() = std::move(value);
 }
 
-bool ErrorPolicy::Check(bool ok, const QString& step) {
-    if (ok || !debugOn)
-        return ok;
-    const QString report = QStringLiteral("Failed: ") + step;
+namespace {
+
+[[noreturn]] void ReportAndExit(const QString& report) {
     if (reporter())
         reporter()(report);
     else
         std::fprintf(stderr, "%s\n", report.toLocal8Bit().constData());
     std::fflush(stderr);
     std::exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+bool ErrorPolicy::Check(bool ok, const QString& step) {
+    if (ok || !debugOn)
+        return ok;
+    const QString report = QStringLiteral("Failed: ") + step;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        ReportAndExit(report);
+    // A worker neither shows the report nor ends the program under the threads that still run:
+    // the application's thread does both, and the worker goes no further meanwhile.
+    QMetaObject::invokeMethod(
+        app, [report] { ReportAndExit(report); }, Qt::QueuedConnection);
+    std::mutex parked;
+    std::condition_variable never;
+    std::unique_lock lock(parked);
+    for (;;)
+        never.wait(lock);
 }
 
 } // namespace Mailcore

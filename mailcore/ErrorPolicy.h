@@ -22,7 +22,9 @@ public:
     // Shows the report before the program ends; the default writes it to standard error.
     static void SetReporter(Reporter reporter);
 
-    // Returns ok. A failure under "/D" reports `step` and ends the program with exit code 1.
+    // Returns ok. A failure under "/D" reports `step` and ends the program with exit code 1;
+    // from a worker thread, the application's thread reports and ends it, and the worker stops
+    // where it is.
     static bool Check(bool ok, const QString& step);
 
     // Runs one step, turning an exception into a failure of that step.

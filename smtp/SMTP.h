@@ -78,6 +78,12 @@ public:
                  qint32 LocalPort = 0);
     bool TestLogon();
 
+    // Another thread may shorten the waits on the server through cut (Platform::WaitCut).
+    void WaitCut(std::shared_ptr<const Platform::WaitCut> cut) { m_mst.Cut(std::move(cut)); }
+    // The last connection was given up because the cut ended a wait on the server: the server
+    // may still hold what it was sent.
+    bool WasCut() const { return m_mst.WasCut(); }
+
 Q_SIGNALS:
     void Error(Qpx::enuErrCode ErrCode, QString ErrDesc);
     void StateChg(Qpx::enuState& NewState);

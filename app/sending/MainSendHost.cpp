@@ -26,7 +26,7 @@ QString MainSendHost::Content() {
         content_ = *body;
         return content_;
     }
-    RequestStop();
+    StopBeforeNext();
     ShowMessage(Style::Exclamation,
                 QStringLiteral("The editor did not answer: the send stops before the next "
                                "recipient; the message body is kept as it was."));
@@ -101,10 +101,15 @@ void MainSendHost::ClearStop() {
     stop_ = false;
 }
 
-void MainSendHost::RequestStop() {
+void MainSendHost::StopBeforeNext() {
     const std::lock_guard lock(stopMutex_);
     stop_ = true;
     stopAsked_.notify_all();
+}
+
+void MainSendHost::RequestStop() {
+    StopBeforeNext();
+    cut_->Cut();
 }
 
 void MainSendHost::Abandon() {

@@ -3,7 +3,11 @@
 #include "app/sending/GuiRequests.h"
 #include "mailcore/sending/SendHost.h"
 
+#include "platform/securesocket/WaitCut.h"
+
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 class QObject;
@@ -21,6 +25,10 @@ class frmPubProgress;
 // thread; the worker waits for the answers it needs, the window never waits for the worker.
 class MainSendHost : public Mailcore::SendHost {
 public:
+    // After a stop, how long a message in hand may wait for its server's next answer: one that
+    // answers in time finishes, one that is silent is given up.
+    static constexpr std::chrono::seconds StopGrace{5};
+
     // gui: an object of the GUI thread that outlives the worker.
     // content: the body as the window gave it when the send began.
     MainSendHost(MainWindowServices& main, DialogOpener& dialogs, frmPubProgress& progress,
@@ -42,6 +50,7 @@ public:
     void ProcessEvents() override {}
     bool StopRequested() const override;
     void ClearStop() override;
+    std::shared_ptr<const Platform::WaitCut> WaitCut() const override { return cut_; }
     Mailcore::SendSettings Settings() override;
     // The pause between one-by-one messages, cut short by a stop request.
     void Wait(int milliseconds) override;
@@ -50,13 +59,15 @@ public:
     // A Yes/No box; anything but Yes sends nothing.
     bool SendUnseenFiles(const QString& question) override;
 
-    // From the GUI thread, as Cancel does: the run stops before its next recipient, and a pause
-    // under way ends at once.
+    // From the GUI thread, as Cancel and Exit do: the run stops before its next recipient, a
+    // pause under way ends at once, and no wait on the server lasts longer than StopGrace.
     void RequestStop();
     // From the GUI thread when the window goes: the run stops and waits for no answer any more.
     void Abandon();
 
 private:
+    void StopBeforeNext();
+
     class ProgressRequests : public Mailcore::ProgressView {
     public:
         ProgressRequests(const GuiRequests& requests, frmPubProgress& progress)
@@ -78,6 +89,7 @@ private:
     mutable std::mutex stopMutex_;
     std::condition_variable stopAsked_;
     bool stop_ = false;
+    const std::shared_ptr<Platform::WaitCut> cut_ = std::make_shared<Platform::WaitCut>(StopGrace);
     // The last answers, kept for a turn that finds the window gone.
     QString subject_;
     QString content_;

@@ -44,6 +44,11 @@ void SendSession::RequestStop() {
         host_->RequestStop();
 }
 
+void SendSession::Abandon() {
+    if (host_)
+        host_->Abandon();
+}
+
 void SendSession::Ended() {
     // The thread has left its run; its object goes once it has wound up.
     thread_->deleteLater();

@@ -32,8 +32,12 @@ public:
     bool Running() const { return thread_ != nullptr; }
     // Sends the message; while a run is going, says so in a box instead.
     void Start(const Mailcore::MessageFields& fields);
-    // The run stops before its next recipient; a pause between messages ends at once.
+    // The run stops before its next recipient; a pause between messages ends at once, and a
+    // silent server is given up after MainSendHost::StopGrace.
     void RequestStop();
+    // As RequestStop, and the run asks nothing more: its boxes are not shown and its questions
+    // take their safe answer.
+    void Abandon();
 
 Q_SIGNALS:
     void Finished(const Mailcore::SendProcedure::Result& result);

@@ -8,6 +8,7 @@
 #include "app/editor/WebHtmlEditor.h"
 #include "app/sending/SendSession.h"
 #include "app/shell/Downloader.h"
+#include "app/shell/ExitState.h"
 #include "app/shell/MainLayout.h"
 #include "app/shell/RestorePos.h"
 #include "app/shell/SchedulerRestart.h"
@@ -22,6 +23,7 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/services/AccountLookup.h"
 #include "platform/ini/IniFile.h"
+#include "platform/process/TerminationSignal.h"
 #include "platform/ui/MessageBoxSeam.h"
 
 #include <QAction>
@@ -35,6 +37,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -98,6 +101,7 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     ConnectEditHandlers();
     ConnectMessageHandlers();
     ConnectSendArea();
+    ConnectExit();
     UpdateCommandStates();
     resize(qRound(DesignedClientWidth / TwipsPerPixel),
            qRound(DesignedClientHeight / TwipsPerPixel) + menuBar()->sizeHint().height());
@@ -304,12 +308,11 @@ void frmPubMain::RestoreFromTray() {
 }
 
 void frmPubMain::closeEvent(QCloseEvent* event) {
-    if (tag_ != QLatin1String(ExitMarker)) {
+    if (!exit_->Unloading()) {
         event->ignore();
         setWindowState(windowState() | Qt::WindowMinimized);
         return;
     }
-    tag_.clear();
     SharedObjects::Instance().Release();
     event->accept();
     Q_EMIT Unloaded();
@@ -353,9 +356,37 @@ void frmPubMain::menfu_Click() {
     ExitProgram(false);
 }
 
+QString frmPubMain::Tag() const {
+    return exit_->Unloading() ? QLatin1String(ExitMarker) : QString();
+}
+
+void frmPubMain::ConnectExit() {
+    ExitState::Hooks hooks;
+    hooks.sendRunning = [this] {
+        return SendRunning();
+    };
+    hooks.stopSend = [this](bool abandoned) {
+        StopSend(abandoned);
+    };
+    hooks.closeOthers = [this] {
+        timPos_->stop();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != this && window->isVisible())
+                window->close();
+    };
+    hooks.holdCommands = [this] {
+        setEnabled(false);
+    };
+    hooks.unload = [this] {
+        tray_->Remove();
+        close();
+    };
+    exit_ = new ExitState(scheduler_, std::move(hooks), this);
+}
+
 void frmPubMain::ExitProgram(bool KillScheduler) {
-    if (exiting_)
-        return;
+    if (exit_->Now() != ExitState::Phase::Running)
+        return exit_->Exit(KillScheduler);
     if (SendRunning() && Platform::MessageBoxSeam::Show(
                              Platform::MessageBoxSeam::Style::YesNo, QLatin1String(AppTitle),
                              Mailcore::Tips::GetTip(QStringLiteral("EXIT_SENDING"))) !=
@@ -363,49 +394,22 @@ void frmPubMain::ExitProgram(bool KillScheduler) {
         return;
     if (ConfirmSaveChanges())
         return;
-    if (SendRunning())
-        ExitAfterSend(KillScheduler);
-    else
-        EndProgram(KillScheduler);
-}
-
-void frmPubMain::EndProgram(bool KillScheduler) {
-    timPos_->stop();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible())
-            window->close();
-    if (KillScheduler)
-        scheduler_.End();
-    // Also a start-up's restart: a scheduler that is to keep running gets started first.
-    if (scheduler_.Busy() && !sessionEnding_) {
-        exiting_ = true;
-        setEnabled(false);
-        connect(&scheduler_, &SchedulerRestart::Done, this, &frmPubMain::FinishExit,
-                Qt::SingleShotConnection);
-        return;
-    }
-    FinishExit();
-}
-
-void frmPubMain::FinishExit() {
-    tray_->Remove();
-    tag_ = QLatin1String(ExitMarker);
-    close();
+    exit_->Exit(KillScheduler);
 }
 
 void frmPubMain::SessionEnd(bool mayAsk) {
-    // The session waits for no scheduler: one that was asked to end finishes by itself.
-    sessionEnding_ = true;
-    if (exiting_) {
-        disconnect(&scheduler_, &SchedulerRestart::Done, this, &frmPubMain::FinishExit);
-        return FinishExit();
-    }
-    if (mayAsk)
+    if (mayAsk && exit_->Now() == ExitState::Phase::Running)
         ConfirmSaveChanges();
-    if (SendRunning())
-        ExitAfterSend(false);
-    else
-        EndProgram(false);
+    exit_->SessionEnd();
+}
+
+void frmPubMain::WatchSessionEnd(Platform::TerminationSignal& terminate) {
+    connect(&terminate, &Platform::TerminationSignal::Received, this,
+            [this] { SessionEnd(false); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        SessionEnd(manager.allowsInteraction());
+        manager.release();
+    });
 }
 
 bool frmPubMain::ConfirmSaveChanges() {

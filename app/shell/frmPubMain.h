@@ -27,6 +27,10 @@ class QStatusBar;
 class QTimer;
 class QWebEngineView;
 
+namespace Platform {
+class TerminationSignal;
+}
+
 namespace Tavrel {
 
 class ColourPalette;
@@ -36,6 +40,7 @@ class RichBodyViews;
 class Downloader;
 class HoverHints;
 class MenuHelp;
+class ExitState;
 class SendSession;
 class RecipientBoxes;
 class TrayIcon;
@@ -67,7 +72,8 @@ public:
     QLabel* Panel(int number) const;
     QTimer* timPos() const { return timPos_; }
     const MainGeometry& Geometry() const { return geometry_; }
-    QString Tag() const { return tag_; }
+    // The exit marker while the window unloads for good, else empty.
+    QString Tag() const;
     bool Expanded() const;
     // The rich body's editor (made now if the body has not needed it yet), and whether the
     // body is rich (else plain).
@@ -84,6 +90,8 @@ public:
     void Form_Resize();
     // A session end is never refused; the save question only when the user may be asked.
     void SessionEnd(bool mayAsk);
+    // A session end comes as terminate's signal or as the session manager's request.
+    void WatchSessionEnd(Platform::TerminationSignal& terminate);
     // Commands whose dialog the program does not have stay disabled.
     void UpdateCommandStates();
 
@@ -239,11 +247,8 @@ private:
 
     std::unique_ptr<RecipientBoxes> recipientBoxes_;
     std::unique_ptr<SendSession> sendSession_;
-    // An exit asked for while a send ran: it waits until the run has stopped after its current
-    // message; the value says whether the scheduler ends too.
-    std::optional<bool> exitAfterSend_;
-    // Asks the running send to stop after its current message and ends the program then.
-    void ExitAfterSend(bool KillScheduler);
+    // The run stops after its message in hand; abandoned, it asks nothing more.
+    void StopSend(bool abandoned);
     void SendEnded();
 
 protected:
@@ -275,12 +280,10 @@ private:
     bool ConfirmSaveChanges();
     bool SaveTemplate();
     void ExitProgram(bool KillScheduler);
+    void ConnectExit();
     // True when the index was a formatting button (it then did its own end step).
     bool FormatButton_Click(int Index);
     void AttachmentButton_Click(int Index);
-    void EndProgram(bool KillScheduler);
-    // The exit's last steps, once the scheduler has ended or been started.
-    void FinishExit();
 
     // Edit and Insert menus, macros and the text boxes' handlers (frmPubMainEdit.cpp).
     EditTarget CurrentEditTarget() const;
@@ -311,11 +314,8 @@ private:
     QTimer* timPos_;
     DialogRegistry dialogs_;
     MainGeometry geometry_ = MainGeometry::Designed();
-    QString tag_;
     SchedulerRestart scheduler_;
-    // The exit waits for the scheduler: the window stays drawn but takes no commands.
-    bool exiting_ = false;
-    bool sessionEnding_ = false;
+    ExitState* exit_ = nullptr;
     bool changed_ = false;
     bool mblnReady = false;
     bool inResize_ = false;

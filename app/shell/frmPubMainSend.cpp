@@ -4,6 +4,7 @@
 #include "app/editor/RecipientBoxes.h"
 #include "app/sending/SendSession.h"
 #include "app/sending/frmPubProgress.h"
+#include "app/shell/ExitState.h"
 #include "app/shell/frmPubMain.h"
 #include "foundation/APIFuns.h"
 #include "unitext/UniText.h"
@@ -109,17 +110,11 @@ void frmPubMain::menfs_Click() {
 }
 
 void frmPubMain::SendEnded() {
-    if (!exitAfterSend_)
-        return;
-    const bool killScheduler = *exitAfterSend_;
-    exitAfterSend_.reset();
-    EndProgram(killScheduler);
+    exit_->SendEnded();
 }
 
-void frmPubMain::ExitAfterSend(bool KillScheduler) {
-    // Several requests: ending the scheduler once asked for stays asked for.
-    exitAfterSend_ = KillScheduler || exitAfterSend_.value_or(false);
-    sendSession_->RequestStop();
+void frmPubMain::StopSend(bool abandoned) {
+    abandoned ? sendSession_->Abandon() : sendSession_->RequestStop();
 }
 
 QString frmPubMain::SubjectText() const {

@@ -73,6 +73,12 @@ MessageDelivery::Tally MessageDelivery::Bulk(Qpx::Message& msg) const {
     progress.SetStep(QString());
     if (result == Sending::Withheld)
         return nothingSent(WriteFailure());
+    if (result == Sending::Cut || result == Sending::CutUnanswered) {
+        host_.ShowMessage(SendHost::Style::Exclamation,
+                          LogCut(result, QLatin1String(SendJournal::Bulk)));
+        smtp_->Disconnect();
+        return {0, 0, 1, true, WriteFailure()};
+    }
     const bool sent = result == Sending::Sent;
     const QString text = Tip(sent ? "SENT_SUCC" : "SENT_UNSUCC");
     const QString reason = sent ? QString() : LogReason();
@@ -114,12 +120,13 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
         log_.Append(SendLog::Unanswered(entry));
 
     QString reason;
-    const auto stopped = [&](int from) {
+    // cut: why the message in hand did not end, already logged.
+    const auto stopped = [&](int from, const QString& cut = {}) {
         journal_.Sync(); // the last result, written unsynced, is what the next run takes up from
         const QString failure = WriteFailure();
         const QString why =
-            failure.isEmpty() ? QString() : SendLog::StoppedBefore(failure, Entry(list, from));
-        if (!why.isEmpty())
+            failure.isEmpty() ? cut : SendLog::StoppedBefore(failure, Entry(list, from));
+        if (!failure.isEmpty())
             log_.Append(QStringLiteral("Error: "), why);
         QStringList notReached;
         for (int k = from; k <= total; ++k)
@@ -163,6 +170,10 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
         const Sending result = Send(msg, entry);
         if (result == Sending::Withheld)
             return stopped(i);
+        if (result == Sending::Cut)
+            return stopped(i, LogCut(result, entry));
+        if (result == Sending::CutUnanswered)
+            return stopped(i + 1, LogCut(result, entry));
         if (result == Sending::Refused) {
             const QString why = LogReason();
             if (!why.isEmpty())
@@ -231,10 +242,14 @@ MessageDelivery::TakenUp MessageDelivery::TakeUp(Qpx::Contacts& list) const {
 
 MessageDelivery::Sending MessageDelivery::Send(Qpx::Message& msg, const QString& entry) const {
     bool withheld = false;
+    bool endRecorded = false;
     const QMetaObject::Connection ending =
         QObject::connect(smtp_.get(), &Qpx::SMTP::Progress, smtp_.get(),
-                         [this, entry, &withheld](int step, QString&) {
-                             if (step == EndTagStep && !journal_.Ending(entry)) {
+                         [this, entry, &withheld, &endRecorded](int step, QString&) {
+                             if (step != EndTagStep)
+                                 return;
+                             endRecorded = journal_.Ending(entry);
+                             if (!endRecorded) {
                                  withheld = true;
                                  smtp_->AbandonData();
                              }
@@ -246,8 +261,17 @@ MessageDelivery::Sending MessageDelivery::Send(Qpx::Message& msg, const QString&
     QObject::disconnect(ended);
     if (withheld)
         return Sending::Withheld;
+    if (!sent && smtp_->WasCut())
+        return endRecorded ? Sending::CutUnanswered : Sending::Cut;
     journal_.Result(entry, sent);
     return sent ? Sending::Sent : Sending::Refused;
+}
+
+QString MessageDelivery::LogCut(Sending result, const QString& entry) const {
+    const QString text =
+        result == Sending::Cut ? SendLog::CutBeforeEnd(entry) : SendLog::CutUnanswered(entry);
+    log_.Append(text);
+    return text;
 }
 
 QString MessageDelivery::StartFailure() const {

@@ -81,10 +81,15 @@ private:
     // The journal's record, or none when it tells of a finished run, which is removed.
     SendJournal::Record Earlier() const;
 
-    enum class Sending { Sent, Refused, Withheld };
+    // Cut and CutUnanswered: a wait on the server was cut after a stop, before or after the
+    // journal recorded the end of the message's data.
+    enum class Sending { Sent, Refused, Withheld, Cut, CutUnanswered };
     // Sends msg with the journal told when its data ends and what the server answered; the
-    // final dot is withheld when the journal cannot record it.
+    // final dot is withheld when the journal cannot record it. A cut send is left in the
+    // journal as a kill leaves it: not sent, or unanswered once its end was recorded.
     Sending Send(Qpx::Message& msg, const QString& entry) const;
+    // Logs why a cut send ended and what became of entry; the text for the box.
+    QString LogCut(Sending result, const QString& entry) const;
     // Begins the journal; what could not be written before the first message, if anything.
     QString StartFailure() const;
     // The journal or the log that could not be written, with the reason; empty while both can.

@@ -7,11 +7,11 @@ namespace Mailcore {
 SendEvents::SendEvents(SendHost& host, QString logsPath)
     : host_(host), logsPath_(std::move(logsPath)) {}
 
-void SendEvents::psmt_Error(const QString& errDesc) {
+void SendEvents::psmt_Error(const QString& errDesc, bool shown) {
     if (errDesc.trimmed().isEmpty())
         return;
     SendLog::Current(logsPath_).Append(QStringLiteral("Error: "), errDesc);
-    if (host_.Mode() == u"M")
+    if (shown && host_.Mode() == u"M")
         host_.ShowMessage(SendHost::Style::Critical, errDesc);
 }
 

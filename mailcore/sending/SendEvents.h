@@ -13,7 +13,8 @@ class SendEvents {
 public:
     SendEvents(SendHost& host, QString logsPath);
 
-    void psmt_Error(const QString& errDesc);
+    // shown: a manual send also shows it in a box.
+    void psmt_Error(const QString& errDesc, bool shown = true);
     void psmt_Progress(const QString& progDesc);
 
 private:

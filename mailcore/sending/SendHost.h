@@ -6,6 +6,12 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace Platform {
+class WaitCut;
+}
+
 namespace Mailcore {
 
 // Everything the send procedure reaches that differs between the main program and the
@@ -43,6 +49,8 @@ public:
     virtual void ProcessEvents() = 0;
     virtual bool StopRequested() const = 0;
     virtual void ClearStop() = 0;
+    // What shortens the run's waits on the server after a stop; none by default.
+    virtual std::shared_ptr<const Platform::WaitCut> WaitCut() const { return {}; }
 
     // Read at the start and again before each one-by-one message; by default the main
     // program's loaded options.

@@ -70,14 +70,32 @@ QString SendLog::ResumedBulk() {
                           "off; it is not sent again.");
 }
 
+namespace {
+
+QString MessageTo(const QString& entry) {
+    return entry == QLatin1String("*") ? QStringLiteral("the message")
+                                       : QStringLiteral("the message to %1").arg(entry);
+}
+
+} // namespace
+
 QString SendLog::Unanswered(const QString& entry) {
-    const QString who = entry == QLatin1String("*")
-                            ? QStringLiteral("the message")
-                            : QStringLiteral("the message to %1").arg(entry);
     return QStringLiteral("Unanswered: the run was cut off after the end of %1 went to the server "
                           "and before its answer; it is not sent again and may not have been "
                           "delivered.")
-        .arg(who);
+        .arg(MessageTo(entry));
+}
+
+QString SendLog::CutBeforeEnd(const QString& entry) {
+    return QStringLiteral("Not sent: the send was stopped and the server did not answer in time; "
+                          "%1 was given up before its end.")
+        .arg(MessageTo(entry));
+}
+
+QString SendLog::CutUnanswered(const QString& entry) {
+    return QStringLiteral("Unanswered: the send was stopped and the server did not answer after "
+                          "the end of %1; it is not sent again and may not have been delivered.")
+        .arg(MessageTo(entry));
 }
 
 QString SendLog::ResumeQuestion(int served, int total, const QString& last,

@@ -45,6 +45,10 @@ public:
     static QString ResumedBulk();
     // A recipient (or the bulk message, entry "*") whose final dot went out but whose answer the
     // cut-off run never got: not sent again, so it may be missing.
+    // A stop cut a wait on the server: entry's message did not reach its end, or it did and
+    // no answer came.
+    static QString CutBeforeEnd(const QString& entry);
+    static QString CutUnanswered(const QString& entry);
     static QString Unanswered(const QString& entry);
 
     // An earlier, stopped one-by-one run of the message: the question whether to take up after

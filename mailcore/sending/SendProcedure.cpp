@@ -93,8 +93,11 @@ bool SendProcedure::Connect(const RunState& run, const SendSettings& settings) {
     psmt_ = std::make_unique<Qpx::SMTP>();
     psmt_->CompanyURL(run.companyURL);
     psmt_->UtcOffset(run.utcOffset);
-    QObject::connect(psmt_.get(), &Qpx::SMTP::Error,
-                     [this](Qpx::enuErrCode, const QString& desc) { events_->psmt_Error(desc); });
+    psmt_->WaitCut(host_.WaitCut());
+    // A cut wait is logged here and told with what became of its message by the delivery.
+    QObject::connect(psmt_.get(), &Qpx::SMTP::Error, [this](Qpx::enuErrCode, const QString& desc) {
+        events_->psmt_Error(desc, !psmt_->WasCut());
+    });
     QObject::connect(psmt_.get(), &Qpx::SMTP::Progress,
                      [this](int, const QString& desc) { events_->psmt_Progress(desc); });
     return SmtpConnector::Connect(*psmt_, run.accountLine, settings.ActiveProxyLine(),

@@ -6,14 +6,15 @@ class QSocketNotifier;
 
 namespace Platform {
 
-// Turns SIGTERM into a Qt signal on the thread that made this object. One object per process.
+// Turns SIGTERM and SIGHUP (the session's end) into a Qt signal on the thread that made this
+// object. One object per process.
 class TerminationSignal : public QObject {
     Q_OBJECT
 public:
     explicit TerminationSignal(QObject* parent = nullptr);
     ~TerminationSignal() override;
 
-    // True once SIGTERM has arrived, also while the thread is busy and has not yet seen
+    // True once either has arrived, also while the thread is busy and has not yet seen
     // Received: a long step can look at it and stop early.
     static bool Requested();
 

@@ -1,6 +1,7 @@
 #include "platform/securesocket/SecureSocket.h"
 
 #include "platform/securesocket/TlsContext.h"
+#include "platform/securesocket/WaitCut.h"
 
 #include <QtEndian>
 
@@ -130,23 +131,31 @@ void SecureSocket::failErrno(int error) {
     fail(errnoNumber(error));
 }
 
-// A wait that did not end ready ran out of time.
-void SecureSocket::failWait(Waited) {
-    fail(10060);
+// A wait that did not end ready ran out of time, its own or the cut's.
+void SecureSocket::failWait(Waited waited) {
+    if (waited != Waited::Cut)
+        return fail(10060);
+    m_wasCut = true;
+    fail(11103, QStringLiteral("no answer within %1 s after the send was stopped")
+                    .arg(m_cut->GraceSeconds()));
 }
 
 SecureSocket::Waited SecureSocket::wait(short events, QDeadlineTimer deadline) {
-    // A peer that trickles bytes keeps the descriptor ready: the deadline still ends the wait.
-    if (deadline.hasExpired())
-        return Waited::TimedOut;
-    pollfd descriptor{m_fd, events, 0};
+    const qint64 started = QDeadlineTimer::current().deadline();
+    const int cutFd = m_cut ? m_cut->Descriptor() : -1;
+    pollfd descriptors[] = {{m_fd, events, 0}, {cutFd, POLLIN, 0}};
     for (;;) {
-        const int ready = ::poll(&descriptor, 1, int(deadline.remainingTime()));
-        if (ready > 0)
+        // A peer that trickles bytes keeps the descriptor ready: the deadline still ends the
+        // wait.
+        const QDeadlineTimer limit = m_cut ? m_cut->Limit(started, deadline) : deadline;
+        if (limit.hasExpired())
+            return limit < deadline ? Waited::Cut : Waited::TimedOut;
+        // Once cut, the cut's descriptor stays readable: only the socket is watched then.
+        const nfds_t count = cutFd >= 0 && !m_cut->IsCut() ? 2 : 1;
+        const int ready = ::poll(descriptors, count, int(limit.remainingTime()));
+        if (ready > 0 && descriptors[0].revents != 0)
             return Waited::Ready;
-        if (ready == 0)
-            return Waited::TimedOut;
-        if (errno != EINTR)
+        if (ready < 0 && errno != EINTR)
             return Waited::Ready; // the next call on the descriptor names the failure
     }
 }
@@ -408,6 +417,7 @@ void SecureSocket::SecurityMode(int mode) {
 
 void SecureSocket::Connect(const QString& host, int port, const QString& localHost, int localPort) {
     release();
+    m_wasCut = false;
     m_peer = host + u':' + QString::number(port);
     m_host = host;
     m_remotePort = 0;

@@ -5,9 +5,13 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 using SSL = struct ssl_st;
 
 namespace Platform {
+
+class WaitCut;
 
 // Blocking TCP client with TLS and SOCKS5. Every call returns when its work is done, has failed
 // or has waited Timeout milliseconds; failures are reported through Error with the socket error
@@ -61,6 +65,12 @@ public:
     bool IsEncrypted() const { return m_ssl != nullptr; }
     void Close();
 
+    // Another thread may shorten this socket's waits through cut; none by default.
+    void Cut(std::shared_ptr<const WaitCut> cut) { m_cut = std::move(cut); }
+    // The last connection was dropped because the cut ended one of its waits; cleared by
+    // Connect.
+    bool WasCut() const { return m_wasCut; }
+
     // The most bytes held from the server at a time: a flooding server cannot fill memory.
     static constexpr qint64 ReadLimit = 256 * 1024;
 
@@ -69,10 +79,10 @@ Q_SIGNALS:
     void Error(int Number, const QString& Description);
 
 private:
-    enum class Waited { Ready, TimedOut };
+    enum class Waited { Ready, TimedOut, Cut };
     // Until the descriptor is ready for events (POLLIN, POLLOUT) or the deadline passes: poll()
-    // with the time left. Nothing else runs meanwhile: a program with windows calls the socket
-    // from a worker thread.
+    // with the time left, or less once the cut has come. Nothing else runs meanwhile: a
+    // program with windows calls the socket from a worker thread.
     Waited wait(short events, QDeadlineTimer deadline);
     // Waits as the last TLS call asked (read or write); false, with the failure reported, when
     // the wait did not end ready.
@@ -110,6 +120,8 @@ private:
     int m_timeout = 30000;
     int m_mode = NoTls;
     int m_state = Closed;
+    std::shared_ptr<const WaitCut> m_cut;
+    bool m_wasCut = false;
 };
 
 } // namespace Platform

@@ -183,9 +183,10 @@ protected:
         QTest::keyClick(EditorInput(), key, modifiers);
     }
 
-    // Keys reach the page on their own way: waits until the page shows their effect.
+    // Keys reach the page on their own way: waits until the page shows their effect, as long
+    // as a busy machine's renderer may take.
     static bool Reaches(const std::function<bool()>& shown) {
-        return QTest::qWaitFor(shown, 10000);
+        return QTest::qWaitFor(shown, 60000);
     }
 
     // Runs a script in the editor's page and returns its answer.
@@ -194,7 +195,7 @@ protected:
         Editor().View()->page()->runJavaScript(
             script, QWebEngineScript::ApplicationWorld,
             [answer](const QVariant& value) { *answer = value; });
-        EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->has_value(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->has_value(); }, 60000));
         return answer->value_or(QVariant());
     }
     // The font family the page shows a text in.

@@ -1,4 +1,5 @@
 #include "platform/securesocket/SecureSocket.h"
+#include "platform/securesocket/WaitCut.h"
 #include "smtp/ErrorTable.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,12 @@
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/TestCa.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTimer>
+
+#include <thread>
 
 using Platform::SecureSocket;
 
@@ -20,6 +24,14 @@ import socket, sys, time
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(1)
 print(s.getsockname()[1], flush=True)
 c, _ = s.accept(); time.sleep(0.6); c.sendall(b"220 slow\r\n"); c.recv(100)
+)";
+
+// A server that takes the connection and never answers.
+constexpr auto HangUpNever = R"(
+import socket, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(1)
+print(s.getsockname()[1], flush=True)
+c, _ = s.accept(); time.sleep(3600)
 )";
 
 // A server that takes the connection and closes it at once; with a certificate and key, after
@@ -110,6 +122,46 @@ TEST(SecureSocket, SilentServerTimesOut) {
     EXPECT_EQ(errors, QList<int>{10060});
     EXPECT_EQ(socket.CurrentState(), SecureSocket::Closed);
     EXPECT_FALSE(socket.Send("too late\r\n"));
+}
+
+// Another thread cuts the waits: a silent server is given up after the grace, long before the
+// socket's own time-out, and a server that answers within the grace is still heard.
+TEST(SecureSocket, ACutWaitEndsAfterItsGraceUnlessTheServerAnswers) {
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers);
+        QProcess server;
+        Peers::EndWithTest(server);
+        // Silent, or greeting after a pause well within the grace.
+        server.start("/usr/bin/python3", {"-c", answers ? SlowGreeting : HangUpNever});
+        ASSERT_TRUE(server.waitForReadyRead(10000));
+        const quint16 port = server.readLine().trimmed().toUShort();
+        ASSERT_NE(port, 0);
+        SecureSocket socket;
+        QList<int> errors;
+        QObject::connect(&socket, &SecureSocket::Error,
+                         [&errors](int number, const QString&) { errors << number; });
+        socket.Timeout(600000);
+        auto cut = std::make_shared<Platform::WaitCut>(std::chrono::seconds(answers ? 60 : 1));
+        socket.Cut(cut);
+        socket.Connect("127.0.0.1", port);
+        ASSERT_EQ(socket.CurrentState(), SecureSocket::Connected);
+        // The slow server answers after the cut; a silent one is cut before or during the wait,
+        // as it falls.
+        if (answers)
+            cut->Cut();
+        std::thread cutter([&cut] { cut->Cut(); });
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray data;
+        const bool received = socket.Receive(data);
+        cutter.join();
+        EXPECT_LT(waited.elapsed(), 60000);
+        EXPECT_EQ(received, answers);
+        EXPECT_EQ(socket.WasCut(), !answers);
+        EXPECT_EQ(errors, answers ? QList<int>{} : QList<int>{11103});
+        if (answers)
+            EXPECT_EQ(data, "220 slow\r\n");
+    }
 }
 
 TEST(ErrorTable, EveryRowMapsItsSocketNumberToItsCodeAndText) {

@@ -33,7 +33,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -144,26 +143,27 @@ TEST_F(ManualSendTest, F5SendsThePlainMessageWhileTheWindowStaysAlive) {
     Compose();
     ASSERT_TRUE(main.pblnChanged());
 
-    // Runs only while the send waits on the server: the window's own events get through.
-    QStringList panelDuringSend;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (!main.SendRunning() || !progress.isVisible())
-            return;
-        if (panelDuringSend.isEmpty()) {
-            main.grab().save(Shots() + QStringLiteral("/main-sending.png"));
-            progress.grab().save(Shots() + QStringLiteral("/progress.png"));
-        }
-        panelDuringSend << main.Panel(1)->text();
-    });
-    probe.start(5);
+    // A server that holds the message's answer until the test has looked: meanwhile the
+    // window's own events get through.
+    Peers::SmtpServerOptions held;
+    held.holdData = true;
+    server = std::make_unique<Peers::SmtpServer>(held);
+    ASSERT_TRUE(server->isRunning());
+    Write(Mailcore::DataFolders::Paths().psSMTPFile,
+          QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND\r\n")
+              .arg(server->port())
+              .toUtf8());
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server->arrived() == 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return progress.isVisible(); }, 60000));
+    const QString panelDuringSend = main.Panel(1)->text();
+    main.grab().save(Shots() + QStringLiteral("/main-sending.png"));
+    progress.grab().save(Shots() + QStringLiteral("/progress.png"));
+    server->release();
     ASSERT_TRUE(SendEnds());
-    probe.stop();
 
     EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
-    ASSERT_FALSE(panelDuringSend.isEmpty());
-    EXPECT_EQ(panelDuringSend.first(), Mailcore::SendProcedure::SendingStatus);
+    EXPECT_EQ(panelDuringSend, Mailcore::SendProcedure::SendingStatus);
     EXPECT_EQ(main.Panel(1)->text(), " Ready.");
     EXPECT_FALSE(progress.isVisible());
     EXPECT_EQ(progress.lblQty()->text(), "Sending emails...");
@@ -324,10 +324,25 @@ namespace {
 
 class SlowServerTest : public ManualSendTest {
 protected:
+    // Each message waits for its answer until the test releases it.
     Peers::SmtpServerOptions ServerOptions() const override {
         Peers::SmtpServerOptions options;
-        options.dataDelayMs = 800;
+        options.holdData = true;
         return options;
+    }
+
+    // Once the first message is in and waits for its answer.
+    bool FirstMessageHeld() {
+        return QTest::qWaitFor([this] { return server->arrived() == 1; }, 60000);
+    }
+    // Every message is answered as it comes.
+    bool SendEndsReleasing() {
+        return QTest::qWaitFor(
+            [this] {
+                server->release();
+                return !main.SendRunning();
+            },
+            60000);
     }
 };
 
@@ -338,12 +353,11 @@ TEST_F(SlowServerTest, CancelIsSeenWhileTheServerIsSlow) {
     main.Controls().txt[2]->clear();
     main.Menus().Item(QStringLiteral("menfb"))->setChecked(true);
 
-    qsizetype acceptedAtCancel = -1;
-    QTimer::singleShot(400, &progress, [&] {
-        acceptedAtCancel = server->messages().size();
-        QTest::mouseClick(progress.sbtCancel(), Qt::LeftButton);
-    });
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(FirstMessageHeld());
+    const qsizetype acceptedAtCancel = server->messages().size();
+    QTest::mouseClick(progress.sbtCancel(), Qt::LeftButton);
+    server->release();
     ASSERT_TRUE(SendEnds());
 
     // The click came while the first message still waited for the server's answer.
@@ -369,7 +383,7 @@ TEST_F(SlowServerTest, CancelIsSeenWhileTheServerIsSlow) {
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QTest::keyClick(&main, Qt::Key_F5);
-    ASSERT_TRUE(SendEnds());
+    ASSERT_TRUE(SendEndsReleasing());
     ASSERT_EQ(questions.size(), 1) << boxes.join('\n').toStdString();
     EXPECT_TRUE(questions[0].contains("after 1 of its 3 recipient(s); the last one served was "
                                       "a@example.org."))
@@ -400,21 +414,20 @@ TEST_F(SlowServerTest, FileExitDuringAOneByOneSendStopsAfterTheCurrentMessage) {
                    : MessageBoxSeam::Answer::Ok;
     });
     QSignalSpy unloaded(&main, &frmPubMain::Unloaded);
-    QAction* exit = main.Menus().Item(QStringLiteral("menfx"));
-    qsizetype acceptedAtExit = -1;
-    QTimer::singleShot(400, &main, [&] {
-        acceptedAtExit = server->messages().size();
-        QMenuBar* bar = main.menuBar();
-        for (QAction* title : bar->actions()) {
-            if (!title->menu() || !title->menu()->actions().contains(exit))
-                continue;
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-            QMenu* file = title->menu();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
-            QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
-        }
-    });
     QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(FirstMessageHeld());
+    const qsizetype acceptedAtExit = server->messages().size();
+    QAction* exit = main.Menus().Item(QStringLiteral("menfx"));
+    QMenuBar* bar = main.menuBar();
+    for (QAction* title : bar->actions()) {
+        if (!title->menu() || !title->menu()->actions().contains(exit))
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        QMenu* file = title->menu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+    }
+    server->release();
     ASSERT_TRUE(SendEnds());
 
     EXPECT_EQ(acceptedAtExit, 0);

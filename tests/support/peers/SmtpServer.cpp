@@ -55,6 +55,10 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
         args << "--hold";
     if (options.holdInDataAfter > 0)
         args << "--hold-in-data" << QString::number(options.holdInDataAfter);
+    if (options.silentConnection > 0)
+        args << "--silent-connection" << QString::number(options.silentConnection);
+    if (options.silentAfterData > 0)
+        args << "--silent-after-data" << QString::number(options.silentAfterData);
     if (options.dataDelayMs > 0)
         args << "--data-delay" << QString::number(options.dataDelayMs / 1000.0);
     ClientTimeout::Apply();
@@ -106,6 +110,10 @@ void SmtpServer::release() {
         QFile release(dir.filePath(name.chopped(5) + ".release"));
         release.open(QIODevice::WriteOnly);
     }
+}
+
+bool SmtpServer::silent() const {
+    return !QDir(m_spool.path()).entryList({"silent*"}, QDir::Files).isEmpty();
 }
 
 QString PlainAccountLine(quint16 port) {

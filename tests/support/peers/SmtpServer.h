@@ -11,6 +11,8 @@
 //   options.holdData = true;                   // answers each message when server.release()
 //   options.holdInDataAfter = 65536;           // stops reading a message after 64 KiB of it
 //                                              // until server.release()
+//   options.silentConnection = 2;              // never greets the second connection
+//   options.silentAfterData = 2;               // saves the second message, never answers it
 //   Peers::SmtpServer server(options);
 //   ASSERT_TRUE(server.isRunning());
 //   ... send to 127.0.0.1:server.port(), user "user", password "secret" ...
@@ -43,6 +45,8 @@ struct SmtpServerOptions {
     bool holdData = false;   // answers each message's data only once release() lets it
     int holdInDataAfter = 0; // bytes of each message read before it waits for release()
     QString keyFile;
+    int silentConnection = 0; // that connection (from 1) is never greeted nor answered
+    int silentAfterData = 0;  // that message (from 1) is saved and never answered
 };
 
 struct ReceivedMail {
@@ -71,6 +75,8 @@ public:
     // and the answer for every one that waits.
     int arrived() const;
     void release();
+    // With silentConnection: whether that connection has begun its silence.
+    bool silent() const;
 
 private:
     QTemporaryDir m_spool;

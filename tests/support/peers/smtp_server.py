@@ -19,8 +19,10 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
 
 
 class Spool:
-    def __init__(self, folder, refused, delay, data_reply, hold):
+    def __init__(self, folder, refused, delay, data_reply, hold, silent_after_data=0):
         self.folder = folder
+        self.silent_after_data = silent_after_data
+        self.connections = 0
         self.refused = {a.lower() for a in refused}
         self.delay = delay
         self.data_reply = data_reply
@@ -64,6 +66,8 @@ class Spool:
         with open(base + ".json.tmp", "w") as f:
             json.dump(meta, f)
         os.replace(base + ".json.tmp", base + ".json")
+        if self.count == self.silent_after_data:
+            await asyncio.Event().wait()
         return "250 Message accepted"
 
 
@@ -107,6 +111,19 @@ def holding_in_data(base, after, spool):
     return HoldingSMTP
 
 
+def silent_connection(base, number, spool):
+    """The connection of that number is never greeted nor answered; a file silentNNNN says it
+    has begun."""
+    class SilentSMTP(base):
+        async def _handle_client(self):
+            spool.connections += 1
+            if spool.connections == number:
+                open(os.path.join(spool.folder, "silent%04d" % number), "w").close()
+                await asyncio.Event().wait()
+            await super()._handle_client()
+    return SilentSMTP
+
+
 def authenticator(users, auth_reply):
     def check(server, session, envelope, mechanism, auth_data):
         if not isinstance(auth_data, LoginPassword):
@@ -135,6 +152,10 @@ def main():
                    help="answer each message's data only once the test releases it")
     p.add_argument("--hold-in-data", type=int, default=0, metavar="BYTES",
                    help="stop reading each message after BYTES of it until the test releases it")
+    p.add_argument("--silent-connection", type=int, default=0, metavar="N",
+                   help="never greet nor answer the N-th connection")
+    p.add_argument("--silent-after-data", type=int, default=0, metavar="N",
+                   help="save the N-th message, then never answer it")
     a = p.parse_args()
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     warnings.simplefilter("ignore")
@@ -144,11 +165,13 @@ def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(a.cert, a.key)
     users = dict(u.split(":", 1) for u in a.user)
-    spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply, a.hold)
+    spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply, a.hold, a.silent_after_data)
 
     kind = DroppingSMTP if a.drop_in_data else SMTP
     if a.hold_in_data:
         kind = holding_in_data(kind, a.hold_in_data, spool)
+    if a.silent_connection:
+        kind = silent_connection(kind, a.silent_connection, spool)
 
     def factory():
         return kind(
