@@ -1,10 +1,13 @@
 #include "mailcore/services/NamedDateFormats.h"
 
+#include <QRegularExpression>
+
 namespace Mailcore {
 
 namespace {
 
-// The pattern without its time-zone fields ("t" outside quotes), which no named format shows.
+// The pattern without its time-zone fields ("t" outside quotes), which no named format shows,
+// and without what some locales put around the zone ("H:mm:ss (t)" in Persian).
 QString WithoutTimeZone(const QString& pattern) {
     QString out;
     bool quoted = false;
@@ -15,7 +18,10 @@ QString WithoutTimeZone(const QString& pattern) {
             continue;
         out += c;
     }
-    return out.trimmed();
+    // What stood around the zone: empty brackets, and a comma left at either end.
+    static const QRegularExpression leftOver(
+        QStringLiteral("\\s*[(\\[\\x{FF08}]\\s*[)\\]\\x{FF09}]|^[\\s,]+|[\\s,]+$"));
+    return out.remove(leftOver);
 }
 
 } // namespace
