@@ -105,11 +105,14 @@ TEST_F(MacroExpanderTest, DateAndTimeMacrosUseTheLocalesNamedFormats) {
         EXPECT_EQ(Subject(text, {}, c.locale), c.expected) << c.locale;
 }
 
-// The zone is left out of "Long Time" with what the locale writes around it.
+// The zone is left out of "Long Time" with what the locale writes around it, and every field
+// is one Qt knows.
 TEST(NamedDateFormatsTest, LongTimeOfEveryLocaleLeavesNothingOfTheZone) {
     const QTime time(18, 5, 7);
     EXPECT_EQ(NamedDateFormats(QLocale("fa_IR")).LongTime(time), QString::fromUtf8("۱۸:۰۵:۰۷"));
     EXPECT_EQ(NamedDateFormats(QLocale("be_BY")).LongTime(time), "18:05:07");
+    // Taiwan's day period "B", which Qt does not know, reads as its AM/PM.
+    EXPECT_EQ(NamedDateFormats(QLocale("zh_TW")).LongTime(time), QString::fromUtf8("下午6:05:07"));
     const QRegularExpression leftOver(
         QStringLiteral("[(\\[\\x{FF08}]\\s*[)\\]\\x{FF09}]|^[\\s,]|[\\s,]$"));
     for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
