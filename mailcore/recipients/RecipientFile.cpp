@@ -31,6 +31,12 @@ QString RecipientFile::CandidateRow(const QString& name, const QString& address)
     return name + QStringLiteral(" <") + address + u'>';
 }
 
+QString RecipientFile::WrittenName(const QString& name) {
+    if (!name.startsWith(u'"'))
+        return name;
+    return u'"' + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
 QString RecipientFile::OneLineName(const QString& name) {
     QString line;
     line.reserve(name.size());
