@@ -77,6 +77,12 @@ qsizetype FindIndex(const QStringList& lines, const QString& findString, bool ma
     return -1;
 }
 
+bool IsUtf16(QByteArrayView start) {
+    using Kind = Platform::TextEncoding::Kind;
+    const Kind kind = Platform::TextEncoding::Detect(start);
+    return kind == Kind::Utf16LE || kind == Kind::Utf16BE;
+}
+
 QString EncodingName(Platform::TextEncoding::Kind kind) {
     using Kind = Platform::TextEncoding::Kind;
     switch (kind) {
@@ -108,7 +114,16 @@ bool TxtFile::AppendLine(const QString& FileName, QStringView Head, QStringView 
         return false;
     }
     QFile file(FileName);
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1)) {
+    if (file.open(QIODevice::ReadOnly) && IsUtf16(file.peek(2))) {
+        // Bytes of this system's form appended to a file saved as UTF-16 would read as
+        // garbage: the file is rewritten whole in this system's form instead.
+        file.close();
+        return LineFile::Edit(FileName, [&](QStringList& lines, qint32) {
+            lines << Head.toString() + Content.toString();
+            return true;
+        });
+    }
+    if (file.isOpen() && file.size() > 0 && file.seek(file.size() - 1)) {
         char last = 0;
         if (file.getChar(&last) && last != '\n' && last != '\r')
             bytes.prepend("\r\n");

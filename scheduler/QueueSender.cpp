@@ -128,10 +128,14 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
                                                       Tip(gone ? "TEMP_GONE" : "INVALID_MSG"));
         return Handled::Done;
     }
-    QString account = Mailcore::AccountLookup::GetSMTPAccount(
-        paths_.psSMTPFile, stored->Value(QStringLiteral("SMTP Account")));
-    if (account.trimmed().isEmpty())
+    const QString named = stored->Value(QStringLiteral("SMTP Account"));
+    QString account = Mailcore::AccountLookup::GetSMTPAccount(paths_.psSMTPFile, named);
+    if (account.trimmed().isEmpty()) {
+        if (!named.trimmed().isEmpty())
+            run.log.Append(QStringLiteral("Notice: "),
+                           u'\'' + named.trimmed() + QStringLiteral("' ") + Tip("SMTP_GONE_S"));
         account = run.defaultAccount;
+    }
     run.accountLine =
         AccountFallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile, tests_)
             .ChooseSMTPAccount(account, run.proxyLine);

@@ -3,6 +3,7 @@
 #include "app/Version.h"
 #include "foundation/APIFuns.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/services/TemplateData.h"
 #include "platform/ui/MessageBoxSeam.h"
 
 #include <QDir>
@@ -74,6 +75,15 @@ bool AttachmentCommands::AddFolder() {
 }
 
 bool AttachmentCommands::AddOne(const QString& path) {
+    if (const auto character = Mailcore::TemplateAttachment::Unstorable(path)) {
+        // Refused here, not at the save, where the path would come back as other files.
+        const QString key =
+            *character == u'|' ? QStringLiteral("ATTACH_BAR") : QStringLiteral("ATTACH_BREAK");
+        Platform::MessageBoxSeam::Show(
+            Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+            u'\'' + path + QStringLiteral("' ") + Mailcore::Tips::GetTip(key));
+        return true; // the files after it are still added
+    }
     switch (list_.AddPath(path)) {
     case AttachmentList::Added::Yes:
         hooks_.markChanged();

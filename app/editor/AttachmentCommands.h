@@ -42,7 +42,8 @@ public:
     void Open();
 
 private:
-    // False when the path could not be read; the command then ends.
+    // False when the path could not be read; the command then ends. A path a saved message
+    // cannot keep is refused with a box.
     bool AddOne(const QString& path);
 
     QWidget* owner_;

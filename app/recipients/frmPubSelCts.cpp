@@ -184,17 +184,31 @@ void frmPubSelCts::ReadRecipientsFile() {
         ReadWorkbook(path, mode);
         return;
     }
-    lstAll_->AddRows(Reader().ReadText(path, mode, separator));
+    QStringList refused;
+    lstAll_->AddRows(Reader(refused).ReadText(path, mode, separator));
+    TellRefused(path, refused);
     Rest();
 }
 
-Mailcore::RecipientReader frmPubSelCts::Reader() {
-    return Mailcore::RecipientReader([this](const QString& text) { SetStatus(text); });
+Mailcore::RecipientReader frmPubSelCts::Reader(QStringList& refused) {
+    return Mailcore::RecipientReader([this](const QString& text) { SetStatus(text); },
+                                     [&refused](const QString& row) { refused << row; });
+}
+
+void frmPubSelCts::TellRefused(const QString& path, const QStringList& refused) {
+    if (refused.isEmpty())
+        return;
+    constexpr qsizetype Named = 10;
+    QStringList lines = refused.first(std::min(refused.size(), Named));
+    if (refused.size() > Named)
+        lines << QStringLiteral("(%1 more)").arg(refused.size() - Named);
+    Exclaim(u'\'' + path + QStringLiteral("' ") + Tip(QStringLiteral("NAME_REFUSED")) + u'\n' +
+            lines.join(u'\n'));
 }
 
 // The reader program runs while the dialog goes on answering the user.
 void frmPubSelCts::ReadWorkbook(const QString& path, const QString& columnMode) {
-    Reader().SayOpening(path);
+    Mailcore::RecipientReader([this](const QString& text) { SetStatus(text); }).SayOpening(path);
     readingText_ = sttPrompt_->text();
     job_ = new Platform::WorkbookJob(path);
     connect(job_, &Platform::WorkbookJob::Finished, this,
@@ -216,9 +230,11 @@ void frmPubSelCts::WorkbookRead(Platform::WorkbookJob& job, Platform::WorkbookJo
     const QString path = job.Path();
     if (outcome == Platform::WorkbookJob::Outcome::Read) {
         const auto book = job.TakeBook();
-        const Mailcore::WorkbookRows read = Reader().ReadSheets(
+        QStringList refused;
+        const Mailcore::WorkbookRows read = Reader(refused).ReadSheets(
             *book, columnMode, [&](const QStringList& names) { return AskSheets(path, names); });
         lstAll_->AddRows(read.rows);
+        TellRefused(path, refused);
         if (!read.unreadable.isEmpty())
             Exclaim(QStringLiteral("'%1': these worksheets cannot be read and were left out: '%2'.")
                         .arg(path, read.unreadable.join(QStringLiteral("', '"))));

@@ -67,7 +67,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Mailcore::RecipientReader Reader();
+    // A reader that shows its steps in the label and adds the rows it leaves out to refused.
+    Mailcore::RecipientReader Reader(QStringList& refused);
+    // One box naming the rows whose names no recipient box can hold.
+    static void TellRefused(const QString& path, const QStringList& refused);
     void ReadWorkbook(const QString& path, const QString& columnMode);
     void WorkbookRead(Platform::WorkbookJob& job, Platform::WorkbookJob::Outcome outcome,
                       const QString& columnMode);

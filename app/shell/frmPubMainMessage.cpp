@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QToolBar>
 
@@ -56,6 +57,23 @@ void SelectText(QComboBox* box, const QString& text) {
     const int at = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (at >= 0)
         box->setCurrentIndex(at);
+}
+
+// An account deleted since the message was saved stays listed, marked as missing, so that a
+// save keeps it and a send names it. Only the last opened message's such entry is kept.
+void SelectAccount(QComboBox* box, const QString& account) {
+    constexpr int MissingRole = Qt::UserRole + 1;
+    for (int i = box->count() - 1; i >= 0; --i)
+        if (box->itemData(i, MissingRole).toBool())
+            box->removeItem(i);
+    int at = box->findText(account, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (at < 0 && !account.isEmpty()) {
+        box->addItem(box->style()->standardIcon(QStyle::SP_MessageBoxWarning), account);
+        at = box->count() - 1;
+        box->setItemData(at, true, MissingRole);
+        box->setItemData(at, QString(account + QStringLiteral(" (missing)")), Qt::ToolTipRole);
+    }
+    box->setCurrentIndex(at);
 }
 
 } // namespace
@@ -333,8 +351,7 @@ bool frmPubMain::LoadTemplate(const QString& name) {
         Mailcore::TemplateReader(Mailcore::DataFolders::Paths().psTemplatesPath).Read(name);
     if (!data.Exists)
         return false;
-    c.cbb[6]->setCurrentIndex(
-        c.cbb[6]->findText(data.Account, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    SelectAccount(c.cbb[6], data.Account);
     (data.ActualSender ? c.opt[0] : c.opt[1])->setChecked(true);
     c.cbb[0]->setEditText(data.Sender);
     (data.ActualReply ? c.opt[2] : c.opt[3])->setChecked(true);

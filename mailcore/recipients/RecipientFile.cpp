@@ -31,4 +31,26 @@ QString RecipientFile::CandidateRow(const QString& name, const QString& address)
     return name + QStringLiteral(" <") + address + u'>';
 }
 
+QString RecipientFile::WrittenName(const QString& name) {
+    if (!name.startsWith(u'"'))
+        return name;
+    return u'"' + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+QString RecipientFile::OneLineName(const QString& name) {
+    QString line;
+    line.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c == u'\r' && i + 1 < name.size() && name.at(i + 1) == u'\n')
+            continue; // the LF that follows stands for the pair
+        line += c < 0x20 || c == 0x7F ? QChar(u' ') : QChar(c);
+    }
+    return line;
+}
+
+bool RecipientFile::BoxHolds(const QString& name) {
+    return !name.contains(u',') && !name.contains(u'<');
+}
+
 } // namespace Mailcore

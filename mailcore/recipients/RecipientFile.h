@@ -18,6 +18,15 @@ public:
     // The candidate row of one recipient: name, " <", address, ">"; without a name, the bare
     // address.
     static QString CandidateRow(const QString& name, const QString& address);
+    // A name as a text file holds it: one that starts with a quote is put in quotes, its own
+    // doubled, so that it is not read back as a quoted field without them.
+    static QString WrittenName(const QString& name);
+    // A recipient box is one line: each line break (CR LF as one), Tab and other control
+    // character of a name read from a file becomes a space.
+    static QString OneLineName(const QString& name);
+    // Whether a recipient box can hold the name: "," separates its entries and "<" starts the
+    // address, so a name with either would break its entry apart.
+    static bool BoxHolds(const QString& name);
 };
 
 } // namespace Mailcore

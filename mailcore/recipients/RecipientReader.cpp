@@ -21,12 +21,12 @@ bool IsBlank(QChar c) {
     return c == u' ';
 }
 
-qsizetype FindAt(QByteArrayView line) {
-    return line.indexOf('@');
+bool IsQuote(char c) {
+    return c == '"';
 }
 
-qsizetype FindAt(QStringView line) {
-    return line.indexOf(u'@');
+bool IsQuote(QChar c) {
+    return c == u'"';
 }
 
 // Without spaces (not Tabs) at both ends.
@@ -40,22 +40,55 @@ template <typename View> View TrimBlanks(View text) {
     return text.sliced(begin, end - begin);
 }
 
-// Calls row(name, address) for every line of text, split as the column mode says. The lines
-// are views into text; only the name and the address become texts of their own.
-template <typename View, typename ToText, typename Row>
-void SplitLines(View text, View separator, bool twoColumns, ToText toText, Row row) {
-    Platform::LineReader<View> lines(text);
-    for (View line; lines.Next(line);) {
-        if (twoColumns) {
-            const qsizetype at = line.indexOf(separator);
-            if (at >= 0)
-                row(toText(TrimBlanks(line.first(at))),
-                    toText(TrimBlanks(line.sliced(at + separator.size()))));
-        } else {
-            const qsizetype at = std::max<qsizetype>(FindAt(line), 0);
-            row(toText(TrimBlanks(line.first(at))), toText(TrimBlanks(line)));
+// The text between a field's enclosing quotes, with each doubled quote read as one.
+QString Unquoted(QString inner) {
+    return inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+// A field as the user's program wrote it: a whole field in quotes loses them.
+template <typename View, typename ToText> QString FieldText(View field, ToText toText) {
+    if (field.size() >= 2 && IsQuote(field.front()) && IsQuote(field.back()))
+        return Unquoted(toText(field.sliced(1, field.size() - 2)));
+    return toText(field);
+}
+
+// A name longer than this in quotes is taken for a stray quote.
+constexpr qsizetype MaxQuotedName = 1024;
+
+// Positions in the text of a quoted name: its quotes and the separator after it.
+struct QuotedName {
+    qsizetype open;
+    qsizetype close;
+    qsizetype separator;
+};
+
+// A line that starts with a quoted name as spreadsheet programs write it: a quote, the name
+// ("" for a quote; separators and line breaks are part of it), a quote, blanks and the
+// separator. Anything else is read as plain text.
+template <typename View>
+std::optional<QuotedName> FindQuotedName(View text, View line, View separator) {
+    const qsizetype lineStart = line.data() - text.data();
+    qsizetype open = lineStart;
+    while (open < lineStart + line.size() && IsBlank(text[open]))
+        ++open;
+    if (open == lineStart + line.size() || !IsQuote(text[open]))
+        return std::nullopt;
+    const qsizetype limit = std::min(text.size(), open + MaxQuotedName);
+    for (qsizetype i = open + 1; i < limit; ++i) {
+        if (!IsQuote(text[i]))
+            continue;
+        if (i + 1 < limit && IsQuote(text[i + 1])) {
+            ++i;
+            continue;
         }
+        qsizetype at = i + 1;
+        while (at < text.size() && IsBlank(text[at]))
+            ++at;
+        if (!text.sliced(at).startsWith(separator))
+            return std::nullopt;
+        return QuotedName{open, i, at};
     }
+    return std::nullopt;
 }
 
 QString NameOfAddress(const QString& address) {
@@ -63,9 +96,50 @@ QString NameOfAddress(const QString& address) {
     return at < 0 ? QString() : address.left(at);
 }
 
+// Calls row(name, address) for every line of text, split as the column mode says. The lines
+// are views into text; only the name and the address become texts of their own.
+template <typename View, typename ToText, typename Row>
+void SplitLines(View text, View separator, bool twoColumns, ToText toText, Row row) {
+    Platform::LineReader<View> lines(text);
+    for (View line; lines.Next(line);) {
+        if (!twoColumns) {
+            const QString address = FieldText(TrimBlanks(line), toText);
+            row(NameOfAddress(address), address);
+            continue;
+        }
+        if (const auto quoted = FindQuotedName(text, line, separator)) {
+            // The lines its quotes hold belong to the name; the address ends its last line.
+            View last = line;
+            while (lines.Position() <= quoted->separator && lines.Next(last)) {
+            }
+            const qsizetype from = quoted->separator + separator.size();
+            const qsizetype end = last.data() - text.data() + last.size();
+            const QString name =
+                Unquoted(toText(text.sliced(quoted->open + 1, quoted->close - quoted->open - 1)));
+            row(TrimBlanks(QStringView(name)).toString(),
+                FieldText(TrimBlanks(text.sliced(from, end - from)), toText));
+            continue;
+        }
+        const qsizetype at = line.indexOf(separator);
+        if (at >= 0)
+            row(toText(TrimBlanks(line.first(at))),
+                FieldText(TrimBlanks(line.sliced(at + separator.size())), toText));
+    }
+}
+
 } // namespace
 
-RecipientReader::RecipientReader(Status status) : status_(std::move(status)) {}
+RecipientReader::RecipientReader(Status status, Refused refused)
+    : status_(std::move(status)), refused_(std::move(refused)) {}
+
+std::optional<QString> RecipientReader::BoxName(const QString& name, const QString& address) const {
+    QString line = RecipientFile::OneLineName(name);
+    if (RecipientFile::BoxHolds(line))
+        return line;
+    if (refused_)
+        refused_(line + QStringLiteral(" <") + address + u'>');
+    return std::nullopt;
+}
 
 void RecipientReader::Say(const QString& text) const {
     if (status_)
@@ -96,13 +170,16 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
     }
     const Qpx::Message check;
     QStringList rows;
-    const auto row = [&](const QString& name, const QString& address) {
+    const auto row = [&](const QString& read, const QString& address) {
         if (!check.CheckMailAddr(address))
             return;
+        const auto name = BoxName(read, address);
+        if (!name)
+            return;
         if (status_)
-            status_(QStringLiteral("Adding ") + name + QStringLiteral(" < ") + address +
+            status_(QStringLiteral("Adding ") + *name + QStringLiteral(" < ") + address +
                     QStringLiteral(" >..."));
-        rows << RecipientFile::CandidateRow(name, address);
+        rows << RecipientFile::CandidateRow(*name, address);
     };
     using Kind = Platform::TextEncoding::Kind;
     const Kind kind = Platform::TextEncoding::Detect(bytes);
@@ -163,8 +240,10 @@ WorkbookRows RecipientReader::ReadSheets(const Platform::WorkbookReader& workboo
             const QString& address = twoColumns ? row.B : row.A;
             if (!check.CheckMailAddr(address))
                 continue;
-            const QString name = twoColumns ? row.A : NameOfAddress(address);
-            const QString candidate = RecipientFile::CandidateRow(name, address);
+            const auto name = BoxName(twoColumns ? row.A : NameOfAddress(address), address);
+            if (!name)
+                continue;
+            const QString candidate = RecipientFile::CandidateRow(*name, address);
             if (status_)
                 Say(QStringLiteral("Adding ") + candidate + QStringLiteral("..."));
             read.rows << candidate;

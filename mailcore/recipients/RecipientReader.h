@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Platform {
 class WorkbookReader;
@@ -26,14 +27,18 @@ struct WorkbookRows {
 
 // Reads a recipient file into candidate rows (name, " <", address, ">", or the bare address
 // without a name), in reading order, reporting each step as a status text. Rows whose address
-// is not valid are skipped.
+// is not valid are skipped. A name's line breaks become spaces; a row whose name a recipient
+// box cannot hold is left out and handed to the refused hook. In two-column text a name in
+// quotes, as spreadsheet programs write it, may hold the separator and line breaks.
 class RecipientReader {
 public:
     using Status = std::function<void(const QString& text)>;
+    // The row left out, as name, " <", address and ">".
+    using Refused = std::function<void(const QString& row)>;
     // Asked only for a workbook of two or more worksheets, with their names in order.
     using AskSheets = std::function<SheetChoice(const QStringList& names)>;
 
-    explicit RecipientReader(Status status = {});
+    explicit RecipientReader(Status status = {}, Refused refused = {});
 
     // columnMode "1": the whole line or cell is the address; "2": name, separator, address
     // (column A and B in a workbook). The kind follows the extension; separator is used only
@@ -56,8 +61,11 @@ public:
 
 private:
     void Say(const QString& text) const;
+    // The name as a box holds it, or nothing when it cannot (the row is then refused).
+    std::optional<QString> BoxName(const QString& name, const QString& address) const;
 
     Status status_;
+    Refused refused_;
 };
 
 } // namespace Mailcore

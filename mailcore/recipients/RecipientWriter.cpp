@@ -39,7 +39,8 @@ RecipientWriter::Result RecipientWriter::Write(const QString& path, const QStrin
     const QString separator = RecipientFile::WrittenSeparator(path);
     QString lines;
     for (const Entry& entry : entries)
-        lines += entry.Name + separator + entry.Address + QStringLiteral("\r\n");
+        lines += RecipientFile::WrittenName(entry.Name) + separator + entry.Address +
+                 QStringLiteral("\r\n");
     return Platform::AtomicFile::Replace(path, lines.toUtf8()) ? Result::Written : Result::Failed;
 }
 

@@ -83,7 +83,9 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
     host_.SetStatusText(QString::fromLatin1(SendingStatus));
     run.accountLine = AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile,
                                                     SpaceTrim::Trim(fields.Account));
-    const Result result = Connect(run, settings) ? Deliver(run) : ConnectionFailed(run);
+    const Result result = run.accountLine.isEmpty() ? AccountMissing(run)
+                          : Connect(run, settings)  ? Deliver(run)
+                                                    : ConnectionFailed(run);
     Closing(run);
     Release();
     return result;
@@ -108,6 +110,15 @@ SendProcedure::Result SendProcedure::ConnectionFailed(const RunState& run) {
     const QStringList account = run.accountLine.split(u'\t');
     const QString text = Tips::GetTip(QStringLiteral("CONN_FAILED")) + u' ' + account.value(0) +
                          u':' + account.value(1);
+    run.log.Append(QStringLiteral("Error: "), text);
+    host_.ShowMessage(SendHost::Style::Exclamation, text);
+    return {Outcome::ConnectFailed};
+}
+
+// The account was deleted or renamed since the message named it: there is no server to try.
+SendProcedure::Result SendProcedure::AccountMissing(const RunState& run) {
+    const QString text = u'\'' + SpaceTrim::Trim(run.fields.Account) + QStringLiteral("' ") +
+                         Tips::GetTip(QStringLiteral("SMTP_GONE"));
     run.log.Append(QStringLiteral("Error: "), text);
     host_.ShowMessage(SendHost::Style::Exclamation, text);
     return {Outcome::ConnectFailed};

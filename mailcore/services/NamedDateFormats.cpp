@@ -1,10 +1,14 @@
 #include "mailcore/services/NamedDateFormats.h"
 
+#include <QRegularExpression>
+
 namespace Mailcore {
 
 namespace {
 
-// The pattern without its time-zone fields ("t" outside quotes), which no named format shows.
+// The pattern without its time-zone fields ("t" outside quotes), which no named format shows,
+// and without what some locales put around the zone ("H:mm:ss (t)" in Persian); the day
+// period "B" (Taiwan) as AM/PM.
 QString WithoutTimeZone(const QString& pattern) {
     QString out;
     bool quoted = false;
@@ -13,9 +17,17 @@ QString WithoutTimeZone(const QString& pattern) {
             quoted = !quoted;
         if (!quoted && c == u't')
             continue;
+        if (!quoted && c == u'B') { // a day period Qt does not know: its AM/PM, once per run
+            if (!out.endsWith(QLatin1String("AP")))
+                out += QLatin1String("AP");
+            continue;
+        }
         out += c;
     }
-    return out.trimmed();
+    // What stood around the zone: empty brackets, and a comma left at either end.
+    static const QRegularExpression leftOver(
+        QStringLiteral("\\s*[(\\[\\x{FF08}]\\s*[)\\]\\x{FF09}]|^[\\s,]+|[\\s,]+$"));
+    return out.remove(leftOver);
 }
 
 } // namespace

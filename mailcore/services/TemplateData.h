@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <optional>
+
 namespace Mailcore {
 
 // An attached file or folder of a template that still exists.
@@ -19,6 +21,10 @@ struct TemplateAttachment {
     static qint64 SizeKB(qint64 bytes);
     // "name (n KB)", the text of the attachment list's item.
     QString Caption() const;
+
+    // What the head cannot keep of a path: "|", which joins the paths there, or a line break
+    // ("\n" for CR too), which would end the line. Nothing for a path it keeps whole.
+    static std::optional<QChar> Unstorable(const QString& path);
 };
 
 // A template's head and content, read from its files and interpreted as the main window and

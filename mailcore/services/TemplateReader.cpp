@@ -47,6 +47,14 @@ QString TemplateAttachment::Caption() const {
     return Name + QStringLiteral(" (") + QString::number(SizeKB(Size)) + QStringLiteral(" KB)");
 }
 
+std::optional<QChar> TemplateAttachment::Unstorable(const QString& path) {
+    if (path.contains(u'|'))
+        return u'|';
+    if (path.contains(u'\n') || path.contains(u'\r'))
+        return u'\n';
+    return std::nullopt;
+}
+
 TemplateReader::TemplateReader(QString templatesPath) : path_(std::move(templatesPath)) {}
 
 QString TemplateReader::HeadFile(const QString& templateName) const {

@@ -18,6 +18,17 @@ std::optional<QString> Utf8(QByteArrayView bytes) {
     return text;
 }
 
+// Windows editors save "Unicode" text as UTF-16 behind its byte-order mark. A damaged unit
+// reads as U+FFFD, so the rest of the file is kept.
+std::optional<QString> Utf16(QByteArrayView bytes) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (!little && !bytes.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    QString text = utf16.decode(bytes.sliced(2));
+    return text;
+}
+
 } // namespace
 
 QByteArray Ansi::Encode(const QString& text) {
@@ -39,6 +50,8 @@ QByteArray Ansi::Encode(std::initializer_list<QStringView> texts) {
 }
 
 QString Ansi::Decode(const QByteArray& bytes) {
+    if (auto text = Utf16(bytes))
+        return *text;
     // A file saved by an editor may start with a UTF-8 byte-order mark: it is no text, whatever
     // the code page of the lines after it.
     const QByteArrayView body = QByteArrayView(bytes).sliced(TextEncoding::Utf8BomSize(bytes));

@@ -9,7 +9,8 @@
 namespace Platform {
 
 // The system's "ANSI" code page: UTF-8, so nothing is lost on write. A line that is not valid
-// UTF-8 (from a file of a Windows installation) is read as Windows-1252.
+// UTF-8 (from a file of a Windows installation) is read as Windows-1252; a file that starts
+// with a UTF-16 byte-order mark (saved as "Unicode" by hand) is read as UTF-16.
 class Ansi {
 public:
     static QByteArray Encode(const QString& text);

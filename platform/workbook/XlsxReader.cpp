@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -67,6 +68,23 @@ std::optional<QHash<QString, Relationship>> Relationships(ZipPart& part, const Q
     return found;
 }
 
+// A cell text as Excel means it: a character XML cannot carry (a CR, another control
+// character) is written "_xHHHH_", and a "_" that would read as the start of one "_x005F_".
+QString Unescaped(const QString& text) {
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype done = 0;
+    for (auto matches = escape.globalMatch(text); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        out += QStringView(text).sliced(done, match.capturedStart() - done);
+        out += QChar(match.capturedView(1).toUShort(nullptr, 16));
+        done = match.capturedEnd();
+    }
+    return out + QStringView(text).sliced(done);
+}
+
 // The text of the element the reader stands on, from its <t> descendants; phonetic runs are
 // left out.
 bool RunText(QXmlStreamReader& xml, QString& text) {
@@ -78,7 +96,7 @@ bool RunText(QXmlStreamReader& xml, QString& text) {
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0) {
-                text += xml.readElementText();
+                text += Unescaped(xml.readElementText());
                 if (xml.hasError())
                     return false;
                 --depth;
@@ -253,7 +271,7 @@ std::optional<QList<SheetRow>> XlsxReader::Rows(int sheet) const {
             const double number = value.toDouble(&ok);
             text = ok ? CellText::Number(number) : value;
         } else if (type != u"inlineStr") {
-            text = value;
+            text = Unescaped(value);
         }
         (column == 1 ? rows[row - 1].A : rows[row - 1].B) = text;
     }

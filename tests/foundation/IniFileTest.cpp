@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using Fundal::APIFuns;
@@ -143,6 +144,21 @@ TEST_F(IniFileTest, Windows1252ProfileIsReadAndRewrittenWithoutLoss) {
     EXPECT_EQ(api_.ReadIni(path_, "Sign", "Name"), QStringLiteral("André"));
     EXPECT_TRUE(api_.WriteIni(path_, "Sign", "Other", "x"));
     EXPECT_EQ(Bytes(), QByteArray("[Sign]\r\nName=Andr\xC3\xA9\r\nOther=x\r\n"));
+}
+
+// Saved as "Unicode" by a Windows editor: read as UTF-16, rewritten in this system's form.
+TEST_F(IniFileTest, Utf16ProfileIsReadAndRewrittenWithoutLoss) {
+    const QString name = QStringLiteral("Andr\u00E9 \u4E2D\U0001F600");
+    const QString text = "[Sign]\r\nName=" + name + "\r\n";
+    for (const auto encoding : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(text));
+        file.close();
+        EXPECT_EQ(api_.ReadIni(path_, "Sign", "Name"), name);
+        EXPECT_TRUE(api_.WriteIni(path_, "Sign", "Other", "x"));
+        EXPECT_EQ(Bytes(), (text + "Other=x\r\n").toUtf8());
+    }
 }
 
 TEST_F(IniFileTest, FailedWriteLeavesTheFileAsItWas) {

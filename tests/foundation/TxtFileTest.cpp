@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -157,6 +158,24 @@ TEST_F(TxtFileTest, AnsiFilesFromWindowsReadAsWindows1252) {
     EXPECT_TRUE(txt_.DeleteLine(Path(), QStringLiteral("€ 5")));
     EXPECT_EQ(Read(), QByteArray("caf\xC3\xA9\r\nGr\xC3\xBC\xC3\x9F"
                                  "e\r\n"));
+}
+
+// A record file saved as "Unicode" by hand: its lines are read, and a line added to it or
+// changed in it leaves the whole file in this system's form, no line lost.
+TEST_F(TxtFileTest, Utf16RecordFilesKeepTheirLinesWhenLinesAreAddedOrChanged) {
+    const QString text = QStringLiteral("J\u00F6rg\tone\r\nAnn\ttwo\r\n");
+    for (const auto encoding : {QStringEncoder::Utf16LE, QStringEncoder::Utf16BE}) {
+        Write(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(text));
+        EXPECT_EQ(txt_.GetLineStrByFind(Path(), QStringLiteral("Ann")), "Ann\ttwo");
+        EXPECT_EQ(txt_.GetLineQty(Path()), 3);
+        EXPECT_TRUE(txt_.AppendLine(Path(), QStringLiteral("Zo\u00EB\tthree")));
+        EXPECT_EQ(Read(), (text + QStringLiteral("Zo\u00EB\tthree\r\n")).toUtf8());
+
+        Write(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(text));
+        EXPECT_TRUE(txt_.ModifyLine(Path(), QStringLiteral("two"), QStringLiteral("2"),
+                                    QStringLiteral("\t"), 1));
+        EXPECT_EQ(Read(), QStringLiteral("J\u00F6rg\tone\r\nAnn\t2\r\n").toUtf8());
+    }
 }
 
 TEST_F(TxtFileTest, EncodingDetection) {

@@ -109,13 +109,14 @@ TEST_F(WorkbookTest, ReadsSheetsAndRowsOfBothFormatsWhateverTheName) {
     }
 }
 
+// Excel's escapes: "_x000D_" a CR, "_x005F_" an underscore.
 TEST_F(WorkbookTest, ReadsRichTextInlineStringsNumbersAndSkipsChartSheets) {
     ASSERT_TRUE(Testing::MakeWorkbook("make-raw", Path("raw.xlsx"), "rich"));
     const auto book = WorkbookReader::Open(Path("raw.xlsx"));
     ASSERT_TRUE(book);
     EXPECT_EQ(book->SheetNames(), QStringList{"Raw"});
     const QList<SheetRow> expected{{"Rich & Co", "rich@example.com"},
-                                   {"Inline", "inline@example.com"},
+                                   {"In\r\nline _x0041_", "inline@example.com"},
                                    {"42", "n@example.com"},
                                    {"", ""},
                                    {"TRUE", ""}};

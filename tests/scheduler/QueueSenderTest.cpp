@@ -231,11 +231,23 @@ TEST_F(QueueSenderTest, OneByOneSendsEachRecipientAloneAndEmptiesOnlyWhatWasPack
     EXPECT_TRUE(Queue().isEmpty());
 }
 
+// The account the template names was deleted: the log says so by name, and the default goes.
+TEST_F(QueueSenderTest, ADeletedAccountIsNamedInTheLogAndTheDefaultSends) {
+    Template("Orphan", {{"SMTP Account", "gone@example.org"}, {"To", "a@example.org"}});
+    WriteLines(paths.QueuesFile, {"Orphan"});
+    Run();
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log[2], "Notice: 'gone@example.org' SMTP_GONE_S");
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
 TEST_F(QueueSenderTest, NoWorkingAccountStopsTheRunWithNamesStillQueued) {
     WriteLines(paths.psSMTPFile, {down});
     Option("SMTP Account", "Default", down);
-    Template("One", {{"To", "a@example.org"}});
-    Template("Two", {{"To", "a@example.org"}});
+    Template("One", {{"SMTP Account", "down@example.org"}, {"To", "a@example.org"}});
+    Template("Two", {{"SMTP Account", "down@example.org"}, {"To", "a@example.org"}});
     WriteLines(paths.QueuesFile, {"One", "Two"});
     Run();
     EXPECT_EQ(Log(), (QStringList{QString(75, u'-'), "Begin: *", "Error: NEED_SMTP_AS"}));

@@ -1,5 +1,6 @@
 #include "app/editor/AttachmentCommands.h"
 #include "app/editor/AttachmentList.h"
+#include "app/recipients/frmPubSelCts.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
@@ -8,11 +9,13 @@
 #include "mailcore/sending/SendLog.h"
 #include "mailcore/sending/SendProcedure.h"
 #include "mailcore/services/TemplateReader.h"
+#include "mailcore/widgets/RecordListLoader.h"
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
+#include "tests/support/workbooks/PythonWorkbook.h"
 #include "unitext/UniText.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +59,11 @@ void Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString Shots() {
@@ -316,6 +324,114 @@ TEST_F(ManualSendTest, TemplateAttachmentThatIsGoneStaysMarkedAndStopsTheSend) {
     EXPECT_EQ(boxes, QStringList{u'\'' + notes + QStringLiteral("' ") +
                                  Mailcore::Tips::GetTip(QStringLiteral("ATTACH_MISSING"))});
     EXPECT_TRUE(server->messages().isEmpty());
+}
+
+// A file whose name the template's head cannot keep is refused at the attach button, by name,
+// and the files around it still come in.
+TEST_F(ManualSendTest, AttachingANameTheTemplateCannotKeepIsRefusedWithItsCharacter) {
+    Tavrel::MainControls& c = main.Controls();
+    const QString bar = files.filePath("q1|q2.txt");
+    const QString broken = files.filePath("two\nlines.txt");
+    const QString plain = files.filePath("plain.txt");
+    for (const QString& path : {bar, broken, plain})
+        Write(path, "x\n");
+    chosen = {bar, plain, broken};
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(c.sbt[Tavrel::AttachmentCommands::AddFilesIndex], Qt::LeftButton);
+    EXPECT_EQ(boxes, (QStringList{u'\'' + bar + "' " + Mailcore::Tips::GetTip("ATTACH_BAR"),
+                                  u'\'' + broken + "' " + Mailcore::Tips::GetTip("ATTACH_BREAK")}));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"|\"")));
+    EXPECT_EQ(Tavrel::AttachmentList(c.lsv0).Paths(), QStringList{plain});
+}
+
+// The account a template names was deleted since: the window keeps the address, marked, and
+// the send names it instead of a connection to no server.
+TEST_F(ManualSendTest, ATemplateWhoseAccountWasDeletedNamesIt) {
+    Compose();
+    InputBoxSeam::SetHandler(
+        [](const QString&, const QString&, const QString&) { return QStringLiteral("Weekly"); });
+    main.menfa_Click();
+    const auto& paths = Mailcore::DataFolders::Paths();
+    Write(paths.psSMTPFile,
+          QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tOther\tother@example.org\t\t\t/SAEND\r\n")
+              .arg(server->port())
+              .toUtf8());
+    QComboBox* account = main.Controls().cbb[6];
+    Mailcore::RecordListLoader::LoadSMTPAccountList(nullptr, account); // as the options close
+    ASSERT_TRUE(main.LoadTemplate(QStringLiteral("Weekly")));
+    EXPECT_EQ(account->currentText(), "me@example.org");
+    EXPECT_EQ(account->itemData(account->currentIndex(), Qt::ToolTipRole).toString(),
+              "me@example.org (missing)");
+    QTest::keyClick(&main, Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.SendRunning() && !boxes.isEmpty(), 60000);
+    const QString named = "'me@example.org' " + Mailcore::Tips::GetTip("SMTP_GONE");
+    EXPECT_EQ(boxes, QStringList{named});
+    EXPECT_TRUE(named.contains("SMTP account"));
+    const QString log =
+        QString::fromUtf8(Read(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate())));
+    EXPECT_TRUE(log.contains("Error: " + named)) << log.toStdString();
+    EXPECT_TRUE(server->messages().isEmpty());
+}
+
+// Opens as many files as the file dialog is given, copies every row to To and clicks OK.
+void PickEveryRowForTo(Tavrel::frmPubSelCts& dialog, int files) {
+    for (int file = 0; file < files; ++file) {
+        QTest::mouseClick(dialog.sbtOpen(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.WorkbookBeingRead(); }, 120000));
+    }
+    QTest::mouseClick(dialog.sbtSelAll(), Qt::LeftButton);
+    QTest::mouseClick(dialog.sbtTo(), Qt::LeftButton);
+    QTest::mouseClick(dialog.sbtOK(), Qt::LeftButton);
+}
+
+// Select Recipients from a CSV with quoted names and a workbook whose name cell holds a line
+// break: every row reaches To as one clean name, or is named in a box, and the message goes.
+TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
+    Compose();
+    main.Controls().txt[0]->clear();
+    main.Controls().txt[1]->clear();
+    main.Controls().txt[2]->clear();
+    const QString csv = files.filePath("people.csv");
+    Write(csv, "\"Lee, Ann\",lee@example.com\r\n\"Bob\r\nStone\",bob@example.com\r\n"
+               "\"Cy \"\"C\"\" Day\",cy@example.com\r\n");
+    const QString book = files.filePath("people.xlsx");
+    ASSERT_TRUE(Testing::MakeWorkbook("make-names", book));
+    chosen = {csv, book};
+    InputBoxSeam::SetHandler(
+        [](const QString&, const QString&, const QString&) { return QStringLiteral("2"); });
+    bool driven = false;
+    QTimer drive; // ends with the test, whether the dialog came up or not
+    drive.setSingleShot(true);
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<Tavrel::frmPubSelCts*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        driven = true;
+        PickEveryRowForTo(*dialog, 2);
+        if (dialog->isVisible())
+            dialog->reject(); // a failed step leaves it open
+    });
+    drive.start(0);
+    QTest::mouseClick(main.Controls().sbt[1], Qt::LeftButton);
+    ASSERT_TRUE(driven);
+    const QString refused = Mailcore::Tips::GetTip("NAME_REFUSED");
+    EXPECT_EQ(boxes,
+              (QStringList{u'\'' + csv + "' " + refused + "\nLee, Ann <lee@example.com>",
+                           u'\'' + book + "' " + refused + "\nSmith, John <john@example.org>"}));
+    EXPECT_EQ(main.Controls().txt[0]->text(),
+              "Ann Lee <ann@example.com>, Bob Stone <bob@example.com>, Cy \"C\" Day "
+              "<cy@example.com>, Dee <dee@example.net>");
+
+    boxes.clear();
+    main.activateWindow(); // back from the dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.SendRunning() && !boxes.isEmpty(), 60000);
+    EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
+    const QList<Peers::ReceivedMail> mails = server->messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, (QStringList{"ann@example.com", "bob@example.com", "cy@example.com",
+                                             "dee@example.net"}));
 }
 
 } // namespace

@@ -40,12 +40,15 @@ protected:
     QStringList Read(const QString& name, const QString& mode, const QString& separator,
                      const RecipientReader::AskSheets& ask = {}) {
         statuses.clear();
-        RecipientReader reader([this](const QString& text) { statuses << text; });
+        refused.clear();
+        RecipientReader reader([this](const QString& text) { statuses << text; },
+                               [this](const QString& row) { refused << row; });
         return reader.Read(Path(name), mode, separator, ask);
     }
 
     QTemporaryDir dir;
     QStringList statuses;
+    QStringList refused;
 };
 
 struct TextCase {
@@ -81,12 +84,12 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
          "\t",
          {U("Zoë <z@x.org>")}},
         {"ansi.txt", "Jos\xe9\tjose@example.com\r\n", "2", "\t", {U("José <jose@example.com>")}},
-        // Quotes are plain text; blank lines and lines without the separator are skipped.
+        // A name in quotes loses them; blank lines and lines without the separator are skipped.
         {"quoted.txt",
          "\r\n\"Ann Lee\"\tann@example.com\r\n\r\nno separator here\r\n",
          "2",
          "\t",
-         {"\"Ann Lee\" <ann@example.com>"}},
+         {"Ann Lee <ann@example.com>"}},
         {"lead.txt",
          "\tlead@example.com\r\nAnn\t  ann@example.com  \r\n",
          "2",
@@ -130,6 +133,64 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
     WriteAll(Path("huge.txt"),
              "Ann\tann@example.com\r\n" + QByteArray(Platform::TextLimit::MaxLineBytes + 1, 'x'));
     EXPECT_TRUE(Read("huge.txt", "2", "\t").isEmpty());
+}
+
+// Quoted fields as spreadsheet programs write them: one field each, "" a quote, line breaks
+// in a name spaces. A name no recipient box can hold is named, never dropped unseen.
+TEST_F(RecipientFilesTest, QuotedFieldsAndNamesTheBoxesCannotHold) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* mode;
+        QString separator;
+        QStringList rows;
+        QStringList refused;
+    } cases[] = {
+        {"names.csv",
+         "\"Ann \"\"Nan\"\" Lee\",\"ann@example.com\"\r\n"
+         "\"Bob\r\nStone\" ,bob@example.com\r\n"
+         "\"Smith, John\",john@example.org\r\n"
+         "\"Bubba\" Smith,bubba@example.org\r\n" // not one quoted field: read as written
+         "\"Open,open@example.org\r\n"
+         "Cy,cy@example.org",
+         "2",
+         ",",
+         {"Ann \"Nan\" Lee <ann@example.com>", "Bob Stone <bob@example.com>",
+          "\"Bubba\" Smith <bubba@example.org>", "\"Open <open@example.org>",
+          "Cy <cy@example.org>"},
+         {"Smith, John <john@example.org>"}},
+        {"ansi.txt",
+         "\"Jos\xe9\nMar\xed"
+         "a\"\tjm@example.com\r\n\"Lee, Ann\"\tlee@example.com\r\n",
+         "2",
+         "\t",
+         {U("José María <jm@example.com>")},
+         {"Lee, Ann <lee@example.com>"}},
+        {"one.csv", "\"ann@example.com\"\r\n", "1", "", {"ann <ann@example.com>"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), c.bytes);
+        EXPECT_EQ(Read(c.name, c.mode, c.separator), c.rows);
+        EXPECT_EQ(refused, c.refused);
+    }
+    // A name that starts with a quote is written so that it reads back whole.
+    const QString quoted = "\"Nan\" <nan@example.com>, \"Bo\" Lee <bo@example.com>";
+    ASSERT_EQ(RecipientWriter::Write(Path("back.csv"), quoted), RecipientWriter::Result::Written);
+    EXPECT_EQ(ReadAll(Path("back.csv")),
+              "\"\"\"Nan\"\"\",nan@example.com\r\n\"\"\"Bo\"\" Lee\",bo@example.com\r\n");
+    EXPECT_EQ(Read("back.csv", "2", ","),
+              QStringList({"\"Nan\" <nan@example.com>", "\"Bo\" Lee <bo@example.com>"}));
+
+    // A name cell with a line break (Alt+Enter), and one with a comma.
+    for (const char* name : {"names.xlsx", "names.xls"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Testing::MakeWorkbook("make-names", Path(name)));
+        EXPECT_EQ(Read(name, "2", ""),
+                  QStringList({"Ann Lee <ann@example.com>", "Dee <dee@example.net>"}));
+        EXPECT_EQ(refused, QStringList{"Smith, John <john@example.org>"});
+        EXPECT_TRUE(statuses.contains("Adding Ann Lee <ann@example.com>..."));
+    }
 }
 
 TEST_F(RecipientFilesTest, WorkbooksReadTheChosenSheetsWithEveryStatus) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using Mailcore::MacroExpander;
 using Mailcore::MacroStore;
 using Mailcore::NamedDateFormats;
@@ -101,6 +103,25 @@ TEST_F(MacroExpanderTest, DateAndTimeMacrosUseTheLocalesNamedFormats) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Subject(text, {}, c.locale), c.expected) << c.locale;
+}
+
+// The zone is left out of "Long Time" with what the locale writes around it, and every field
+// is one Qt knows.
+TEST(NamedDateFormatsTest, LongTimeOfEveryLocaleLeavesNothingOfTheZone) {
+    const QTime time(18, 5, 7);
+    EXPECT_EQ(NamedDateFormats(QLocale("fa_IR")).LongTime(time), QString::fromUtf8("۱۸:۰۵:۰۷"));
+    EXPECT_EQ(NamedDateFormats(QLocale("be_BY")).LongTime(time), "18:05:07");
+    // Taiwan's day period "B", which Qt does not know, reads as its AM/PM.
+    EXPECT_EQ(NamedDateFormats(QLocale("zh_TW")).LongTime(time), QString::fromUtf8("下午6:05:07"));
+    const QRegularExpression leftOver(
+        QStringLiteral("[(\\[\\x{FF08}]\\s*[)\\]\\x{FF09}]|^[\\s,]|[\\s,]$"));
+    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        const QString text = NamedDateFormats(locale).LongTime(time);
+        EXPECT_FALSE(text.isEmpty()) << locale.name().toStdString();
+        EXPECT_FALSE(text.contains(leftOver))
+            << locale.name().toStdString() << ": " << text.toStdString();
+    }
 }
 
 TEST_F(MacroExpanderTest, FileLinesDecideWhatIsExpanded) {

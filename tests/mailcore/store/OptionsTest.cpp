@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 using Mailcore::DataFolders;
 using Mailcore::Options;
@@ -78,12 +79,18 @@ TEST_F(OptionsTest, StartupRepairsTheFileOnlyWhenUseIsNotTrueOrFalse) {
 }
 
 // A file edited by hand: names and True/False in any letter case, any line end, a byte-order
-// mark. It loads as written, is not repaired, and each flag reads as the programs spell it.
+// mark, saved as UTF-16 ("Unicode") too. It loads as written, is not repaired, and each flag
+// reads as the programs spell it.
 TEST_F(OptionsTest, AHandWrittenFileLoadsAsWritten) {
     const QByteArray text = "[proxy server]\r\nUSE=true\n[signature]\rautoadd=FALSE\r\n"
                             "[OTHER]\rdel folder=tRUE\nstartup=Max\r\nfont name=false\r\n";
-    for (const QByteArray& bytes : QList<QByteArray>{text, "\xEF\xBB\xBF" + text}) {
-        SCOPED_TRACE(bytes.startsWith("\xEF") ? "with mark" : "without mark");
+    const auto utf16 = [&text](QStringEncoder::Encoding encoding) -> QByteArray {
+        return QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(QString::fromLatin1(text));
+    };
+    for (const QByteArray& bytes :
+         QList<QByteArray>{text, "\xEF\xBB\xBF" + text, utf16(QStringEncoder::Utf16LE),
+                           utf16(QStringEncoder::Utf16BE)}) {
+        SCOPED_TRACE(bytes.left(2).toHex().toStdString());
         Write(file, bytes);
         options.LoadAtStartup();
         EXPECT_EQ(Read(file), bytes);
@@ -94,6 +101,12 @@ TEST_F(OptionsTest, AHandWrittenFileLoadsAsWritten) {
         EXPECT_EQ(options.psOtherOpt[1], "false"); // a font name, not a flag
         EXPECT_EQ(Options::ReadKey("Proxy Server", "Use"), "True");
         EXPECT_EQ(Options::ReadKey("other", "DEL FOLDER"), "True");
+        // The window's geometry written into it keeps every preference.
+        Set("Position", "Left", "120");
+        options.LoadAtStartup();
+        EXPECT_EQ(options.psPosOpt[0], "120");
+        EXPECT_EQ(options.psOtherOpt[0], "Max");
+        EXPECT_EQ(options.psSignOpt[1], "False");
     }
 }
 

@@ -3,6 +3,7 @@
 make-team PATH      two sheets "Team" and "Team2" (openpyxl for .xlsx, xlwt for .xls)
 make-one PATH       one sheet
 make-big PATH N     one sheet of N recipients
+make-names PATH     one sheet of names with line breaks (Alt+Enter) and a comma
 make-raw PATH KIND  a hand-made .xlsx: rich, entity, huge, blanks
 inspect PATH        the first sheet of a written workbook, read by openpyxl, as JSON
 """
@@ -20,6 +21,11 @@ TEAM = [
 TEAM2 = [
     ("Bob Stone", "bob@example.com"),
     ("dee@example.net", None),
+]
+NAMES = [
+    ("Ann\nLee", "ann@example.com"),
+    ("Smith, John", "john@example.org"),
+    ("Dee", "dee@example.net"),
 ]
 FORMATTED_EMPTY_ROWS = range(8, 13)
 
@@ -86,7 +92,7 @@ SHARED = ('<?xml version="1.0" encoding="UTF-8"?>'
 SHEET = ('<?xml version="1.0" encoding="UTF-8"?>'
          '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
          '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
-         '<row r="2"><c r="A2" t="inlineStr"><is><t>Inline</t></is></c>'
+         '<row r="2"><c r="A2" t="inlineStr"><is><t>In_x000D_\nline _x005F_x0041_</t></is></c>'
          '<c r="B2" t="inlineStr"><is><t>inline@example.com</t></is></c></row>'
          '<row r="3"><c r="A3"><v>42.0</v></c><c r="B3" t="str"><v>n@example.com</v></c>'
          '<c r="C3" t="s"><v>1</v></c></row>'
@@ -136,6 +142,8 @@ def main():
         write(path, [("Team", TEAM), ("Team2", TEAM2)])
     elif command == "make-one":
         write(path, [("Only", TEAM)])
+    elif command == "make-names":
+        write(path, [("Names", NAMES)])
     elif command == "make-big":
         n = int(sys.argv[3])
         write_xlsx(path, [("Big", [("Person %d" % i, "p%d@example.com" % i) for i in range(n)])])
