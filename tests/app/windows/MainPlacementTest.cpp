@@ -10,7 +10,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,6 +26,8 @@
 #include "unitext/UniText.h"
 
 #include <csignal>
+#include <functional>
+#include <unistd.h>
 
 namespace Testing {
 namespace {
@@ -44,6 +48,16 @@ std::string ReadPosition(const QString& options) {
     for (const char* key : PositionKeys)
         position << Platform::IniFile::Read(options, "Position", key);
     return position.join(u',').toStdString();
+}
+
+// The lock files under folder, at any depth.
+QStringList LocksUnder(const QString& folder) {
+    QStringList locks;
+    QDirIterator it(folder, {"*.lock"}, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        locks << it.next();
+    return locks;
 }
 
 class MainPlacement : public WindowsFixture {};
@@ -184,27 +198,25 @@ protected:
         return x + ',' + y + ' ' + width + 'x' + height;
     }
 
-    void Start() {
+    QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("XDG_DATA_HOME", root.filePath("data"));
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
         env.insert("CORVIMO_STANDIN_LOG", root.filePath("standin.log"));
-        program_.setProcessEnvironment(env);
+        return env;
+    }
+
+    void Start() {
+        program_.setProcessEnvironment(Environment());
         program_.start(Bin() + "/tavrel", {});
         program_.waitForStarted();
     }
 
     // Starts the program and gives the geometry its window settles at.
     QByteArray StartAndMeasure() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("XDG_DATA_HOME", root.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
-        env.insert("CORVIMO_STANDIN_LOG", root.filePath("standin.log"));
-        program_.setProcessEnvironment(env);
+        program_.setProcessEnvironment(Environment());
         program_.start(Bin() + "/tavrel", {});
         if (!program_.waitForStarted())
             return {};
@@ -300,6 +312,96 @@ TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramClea
         EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program_.exitCode(), 0);
         EXPECT_EQ(ReadPosition(Options()), ",,,");
+    }
+}
+
+// A lock that cannot be taken is no other copy: the program says so in a box and ends with an
+// error, instead of ending without a word. It never takes a lock in a folder another user may
+// write to, nor in the shared temporary folder.
+TEST_F(ProgramRestarts, ALockThatCannotBeTakenIsSaidInABox) {
+    const bool asRoot = ::geteuid() == 0;
+    const QString folder = root.filePath("data/Zelo/locks");
+    const QString lock = folder + "/tavrel.lock";
+    const QString temporary = root.filePath("tmp");
+    const auto plantAnotherUsersFile = [asRoot](const QString& path) {
+        if (asRoot) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 12345, 12345), 0);
+        } else {
+            // Unprivileged, another user's file gets there only by a link.
+            ASSERT_TRUE(QFile::link("/etc/passwd", path));
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        bool refused = true;
+        bool meaningfulAsRoot = true;
+    } cases[] = {
+        {"a folder in the lock's place",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(lock));
+         }},
+        {"mode 000",
+         [&] {
+             QFile file(lock);
+             ASSERT_TRUE(QDir().mkpath(folder));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.setPermissions({}));
+         },
+         true, false},
+        {"another user's file",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             plantAnotherUsersFile(lock);
+         }},
+        {"a lock folder others may write to",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+         }},
+        {"no runtime folder, a planted file in the temporary folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(temporary));
+             plantAnotherUsersFile(temporary + "/tavrel.lock");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (asRoot && !c.meaningfulAsRoot)
+            continue; // root opens a file of any mode; the ordinary user's run has this case
+        QDir(folder).removeRecursively();
+        QDir(temporary).removeRecursively();
+        c.make();
+        QProcessEnvironment env = Environment();
+        env.insert("TMPDIR", temporary);
+        if (!c.refused)
+            env.remove("XDG_RUNTIME_DIR");
+        program_.setProcessEnvironment(env);
+        program_.start(Bin() + "/tavrel", {});
+        ASSERT_TRUE(program_.waitForStarted());
+        if (!c.refused) {
+            EXPECT_FALSE(MainWindowId().isEmpty());
+            EXPECT_TRUE(QFileInfo(lock).isFile());
+            EXPECT_EQ(LocksUnder(temporary), QStringList{temporary + "/tavrel.lock"});
+            EndProgram();
+            continue;
+        }
+        QByteArray box;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                box = Run("xdotool", {"search", "--onlyvisible", "--name", "^Corvimo$"});
+                return !box.isEmpty() || program_.state() == QProcess::NotRunning;
+            },
+            60000));
+        ASSERT_FALSE(box.isEmpty()) << "ended without a word";
+        Run("xdotool", {"windowactivate", "--sync", box.split('\n').value(0), "key", "Return"});
+        ASSERT_TRUE(program_.waitForFinished(30000));
+        EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program_.exitCode(), 1);
+        EXPECT_EQ(Count("Corvimo - New Message"), 0);
     }
 }
 
