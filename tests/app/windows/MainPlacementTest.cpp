@@ -141,6 +141,7 @@ protected:
         return pids;
     }
 
+public:
     static QByteArray Run(const QString& tool, const QStringList& arguments) {
         QProcess process;
         process.start(tool, arguments);
@@ -152,7 +153,12 @@ protected:
         return process.readAllStandardOutput().trimmed();
     }
 
-public:
+    // The program's windows the display shows.
+    static QList<QByteArray> Windows() {
+        const QByteArray found = Run("xdotool", {"search", "--onlyvisible", "--class", "tavrel"});
+        return found.isEmpty() ? QList<QByteArray>() : found.split('\n');
+    }
+
     // How many windows the display shows whose name (or class) matches.
     static int Count(const QString& pattern, const QString& by = "--name") {
         const QByteArray found = Run("xdotool", {"search", "--onlyvisible", by, pattern});
@@ -313,6 +319,108 @@ TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramClea
         EXPECT_EQ(program_.exitCode(), 0);
         EXPECT_EQ(ReadPosition(Options()), ",,,");
     }
+}
+
+// The tray icon's menu, opened by a right click on the icon in the notification area; its
+// window's id, or empty when it never shows. The icon is embedded anew at each hide: a click
+// before trayer has taken it reaches the empty panel, so it is given again until the menu shows.
+QByteArray OpenTrayMenu() {
+    const QByteArray panel =
+        ProgramRestarts::Run("xdotool", {"search", "--onlyvisible", "--name", "panel"});
+    if (panel.isEmpty() || !WaitUntil([] { return ProgramWindows() > 0; }, 60000))
+        return {};
+    const QList<QByteArray> before = ProgramRestarts::Windows();
+    QByteArray menu;
+    WaitUntil(
+        [&] {
+            ProgramRestarts::Run("xdotool",
+                                 {"mousemove", "--window", panel, "12", "16", "click", "3"});
+            return WaitUntil(
+                [&] {
+                    for (const QByteArray& window : ProgramRestarts::Windows())
+                        if (!before.contains(window))
+                            menu = window;
+                    return !menu.isEmpty();
+                },
+                5000);
+        },
+        60000);
+    return menu;
+}
+
+// A left click with the mouse on the tray menu's first item, "Show Corvimo".
+void ClickFirstItem(const QByteArray& menu) {
+    ProgramRestarts::Run("xdotool", {"mousemove", "--window", menu, "30", "12"});
+    ProgramRestarts::Run("xdotool", {"click", "1"});
+}
+
+// Sent to the tray and shown again by a mouse click on the menu's item, many times in a row:
+// each click shows the window.
+TEST_F(ProgramRestarts, AMouseClickOnTheTrayMenusItemShowsTheWindowEveryTime) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is not installed";
+    NotificationArea area;
+    ASSERT_TRUE(area.Running());
+    Start();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray window = MainWindowId();
+        ASSERT_FALSE(window.isEmpty());
+        Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
+        ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
+        const QByteArray menu = OpenTrayMenu();
+        ASSERT_FALSE(menu.isEmpty());
+        ClickFirstItem(menu);
+        EXPECT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 1; }, 30000))
+            << "the click did nothing";
+    }
+    EndProgram();
+}
+
+// A maximised window sent to the tray and shown again keeps its normal place: un-maximised it
+// comes back where and as large as it was.
+TEST_F(ProgramRestarts, AMaximisedWindowFromTheTrayUnmaximisesToItsNormalPlace) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is not installed";
+    NotificationArea area;
+    ASSERT_TRUE(area.Running());
+    WritePosition(Options(), Saved);
+    Start();
+    QByteArray window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "100,80 800x550"; }, 30000))
+        << Geometry(window).toStdString();
+    // A double click on the title bar maximises and restores the window, as openbox has it.
+    const auto toggleMaximised = [&] {
+        const QList<QByteArray> at = Geometry(window).split(' ').value(0).split(',');
+        Run("xdotool", {"mousemove", QString::number(at.value(0).toInt() + 300),
+                        QString::number(at.value(1).toInt() - 8), "click", "--repeat", "2",
+                        "--delay", "80", "1"});
+    };
+    // Moved by the user first: its title bar dragged 51 to the right and 40 down.
+    Run("xdotool", {"mousemove", "400", "72", "mousedown", "1"});
+    Run("xdotool", {"mousemove", "420", "90"});
+    Run("xdotool", {"mousemove", "451", "112", "mouseup", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "151,120 800x550"; }, 30000))
+        << Geometry(window).toStdString();
+    toggleMaximised();
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(window).contains(" 1600x"); }, 30000))
+        << Geometry(window).toStdString();
+
+    Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
+    ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
+    const QByteArray menu = OpenTrayMenu();
+    ASSERT_FALSE(menu.isEmpty());
+    ClickFirstItem(menu);
+    window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(window).contains(" 1600x"); }, 30000))
+        << Geometry(window).toStdString();
+
+    toggleMaximised();
+    EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == "151,120 800x550"; }, 30000))
+        << Geometry(window).toStdString();
+    EndProgram();
 }
 
 // A lock that cannot be taken is no other copy: the program says so in a box and ends with an
