@@ -216,15 +216,26 @@ void frmPubMain::ApplySavedPlacement() {
         screens << FromPixels(screen->geometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
     const TwipRect client = WindowPlacement::Apply(plan, ClientTwips());
-    const TwipRect onScreen =
-        primary ? WindowPlacement::OntoScreen(client, screens, FromPixels(primary->geometry()))
-                : client;
-    if (onScreen == client) {
+    if (!primary) {
         SetClientTwips(client);
         return;
     }
+    const TwipRect onScreen =
+        WindowPlacement::OntoScreen(client, screens, FromPixels(primary->geometry()));
+    const QScreen* screen = QGuiApplication::screenAt(ToPixels(onScreen).center());
+    const QRect room = (screen ? screen : primary)->availableGeometry();
+    if (onScreen == client) {
+        // The frame, once the window manager has put one around the window, needs room too.
+        const QRect frame = frameGeometry();
+        const QRect inside = geometry();
+        const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                               frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        SetClientTwips(
+            WindowPlacement::WithinScreen(client, FromPixels(room.marginsRemoved(margins))));
+        return;
+    }
     // Off every screen: the whole window, its frame too, comes to the primary screen's corner.
-    const QRect moved = ToPixels(onScreen);
+    const QRect moved = ToPixels(WindowPlacement::WithinScreen(onScreen, FromPixels(room)));
     resize(moved.size());
     move(moved.topLeft());
 }

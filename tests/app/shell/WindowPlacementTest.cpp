@@ -70,5 +70,21 @@ TEST(WindowPlacement, AFrameOffEveryScreenMovesOntoThePrimaryKeepingItsSize) {
               (TwipRect{0, 0, 12000, 9000}));
 }
 
+// A size saved on a larger screen, or at another scale factor, is cut to the screen's room and
+// the window comes wholly inside it; one that fits stays as it was.
+TEST(WindowPlacement, AWindowLargerThanTheScreenIsCutToItsRoom) {
+    const TwipRect room{0, 300, 9600, 7200};
+    const struct {
+        TwipRect window, fitted;
+    } cases[] = {
+        {{1500, 1200, 6000, 4500}, {1500, 1200, 6000, 4500}},
+        {{1500, 1200, 18000, 13500}, {0, 300, 9600, 7200}},
+        {{6000, 5000, 6000, 4500}, {3600, 3000, 6000, 4500}},
+        {{-600, 0, 6000, 4500}, {0, 300, 6000, 4500}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPlacement::WithinScreen(c.window, room), c.fitted);
+}
+
 } // namespace
 } // namespace Tavrel

@@ -513,6 +513,29 @@ TEST_F(ProgramRestarts, ALockThatCannotBeTakenIsSaidInABox) {
     }
 }
 
+// At a scale factor of 2 the screen of 1600 by 1200 pixels has the room of 800 by 600: a size
+// saved without it (1200 by 900) comes back within the screen, frame and all.
+TEST_F(ProgramRestarts, AtScaleFactorTwoTheWindowComesBackWithinTheScreen) {
+    WritePosition(Options(), {"1500", "1200", "18000", "13500"});
+    QProcessEnvironment env = Environment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    program_.setProcessEnvironment(env);
+    program_.start(Bin() + "/tavrel", {});
+    ASSERT_TRUE(program_.waitForStarted());
+    const QByteArray window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty());
+    const auto within = [&] {
+        const QList<QByteArray> parts =
+            Geometry(window).replace('x', ',').replace(' ', ',').split(',');
+        if (parts.size() != 4)
+            return false;
+        const int x = parts[0].toInt(), y = parts[1].toInt();
+        return x >= 0 && y >= 0 && x + parts[2].toInt() <= 1600 && y + parts[3].toInt() <= 1200;
+    };
+    EXPECT_TRUE(WaitUntil(within, 30000)) << Geometry(window).toStdString();
+    EndProgram();
+}
+
 TEST_F(ProgramRestarts, TheWindowComesBackWhereAndAsLargeAsItWas) {
     WritePosition(Options(), Saved);
     QList<QByteArray> geometries;
