@@ -76,6 +76,8 @@ TwipRect WindowPlacement::OntoScreen(const TwipRect& frame, const QList<TwipRect
 }
 
 TwipRect WindowPlacement::WithinScreen(const TwipRect& window, const TwipRect& room) {
+    if (window.Width <= room.Width && window.Height <= room.Height)
+        return window;
     TwipRect fitted = window;
     fitted.Width = std::min(window.Width, room.Width);
     fitted.Height = std::min(window.Height, room.Height);

@@ -36,8 +36,8 @@ public:
     // size; screens are in twips.
     static TwipRect OntoScreen(const TwipRect& frame, const QList<TwipRect>& screens,
                                const TwipRect& primary);
-    // No larger than the screen's room and wholly inside it (a size saved on a larger screen or
-    // at another scale factor); a window that fits keeps its place and size.
+    // A window larger than the screen's room (a size saved on a larger screen or at another
+    // scale factor) is cut to it and brought wholly inside; one that fits keeps its place.
     static TwipRect WithinScreen(const TwipRect& window, const TwipRect& room);
 };
 
