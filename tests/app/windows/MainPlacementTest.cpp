@@ -325,9 +325,15 @@ TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramClea
 // window's id, or empty when it never shows. The icon is embedded anew at each hide: a click
 // before trayer has taken it reaches the empty panel, so it is given again until the menu shows.
 QByteArray OpenTrayMenu() {
-    const QByteArray panel =
-        ProgramRestarts::Run("xdotool", {"search", "--onlyvisible", "--name", "panel"});
-    if (panel.isEmpty() || !WaitUntil([] { return ProgramWindows() > 0; }, 60000))
+    // The panel of this test's trayer alone: an earlier test's may still be going.
+    QByteArray panel;
+    const bool one = WaitUntil(
+        [&] {
+            panel = ProgramRestarts::Run("xdotool", {"search", "--onlyvisible", "--name", "panel"});
+            return !panel.isEmpty() && !panel.contains('\n');
+        },
+        60000);
+    if (!one || !WaitUntil([] { return ProgramWindows() > 0; }, 60000))
         return {};
     const QList<QByteArray> before = ProgramRestarts::Windows();
     QByteArray menu;
