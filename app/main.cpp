@@ -35,6 +35,8 @@ int main(int argc, char* argv[]) {
     switch (startUp.Form_Initialize()) {
     case Tavrel::StartUp::Result::SecondInstance:
         return 0;
+    case Tavrel::StartUp::Result::LockUnusable:
+        return 1;
     case Tavrel::StartUp::Result::NoDataFolder:
         Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Critical,
                                        QLatin1String(Tavrel::AppTitle),

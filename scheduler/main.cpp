@@ -1,6 +1,7 @@
 // Tavrels, the scheduler: no window, no box; its only report is the sending log.
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/sending/SendLog.h"
 #include "platform/process/CoreDumpGuard.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/TerminationSignal.h"
@@ -10,6 +11,11 @@
 
 #include <QCoreApplication>
 #include <QThread>
+
+namespace {
+// The lock file cannot be made or opened (EX_CANTCREAT).
+constexpr int LockFailedExit = 73;
+} // namespace
 
 int main(int argc, char** argv) {
     Platform::CoreDumpGuard::Apply();
@@ -22,9 +28,18 @@ int main(int argc, char** argv) {
     if (!Mailcore::DataFolders::ResolvePaths())
         return 0;
     const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
-    // One scheduler per data folder: another copy already serves it.
+    // One scheduler per data folder: another copy already serves it. A lock that cannot be
+    // taken at all is said, since no scheduled mail would go out.
     Platform::InstanceLock instance(Mailcore::DataFolders::SchedulerLock());
-    if (!instance.TryLock() || Platform::TerminationSignal::Requested())
+    if (!instance.TryLock()) {
+        if (instance.Error().isEmpty())
+            return 0;
+        const QString reason = QStringLiteral("cannot take the lock ") + instance.Error();
+        qCritical("tavrels: %s", qUtf8Printable(reason));
+        Mailcore::SendLog::Current(paths.psLogsPath).Append(QStringLiteral("Error: "), reason);
+        return LockFailedExit;
+    }
+    if (Platform::TerminationSignal::Requested())
         return 0;
     Mailcore::DataFolders::RemoveStaleTemporaries();
 

@@ -48,6 +48,8 @@ bool RecordWrites::Append(QTreeWidget* list, const QString& line) const {
     if (list->topLevelItemCount() != 1)
         return true;
     ListRows::MakeDefault(list, row);
+    // The only record is the one the buttons below the list act on (Test among them).
+    ListRows::SelectOnly(list, row);
     WriteDefault(line);
     if (fillsMacros_)
         Mailcore::MacroStore(Mailcore::DataFolders::Paths().psMacrosFile).UpdateMyMacros(line);

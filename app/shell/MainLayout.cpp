@@ -1,5 +1,7 @@
 #include "app/shell/MainLayout.h"
 
+#include <algorithm>
+
 namespace Tavrel {
 
 namespace {
@@ -10,6 +12,8 @@ constexpr double NormalBodyTop = 2940;
 constexpr double NormalBarTop = 2880;
 constexpr double EditorMargin = 180;
 constexpr double TabHeaderRoom = 400;
+// The header boxes never shrink to their arrows: what a box shows is still readable.
+constexpr double MinHeaderBox = 1200;
 
 void SetSize(double& field, double value) {
     if (value >= 0)
@@ -45,7 +49,8 @@ void ArrangeHeaderRow(MainGeometry& g, double frameWidth) {
         (frameWidth - g.lbl32.Left - g.lbl32.Width - g.lbl90.Width - g.opt0.Width - g.opt1.Width -
          g.lbl98.Width - g.fra0.Width - 3 * g.sbtMain[0].Width - 12 * Gap) /
         3;
-    SetSize(g.cbb0.Width, share);
+    if (share >= 0)
+        g.cbb0.Width = std::max(share, MinHeaderBox);
     g.cbb1.Width = g.cbb0.Width;
     g.cbb6.Width = g.cbb0.Width;
     After(g.sbtMain[0], g.cbb6);

@@ -35,8 +35,17 @@ StartUp::~StartUp() {
 }
 
 StartUp::Result StartUp::Form_Initialize() {
-    if (!instance_.TryLock())
-        return Result::SecondInstance;
+    if (!instance_.TryLock()) {
+        if (instance_.Error().isEmpty())
+            return Result::SecondInstance;
+        // Not another copy: the user could never start the program and would not know why.
+        Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Critical,
+                                       QLatin1String(AppTitle),
+                                       QStringLiteral("Corvimo cannot start: it cannot take its "
+                                                      "lock ") +
+                                           instance_.Error());
+        return Result::LockUnusable;
+    }
     SharedObjects::Instance().Create();
     if (!Mailcore::DataFolders::InitDataFolders())
         return Result::NoDataFolder;

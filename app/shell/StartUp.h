@@ -26,7 +26,7 @@ class frmPubProgress;
 class StartUp : public QObject {
     Q_OBJECT
 public:
-    enum class Result { Run, SecondInstance, NoDataFolder };
+    enum class Result { Run, SecondInstance, LockUnusable, NoDataFolder };
 
     // commandLine: the arguments without the program name. programFolder holds the scheduler.
     // tray and editor: as the main window takes them.

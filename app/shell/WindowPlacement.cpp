@@ -1,5 +1,6 @@
 #include "app/shell/WindowPlacement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tavrel {
@@ -72,6 +73,17 @@ TwipRect WindowPlacement::OntoScreen(const TwipRect& frame, const QList<TwipRect
         if (Intersects(frame, screen))
             return frame;
     return {primary.Left, primary.Top, frame.Width, frame.Height};
+}
+
+TwipRect WindowPlacement::WithinScreen(const TwipRect& window, const TwipRect& room) {
+    if (window.Width <= room.Width && window.Height <= room.Height)
+        return window;
+    TwipRect fitted = window;
+    fitted.Width = std::min(window.Width, room.Width);
+    fitted.Height = std::min(window.Height, room.Height);
+    fitted.Left = std::clamp(window.Left, room.Left, room.Right() - fitted.Width);
+    fitted.Top = std::clamp(window.Top, room.Top, room.Bottom() - fitted.Height);
+    return fitted;
 }
 
 } // namespace Tavrel

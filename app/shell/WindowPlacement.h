@@ -36,6 +36,9 @@ public:
     // size; screens are in twips.
     static TwipRect OntoScreen(const TwipRect& frame, const QList<TwipRect>& screens,
                                const TwipRect& primary);
+    // A window larger than the screen's room (a size saved on a larger screen or at another
+    // scale factor) is cut to it and brought wholly inside; one that fits keeps its place.
+    static TwipRect WithinScreen(const TwipRect& window, const TwipRect& room);
 };
 
 } // namespace Tavrel

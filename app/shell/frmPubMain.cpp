@@ -43,6 +43,8 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace Tavrel {
 
 namespace {
@@ -186,6 +188,12 @@ void frmPubMain::Form_Resize() {
     QScopedValueRollback guard(inResize_, true);
     // Hiding a window in the tray, or a window manager that has not iconified it yet, may
     // report it normal: in the tray it stays minimised, and the saved geometry stays as it was.
+    // A minimise the window manager still owed to the window's hide into the tray may come
+    // after it was shown again: undone, not taken as the user's.
+    if (fromTray_ && !inTray_ && isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        return;
+    }
     const auto state = inTray_ ? WindowPlacement::State::Minimized : State();
     if (state == WindowPlacement::State::Minimized && tray_->Add(windowIcon())) {
         inTray_ = true;
@@ -220,15 +228,26 @@ void frmPubMain::ApplySavedPlacement() {
         screens << FromPixels(screen->geometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
     const TwipRect client = WindowPlacement::Apply(plan, ClientTwips());
-    const TwipRect onScreen =
-        primary ? WindowPlacement::OntoScreen(client, screens, FromPixels(primary->geometry()))
-                : client;
-    if (onScreen == client) {
+    if (!primary) {
         SetClientTwips(client);
         return;
     }
+    const TwipRect onScreen =
+        WindowPlacement::OntoScreen(client, screens, FromPixels(primary->geometry()));
+    const QScreen* screen = QGuiApplication::screenAt(ToPixels(onScreen).center());
+    const QRect room = (screen ? screen : primary)->availableGeometry();
+    if (onScreen == client) {
+        // Only a saved size is cut to the screen; a kept one stays as the window has it.
+        TwipRect fit = FromPixels(room);
+        if (!plan.Values[2])
+            fit.Width = std::max(fit.Width, client.Width);
+        if (!plan.Values[3])
+            fit.Height = std::max(fit.Height, client.Height);
+        SetClientTwips(WindowPlacement::WithinScreen(client, fit));
+        return;
+    }
     // Off every screen: the whole window, its frame too, comes to the primary screen's corner.
-    const QRect moved = ToPixels(onScreen);
+    const QRect moved = ToPixels(WindowPlacement::WithinScreen(onScreen, FromPixels(room)));
     resize(moved.size());
     move(moved.topLeft());
 }
@@ -295,6 +314,7 @@ void frmPubMain::HidePanels() {
 
 void frmPubMain::RestoreFromTray() {
     inTray_ = false;
+    fromTray_ = true;
     settlingMaximised_ =
         WindowPlacement::PlanRestore(Mailcore::Options::Shared().psPosOpt).Maximize;
     pblnRestorePos = true;
@@ -310,6 +330,7 @@ void frmPubMain::RestoreFromTray() {
 void frmPubMain::closeEvent(QCloseEvent* event) {
     if (!exit_->Unloading()) {
         event->ignore();
+        fromTray_ = false;
         setWindowState(windowState() | Qt::WindowMinimized);
         return;
     }
@@ -322,8 +343,10 @@ void frmPubMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
-    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        fromTray_ = false;
         Form_Activate();
+    }
 }
 
 void frmPubMain::resizeEvent(QResizeEvent* event) {

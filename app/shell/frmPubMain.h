@@ -320,6 +320,8 @@ private:
     bool mblnReady = false;
     bool inResize_ = false;
     bool inTray_ = false;
+    // Shown from the tray and not yet active.
+    bool fromTray_ = false;
     bool settlingMaximised_ = false;
     QString tempName_;
     QStringList prompts_;

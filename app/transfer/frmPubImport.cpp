@@ -4,6 +4,7 @@
 #include "app/transfer/DataSetList.h"
 #include "foundation/ControlName.h"
 #include "mailcore/data/Options.h"
+#include "mailcore/transfer/DataExport.h"
 #include "mailcore/transfer/DataImport.h"
 #include "mailcore/transfer/FolderLookup.h"
 
@@ -26,6 +27,21 @@ QRadioButton* option(int index, const QString& caption, int top, QWidget* parent
     button->setProperty(Fundal::ControlName::IndexProperty, index);
     button->setGeometry(8, top, 396, 20);
     return button;
+}
+
+// The folder that holds the export at path, as the chooser takes it: the path itself, or its
+// parent when the path is the exported folder; empty when neither holds one.
+QString ExportHolder(const QString& path) {
+    const QString folder = QDir::cleanPath(path);
+    const QString found = Mailcore::DataExport::ExistingExport(folder);
+    if (!found.isEmpty() && QFileInfo(found).isDir())
+        return folder;
+    const QFileInfo itself(folder);
+    if (itself.isDir() && !itself.isSymLink() &&
+        itself.fileName().compare(QLatin1String(Mailcore::DataExport::FolderName),
+                                  Qt::CaseInsensitive) == 0)
+        return itself.path();
+    return {};
 }
 
 } // namespace
@@ -82,11 +98,18 @@ void frmPubImport::Choose(const Chooser& chooser) {
 
 void frmPubImport::sbtOK_Click() {
     const bool fromExport = opt_[0]->isChecked();
-    const QString source = (fromExport ? txt_ : txtv3_)->text().trimmed();
+    QString source = (fromExport ? txt_ : txtv3_)->text().trimmed();
     const QStringList ticked = lst()->Ticked();
     if (const QString key = Mailcore::DataImport::Check(source, ticked); !key.isEmpty()) {
         Box(Style::Information, key);
         return;
+    }
+    if (fromExport) {
+        source = ExportHolder(source);
+        if (source.isEmpty()) {
+            Box(Style::Information, QStringLiteral("NO_EXPORTED_DATA"));
+            return;
+        }
     }
     if (Box(Style::YesNoCancel, QStringLiteral("REPLACE_DATA")) != Answer::Yes)
         return;

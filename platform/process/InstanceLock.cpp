@@ -3,10 +3,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -20,9 +24,14 @@ struct flock WholeFile(short type) {
     return range;
 }
 
+QString Reason(const QString& path, int error) {
+    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
 // The process id of the lock's holder; 0 when nobody holds it, -1 when that cannot be told.
 qint64 HolderId(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? 0 : -1;
     struct flock range = WholeFile(F_WRLCK);
@@ -44,10 +53,13 @@ InstanceLock::~InstanceLock() {
     Unlock();
 }
 
+QString InstanceLock::Folder() {
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+           QStringLiteral("/Zelo/locks");
+}
+
 QString InstanceLock::PathFor(const QString& program, const QString& key) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
+    const QString folder = Folder();
     if (key.isEmpty())
         return folder + u'/' + program + QStringLiteral(".lock");
     const QByteArray hash =
@@ -60,19 +72,65 @@ QString InstanceLock::PathFor(const QString& program, const QString& key) {
 bool InstanceLock::TryLock() {
     if (fd_ >= 0)
         return true;
-    const int fd = ::open(QFile::encodeName(path_).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    error_.clear();
+    if (!OwnFolder())
+        return false;
+    const int fd = OpenOwnFile();
     if (fd < 0)
         return false;
     // The record lock names its holder; the flock, which a QLockFile of an earlier version holds
     // too, keeps such a copy from running beside this one.
     struct flock range = WholeFile(F_WRLCK);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_SETLK, &range) != 0) {
+        if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES)
+            error_ = Reason(path_, errno);
         ::close(fd);
         return false;
     }
     fd_ = fd;
     return true;
+}
+
+bool InstanceLock::OwnFolder() {
+    const QString folder = QFileInfo(path_).absolutePath();
+    const QByteArray name = QFile::encodeName(folder);
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        error_ = Reason(folder, errno);
+        return false;
+    }
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0) {
+        error_ = Reason(folder, errno);
+        return false;
+    }
+    // Another user who may write to the folder could put a file of theirs in the lock's place.
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        error_ = folder + QStringLiteral(": not a folder of this user's that only it may write to");
+        return false;
+    }
+    return true;
+}
+
+int InstanceLock::OpenOwnFile() {
+    // Not blocking: something else than a file in the lock's place must not hold up the start.
+    const int fd = ::open(QFile::encodeName(path_).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        error_ = Reason(path_, errno);
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        error_ = Reason(path_, errno);
+    } else if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        error_ = path_ + QStringLiteral(": not a file of this user's");
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
 }
 
 void InstanceLock::Unlock() {
@@ -90,8 +148,11 @@ ProcessHandle InstanceLock::Holder(const QString& path) {
         if (pid <= 0)
             return {};
         ProcessHandle process = ProcessHandle::Open(pid);
-        if (process.Valid() && HolderId(path) == pid && !process.Ended())
-            return process;
+        if (!process.Valid())
+            continue;
+        const bool ours = process.SameUser();
+        if (HolderId(path) == pid && !process.Ended())
+            return ours ? std::move(process) : ProcessHandle();
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "platform/process/ProcessHandle.h"
 
+#include <QFile>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -46,6 +48,22 @@ bool ProcessHandle::Ended() const {
         return true;
     pollfd watch{fd_, POLLIN, 0};
     return ::poll(&watch, 1, 0) > 0;
+}
+
+bool ProcessHandle::SameUser() const {
+    // The status stays readable to every user also for a non-dumpable process, whose other
+    // /proc entries belong to root.
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid_));
+    if (fd_ < 0 || !status.open(QIODevice::ReadOnly))
+        return false;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+        const QByteArray own = QByteArray::number(::geteuid());
+        return ids.size() >= 2 && ids[0] == own && ids[1] == own;
+    }
+    return false;
 }
 
 } // namespace Platform

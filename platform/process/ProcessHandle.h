@@ -27,6 +27,9 @@ public:
     bool Signal(int signal) const;
     // The process has ended (it may still wait to be collected by its parent).
     bool Ended() const;
+    // The process runs as this process's user (real and effective); false when that cannot be
+    // read. Its id may have gone to another process since: ask Ended() afterwards.
+    bool SameUser() const;
 
 private:
     ProcessHandle(int fd, qint64 pid) : fd_(fd), pid_(pid) {}

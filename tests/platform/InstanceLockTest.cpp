@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Platform::InstanceLock;
 using Platform::ProcessHandle;
@@ -77,12 +84,134 @@ TEST(InstanceLockTest, TheHolderIsTheLiveProcessThatHoldsItAndAKilledOnesLockIsF
     EXPECT_TRUE(next.TryLock());
 }
 
-TEST(InstanceLockTest, TheLockLiesInTheRuntimeFolderOnePerProgramAndKey) {
+TEST(InstanceLockTest, TheLockLiesInTheUsersLockFolderOnePerProgramAndKey) {
     const QString a = InstanceLock::PathFor("prog", "/data/one");
     EXPECT_EQ(a, InstanceLock::PathFor("prog", "/data/one/"));
     EXPECT_NE(a, InstanceLock::PathFor("prog", "/data/two"));
     EXPECT_NE(a, InstanceLock::PathFor("other", "/data/one"));
-    EXPECT_TRUE(InstanceLock::PathFor("prog").endsWith("/prog.lock"));
+    EXPECT_EQ(InstanceLock::PathFor("prog"), InstanceLock::Folder() + "/prog.lock");
+    // Beside the data folders, which a logout leaves, unlike the runtime folder.
+    EXPECT_EQ(InstanceLock::Folder(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                  "/Zelo/locks");
+}
+
+// A lock that cannot be taken is told apart from one another copy holds: the caller gets the
+// path and the reason, and no lock is ever taken in a place another user could have put there.
+TEST(InstanceLockTest, ALockThatCannotBeTakenSaysWhyAndIsNotTakenForAnotherCopy) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder, const QString& lock)> make;
+        // The fault is the lock's folder's, which make puts in place itself.
+        bool inTheFolder = false;
+        // Root passes over file modes: nothing to refuse then.
+        bool meaningfulAsRoot = true;
+    };
+    const Case cases[] = {
+        {"a folder in the lock's place",
+         [](const QString&, const QString& lock) {
+             ASSERT_TRUE(QDir().mkdir(lock));
+         }},
+        {"a pipe in the lock's place",
+         [](const QString&, const QString& lock) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+         }},
+        {"mode 000",
+         [](const QString&, const QString& lock) {
+             QFile file(lock);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.setPermissions({}));
+         },
+         false, false},
+        {"another user's file",
+         [root](const QString&, const QString& lock) {
+             if (root) {
+                 QFile file(lock);
+                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                 ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), 12345, 12345), 0);
+             } else {
+                 // Unprivileged, another user's file gets there only by a link.
+                 ASSERT_TRUE(QFile::link("/etc/passwd", lock));
+             }
+         }},
+        {"a lock folder others may write to",
+         [](const QString& folder, const QString&) {
+             ASSERT_TRUE(QDir().mkdir(folder));
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+         },
+         true},
+        {"another user's lock folder",
+         [root](const QString& folder, const QString&) {
+             if (root) {
+                 ASSERT_TRUE(
+                     QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+                 ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 12345, 12345), 0);
+             } else {
+                 ASSERT_TRUE(QFile::link("/tmp", folder));
+             }
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (root && !c.meaningfulAsRoot)
+            continue; // root may open a file of any mode: the lock is rightly taken
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("locks");
+        const QString lock = folder + "/prog.lock";
+        if (!c.inTheFolder)
+            QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        c.make(folder, lock);
+        InstanceLock instance(lock);
+        EXPECT_FALSE(instance.TryLock());
+        EXPECT_FALSE(instance.Error().isEmpty());
+        EXPECT_TRUE(instance.Error().startsWith(c.inTheFolder ? folder : lock))
+            << instance.Error().toStdString();
+        EXPECT_FALSE(InstanceLock::Holder(lock).Valid());
+    }
+
+    // Another copy holding it is no error; a missing lock folder is made, for this user alone.
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("made/prog.lock");
+    InstanceLock first(lock);
+    ASSERT_TRUE(first.TryLock()) << first.Error().toStdString();
+    EXPECT_FALSE(QFileInfo(dir.filePath("made")).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                  QFile::WriteOther | QFile::ExeOther));
+    QProcess holder;
+    first.Unlock();
+    StartHolder(holder, lock);
+    ASSERT_EQ(Said(holder), "held");
+    InstanceLock second(lock);
+    EXPECT_FALSE(second.TryLock());
+    EXPECT_TRUE(second.Error().isEmpty()) << second.Error().toStdString();
+    holder.kill();
+    holder.waitForFinished();
+}
+
+// Only a process of this user counts as the holder: another user's, even one that holds a lock
+// here, is never named (nor then signalled) as ours.
+TEST(InstanceLockTest, AnotherUsersProcessIsNeverTheHolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a holder as another user";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.lock");
+    QProcess holder;
+    // It takes the lock, then becomes another user, keeping it.
+    holder.start("/usr/bin/python3", {"-c",
+                                      "import fcntl, os, sys, time\n"
+                                      "f = open(sys.argv[1], 'a')\n"
+                                      "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
+                                      "os.setgid(65534)\nos.setuid(65534)\n"
+                                      "print('held', flush=True)\ntime.sleep(60)",
+                                      path});
+    ASSERT_EQ(Said(holder), "held");
+    EXPECT_FALSE(InstanceLock::Holder(path).Valid());
+    InstanceLock mine(path);
+    EXPECT_FALSE(mine.TryLock());
+    holder.kill();
+    holder.waitForFinished();
 }
 
 // Asked to end, a process gets time to finish what it does while this thread's event loop runs

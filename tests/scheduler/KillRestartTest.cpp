@@ -82,9 +82,7 @@ protected:
         WriteBytes(paths.QueuesFile, name.toUtf8() + "\r\n");
     }
 
-    void Start() {
-        Kill();
-        tavrels = std::make_unique<QProcess>();
+    QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", home.filePath("data-home"));
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
@@ -93,7 +91,13 @@ protected:
         env.insert("FAKETIME", "+0 x100");
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         env.remove("QT_QPA_PLATFORM");
-        tavrels->setProcessEnvironment(env);
+        return env;
+    }
+
+    void Start() {
+        Kill();
+        tavrels = std::make_unique<QProcess>();
+        tavrels->setProcessEnvironment(Environment());
         tavrels->setProcessChannelMode(captureErrors ? QProcess::SeparateChannels
                                                      : QProcess::ForwardedErrorChannel);
         tavrels->setChildProcessModifier([limit = fileSizeLimit] {
@@ -385,6 +389,43 @@ TEST_F(KillRestartWriteTest, AJournalOrDiskThatCannotBeWrittenStopsTheRunAndNobo
             EXPECT_TRUE(ReportedUnanswered(Log(), to[2])) << State();
         }
     }
+}
+
+// The user logs out and in while the scheduler sends: the desktop removes the session's runtime
+// folder and makes it anew, empty, and the next session starts the scheduler again. That start
+// finds the running one and leaves, so nobody gets a mail twice.
+TEST_F(KillRestartWriteTest, ALogoutAndANewStartDuringARunLeaveOneSchedulerAndOneMailEach) {
+    constexpr int Recipients = 300;
+    QStringList to;
+    for (int i = 1; i <= Recipients; ++i)
+        to << QStringLiteral("logout-%1@example.org").arg(i);
+    Platform::IniFile::Write(paths.psOptionsFile, "Other", "OBO Interval", "0");
+    // The run waits at its hundredth message while the session ends.
+    WriteBytes(home.filePath("hold"), to[99].toUtf8());
+    Queue("Logout", to, true);
+    Start();
+    ASSERT_TRUE(Testing::PollUntil([&] { return Total() >= 100; }, 60000)) << State();
+
+    const QString runtime = home.filePath("runtime");
+    ASSERT_TRUE(QDir(runtime).removeRecursively());
+    ASSERT_TRUE(QDir().mkdir(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess again;
+    again.setProcessEnvironment(Environment());
+    again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    again.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    again.start(program, {});
+    ASSERT_TRUE(again.waitForFinished(30000)) << "a second scheduler runs on the data folder";
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_EQ(tavrels->state(), QProcess::Running);
+
+    QFile::remove(home.filePath("hold"));
+    ASSERT_TRUE(Testing::PollUntil([&] { return Finished() && Total() >= Recipients; }, 120000))
+        << State();
+    const QMap<QString, int> counts = Counts(0);
+    EXPECT_EQ(Total(), Recipients);
+    for (const QString& address : to)
+        EXPECT_EQ(counts.value(address), 1) << address.toStdString();
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "tests/support/peers/TestCa.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,6 +32,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -69,6 +71,16 @@ qint64 CpuMs(qint64 pid) {
     if (fields.size() < 13)
         return -1;
     return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
+// The lock files under folder, at any depth.
+QStringList LocksUnder(const QString& folder) {
+    QStringList locks;
+    QDirIterator it(folder, {"*.lock"}, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        locks << it.next();
+    return locks;
 }
 
 QStringList CrLfLines(const QByteArray& bytes) {
@@ -688,9 +700,10 @@ TEST_F(TavrelsE2eTest, WithoutTheSendLibraryARunLogsWhyAndKeepsTheNames) {
 }
 
 TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
-    // The lock as the scheduler names it in its runtime folder; it holds it as long as it runs.
+    // The lock as the scheduler names it in the lock folder beside its data folder; it holds it
+    // as long as it runs.
     const QString lock =
-        home.filePath("runtime/") +
+        home.filePath("data-home/Zelo/locks/") +
         QFileInfo(Platform::InstanceLock::PathFor("tavrels", paths.DataFolder)).fileName();
     const auto holds = [&](const QProcess& process) {
         return Testing::PollUntil(
@@ -709,6 +722,97 @@ TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
     EXPECT_TRUE(holds(third));
     EXPECT_EQ(third.state(), QProcess::Running);
     EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
+}
+
+// A lock that cannot be taken is no other copy: the scheduler says why, on standard error and in
+// its log, and ends with an error instead of leaving scheduled mail silently unsent. It never
+// takes a lock in a folder another user may write to, nor in the shared temporary folder.
+TEST_F(TavrelsE2eTest, ALockThatCannotBeTakenIsSaidAndEndsWithAnError) {
+    const bool root = ::geteuid() == 0;
+    const QString folder = home.filePath("data-home/Zelo/locks");
+    const QString lock =
+        folder + u'/' +
+        QFileInfo(Platform::InstanceLock::PathFor("tavrels", paths.DataFolder)).fileName();
+    const QString temporary = home.filePath("tmp");
+    const auto plantAnotherUsersFile = [root](const QString& path) {
+        if (root) {
+            WriteBytes(path, "");
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 12345, 12345), 0);
+        } else {
+            // Unprivileged, another user's file gets there only by a link.
+            ASSERT_TRUE(QFile::link("/etc/passwd", path));
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        bool refused = true;
+        bool meaningfulAsRoot = true;
+    } cases[] = {
+        {"a folder in the lock's place",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(lock));
+         }},
+        {"mode 000",
+         [&] {
+             WriteBytes(lock, "");
+             ASSERT_TRUE(QFile::setPermissions(lock, {}));
+         },
+         true, false},
+        {"another user's file",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             plantAnotherUsersFile(lock);
+         }},
+        {"a lock folder others may write to",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+         }},
+        // Without a runtime folder the lock stays where it is; what another user planted in the
+        // temporary folder under a lock's name there does not matter.
+        {"no runtime folder, a planted file in the temporary folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(temporary));
+             plantAnotherUsersFile(temporary + "/" + QFileInfo(lock).fileName());
+             plantAnotherUsersFile(temporary + "/tavrels.lock");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (root && !c.meaningfulAsRoot)
+            continue; // root opens a file of any mode; the ordinary user's run has this case
+        QDir(folder).removeRecursively();
+        QDir(temporary).removeRecursively();
+        c.make();
+        const QStringList before = LocksUnder(temporary);
+        QProcessEnvironment env = Environment();
+        env.insert("TMPDIR", temporary);
+        if (!c.refused)
+            env.remove("XDG_RUNTIME_DIR");
+        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate()));
+        QProcess tavrels;
+        tavrels.setProcessEnvironment(env);
+        tavrels.start(Tavrels, {});
+        ASSERT_TRUE(tavrels.waitForStarted());
+        if (c.refused) {
+            ASSERT_TRUE(tavrels.waitForFinished(30000));
+            EXPECT_EQ(tavrels.exitStatus(), QProcess::NormalExit);
+            EXPECT_NE(tavrels.exitCode(), 0);
+            const QString said = QString::fromUtf8(tavrels.readAllStandardError());
+            EXPECT_TRUE(said.contains("cannot take the lock") && said.contains(folder))
+                << said.toStdString();
+            EXPECT_TRUE(Log().join(u'\n').contains("Error: cannot take the lock " + folder))
+                << Log().join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(Testing::PollUntil(
+                [&] { return Platform::InstanceLock::Holder(lock).Pid() == tavrels.processId(); },
+                15000));
+            EXPECT_EQ(LocksUnder(temporary), before);
+            Stop(tavrels);
+        }
+    }
 }
 
 // Its memory holds clear passwords while it sends: a crash must not leave them in a core file,

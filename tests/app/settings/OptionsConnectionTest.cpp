@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -121,6 +122,23 @@ TEST_F(OptionsConnection, AccountTestLogsOnWithTheStoredPasswordAndFailsClearly)
     dialog->lsv(3)->clearSelection();
     dialog->OptionsButton_Click(15);
     EXPECT_EQ(boxes.last().text, QStringLiteral("NEED_SMTP_T"));
+}
+
+// The first account added is the list's only row: the Test button tests it, with no click on
+// the row first.
+TEST_F(OptionsConnection, TheOnlyAccountJustAddedIsTheOneTested) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->sst()->setCurrentIndex(1);
+    AddAccount(server.port(), "N", QStringLiteral("secret"));
+    ASSERT_EQ(dialog->lsv(3)->topLevelItemCount(), 1);
+    QPushButton* test = dialog->sbt(15);
+    ASSERT_TRUE(test && test->isVisible());
+    QTest::mouseClick(test, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.isEmpty() && dialog->isEnabled(); }, 60000));
+    EXPECT_EQ(boxes.last().text, QStringLiteral("CONN_SMTP_SUCC"));
 }
 
 TEST_F(OptionsConnection, AccountTestGoesThroughTheStoredDefaultProxy) {

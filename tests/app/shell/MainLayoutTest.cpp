@@ -80,6 +80,16 @@ TEST(MainLayout, TooNarrowForTheHeaderRowKeepsTheBoxWidthsAndChainsThePositions)
     EXPECT_EQ(g.sbtMain[2].Left, g.cbb1.Right() + 90);
 }
 
+// Narrow, as at a scale factor of 2 on a small screen, the header boxes keep a readable width
+// instead of shrinking to their arrows; the row's positions still follow from the widths.
+TEST(MainLayout, NarrowHeaderBoxesKeepTheirMinimumWidth) {
+    const MainGeometry g = MainLayout::Arrange(MainGeometry::Designed(), 9600, 9000, Status, {});
+    for (const TwipRect& box : {g.cbb6, g.cbb0, g.cbb1})
+        EXPECT_EQ(box.Width, 1200);
+    EXPECT_EQ(g.sbtMain[0].Left, g.cbb6.Right() + 90);
+    EXPECT_EQ(g.sbtMain[2].Left, g.cbb1.Right() + 90);
+}
+
 TEST(MainLayout, ATinyClientAreaAppliesNoNegativeSize) {
     const MainGeometry before = MainGeometry::Designed();
     const MainGeometry g = MainLayout::Arrange(before, 100, 1000, Status, {});

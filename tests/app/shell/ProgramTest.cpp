@@ -182,7 +182,7 @@ TEST_F(ProgramTest, TheSchedulerOfThisDataFolderIsReplacedAndOthersAreSpared) {
 // group when the user presses Ctrl-C or closes it does not reach the scheduler.
 TEST_F(ProgramTest, CtrlCOrAHangUpOfTheMainProgramLeavesTheSchedulerRunning) {
     const QString lock =
-        root.filePath("run/") +
+        root.filePath("data/Zelo/locks/") +
         QFileInfo(Platform::InstanceLock::PathFor("tavrels", root.filePath("data/Zelo/Korb")))
             .fileName();
     int runs = 0;

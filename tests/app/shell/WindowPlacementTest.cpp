@@ -70,5 +70,22 @@ TEST(WindowPlacement, AFrameOffEveryScreenMovesOntoThePrimaryKeepingItsSize) {
               (TwipRect{0, 0, 12000, 9000}));
 }
 
+// A size saved on a larger screen, or at another scale factor, is cut to the screen's room and
+// the window comes wholly inside it; one that fits keeps its place, also partly off the screen.
+TEST(WindowPlacement, AWindowLargerThanTheScreenIsCutToItsRoom) {
+    const TwipRect room{0, 300, 9600, 7200};
+    const struct {
+        TwipRect window, fitted;
+    } cases[] = {
+        {{1500, 1200, 6000, 4500}, {1500, 1200, 6000, 4500}},
+        {{1500, 1200, 18000, 13500}, {0, 300, 9600, 7200}},
+        {{6000, 5000, 6000, 4500}, {6000, 5000, 6000, 4500}},
+        {{-600, 0, 12000, 4500}, {0, 300, 9600, 4500}},
+        {{5000, 6000, 6000, 9000}, {3600, 300, 6000, 7200}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPlacement::WithinScreen(c.window, room), c.fitted);
+}
+
 } // namespace
 } // namespace Tavrel

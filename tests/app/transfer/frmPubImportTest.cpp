@@ -159,17 +159,37 @@ TEST_F(frmPubImportTest, AltKeysSelectTheSourceOnPress) {
     EXPECT_EQ(TakeBoxes(), QStringList{"SELECT_PATH"});
 }
 
-// A path typed into the box, blanks around it, is the source as a chosen one is.
+// A path typed into the box, blanks around it, is the source as a chosen one is: the folder
+// holding the export, or the exported folder itself. A folder holding none is said plainly
+// before anything is asked.
 TEST_F(frmPubImportTest, ATypedPathIsTheSource) {
+    const QString plain = NewFolder("plain");
+    const struct {
+        QString typed;
+        QStringList boxes;
+    } cases[] = {
+        {" " + source + " ", {"REPLACE_DATA", "IMPORT_SUCC"}},
+        {source + "/KorbData", {"REPLACE_DATA", "IMPORT_SUCC"}},
+        {source + "/KorbData/", {"REPLACE_DATA", "IMPORT_SUCC"}},
+        {plain, {"NO_EXPORTED_DATA"}},
+        {source + "/KorbData/data", {"NO_EXPORTED_DATA"}},
+    };
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->txt()->setFocus();
-    QTest::keyClicks(window->txt(), " " + source + " ");
-    EXPECT_EQ(window->txt()->text(), " " + source + " ");
-    answers.push_back(MessageBoxSeam::Answer::Yes);
-    QTest::keyClick(window->txt(), Qt::Key_Return);
-    EXPECT_EQ(TakeBoxes(), (QStringList{"REPLACE_DATA", "IMPORT_SUCC"}));
-    EXPECT_EQ(Read(data.psMacrosFile), "{Imported}\tyes\tMine\tU\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        WriteFile(data.psMacrosFile, "");
+        window->txt()->clear();
+        window->txt()->setFocus();
+        QTest::keyClicks(window->txt(), c.typed);
+        EXPECT_EQ(window->txt()->text(), c.typed);
+        answers.push_back(MessageBoxSeam::Answer::Yes);
+        QTest::keyClick(window->txt(), Qt::Key_Return);
+        EXPECT_EQ(TakeBoxes(), c.boxes);
+        answers.clear();
+        EXPECT_EQ(Read(data.psMacrosFile),
+                  c.boxes.size() == 2 ? "{Imported}\tyes\tMine\tU\r\n" : "");
+    }
 }
 
 // Opened from the File menu, each dialog's Help hands its page under the user's help base

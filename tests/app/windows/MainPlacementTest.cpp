@@ -10,7 +10,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,6 +26,8 @@
 #include "unitext/UniText.h"
 
 #include <csignal>
+#include <functional>
+#include <unistd.h>
 
 namespace Testing {
 namespace {
@@ -44,6 +48,16 @@ std::string ReadPosition(const QString& options) {
     for (const char* key : PositionKeys)
         position << Platform::IniFile::Read(options, "Position", key);
     return position.join(u',').toStdString();
+}
+
+// The lock files under folder, at any depth.
+QStringList LocksUnder(const QString& folder) {
+    QStringList locks;
+    QDirIterator it(folder, {"*.lock"}, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        locks << it.next();
+    return locks;
 }
 
 class MainPlacement : public WindowsFixture {};
@@ -127,6 +141,7 @@ protected:
         return pids;
     }
 
+public:
     static QByteArray Run(const QString& tool, const QStringList& arguments) {
         QProcess process;
         process.start(tool, arguments);
@@ -138,7 +153,12 @@ protected:
         return process.readAllStandardOutput().trimmed();
     }
 
-public:
+    // The program's windows the display shows.
+    static QList<QByteArray> Windows() {
+        const QByteArray found = Run("xdotool", {"search", "--onlyvisible", "--class", "tavrel"});
+        return found.isEmpty() ? QList<QByteArray>() : found.split('\n');
+    }
+
     // How many windows the display shows whose name (or class) matches.
     static int Count(const QString& pattern, const QString& by = "--name") {
         const QByteArray found = Run("xdotool", {"search", "--onlyvisible", by, pattern});
@@ -184,27 +204,25 @@ protected:
         return x + ',' + y + ' ' + width + 'x' + height;
     }
 
-    void Start() {
+    QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("XDG_DATA_HOME", root.filePath("data"));
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
         env.insert("CORVIMO_STANDIN_LOG", root.filePath("standin.log"));
-        program_.setProcessEnvironment(env);
+        return env;
+    }
+
+    void Start() {
+        program_.setProcessEnvironment(Environment());
         program_.start(Bin() + "/tavrel", {});
         program_.waitForStarted();
     }
 
     // Starts the program and gives the geometry its window settles at.
     QByteArray StartAndMeasure() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("XDG_DATA_HOME", root.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
-        env.insert("CORVIMO_STANDIN_LOG", root.filePath("standin.log"));
-        program_.setProcessEnvironment(env);
+        program_.setProcessEnvironment(Environment());
         program_.start(Bin() + "/tavrel", {});
         if (!program_.waitForStarted())
             return {};
@@ -301,6 +319,227 @@ TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramClea
         EXPECT_EQ(program_.exitCode(), 0);
         EXPECT_EQ(ReadPosition(Options()), ",,,");
     }
+}
+
+// The tray icon's menu, opened by a right click on the icon in the notification area; its
+// window's id, or empty when it never shows. The icon is embedded anew at each hide: a click
+// before trayer has taken it reaches the empty panel, so it is given again until the menu shows.
+QByteArray OpenTrayMenu() {
+    // The panel of this test's trayer alone: an earlier test's may still be going.
+    QByteArray panel;
+    const bool one = WaitUntil(
+        [&] {
+            panel = ProgramRestarts::Run("xdotool", {"search", "--onlyvisible", "--name", "panel"});
+            return !panel.isEmpty() && !panel.contains('\n');
+        },
+        60000);
+    if (!one || !WaitUntil([] { return ProgramWindows() > 0; }, 60000))
+        return {};
+    const QList<QByteArray> before = ProgramRestarts::Windows();
+    QByteArray menu;
+    WaitUntil(
+        [&] {
+            ProgramRestarts::Run("xdotool",
+                                 {"mousemove", "--window", panel, "12", "16", "click", "3"});
+            return WaitUntil(
+                [&] {
+                    for (const QByteArray& window : ProgramRestarts::Windows())
+                        if (!before.contains(window))
+                            menu = window;
+                    return !menu.isEmpty();
+                },
+                5000);
+        },
+        60000);
+    return menu;
+}
+
+// A left click with the mouse on the tray menu's first item, "Show Corvimo".
+void ClickFirstItem(const QByteArray& menu) {
+    ProgramRestarts::Run("xdotool", {"mousemove", "--window", menu, "30", "12"});
+    ProgramRestarts::Run("xdotool", {"click", "1"});
+}
+
+// Sent to the tray and shown again by a mouse click on the menu's item, many times in a row:
+// each click shows the window.
+TEST_F(ProgramRestarts, AMouseClickOnTheTrayMenusItemShowsTheWindowEveryTime) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is not installed";
+    NotificationArea area;
+    ASSERT_TRUE(area.Running());
+    Start();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray window = MainWindowId();
+        ASSERT_FALSE(window.isEmpty());
+        Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
+        ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
+        const QByteArray menu = OpenTrayMenu();
+        ASSERT_FALSE(menu.isEmpty());
+        ClickFirstItem(menu);
+        EXPECT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 1; }, 30000))
+            << "the click did nothing";
+    }
+    EndProgram();
+}
+
+// A maximised window sent to the tray and shown again keeps its normal place: un-maximised it
+// comes back where and as large as it was.
+TEST_F(ProgramRestarts, AMaximisedWindowFromTheTrayUnmaximisesToItsNormalPlace) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is not installed";
+    NotificationArea area;
+    ASSERT_TRUE(area.Running());
+    WritePosition(Options(), Saved);
+    Start();
+    QByteArray window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "100,80 800x550"; }, 30000))
+        << Geometry(window).toStdString();
+    // A double click on the title bar maximises and restores the window, as openbox has it.
+    const auto toggleMaximised = [&] {
+        const QList<QByteArray> at = Geometry(window).split(' ').value(0).split(',');
+        Run("xdotool", {"mousemove", QString::number(at.value(0).toInt() + 300),
+                        QString::number(at.value(1).toInt() - 8), "click", "--repeat", "2",
+                        "--delay", "80", "1"});
+    };
+    // Moved by the user first: its title bar dragged 51 to the right and 40 down.
+    Run("xdotool", {"mousemove", "400", "72", "mousedown", "1"});
+    Run("xdotool", {"mousemove", "420", "90"});
+    Run("xdotool", {"mousemove", "451", "112", "mouseup", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "151,120 800x550"; }, 30000))
+        << Geometry(window).toStdString();
+    toggleMaximised();
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(window).contains(" 1600x"); }, 30000))
+        << Geometry(window).toStdString();
+
+    Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
+    ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
+    const QByteArray menu = OpenTrayMenu();
+    ASSERT_FALSE(menu.isEmpty());
+    ClickFirstItem(menu);
+    window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(window).contains(" 1600x"); }, 30000))
+        << Geometry(window).toStdString();
+
+    toggleMaximised();
+    EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == "151,120 800x550"; }, 30000))
+        << Geometry(window).toStdString();
+    EndProgram();
+}
+
+// A lock that cannot be taken is no other copy: the program says so in a box and ends with an
+// error, instead of ending without a word. It never takes a lock in a folder another user may
+// write to, nor in the shared temporary folder.
+TEST_F(ProgramRestarts, ALockThatCannotBeTakenIsSaidInABox) {
+    const bool asRoot = ::geteuid() == 0;
+    const QString folder = root.filePath("data/Zelo/locks");
+    const QString lock = folder + "/tavrel.lock";
+    const QString temporary = root.filePath("tmp");
+    const auto plantAnotherUsersFile = [asRoot](const QString& path) {
+        if (asRoot) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 12345, 12345), 0);
+        } else {
+            // Unprivileged, another user's file gets there only by a link.
+            ASSERT_TRUE(QFile::link("/etc/passwd", path));
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        bool refused = true;
+        bool meaningfulAsRoot = true;
+    } cases[] = {
+        {"a folder in the lock's place",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(lock));
+         }},
+        {"mode 000",
+         [&] {
+             QFile file(lock);
+             ASSERT_TRUE(QDir().mkpath(folder));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.setPermissions({}));
+         },
+         true, false},
+        {"another user's file",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             plantAnotherUsersFile(lock);
+         }},
+        {"a lock folder others may write to",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+         }},
+        {"no runtime folder, a planted file in the temporary folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(temporary));
+             plantAnotherUsersFile(temporary + "/tavrel.lock");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (asRoot && !c.meaningfulAsRoot)
+            continue; // root opens a file of any mode; the ordinary user's run has this case
+        QDir(folder).removeRecursively();
+        QDir(temporary).removeRecursively();
+        c.make();
+        QProcessEnvironment env = Environment();
+        env.insert("TMPDIR", temporary);
+        if (!c.refused)
+            env.remove("XDG_RUNTIME_DIR");
+        program_.setProcessEnvironment(env);
+        program_.start(Bin() + "/tavrel", {});
+        ASSERT_TRUE(program_.waitForStarted());
+        if (!c.refused) {
+            EXPECT_FALSE(MainWindowId().isEmpty());
+            EXPECT_TRUE(QFileInfo(lock).isFile());
+            EXPECT_EQ(LocksUnder(temporary), QStringList{temporary + "/tavrel.lock"});
+            EndProgram();
+            continue;
+        }
+        QByteArray box;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                box = Run("xdotool", {"search", "--onlyvisible", "--name", "^Corvimo$"});
+                return !box.isEmpty() || program_.state() == QProcess::NotRunning;
+            },
+            60000));
+        ASSERT_FALSE(box.isEmpty()) << "ended without a word";
+        Run("xdotool", {"windowactivate", "--sync", box.split('\n').value(0), "key", "Return"});
+        ASSERT_TRUE(program_.waitForFinished(30000));
+        EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program_.exitCode(), 1);
+        EXPECT_EQ(Count("Corvimo - New Message"), 0);
+    }
+}
+
+// At a scale factor of 2 the screen of 1600 by 1200 pixels has the room of 800 by 600: a size
+// saved without it (1200 by 900) comes back within the screen, frame and all.
+TEST_F(ProgramRestarts, AtScaleFactorTwoTheWindowComesBackWithinTheScreen) {
+    WritePosition(Options(), {"1500", "1200", "18000", "13500"});
+    QProcessEnvironment env = Environment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    program_.setProcessEnvironment(env);
+    program_.start(Bin() + "/tavrel", {});
+    ASSERT_TRUE(program_.waitForStarted());
+    const QByteArray window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty());
+    const auto within = [&] {
+        const QList<QByteArray> parts =
+            Geometry(window).replace('x', ',').replace(' ', ',').split(',');
+        if (parts.size() != 4)
+            return false;
+        const int x = parts[0].toInt(), y = parts[1].toInt();
+        return x >= 0 && y >= 0 && x + parts[2].toInt() <= 1600 && y + parts[3].toInt() <= 1200;
+    };
+    EXPECT_TRUE(WaitUntil(within, 30000)) << Geometry(window).toStdString();
+    EndProgram();
 }
 
 TEST_F(ProgramRestarts, TheWindowComesBackWhereAndAsLargeAsItWas) {
