@@ -5,25 +5,44 @@
 #include "platform/charset/Ansi.h"
 #include "platform/charset/Charset.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/StoredFile.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextLimit.h"
 
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Fundal {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+// Whole texts in a character set are contents: template bodies, signatures.
 std::optional<QByteArray> ReadBytes(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    auto read = Platform::StoredFile::Read(fileName, Platform::StoredFile::Kind::Content);
+    if (!read.Ok())
         return std::nullopt;
-    return file.readAll();
+    return std::move(read.bytes);
+}
+
+// The last byte of a file appended to, when it has one; false for a file that may not be
+// appended to (no regular file).
+bool LastByte(const QString& fileName, std::optional<char>& last) {
+    struct stat status {};
+    const int fd = Platform::StoredFile::Open(fileName, Platform::StoredFile::Kind::Log, status);
+    if (fd < 0)
+        return errno == ENOENT || (errno != EINVAL && errno != EFBIG);
+    char byte = 0;
+    if (status.st_size > 0 && ::pread(fd, &byte, 1, status.st_size - 1) == 1)
+        last = byte;
+    ::close(fd);
+    return true;
 }
 
 std::optional<QString> ReadAnsi(const QString& fileName) {
@@ -107,12 +126,11 @@ bool TxtFile::AppendLine(const QString& FileName, QStringView Head, QStringView 
         Platform::TextLimit::Report(FileName);
         return false;
     }
-    QFile file(FileName);
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1)) {
-        char last = 0;
-        if (file.getChar(&last) && last != '\n' && last != '\r')
-            bytes.prepend("\r\n");
-    }
+    std::optional<char> last;
+    if (!LastByte(FileName, last))
+        return false;
+    if (last && *last != '\n' && *last != '\r')
+        bytes.prepend("\r\n");
     return Platform::AtomicFile::Append(FileName, bytes);
 }
 

@@ -92,7 +92,7 @@ void QueueSender::SendQueuedTasks() {
             const Handled handled = SendTemplate(run, name, journal);
             if (handled == Handled::EndRun)
                 break;
-            run.log.Append(QStringLiteral("End: "), SendLog::Stamp(clock_.Now()));
+            run.log.End(clock_.Now());
             if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
                 writeFailure_ = QStringLiteral("the send log (%1)").arg(run.log.Failure());
             if (handled == Handled::KeepQueued || !writeFailure_.isEmpty())
@@ -101,7 +101,7 @@ void QueueSender::SendQueuedTasks() {
             // the journal left clears it (and the name, if it is still queued).
             queue.Remove(name);
             const bool stillQueued = queue.Names().contains(name);
-            if (stillQueued || !journal.Remove()) {
+            if (stillQueued || (handled != Handled::Skipped && !journal.Remove())) {
                 writeFailure_ = QStringLiteral("could not clear \"%1\" from %2")
                                     .arg(name, stillQueued ? paths_.QueuesFile : journal.Path());
                 break;
@@ -117,7 +117,18 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(clock_.Now()));
     // Read once, whole: what is checked is what goes out, whatever is saved meanwhile.
-    const auto stored = Mailcore::TemplateReader(paths_.psTemplatesPath).ReadStored(name);
+    QString unreadable;
+    const auto stored =
+        Mailcore::TemplateReader(paths_.psTemplatesPath).ReadStored(name, &unreadable);
+    if (!unreadable.isEmpty()) {
+        run.log.Append(QStringLiteral("Error: "), unreadable);
+        return Handled::Done;
+    }
+    // A journal that cannot be read may name recipients already served: nothing goes.
+    if (const QString why = journal.Read().unreadable; !why.isEmpty()) {
+        run.log.Append(QStringLiteral("Error: "), why);
+        return Handled::Skipped;
+    }
     if (!stored || !Mailcore::TemplateAddressCheck::CheckStored(*stored)) {
         run.log.Append(QStringLiteral("Error: "),
                        Tip("SU") + u" \"" + name + u"\" " + Tip("INVALID_MSG"));
