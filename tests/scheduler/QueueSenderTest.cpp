@@ -117,7 +117,8 @@ TEST_F(QueueSenderTest,
                       {"To", "a@example.org, Bee <b@example.org>,"},
                       {"Priority", "Urgent"}});
     Template("NoRecipients", {});
-    // A head with a line above the readers' limit is refused whole: nothing of it is sent.
+    // A head with a line above the readers' limit is refused whole and named: nothing of it is
+    // sent.
     Template("Huge",
              {{"To", "h@example.org"}, {"Pad", QString(Platform::TextLimit::MaxLineBytes, u'x')}});
     // A name that stands twice in the queue is sent once.
@@ -167,7 +168,8 @@ TEST_F(QueueSenderTest,
                                   "End: *",
                                   dashes,
                                   "Begin: *",
-                                  "Error: SU \"Huge\" INVALID_MSG",
+                                  "Error: " + Platform::TextLimit::Refusal(paths.psTemplatesPath +
+                                                                           "/head_Huge.dll"),
                                   "End: *"}));
 }
 
