@@ -185,8 +185,9 @@ void ScheduleScanner::ReportSkipped() {
     }
     if (named.isEmpty())
         return;
-    QString text = QStringLiteral("the scheduler did not run (or the computer slept) from %1 to "
-                                  "%2, and these due times were not sent: %3")
+    QString text = QStringLiteral("the minutes from %1 to %2 were not judged (the scheduler was "
+                                  "not running, the computer slept or a send run took that long); "
+                                  "due then and not sent: %3")
                        .arg(Mailcore::SendLog::Stamp(first.toTimeZone(zone_)).chopped(3),
                             Mailcore::SendLog::Stamp(last.toTimeZone(zone_)).chopped(3),
                             named.join(QStringLiteral(", ")));

@@ -75,9 +75,10 @@ StoredFile::Result StoredFile::Read(const QString& fileName, Kind kind) {
     }
     // No more than the limit, also when the file grows while it is read.
     const qint64 limit = Limit(kind);
-    QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<qint64>(status.st_size, limit)) + 1);
     constexpr qint64 Chunk = MB;
+    QByteArray bytes;
+    // Room for the last, empty read too: a file that does not grow is never copied again.
+    bytes.reserve(qsizetype(std::min<qint64>(status.st_size + Chunk, limit + 1)));
     for (;;) {
         const qint64 room = std::min<qint64>(Chunk, limit + 1 - bytes.size());
         const qsizetype at = bytes.size();

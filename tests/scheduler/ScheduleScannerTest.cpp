@@ -101,9 +101,10 @@ TEST_F(ScheduleScannerTest, GapLongerThanAnHourJudgesTheLastSixtyMinutes) {
     scanner.SearchSchedules();
     EXPECT_EQ(Queue(), QStringList{"Inside"});
     EXPECT_EQ(Lines(Mailcore::SendLog::PathFor(paths.psLogsPath, {2024, 6, 4})),
-              QStringList{"Skipped: the scheduler did not run (or the computer slept) from Jun 03 "
-                          "2024 11:01 to Jun 04 2024 11:00, and these due times were not sent: "
-                          "\"Inside\" at Jun 03 2024 11:40, \"Early\" at Jun 04 2024 10:30."});
+              QStringList{"Skipped: the minutes from Jun 03 2024 11:01 to Jun 04 2024 11:00 were "
+                          "not judged (the scheduler was not running, the computer slept or a send "
+                          "run took that long); due then and not sent: \"Inside\" at Jun 03 2024 "
+                          "11:40, \"Early\" at Jun 04 2024 10:30."});
 }
 
 TEST_F(ScheduleScannerTest, QueuesEachDueTemplateOnceInFileNameOrder) {
