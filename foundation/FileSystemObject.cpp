@@ -73,9 +73,10 @@ bool CopyTree(const QDir& source, const QDir& destination) {
             ok = CopyTree(QDir(entry.filePath()), QDir(target)) && ok;
             continue;
         }
-        if (QFileInfo(target).isFile())
+        // A link standing at the target is replaced, not written through.
+        if (QFileInfo(target).isSymLink())
             QFile::remove(target);
-        ok = QFile::copy(entry.filePath(), target) && ok;
+        ok = Platform::AtomicFile::Copy(entry.filePath(), target) && ok;
     }
     return ok;
 }

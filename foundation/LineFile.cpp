@@ -2,6 +2,7 @@
 
 #include "platform/charset/Ansi.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/StoredFile.h"
 #include "platform/text/LineReader.h"
 #include "platform/text/TextLimit.h"
 
@@ -29,10 +30,10 @@ qint32 LineFile::PieceCount(const QString& text) {
 }
 
 std::optional<QString> LineFile::Read(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto read = Platform::StoredFile::Read(fileName, Platform::StoredFile::Kind::Record);
+    if (!read.Ok())
         return std::nullopt;
-    return Decode(fileName, file.readAll());
+    return Decode(fileName, read.bytes);
 }
 
 std::optional<QString> LineFile::Decode(const QString& fileName, const QByteArray& bytes) {

@@ -17,8 +17,9 @@ public:
     // The number of line ends plus one; 0 for the empty text.
     static qint32 PieceCount(const QString& text);
 
-    // The whole text of a line file; nothing when it cannot be opened or holds a line longer
-    // than Platform::TextLimit::MaxLineBytes (that refusal goes to standard error).
+    // The whole text of a line file; nothing when it cannot be opened, is refused by
+    // Platform::StoredFile or holds a line longer than Platform::TextLimit::MaxLineBytes (a
+    // refusal goes to standard error).
     static std::optional<QString> Read(const QString& fileName);
     // The same for bytes already read from fileName.
     static std::optional<QString> Decode(const QString& fileName, const QByteArray& bytes);

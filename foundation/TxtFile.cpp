@@ -5,25 +5,51 @@
 #include "platform/charset/Ansi.h"
 #include "platform/charset/Charset.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/StoredFile.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextLimit.h"
 
-#include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Fundal {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+// Whole texts in a character set are contents: template bodies, signatures.
 std::optional<QByteArray> ReadBytes(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    auto read = Platform::StoredFile::Read(fileName, Platform::StoredFile::Kind::Content);
+    if (!read.Ok())
         return std::nullopt;
-    return file.readAll();
+    return std::move(read.bytes);
+}
+
+// The first bytes and the last byte of a file appended to.
+struct FileEnds {
+    QByteArray start;
+    std::optional<char> last;
+};
+
+// False for a file that may not be appended to (no regular file).
+bool ReadEnds(const QString& fileName, FileEnds& ends) {
+    struct stat status {};
+    const int fd = Platform::StoredFile::Open(fileName, Platform::StoredFile::Kind::Log, status);
+    if (fd < 0)
+        return errno == ENOENT || (errno != EINVAL && errno != EFBIG);
+    char start[2] = {};
+    if (const ssize_t got = ::pread(fd, start, sizeof start, 0); got > 0)
+        ends.start = QByteArray(start, got);
+    char byte = 0;
+    if (status.st_size > 0 && ::pread(fd, &byte, 1, status.st_size - 1) == 1)
+        ends.last = byte;
+    ::close(fd);
+    return true;
 }
 
 std::optional<QString> ReadAnsi(const QString& fileName) {
@@ -113,21 +139,19 @@ bool TxtFile::AppendLine(const QString& FileName, QStringView Head, QStringView 
         Platform::TextLimit::Report(FileName);
         return false;
     }
-    QFile file(FileName);
-    if (file.open(QIODevice::ReadOnly) && IsUtf16(file.peek(2))) {
+    FileEnds ends;
+    if (!ReadEnds(FileName, ends))
+        return false;
+    if (IsUtf16(ends.start)) {
         // Bytes of this system's form appended to a file saved as UTF-16 would read as
         // garbage: the file is rewritten whole in this system's form instead.
-        file.close();
         return LineFile::Edit(FileName, [&](QStringList& lines, qint32) {
             lines << Head.toString() + Content.toString();
             return true;
         });
     }
-    if (file.isOpen() && file.size() > 0 && file.seek(file.size() - 1)) {
-        char last = 0;
-        if (file.getChar(&last) && last != '\n' && last != '\r')
-            bytes.prepend("\r\n");
-    }
+    if (ends.last && *ends.last != '\n' && *ends.last != '\r')
+        bytes.prepend("\r\n");
     return Platform::AtomicFile::Append(FileName, bytes);
 }
 

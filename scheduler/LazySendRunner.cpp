@@ -20,7 +20,8 @@ bool LazySendRunner::SendBusy() const {
 }
 
 void LazySendRunner::SendQueuedTasks() {
-    if (!runner_ && !failed_ && HasWork())
+    // Looked at also once loaded, so that a queue that turns unreadable is named.
+    if (HasWork() && !runner_ && !failed_)
         Load();
     if (runner_)
         runner_->SendQueuedTasks();
@@ -52,8 +53,15 @@ bool LazySendRunner::ClearFinishedRuns() const {
     return cleared;
 }
 
-bool LazySendRunner::HasWork() const {
-    return !Mailcore::SendQueue(setup_.paths.QueuesFile).Names().isEmpty();
+bool LazySendRunner::HasWork() {
+    QString unreadable;
+    const bool queued = !Mailcore::SendQueue(setup_.paths.QueuesFile).Names(&unreadable).isEmpty();
+    if (!unreadable.isEmpty() && unreadable != queueUnreadable_)
+        Mailcore::SendLog(
+            Mailcore::SendLog::PathFor(setup_.paths.psLogsPath, setup_.clock.Now().date()))
+            .Append(QStringLiteral("Error: "), unreadable);
+    queueUnreadable_ = unreadable;
+    return queued;
 }
 
 void LazySendRunner::Load() {

@@ -24,12 +24,15 @@ public:
     QString WriteFailure() const override;
 
 private:
-    bool HasWork() const;
+    // Names are queued. A queue that cannot be read or is refused is named in the log, once
+    // while it stays so.
+    bool HasWork();
     void Load();
 
     Setup setup_;
     std::unique_ptr<SendRunner> runner_;
     bool failed_ = false;
+    QString queueUnreadable_; // why the queue could not be read when last looked at
 };
 
 } // namespace Tavrels

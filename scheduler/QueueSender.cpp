@@ -93,7 +93,7 @@ void QueueSender::SendQueuedTasks() {
             const Handled handled = SendTemplate(run, name, journal);
             if (handled == Handled::EndRun)
                 break;
-            run.log.Append(QStringLiteral("End: "), SendLog::Stamp(clock_.Now()));
+            run.log.End(clock_.Now());
             if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
                 writeFailure_ = QStringLiteral("the send log (%1)").arg(run.log.Failure());
             if (handled == Handled::KeepQueued || !writeFailure_.isEmpty())
@@ -102,7 +102,7 @@ void QueueSender::SendQueuedTasks() {
             // the journal left clears it (and the name, if it is still queued).
             queue.Remove(name);
             const bool stillQueued = queue.Names().contains(name);
-            if (stillQueued || !journal.Remove()) {
+            if (stillQueued || (handled != Handled::Skipped && !journal.Remove())) {
                 writeFailure_ = QStringLiteral("could not clear \"%1\" from %2")
                                     .arg(name, stillQueued ? paths_.QueuesFile : journal.Path());
                 break;
@@ -119,7 +119,17 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(clock_.Now()));
     // Read once, whole: what is checked is what goes out, whatever is saved meanwhile.
     const Mailcore::TemplateReader reader(paths_.psTemplatesPath);
-    const auto stored = reader.ReadStored(name);
+    QString unreadable;
+    const auto stored = reader.ReadStored(name, &unreadable);
+    if (!unreadable.isEmpty()) {
+        run.log.Append(QStringLiteral("Error: "), unreadable);
+        return Handled::Done;
+    }
+    // A journal that cannot be read may name recipients already served: nothing goes.
+    if (const QString why = journal.Read().unreadable; !why.isEmpty()) {
+        run.log.Append(QStringLiteral("Error: "), why);
+        return Handled::Skipped;
+    }
     if (!stored || !Mailcore::TemplateAddressCheck::CheckStored(*stored)) {
         // A name queued before its template was deleted or renamed is gone, not invalid.
         const QString head = reader.HeadFile(name);

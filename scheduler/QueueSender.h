@@ -46,9 +46,10 @@ public:
 private:
     struct Run;
 
-    enum class Handled { Done, KeepQueued, EndRun };
+    enum class Handled { Done, Skipped, KeepQueued, EndRun };
     // EndRun when no account works (the name stays queued); KeepQueued when a stop request cut
-    // the delivery short.
+    // the delivery short; Skipped when its journal is there but cannot be read (the name
+    // leaves the queue, the journal stays).
     Handled SendTemplate(Run& run, const QString& name, const Mailcore::SendJournal& journal);
     void Connect(const Run& run);
     // Bulk or one by one through the steps the manual send runs too; true when at least one

@@ -1,6 +1,8 @@
 #include "scheduler/ScheduleFiles.h"
 
 #include "foundation/LineFile.h"
+#include "platform/files/StoredFile.h"
+#include "platform/text/TextLimit.h"
 
 #include <QFile>
 
@@ -25,25 +27,30 @@ bool Same(const timespec& a, const timespec& b) {
 
 // A regular file's bytes and status from one open, so both are of the same file; linked tells
 // whether the name is a symbolic link.
-std::optional<QByteArray> ReadFile(const QByteArray& name, struct stat& status, bool& linked) {
-    // Not blocking: a pipe put in a file's place would hold the scan.
-    constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    int fd = ::open(name.constData(), Flags | O_NOFOLLOW);
-    linked = fd < 0 && errno == ELOOP;
-    if (linked)
-        fd = ::open(name.constData(), Flags);
-    if (fd < 0)
+std::optional<QByteArray> ReadFile(const QString& path, struct stat& status, bool& linked,
+                                   QString& why) {
+    using Platform::StoredFile;
+    struct stat own {};
+    linked = ::lstat(QFile::encodeName(path).constData(), &own) == 0 && S_ISLNK(own.st_mode);
+    const int fd = StoredFile::Open(path, StoredFile::Kind::Record, status);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EINVAL || error == EFBIG)
+            why = StoredFile::Refusal(path, StoredFile::Kind::Record);
+        else if (error != ENOENT)
+            why = StoredFile::Unread(path, error);
         return std::nullopt;
+    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
     }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        why = StoredFile::Unread(path, errno);
         return std::nullopt;
+    }
     return bytes;
 }
 
@@ -58,8 +65,8 @@ bool ScheduleFiles::Stamp::operator==(const Stamp& other) const {
            Same(modified, other.modified) && Same(changed, other.changed);
 }
 
-std::optional<ScheduleFiles::Entries> ScheduleFiles::Read(const QString& path,
-                                                          bool folderUnchanged) {
+std::optional<ScheduleFiles::Entries> ScheduleFiles::Read(const QString& path, bool folderUnchanged,
+                                                          QString* unreadable) {
     const auto known = known_.find(path);
     if (folderUnchanged && known != known_.end() && known->plain) {
         known->read = true;
@@ -78,10 +85,16 @@ std::optional<ScheduleFiles::Entries> ScheduleFiles::Read(const QString& path,
         known_.remove(path);
     }
     bool linked = false;
-    const auto bytes = ReadFile(name, status, linked);
+    QString why;
+    const auto bytes = ReadFile(path, status, linked, why);
     const auto text = bytes ? Fundal::LineFile::Decode(path, *bytes) : std::nullopt;
-    if (!text)
+    if (bytes && !text)
+        why = Platform::TextLimit::Refusal(path);
+    if (!text) {
+        if (unreadable)
+            *unreadable = why;
         return std::nullopt;
+    }
     Entries entries;
     for (const QString& line : Fundal::LineFile::Split(*text))
         entries << Mailcore::ScheduleEntry::Parse(line);

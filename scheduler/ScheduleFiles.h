@@ -23,9 +23,11 @@ class ScheduleFiles {
 public:
     using Entries = QList<Mailcore::ScheduleEntry::Parts>;
 
-    // The file's entries; nothing when it cannot be read. folderUnchanged: no change in the
+    // The file's entries; nothing when it cannot be read, or is refused (no regular file, too
+    // large, a line too long), which unreadable then names. folderUnchanged: no change in the
     // file's folder since the last call.
-    std::optional<Entries> Read(const QString& path, bool folderUnchanged = false);
+    std::optional<Entries> Read(const QString& path, bool folderUnchanged = false,
+                                QString* unreadable = nullptr);
     // Ends a scan: forgets the files not read since the last call (those gone from the folder);
     // true when any file was read from the disk or forgotten since then.
     bool ForgetUnread();

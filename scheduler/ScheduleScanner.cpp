@@ -4,12 +4,14 @@
 #include "mailcore/schedule/DueRules.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/schedule/SendQueue.h"
+#include "mailcore/sending/SendLog.h"
 
 #include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace Tavrels {
@@ -26,9 +28,9 @@ QDateTime MinuteOf(const QDateTime& utc) {
 } // namespace
 
 ScheduleScanner::ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock,
-                                 QString stateFile)
+                                 QString stateFile, QString logsPath)
     : templatesPath_(std::move(templatesPath)), queueFile_(std::move(queueFile)),
-      stateFile_(std::move(stateFile)), clock_(clock),
+      stateFile_(std::move(stateFile)), logsPath_(std::move(logsPath)), clock_(clock),
       state_(ScheduleScannerState::Read(stateFile_, clock.Boot(), clock.NowUtc())),
       changes_(templatesPath_) {
     if (state_.LastScan)
@@ -43,9 +45,12 @@ QList<QDateTime> ScheduleScanner::MinutesToJudge() {
     const QDateTime now = MinuteOf(clock_.NowUtc());
     const std::optional<QDateTime> last = state_.LastScan;
     QDateTime from = now;
-    if (last && *last < now)
+    skipped_.reset();
+    if (last && *last < now) {
         from = std::max(last->addSecs(60), now.addSecs(-60 * (MaxMinutes - 1)));
-    else if (last && *last == now)
+        if (from > last->addSecs(60))
+            skipped_ = {std::max(last->addSecs(60), from.addSecs(-Day)), from.addSecs(-60)};
+    } else if (last && *last == now)
         from = now.addSecs(60); // judged already, by this scanner or the one before a restart
     const QTimeZone zone = clock_.Zone();
     continues_ = last && from == last->addSecs(60) && zone == zone_;
@@ -83,7 +88,14 @@ void ScheduleScanner::Take(const QDateTime& utc, QList<QDateTime>& minutes) {
 
 bool ScheduleScanner::IsDue(const QString& scheduleFile, const QList<QDateTime>& minutes,
                             bool folderUnchanged) {
-    const auto entries = files_.Read(scheduleFile, folderUnchanged);
+    QString unreadable;
+    const auto entries = files_.Read(scheduleFile, folderUnchanged, &unreadable);
+    if (unreadable.isEmpty())
+        refused_.remove(scheduleFile);
+    else if (!refused_.contains(scheduleFile)) {
+        refused_.insert(scheduleFile);
+        Log(QStringLiteral("Error: "), unreadable);
+    }
     if (!Mailcore::ErrorPolicy::Check(entries.has_value(), QStringLiteral("read ") + scheduleFile))
         return false;
     for (const auto& entry : *entries) {
@@ -117,7 +129,11 @@ bool ScheduleScanner::Queue(const QList<QDateTime>& minutes) {
         schedules_.clear();
         // TemplateName picks the "sche_" files; a wildcard filter would bring in the regular
         // expression engine, which would then stay resident all day.
-        for (const QString& file : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        // System too: a pipe or device standing as a schedule file is named, not passed over
+        // in silence.
+        const QStringList files =
+            folder.entryList(QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase);
+        for (const QString& file : files) {
             // A name that is no safe template name could split a queue line or reach another
             // folder; such a file is passed over.
             const QString name = Mailcore::ScheduleEntry::TemplateName(file);
@@ -133,7 +149,57 @@ bool ScheduleScanner::Queue(const QList<QDateTime>& minutes) {
             due = true;
         }
     }
+    if (skipped_)
+        ReportSkipped();
     return files_.ForgetUnread() || !unchanged || due;
+}
+
+void ScheduleScanner::ReportSkipped() {
+    const auto [first, last] = *skipped_;
+    QList<QDateTime> walls; // the local minutes, naive, not judged before
+    for (QDateTime utc = first; utc <= last; utc = utc.addSecs(60)) {
+        const QDateTime local = utc.toTimeZone(zone_);
+        const QDateTime wall(local.date(), local.time(), Qt::UTC);
+        if (!state_.Judged(wall))
+            walls << wall;
+    }
+    QList<std::pair<QString, ScheduleFiles::Entries>> entries;
+    for (const Schedule& schedule : std::as_const(schedules_))
+        if (const auto read = files_.Read(schedule.path, true))
+            entries.append({schedule.name, *read});
+    QStringList named; // in the order of time, then of name
+    int more = 0;
+    for (const QDateTime& wall : walls) {
+        for (const auto& [name, lines] : entries) {
+            const bool due = std::any_of(lines.cbegin(), lines.cend(), [&](const auto& entry) {
+                return Mailcore::DueRules::IsDue(entry, wall.date(), wall.time());
+            });
+            if (!due)
+                continue;
+            if (named.size() < MaxNamedSkipped)
+                named << QStringLiteral("\"%1\" at %2")
+                             .arg(name, Mailcore::SendLog::Stamp(wall).chopped(3));
+            else
+                ++more;
+        }
+    }
+    if (named.isEmpty())
+        return;
+    QString text = QStringLiteral("the minutes from %1 to %2 were not judged (the scheduler was "
+                                  "not running, the computer slept or a send run took that long); "
+                                  "due then and not sent: %3")
+                       .arg(Mailcore::SendLog::Stamp(first.toTimeZone(zone_)).chopped(3),
+                            Mailcore::SendLog::Stamp(last.toTimeZone(zone_)).chopped(3),
+                            named.join(QStringLiteral(", ")));
+    if (more > 0)
+        text += QStringLiteral(" and %1 more").arg(more);
+    Log(QStringLiteral("Skipped: "), text + u'.');
+}
+
+void ScheduleScanner::Log(const QString& label, const QString& text) const {
+    if (!logsPath_.isEmpty())
+        Mailcore::SendLog(Mailcore::SendLog::PathFor(logsPath_, clock_.Now().date()))
+            .Append(label, text);
 }
 
 } // namespace Tavrels

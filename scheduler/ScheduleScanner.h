@@ -8,8 +8,12 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTimeZone>
+
+#include <optional>
+#include <utility>
 
 namespace Tavrels {
 
@@ -22,9 +26,14 @@ public:
 
     // stateFile keeps the last minute judged and the local minutes judged, so that a scanner
     // started again judges the minutes since (at most MaxMinutes) and none of those judged
-    // before; without one, the first scan judges its own minute.
+    // before; without one, the first scan judges its own minute. The month's log in logsPath
+    // gets a line naming the due times older minutes missed held (of the last day before
+    // them), and one naming each schedule file that is refused, once while it stays so.
     ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock,
-                    QString stateFile = {});
+                    QString stateFile = {}, QString logsPath = {});
+
+    // Due times named in the line of missed minutes at most.
+    static constexpr int MaxNamedSkipped = 20;
 
     void SearchSchedules();
 
@@ -40,10 +49,14 @@ private:
     // True when a template was due in the minutes or the schedule files changed since the last
     // scan: the minutes' state must then be kept.
     bool Queue(const QList<QDateTime>& minutes);
+    // Names, in the log, the due times of the minutes too old to be judged.
+    void ReportSkipped();
+    void Log(const QString& label, const QString& text) const;
 
     QString templatesPath_;
     QString queueFile_;
     QString stateFile_;
+    QString logsPath_;
     const Clock& clock_;
     ScheduleScannerState state_;
     Clock::BootTime boot_; // of the last scan
@@ -51,6 +64,9 @@ private:
     // The last scan judged each minute since the one before it, once and in the same zone.
     bool continues_ = false;
     bool stateSaved_ = false; // the last minute judged is in the state file
+    // The UTC minutes since the last scan that are too old to be judged, first and last.
+    std::optional<std::pair<QDateTime, QDateTime>> skipped_;
+    QSet<QString> refused_; // schedule files refused, said once while they stay so
     ScheduleFiles files_;
     FolderChanges changes_;
     struct Schedule {

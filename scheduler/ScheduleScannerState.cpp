@@ -1,5 +1,6 @@
 #include "scheduler/ScheduleScannerState.h"
 
+#include "platform/files/StoredFile.h"
 #include <QFile>
 #include <QList>
 
@@ -24,10 +25,12 @@ QByteArray MinuteText(const QDateTime& minute) {
 ScheduleScannerState ScheduleScannerState::Read(const QString& file, const Clock::BootTime& boot,
                                                 const QDateTime& nowUtc) {
     ScheduleScannerState state;
-    QFile in(file);
-    if (file.isEmpty() || !in.open(QIODevice::ReadOnly))
+    const auto read = file.isEmpty()
+                          ? Platform::StoredFile::Result()
+                          : Platform::StoredFile::Read(file, Platform::StoredFile::Kind::Record);
+    if (!read.Ok())
         return state;
-    const QList<QByteArray> lines = in.readAll().split('\n');
+    const QList<QByteArray> lines = read.bytes.split('\n');
     const QDateTime last = Minute(lines.value(0).trimmed());
     if (last.isValid())
         state.LastScan = last;

@@ -11,7 +11,8 @@ namespace Tavrels {
 SchedulerProgram::SchedulerProgram(const Mailcore::DataPaths& paths, const Clock& clock,
                                    SendRunner& sender)
     : templatesPath_(paths.psTemplatesPath),
-      scanner_(paths.psTemplatesPath, paths.QueuesFile, clock, ScheduleScanner::StateFile(paths)),
+      scanner_(paths.psTemplatesPath, paths.QueuesFile, clock, ScheduleScanner::StateFile(paths),
+               paths.psLogsPath),
       sender_(sender) {
     for (auto [timer, interval] :
          {std::pair{&timSearcher_, SearcherInterval}, std::pair{&timSender_, SenderInterval}}) {

@@ -44,10 +44,7 @@ bool makeEmptyFile(const QString& path) {
 
 // A copied file takes the place of the old one in one step, so a reader sees one or the other.
 bool copyOver(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(to).absolutePath()))
-        return false;
-    return Platform::AtomicFile::Replace(to, in.readAll());
+    return QDir().mkpath(QFileInfo(to).absolutePath()) && Platform::AtomicFile::Copy(from, to);
 }
 
 bool copyTree(const QString& from, const QString& to) {

@@ -12,8 +12,9 @@ class SendQueue {
 public:
     explicit SendQueue(QString fileName);
 
-    // The names as they stand; none for a missing or empty file.
-    QStringList Names() const;
+    // The names as they stand; none for a missing or empty file, and none for one that cannot
+    // be read or is refused, which unreadable (when given) then names.
+    QStringList Names(QString* unreadable = nullptr) const;
     // Appends the name unless a line equal to it is there already.
     void Add(const QString& name) const;
     // Removes every line equal to the name; a missing queue holds none.

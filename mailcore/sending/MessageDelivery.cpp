@@ -44,6 +44,8 @@ MessageDelivery::MessageDelivery(SendHost& host, const SendLog& log, const Macro
       restore_(std::move(restore)), journal_(std::move(journal)) {}
 
 MessageDelivery::Tally MessageDelivery::Bulk(Qpx::Message& msg) const {
+    if (const auto refused = Unreadable(1))
+        return *refused;
     // Handed to the server by a run that was cut off: never a second copy. A refused one is
     // not tried again either, as after any failed send.
     if (const SendJournal::Record earlier = Earlier(); !earlier.Empty()) {
@@ -85,8 +87,8 @@ MessageDelivery::Tally MessageDelivery::Bulk(Qpx::Message& msg) const {
     log_.Append(text);
     const QString failure = WriteFailure();
     QString shown = reason.isEmpty() ? text : text + u'\n' + reason;
-    if (!failure.isEmpty())
-        shown += u'\n' + SendLog::NotWritten(failure);
+    if (!failure.isEmpty()) // first: the result is not on record
+        shown = SendLog::NotWritten(failure) + u'\n' + shown;
     host_.ShowMessage(sent && failure.isEmpty() ? SendHost::Style::Information
                                                 : SendHost::Style::Exclamation,
                       shown);
@@ -97,6 +99,8 @@ MessageDelivery::Tally MessageDelivery::Bulk(Qpx::Message& msg) const {
 MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
     Qpx::Contacts list = OneByOneList(msg);
     const int total = list.Count();
+    if (const auto refused = Unreadable(total))
+        return *refused;
     ProgressView& progress = host_.Progress();
     if (!progress.IsShown())
         progress.SetShown(true);
@@ -294,6 +298,15 @@ void MessageDelivery::ReportFailure(const QString& text) const {
     host_.ShowMessage(SendHost::Style::Exclamation, text);
 }
 
+std::optional<MessageDelivery::Tally> MessageDelivery::Unreadable(int total) const {
+    const QString why = journal_.Read().unreadable;
+    if (why.isEmpty())
+        return std::nullopt;
+    ReportFailure(why);
+    smtp_->Disconnect();
+    return Tally{0, 0, total, true, why};
+}
+
 QString MessageDelivery::ReplyText(const Qpx::SMTP& smtp) {
     QString text = smtp.LastReply();
     const auto mask = [&text](const QString& secret) {
@@ -336,8 +349,8 @@ void MessageDelivery::Summary(const Tally& tally, const QStringList& sentList,
     if (!reason.isEmpty())
         shown += u'\n' + reason;
     const QString failure = WriteFailure();
-    if (!failure.isEmpty())
-        shown += u'\n' + SendLog::NotWritten(failure);
+    if (!failure.isEmpty()) // first: the result is not on record
+        shown = SendLog::NotWritten(failure) + u'\n' + shown;
     host_.ShowMessage(
         failure.isEmpty() ? SendHost::Style::Information : SendHost::Style::Exclamation, shown);
     smtp_->Disconnect();

@@ -44,7 +44,7 @@ public:
         int total = 0;
         bool stopped = false;
         // Why the run ended early or its end is not on record: the journal or the log could
-        // not be written. Empty when both were.
+        // not be written, or a journal there could not be read. Empty when all went well.
         QString failure;
     };
 
@@ -96,6 +96,9 @@ private:
     QString WriteFailure() const;
     // Logs and shows why a run sends nothing.
     void ReportFailure(const QString& text) const;
+    // A journal that is there but cannot be read may name recipients already served: the run
+    // sends nothing and says why. Nothing when it can be read or is not there.
+    std::optional<Tally> Unreadable(int total) const;
 
     // After a refused send: logs why, with the server's reply (and the recipient it refused);
     // the line's text, empty when the server gave no reply (a broken connection).

@@ -1,6 +1,7 @@
 #include "mailcore/sending/SendJournal.h"
 
 #include "mailcore/ErrorPolicy.h"
+#include "platform/files/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,13 +40,17 @@ QHash<QString, int> SendJournal::Record::Served() const {
 
 SendJournal::Record SendJournal::Read() const {
     Record record;
-    QFile file(path_);
-    if (path_.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path_.isEmpty())
         return record;
-    record.written = QFileInfo(file).lastModified();
+    const auto read = Platform::StoredFile::Read(path_, Platform::StoredFile::Kind::Journal);
+    if (!read.Ok()) {
+        record.unreadable = read.why;
+        return record;
+    }
+    record.written = QFileInfo(path_).lastModified();
     QString open; // the recipient whose data end went out, no answer yet
     bool pending = false;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    for (const QByteArray& raw : read.bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).remove(u'\r');
         const qsizetype tab = line.indexOf(u'\t');
         const QString kind = tab < 0 ? line : line.left(tab);
@@ -77,7 +82,7 @@ SendJournal::Record SendJournal::Read() const {
 bool SendJournal::Checked(bool ok, const QString& step) const {
     if (!ok && state_->failure.isEmpty())
         state_->failure = QStringLiteral("%1: %2").arg(
-            path_, errno ? qt_error_string(errno) : QStringLiteral("not written"));
+            path_, errno ? Platform::StoredFile::Reason(errno) : QStringLiteral("not written"));
     return ErrorPolicy::Check(ok, step + path_);
 }
 

@@ -45,6 +45,7 @@ public:
         QString last;           // the last recipient served
         bool done = false;      // the run ended; only its clean-up was missing
         QDateTime written;      // when the last record was written
+        QString unreadable;     // why a journal that is there could not be read: send nothing
         // How often each entry was served, sent or failed.
         QHash<QString, int> Served() const;
         bool Empty() const { return sent.isEmpty() && failed.isEmpty(); }

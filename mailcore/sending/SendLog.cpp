@@ -2,6 +2,7 @@
 
 #include "foundation/TxtFile.h"
 #include "mailcore/ErrorPolicy.h"
+#include "platform/files/StoredFile.h"
 
 #include <QLocale>
 
@@ -135,13 +136,22 @@ QString SendLog::NotWritten(const QString& failure) {
     return QStringLiteral("Could not write %1.").arg(failure);
 }
 
+void SendLog::End(const QDateTime& when) const {
+    if (failure_.isEmpty())
+        Append(QStringLiteral("End: "), Stamp(when));
+    else if (!lossTold_)
+        Append(QStringLiteral("Error: "), NotWritten(failure_));
+}
+
 void SendLog::Append(const QString& label, const QString& value) const {
     if (path_.isEmpty())
         return;
     errno = 0;
     const bool ok = Fundal::TxtFile().AppendLine(path_, label, value);
+    if (ok && !failure_.isEmpty() && label == u"Error: ")
+        lossTold_ = true;
     if (!ok && failure_.isEmpty())
-        failure_ = QStringLiteral("%1: %2").arg(path_, errno ? qt_error_string(errno)
+        failure_ = QStringLiteral("%1: %2").arg(path_, errno ? Platform::StoredFile::Reason(errno)
                                                              : QStringLiteral("not written"));
     ErrorPolicy::Check(ok, QStringLiteral("append to ") + path_);
 }

@@ -72,12 +72,18 @@ public:
     void Append(const QString& text) const { Append({}, text); }
     void Append(const QString& label, const QString& value) const;
 
+    // Closes a block with "End: " and the time; after a line of it was lost, with an "Error: "
+    // line saying so instead (unless an error line after the loss said it already), so that a
+    // block missing a line never reads as complete.
+    void End(const QDateTime& when) const;
+
     // The first append that failed: the file and the system's reason; empty while none did.
     const QString& Failure() const { return failure_; }
 
 private:
     QString path_;
     mutable QString failure_;
+    mutable bool lossTold_ = false; // an error line was written after the failure
 };
 
 } // namespace Mailcore

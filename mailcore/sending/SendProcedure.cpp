@@ -156,10 +156,11 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
         run.fields.OneByOne ? delivery.OneByOne(msg) : delivery.Bulk(msg);
     if (!tally.stopped)
         journal.Remove();
-    const Outcome outcome = tally.stopped && !tally.failure.isEmpty() ? Outcome::WriteFailed
-                            : tally.stopped                           ? Outcome::Stopped
-                            : tally.sent == tally.total               ? Outcome::Sent
-                                                                      : Outcome::NotSent;
+    // A result the log could not keep is no success.
+    const Outcome outcome = !tally.failure.isEmpty()    ? Outcome::WriteFailed
+                            : tally.stopped             ? Outcome::Stopped
+                            : tally.sent == tally.total ? Outcome::Sent
+                                                        : Outcome::NotSent;
     return {outcome, tally.sent, tally.total};
 }
 
@@ -184,7 +185,7 @@ void SendProcedure::TakeSubjectAndContent(RunState& run) {
 }
 
 void SendProcedure::Closing(const RunState& run) {
-    run.log.Append(QStringLiteral("End: "), SendLog::Stamp(QDateTime::currentDateTime()));
+    run.log.End(QDateTime::currentDateTime());
     host_.ClearStop();
     ProgressView& progress = host_.Progress();
     progress.SetShown(false);

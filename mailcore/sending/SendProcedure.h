@@ -32,7 +32,8 @@ public:
         Sent,
         NotSent,
         Stopped,
-        // The journal or the log could not be written: the run sent nothing more.
+        // The journal or the log could not be written (the run sent nothing more, or its
+        // result is not on record), or a journal there could not be read (nothing was sent).
         WriteFailed
     };
     struct Result {

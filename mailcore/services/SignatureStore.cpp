@@ -29,8 +29,7 @@ void removeContentFile(const QString& path) {
 }
 
 bool copyFile(const QString& from, const QString& to) {
-    QFile source(from);
-    return source.open(QIODevice::ReadOnly) && Platform::AtomicFile::Replace(to, source.readAll());
+    return Platform::AtomicFile::Copy(from, to);
 }
 
 } // namespace

@@ -1,14 +1,16 @@
 #include "mailcore/services/TemplateReader.h"
 
 #include "foundation/FileSystemObject.h"
-#include "foundation/TxtFile.h"
 #include "mailcore/data/OptionFlag.h"
 #include "mailcore/services/SafeName.h"
 #include "mailcore/services/StoredSubject.h"
 #include "mailcore/services/TemplateName.h"
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/files/FolderLock.h"
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/text/TextLimit.h"
 
 #include <QFileInfo>
 
@@ -85,19 +87,36 @@ QString TemplateReader::Stored::Value(const QString& key) const {
     return Platform::IniFile::Read(Head, HeadSection, key);
 }
 
-std::optional<TemplateReader::Stored>
-TemplateReader::ReadStored(const QString& templateName) const {
+std::optional<TemplateReader::Stored> TemplateReader::ReadStored(const QString& templateName,
+                                                                 QString* unreadable) const {
+    using Platform::StoredFile;
     // The same lock every writer of the folder holds: no save, rename or delete goes on while
     // the head and the content are read.
     Platform::AtomicFileGroup::Recover(path_);
     const Platform::FolderLock lock(path_, false);
     const QString head = HeadFile(templateName);
-    if (head.isEmpty() || !Fundal::FileSystemObject().FileExists(head))
+    if (head.isEmpty())
         return std::nullopt;
+    const auto tell = [unreadable](const QString& why) {
+        if (unreadable)
+            *unreadable = why;
+        return std::nullopt;
+    };
     auto document = Platform::IniFile::Load(head);
-    if (!document)
-        return std::nullopt;
-    return Stored{std::move(*document), Fundal::TxtFile().AutoRead(ContentFile(templateName))};
+    if (!document) {
+        // Asked again only to say why: refused, not read, or a line above the limit.
+        const auto again = StoredFile::Read(head, StoredFile::Kind::Record);
+        if (again.status == StoredFile::Status::Missing)
+            return std::nullopt;
+        return tell(again.Ok() ? Platform::TextLimit::Refusal(head) : again.why);
+    }
+    // A content that is not there reads as empty; one there but not read never does.
+    const auto content = StoredFile::Read(ContentFile(templateName), StoredFile::Kind::Content);
+    if (!content.Ok() && content.status != StoredFile::Status::Missing)
+        return tell(content.why);
+    using Platform::TextEncoding;
+    return Stored{std::move(*document),
+                  TextEncoding::Decode(content.bytes, TextEncoding::Detect(content.bytes))};
 }
 
 TemplateData TemplateReader::Read(const QString& templateName) const {

@@ -28,8 +28,10 @@ public:
         // A key of the head's section "Head"; the empty text when it is missing.
         QString Value(const QString& key) const;
     };
-    // Nothing without a head file or for a head that is refused.
-    std::optional<Stored> ReadStored(const QString& templateName) const;
+    // Nothing without a head file, or when the head or the content is there but cannot be read
+    // or is refused; why names that file then (in unreadable, when given).
+    std::optional<Stored> ReadStored(const QString& templateName,
+                                     QString* unreadable = nullptr) const;
 
     // Without a head file only Exists = false is returned and the content is not read.
     TemplateData Read(const QString& templateName) const;

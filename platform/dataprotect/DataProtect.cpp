@@ -1,6 +1,7 @@
 #include "platform/dataprotect/DataProtect.h"
 
 #include "platform/files/FolderLock.h"
+#include "platform/files/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sodium.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,18 +59,11 @@ void createKey(const QString& path) {
     const FolderLock lock(folder);
     QByteArray fresh(KeySize, '\0');
     randombytes_buf(fresh.data(), fresh.size());
-    QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.corvimo-tmp-key.XXXXXX"));
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
-    if (fd >= 0) {
-        ::flock(fd, LOCK_EX); // a live temporary file, not a stale one
-        const bool written =
-            ::write(fd, fresh.constData(), fresh.size()) == fresh.size() && ::fsync(fd) == 0;
-        ::close(fd);
-        // link() never replaces a key that is already there.
-        if (written && ::link(temp.constData(), QFile::encodeName(path)) != 0 && errno != EEXIST)
-            qWarning("could not store a new password key");
-        ::unlink(temp.constData());
-    }
+    auto staged = StagedFile::Write(path, QStringLiteral(".corvimo-tmp-key."), fresh,
+                                    AtomicFile::NewFileMode::OwnerOnly);
+    // A link, never a rename: a key that another process put there meanwhile stays.
+    if (staged && !staged->LinkAsTarget() && errno != EEXIST)
+        qWarning("could not store a new password key");
     sodium_memzero(fresh.data(), fresh.size());
 }
 

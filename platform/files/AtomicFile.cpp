@@ -3,12 +3,14 @@
 #include "platform/files/AtomicFileAppender.h"
 #include "platform/files/FolderLock.h"
 #include "platform/files/StagedFile.h"
+#include "platform/files/StoredFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -27,15 +29,11 @@ bool replaceResolved(const QString& path, const QByteArray& bytes, AtomicFile::N
 }
 
 std::optional<QByteArray> readCurrent(const QString& path, bool& readable) {
-    QFile file(path);
-    readable = true;
-    if (!file.exists())
+    auto read = StoredFile::Read(path, StoredFile::Kind::Record);
+    readable = read.Ok() || read.status == StoredFile::Status::Missing;
+    if (!read.Ok())
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        readable = false;
-        return std::nullopt;
-    }
-    return file.readAll();
+    return std::move(read.bytes);
 }
 
 } // namespace
@@ -51,6 +49,24 @@ bool AtomicFile::Replace(const QString& fileName, const QByteArray& bytes, NewFi
     const QString path = Resolve(fileName);
     const FolderLock lock(QFileInfo(path).absolutePath(), false);
     return lock.IsHeld() && replaceResolved(path, bytes, mode);
+}
+
+bool AtomicFile::Copy(const QString& source, const QString& target, NewFileMode mode) {
+    struct stat status {};
+    const int fd = StoredFile::Open(source, StoredFile::Kind::Copied, status);
+    if (fd < 0)
+        return false;
+    const QString path = Resolve(target);
+    const QString folder = QFileInfo(path).absolutePath();
+    const FolderLock lock(folder, false);
+    const QString prefix =
+        QLatin1String(AtomicFile::TempPrefix) + QFileInfo(path).fileName() + u'.';
+    auto staged = lock.IsHeld() ? StagedFile::Copy(path, prefix, fd, mode) : std::nullopt;
+    ::close(fd);
+    if (!staged || !staged->RenameOverTarget())
+        return false;
+    SyncFolder(folder);
+    return true;
 }
 
 bool AtomicFile::Update(const QString& fileName, const Edit& edit, NewFileMode mode) {

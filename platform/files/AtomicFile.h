@@ -39,6 +39,11 @@ public:
     // system (Cached): they then survive a kill of the process, not a power cut, until Sync.
     enum class Durability { Synced, Cached };
 
+    // Replaces target with a copy of source, a regular file (StoredFile's rule), read in pieces;
+    // as Replace otherwise. False when source could not be read or target written.
+    static bool Copy(const QString& source, const QString& target,
+                     NewFileMode mode = NewFileMode::Default);
+
     // Adds bytes at the end of the file (created when missing) under the folder's lock; a
     // write that does not complete is taken back.
     static bool Append(const QString& fileName, const QByteArray& bytes,

@@ -1,6 +1,7 @@
 #include "platform/files/AtomicFileAppender.h"
 
 #include "platform/files/FileWrite.h"
+#include "platform/files/StoredFile.h"
 #include "platform/files/WriteFaults.h"
 
 #include <QFile>
@@ -92,12 +93,22 @@ AtomicFile::Appender::~Appender() {
 
 bool AtomicFile::Appender::Open() {
     const QByteArray name = QFile::encodeName(AtomicFile::Resolve(path_));
-    fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Not blocking: a pipe put in the file's place would hold the writer (and then fails
+    // with ENXIO); whatever opens is checked to be a regular file.
+    constexpr int Flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    fd_ = ::open(name.constData(), Flags);
     if (fd_ < 0 && errno == ENOENT) {
-        fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0666);
         created_ = fd_ >= 0;
         if (fd_ < 0 && errno == EEXIST) // made by another writer meanwhile
-            fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            fd_ = ::open(name.constData(), Flags);
+    }
+    if ((fd_ >= 0 || errno == ENXIO) && !StoredFile::Regular(fd_, QFile::decodeName(name))) {
+        const int error = errno;
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        errno = error;
     }
     if (fd_ < 0)
         return false;

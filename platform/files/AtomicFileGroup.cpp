@@ -3,6 +3,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FolderLock.h"
 #include "platform/files/StagedFile.h"
+#include "platform/files/StoredFile.h"
 #include "platform/files/WriteFaults.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ QString decoded(const QString& text) {
 }
 
 bool renamed(const QByteArray& from, const QByteArray& to) {
-    if (WriteFaults::NextStepFails()) {
+    if (WriteFaults::NextStepFails(from, to)) {
         errno = EIO;
         return false;
     }
@@ -61,7 +62,7 @@ bool renamed(const QByteArray& from, const QByteArray& to) {
 }
 
 bool removed(const QByteArray& path) {
-    if (WriteFaults::NextStepFails()) {
+    if (WriteFaults::NextStepFails(path)) {
         errno = EIO;
         return false;
     }
@@ -105,14 +106,17 @@ struct Line {
     }
 
     // Undone again after a crash, or undone before it was done, a step changes nothing more:
-    // a second name of the file still in place is only dropped.
+    // a step never done touches nothing (its target may be one that cannot be replaced), and
+    // the second names left go with the staged files.
     bool Undo() const {
-        if (kind == u"R" && path(2).isEmpty()) // a new file: gone, unless never put in place
-            return exists(path(0)) || removed(path(1));
+        if (kind == u"R" && exists(path(0))) // the staged file never took the target's place
+            return true;
+        if (kind == u"R" && path(2).isEmpty()) // a new file: gone
+            return removed(path(1));
         if (kind == u"R")
             return !exists(path(2)) || renamed(path(2), path(1));
         if (kind == u"D")
-            return !exists(path(1)) || renamed(path(1), path(0));
+            return exists(path(0)) || !exists(path(1)) || renamed(path(1), path(0));
         if (kind == u"M")
             return exists(path(0)) || !exists(path(1)) || renamed(path(1), path(0));
         return true;
@@ -135,13 +139,10 @@ bool anyStaged(const QString& folder) {
 
 // The file's bytes, nothing for a missing one; false for one that cannot be read.
 bool current(const QString& path, std::optional<QByteArray>& bytes) {
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return true;
+    auto read = StoredFile::Read(path, StoredFile::Kind::Content);
+    if (read.Ok())
+        bytes = std::move(read.bytes);
+    return read.Ok() || read.status == StoredFile::Status::Missing;
 }
 
 // A second name for a file a step replaces or removes, so an undo can bring it back: a hard
@@ -188,15 +189,14 @@ Settled undo(const QString& folder, const QList<Line>& lines, Settled settled) {
 // undone; then the journal and the staged files go.
 Settled settle(const QString& folder) {
     const QString journal = folder + u'/' + QLatin1String(AtomicFileGroup::JournalName);
-    QFile file(journal);
-    if (!file.exists()) {
+    const auto read = StoredFile::Read(journal, StoredFile::Kind::Record);
+    if (read.status == StoredFile::Status::Missing) {
         removeStaged(folder);
         return {true, std::nullopt};
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!read.Ok())
         return {false, journal};
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray& bytes = read.bytes;
     QStringList texts = QString::fromLatin1(bytes).split(u'\n', Qt::SkipEmptyParts);
     const bool undoing = !texts.isEmpty() && texts.first() == QLatin1String(UndoMark);
     if (undoing)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,6 +44,33 @@ bool takeOver(int fd, const QByteArray& target, AtomicFile::NewFileMode mode) {
 
 std::optional<StagedFile> StagedFile::Write(const QString& target, const QString& namePrefix,
                                             const QByteArray& bytes, AtomicFile::NewFileMode mode) {
+    const auto fill = [](int fd, const void* source) {
+        return FileWrite::All(fd, *static_cast<const QByteArray*>(source));
+    };
+    return Make(target, namePrefix, fill, &bytes, mode);
+}
+
+std::optional<StagedFile> StagedFile::Copy(const QString& target, const QString& namePrefix,
+                                           int sourceFd, AtomicFile::NewFileMode mode) {
+    const auto fill = [](int fd, const void* source) {
+        const int from = *static_cast<const int*>(source);
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(from, block.data(), size_t(block.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n == 0;
+            if (!FileWrite::All(fd, QByteArray::fromRawData(block.constData(), n)))
+                return false;
+        }
+    };
+    return Make(target, namePrefix, fill, &sourceFd, mode);
+}
+
+std::optional<StagedFile> StagedFile::Make(const QString& target, const QString& namePrefix,
+                                           Fill fill, const void* source,
+                                           AtomicFile::NewFileMode mode) {
     const QString folder = QFileInfo(target).absolutePath();
     QByteArray pattern = QFile::encodeName(folder + u'/' + namePrefix + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -50,7 +78,7 @@ std::optional<StagedFile> StagedFile::Write(const QString& target, const QString
         return std::nullopt;
     ::flock(fd, LOCK_EX);
     StagedFile file(pattern, QFile::encodeName(target), fd);
-    if (!FileWrite::All(fd, bytes) || !takeOver(fd, file.target_, mode) || ::fsync(fd) != 0)
+    if (!fill(fd, source) || !takeOver(fd, file.target_, mode) || ::fsync(fd) != 0)
         return std::nullopt;
     return file;
 }
@@ -81,6 +109,10 @@ QString StagedFile::FileName() const {
 bool StagedFile::RenameOverTarget() {
     settled_ = ::rename(path_.constData(), target_.constData()) == 0;
     return settled_;
+}
+
+bool StagedFile::LinkAsTarget() {
+    return ::link(path_.constData(), target_.constData()) == 0;
 }
 
 QString StagedFile::Keep() {

@@ -20,6 +20,9 @@ public:
     // left behind, when it could not be written whole.
     static std::optional<StagedFile> Write(const QString& target, const QString& namePrefix,
                                            const QByteArray& bytes, AtomicFile::NewFileMode mode);
+    // The same with the bytes of the file open at sourceFd, read to its end in pieces.
+    static std::optional<StagedFile> Copy(const QString& target, const QString& namePrefix,
+                                          int sourceFd, AtomicFile::NewFileMode mode);
 
     StagedFile(StagedFile&& other) noexcept;
     StagedFile& operator=(StagedFile&&) = delete;
@@ -31,10 +34,17 @@ public:
     QString FileName() const;
     // Replaces the target; on failure the new file goes.
     bool RenameOverTarget();
+    // Gives the target this file's bytes only when there is no target yet (a second name, never
+    // a replacement); the staged name goes either way. False with errno EEXIST when there was.
+    bool LinkAsTarget();
     // Lets the file stay for a later rename (by a journal that names it); its name.
     QString Keep();
 
 private:
+    using Fill = bool (*)(int fd, const void* source);
+    static std::optional<StagedFile> Make(const QString& target, const QString& namePrefix,
+                                          Fill fill, const void* source,
+                                          AtomicFile::NewFileMode mode);
     StagedFile(QByteArray path, QByteArray target, int fd);
     void Close();
 

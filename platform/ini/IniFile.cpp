@@ -2,6 +2,7 @@
 
 #include "platform/charset/Ansi.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/StoredFile.h"
 #include "platform/text/TextLimit.h"
 
 #include <QFile>
@@ -35,10 +36,10 @@ QStringView Unquoted(QStringView value) {
 } // namespace
 
 std::optional<IniDocument> IniFile::Load(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto read = StoredFile::Read(fileName, StoredFile::Kind::Record);
+    if (!read.Ok())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.bytes;
     if (!TextLimit::LinesFit(bytes)) {
         TextLimit::Report(fileName);
         return std::nullopt;

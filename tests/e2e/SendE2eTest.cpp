@@ -1,3 +1,4 @@
+#include "platform/files/StoredFile.h"
 #include "tests/e2e/SendRun.h"
 #include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
+
+#include <sys/stat.h>
 
 using E2e::SendRun;
 using Peers::MimeReader;
@@ -230,4 +233,64 @@ TEST(SendE2e, RefusedConnection) {
     QString golden = SendRun::Golden(QStringLiteral("connection.log"));
     golden.replace(u"<port>"_qs, QString::number(port));
     EXPECT_EQ(run.MaskedLog().toStdString(), golden.toStdString());
+}
+
+// A pipe or a link to /dev/zero in place of the month's log, and those or an oversized file in
+// place of the template's head or content: the send neither waits nor reads without end. The
+// template is refused naming its file; a log that cannot take the run's lines sends nothing,
+// and the box names it.
+TEST(SendE2e, StoredFilesThatAreNoRegularFilesOrTooLargeAreRefused) {
+    using Kind = Platform::StoredFile::Kind;
+    SmtpServer server(StartTlsLogon());
+    ASSERT_TRUE(server.isRunning());
+    const struct {
+        const char* file;
+        Kind kind;
+        const char* obstacle; // pipe, device or oversized
+    } cases[] = {
+        {"data/templates/head_obo.dll", Kind::Record, "pipe"},
+        {"data/templates/head_obo.dll", Kind::Record, "oversized"},
+        {"data/templates/content_obo.dll", Kind::Content, "pipe"},
+        {"data/templates/content_obo.dll", Kind::Content, "device"},
+        {"data/templates/content_obo.dll", Kind::Content, "oversized"},
+        {"logs/<month>.log", Kind::Log, "pipe"},
+        {"logs/<month>.log", Kind::Log, "device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.obstacle);
+        SendRun run;
+        run.Account(server.port());
+        SendRun::Template t;
+        t.to = QStringLiteral("ann@example.org, bob@example.org");
+        t.subject = QStringLiteral("Hello");
+        t.content = QStringLiteral("Hello {Full Name}");
+        t.oneByOne = true;
+        run.Save(QStringLiteral("obo"), t);
+        const QString path = run.DataPath(QString::fromLatin1(c.file).replace(
+            u"<month>"_qs, QDate::currentDate().toString(u"yyyyMM"_qs)));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile::remove(path);
+        const QByteArray obstacle(c.obstacle);
+        if (obstacle == "pipe") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (obstacle == "device") {
+            ASSERT_TRUE(QFile::link(u"/dev/zero"_qs, path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(Platform::StoredFile::Limit(c.kind) + 1));
+        }
+        const QStringList out = run.Send(QStringLiteral("obo"));
+        const QString refusal = Platform::StoredFile::Refusal(path, c.kind);
+        EXPECT_TRUE(run.Errors().contains(refusal)) << run.Errors().toStdString();
+        if (c.kind == Kind::Log) {
+            EXPECT_EQ(out.value(out.size() - 1), u"RESULT WriteFailed 0/2"_qs)
+                << out.join(u'\n').toStdString();
+            EXPECT_TRUE(out.filter(u"BOX "_qs).join(u'\n').contains(path + u": not a regular file"))
+                << out.join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(out.filter(u"RESULT"_qs).isEmpty()) << out.join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
 }

@@ -62,6 +62,7 @@ QStringList SendRun::Send(const QString& name, const QStringList& extra) {
     driver.start(QStringLiteral(CORVIMO_BIN_DIR "/send_driver"), QStringList{name} + extra);
     if (!driver.waitForFinished(120000))
         driver.kill();
+    errors_ = QString::fromUtf8(driver.readAllStandardError());
     return QString::fromUtf8(driver.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 

@@ -32,6 +32,10 @@ public:
 
     // Runs the driver; its output lines, the last one "RESULT ...".
     QStringList Send(const QString& name, const QStringList& extra = {});
+    // What the last run wrote to standard error.
+    const QString& Errors() const { return errors_; }
+    // A file of the data folder, as the programs name it.
+    QString DataPath(const QString& relative) const;
     // The month's log with its times, dates and this home masked, "\n" between lines; empty
     // when a line lacks its CR LF.
     QString MaskedLog() const;
@@ -39,10 +43,10 @@ public:
     static QString Golden(const QString& name);
 
 private:
-    QString DataPath(const QString& relative) const;
     void Write(const QString& relative, const QString& text) const;
 
     QTemporaryDir home_;
+    QString errors_;
 };
 
 } // namespace E2e

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include <sys/resource.h>
+
 namespace {
 
 using SchedulerTest::FixedClock;
@@ -115,7 +117,8 @@ TEST_F(QueueSenderTest,
                       {"To", "a@example.org, Bee <b@example.org>,"},
                       {"Priority", "Urgent"}});
     Template("NoRecipients", {});
-    // A head with a line above the readers' limit is refused whole: nothing of it is sent.
+    // A head with a line above the readers' limit is refused whole and named: nothing of it is
+    // sent.
     Template("Huge",
              {{"To", "h@example.org"}, {"Pad", QString(Platform::TextLimit::MaxLineBytes, u'x')}});
     // A name that stands twice in the queue is sent once.
@@ -165,7 +168,8 @@ TEST_F(QueueSenderTest,
                                   "End: *",
                                   dashes,
                                   "Begin: *",
-                                  "Error: SU \"Huge\" INVALID_MSG",
+                                  "Error: " + Platform::TextLimit::Refusal(paths.psTemplatesPath +
+                                                                           "/head_Huge.dll"),
                                   "End: *"}));
 }
 
@@ -543,6 +547,35 @@ TEST_F(QueueSenderTest, AFailedWriteStopsTheRunAndTheRestartServesEachRecipientO
                 EXPECT_EQ(served.value(address), 1) << address.toStdString();
         }
     }
+}
+
+// The disk fills as the result of a run is written: the block's short "End: " line, which would
+// still fit, is not written after the lost result, so the log never reads as a complete run.
+TEST_F(QueueSenderTest, AResultLostToAFullDiskIsNotFollowedByAnEndLine) {
+    Template("Letter",
+             {{"To", "a@example.org, b@example.org, c@example.org"}, {"One By One", "True"}});
+    const QString log = Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date());
+    WriteLines(paths.QueuesFile, {"Letter"});
+    ASSERT_EQ(Run(), QString());
+    const QByteArray whole = SchedulerTest::ReadBytes(log);
+    const qsizetype result = whole.indexOf("SENT_SUCCA");
+    ASSERT_GT(result, 0);
+    ASSERT_TRUE(QFile::remove(log));
+
+    WriteLines(paths.QueuesFile, {"Letter"});
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit full = saved;
+    full.rlim_cur = rlim_t(result + 30); // room for "End: " and its time, not for the result
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const QString failure = Run();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(failure.startsWith("the send log (")) << failure.toStdString();
+    EXPECT_EQ(server.messages().size(), 6);
+    const QStringList lines = Log();
+    EXPECT_TRUE(lines.filter("SENT_SUCCA").isEmpty());
+    EXPECT_FALSE(lines.contains("End: *")) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains("Content: ")) << lines.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "scheduler/ScheduleScanner.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/schedule/SendQueue.h"
+#include "mailcore/sending/SendLog.h"
 
 #include "SchedulerFixture.h"
 
@@ -81,15 +82,29 @@ TEST_F(ScheduleScannerTest, MinutesOfABusyGapAreJudgedOnceTheScanComes) {
     EXPECT_TRUE(Queue().isEmpty());
 }
 
+// The minutes before are not sent, and one log line names their due times.
 TEST_F(ScheduleScannerTest, GapLongerThanAnHourJudgesTheLastSixtyMinutes) {
     Schedule("Early", {ScheduleEntry::Daily({10, 30})});
     Schedule("Inside", {ScheduleEntry::Daily({11, 40})});
-    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock, {},
+                                     paths.psLogsPath);
+    const QString log = Mailcore::SendLog::PathFor(paths.psLogsPath, {2024, 6, 3});
     clock.SetLocal({2024, 6, 3}, {10, 0});
     scanner.SearchSchedules();
-    clock.SetLocal({2024, 6, 3}, {12, 0});
+    clock.SetLocal({2024, 6, 3}, {10, 50}); // a gap within the hour is caught up on
+    scanner.SearchSchedules();
+    EXPECT_EQ(Queue(), QStringList{"Early"});
+    EXPECT_FALSE(QFileInfo::exists(log));
+    Mailcore::SendQueue(paths.QueuesFile).Remove("Early");
+
+    clock.SetLocal({2024, 6, 4}, {12, 0});
     scanner.SearchSchedules();
     EXPECT_EQ(Queue(), QStringList{"Inside"});
+    EXPECT_EQ(Lines(Mailcore::SendLog::PathFor(paths.psLogsPath, {2024, 6, 4})),
+              QStringList{"Skipped: the minutes from Jun 03 2024 11:01 to Jun 04 2024 11:00 were "
+                          "not judged (the scheduler was not running, the computer slept or a send "
+                          "run took that long); due then and not sent: \"Inside\" at Jun 03 2024 "
+                          "11:40, \"Early\" at Jun 04 2024 10:30."});
 }
 
 TEST_F(ScheduleScannerTest, QueuesEachDueTemplateOnceInFileNameOrder) {

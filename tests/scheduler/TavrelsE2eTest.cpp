@@ -9,9 +9,11 @@
 #include "mailcore/services/TemplateData.h"
 #include "mailcore/services/TemplateWriter.h"
 #include "scheduler/ScheduleScanner.h"
+#include "scheduler/SendRunner.h"
 
 #include "SchedulerFixture.h"
 
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
 #include "tests/support/CrashCores.h"
@@ -34,6 +36,7 @@
 #include <csignal>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 inline void PrintTo(const QDateTime& moment, std::ostream* os) {
@@ -278,6 +281,139 @@ TEST_F(TavrelsE2eTest, SendsADueOneByOneTemplateAndLogsItsBlock) {
               "['deep/', 'deep/notes.txt', 'figures.txt']");
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_EQ(tavrels.state(), QProcess::Running);
+}
+
+// What can stand in a stored file's place: a pipe, a link to an endless device, a file larger
+// than its kind allows (sparse, so it costs no disk).
+enum class Obstacle { Pipe, Device, Oversized };
+
+void PutInPlace(const QString& path, Obstacle obstacle, Platform::StoredFile::Kind kind) {
+    QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).path());
+    if (obstacle == Obstacle::Pipe) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+    } else if (obstacle == Obstacle::Device) {
+        ASSERT_TRUE(QFile::link("/dev/zero", path));
+    } else {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(Platform::StoredFile::Limit(kind) + 1));
+    }
+}
+
+// A pipe, a link to /dev/zero and an oversized file in place of queued templates' heads,
+// contents and journals and of schedule files: each is named in the log and passed over, the
+// template queued after them is sent, and the program still ends on SIGTERM. In place of the
+// queue it is named and nothing waits on it; in place of the log the run stops, says so on
+// standard error and the program exits.
+TEST_F(TavrelsE2eTest, StoredFilesThatAreNoRegularFilesOrTooLargeAreRefusedAndPassedOver) {
+    using Kind = Platform::StoredFile::Kind;
+    Peers::SmtpServer server({.mode = Peers::SmtpMode::StartTls, .authRequired = true});
+    ASSERT_TRUE(server.isRunning());
+    const QString account = Account(server.port(), "desk@example.org");
+    Lines(paths.psSMTPFile, {account});
+    Option("SMTP Account", "Default", account);
+    const auto save = [&](const QString& name) {
+        WriteBytes(paths.psTemplatesPath + "/head_" + name + ".dll",
+                   ("[Head]\r\nSMTP Account=desk@example.org\r\nSender=desk@example.org\r\nTo=" +
+                    name.toLower() +
+                    "@example.org\r\nDate & Time=Actual\r\nType=Plain\r\n"
+                    "Priority=Normal\r\nOne By One=False\r\nSubject=" +
+                    name.toUtf8().toBase64() + "\r\n")
+                       .toUtf8());
+        WriteBytes(paths.psTemplatesPath + "/content_" + name + ".dll", "Hello");
+    };
+    const struct {
+        const char* file; // head, content, journal or schedule
+        Kind kind;
+    } files[] = {
+        {"head", Kind::Record},
+        {"content", Kind::Content},
+        {"journal", Kind::Journal},
+        {"schedule", Kind::Record},
+    };
+    const struct {
+        const char* name;
+        Obstacle obstacle;
+    } obstacles[] = {
+        {"Pipe", Obstacle::Pipe}, {"Device", Obstacle::Device}, {"Oversized", Obstacle::Oversized}};
+    QStringList queued;
+    QStringList refusals;
+    for (const auto& file : files) {
+        for (const auto& obstacle : obstacles) {
+            const QString name = QString::fromLatin1(file.file) + obstacle.name;
+            save(name);
+            const QByteArray which(file.file);
+            const QString path =
+                which == "journal"
+                    ? Tavrels::SendRunner::Journal(paths, name).Path()
+                    : paths.psTemplatesPath + u'/' +
+                          (which == "schedule" ? QStringLiteral("sche") : QString(which)) + u'_' +
+                          name + ".dll";
+            PutInPlace(path, obstacle.obstacle, file.kind);
+            if (which != "schedule")
+                queued << name;
+            refusals << "Error: " + Platform::StoredFile::Refusal(path, file.kind);
+        }
+    }
+    save("Good");
+    Lines(paths.psTemplatesFile, queued + QStringList{"Good"});
+    Lines(paths.QueuesFile, queued + QStringList{"Good"});
+
+    QProcess& tavrels = Start(true, "x60");
+    ASSERT_TRUE(Testing::PollUntil(
+        [&] {
+            const QStringList log = Log();
+            return server.messages().size() == 1 && ReadBytes(paths.QueuesFile).isEmpty() &&
+                   std::all_of(refusals.cbegin(), refusals.cend(),
+                               [&](const QString& line) { return log.contains(line); });
+        },
+        60000, 100))
+        << Log().join(u'\n').toStdString();
+    EXPECT_EQ(server.messages().first().rcptTos, QStringList{"good@example.org"});
+    for (const QString& line : refusals)
+        EXPECT_EQ(Log().count(line), 1) << line.toStdString();
+    ::kill(pid_t(tavrels.processId()), SIGTERM);
+    ASSERT_TRUE(tavrels.waitForFinished(30000));
+    EXPECT_EQ(tavrels.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tavrels.exitCode(), 0);
+
+    for (const auto& obstacle : obstacles) {
+        SCOPED_TRACE(obstacle.name);
+        // In place of the queue: named, and the program takes SIGTERM.
+        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate()));
+        PutInPlace(paths.QueuesFile, obstacle.obstacle, Kind::Record);
+        const QString queueRefusal =
+            "Error: " + Platform::StoredFile::Refusal(paths.QueuesFile, Kind::Record);
+        QProcess& second = Start(true, "x60");
+        EXPECT_TRUE(Testing::PollUntil([&] { return Log().contains(queueRefusal); }, 60000, 100))
+            << Log().join(u'\n').toStdString();
+        ::kill(pid_t(second.processId()), SIGTERM);
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+
+    // In place of the log: the run stops before sending and the program exits, naming it.
+    Lines(paths.QueuesFile, {"Good"});
+    const QString log = Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate());
+    for (const auto& obstacle : obstacles) {
+        if (obstacle.obstacle == Obstacle::Oversized)
+            continue; // a log is appended to, never read whole: its size is no matter
+        SCOPED_TRACE(obstacle.name);
+        PutInPlace(log, obstacle.obstacle, Kind::Log);
+        QProcess third;
+        QProcessEnvironment env = Environment();
+        FakeTime(env, "+0 x60");
+        third.setProcessEnvironment(env);
+        Peers::EndWithTest(third);
+        third.start(Tavrels, {});
+        ASSERT_TRUE(third.waitForFinished(60000));
+        EXPECT_EQ(third.exitCode(), Tavrels::SendRunner::WriteFailedExit);
+        EXPECT_TRUE(third.readAllStandardError().contains(
+            Platform::StoredFile::Refusal(log, Kind::Log).toUtf8()));
+        EXPECT_EQ(CrLfLines(ReadBytes(paths.QueuesFile)), QStringList{"Good"});
+    }
+    EXPECT_EQ(server.messages().size(), 1);
 }
 
 namespace Due {

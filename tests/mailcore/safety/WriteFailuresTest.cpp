@@ -18,8 +18,12 @@
 #include <QMap>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Mailcore;
 
@@ -51,6 +55,37 @@ class IoError {
 public:
     IoError() { Platform::WriteFaults::FailAfter(0); }
     ~IoError() { Platform::WriteFaults::Clear(); }
+};
+
+// A file that no rename or removal can replace while it lives: marked immutable where the file
+// system and the user allow it (root on ext4), else through the file group's step seam.
+class Unreplaceable {
+public:
+    explicit Unreplaceable(const QString& path) : path_(path) {
+        immutable_ = Flag(FS_IMMUTABLE_FL);
+        if (!immutable_)
+            Platform::WriteFaults::FailStepsOn(path);
+    }
+    ~Unreplaceable() {
+        if (immutable_)
+            Flag(0);
+        Platform::WriteFaults::Clear();
+    }
+
+private:
+    bool Flag(int immutable) const {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = (flags & ~FS_IMMUTABLE_FL) | immutable;
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    }
+
+    QString path_;
+    bool immutable_ = false;
 };
 
 class WriteFailures : public SafetyHome {
@@ -260,5 +295,54 @@ TEST_F(WriteFailures, TemplateSavedWholeOrNotAtAll) {
         }
         EXPECT_EQ(Read(paths.psTemplatesPath + "/sche_Weekly.dll"), "Daily     08:00\r\n");
         EXPECT_EQ(Read(paths.psTemplatesFile), "Weekly\r\nMonthly\r\n");
+    }
+}
+
+// A save whose target cannot be replaced, whichever of its files that is: the save names it,
+// every file is as before and no journal is left, so the folder takes the next change, and once
+// the obstacle is gone the same save goes through.
+TEST_F(WriteFailures, TemplateSaveMeetingAFileThatCannotBeReplacedLeavesTheFolderAsBefore) {
+    const TemplateWriter writer(paths.psTemplatesPath);
+    TemplateData old;
+    old.Subject = "old subject";
+    old.Content = "<p>old</p>";
+    TemplateData next = old;
+    next.Subject = "new subject";
+    next.Content = "<p>new</p>";
+    const QString folder = paths.psTemplatesPath;
+    const struct {
+        const char* name;
+        const char* fixed; // the file of the save that cannot be replaced
+    } cases[] = {
+        {"Weekly", "content_Weekly.dll"},
+        {"Weekly", "head_Weekly.dll"},
+        {"Fresh", "templates.dll"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.fixed);
+        ASSERT_TRUE(writer.Write("Weekly", old).Written);
+        ASSERT_TRUE(writer.Write("Spare", old).Written);
+        QFile::remove(folder + "/head_Fresh.dll");
+        QFile::remove(folder + "/content_Fresh.dll");
+        Write(paths.psTemplatesFile, "Weekly\r\nSpare\r\n");
+        const QString fixed = folder + u'/' + QLatin1String(c.fixed);
+        ASSERT_TRUE(QFileInfo(fixed).isFile());
+        const auto before = Snapshot();
+        {
+            const Unreplaceable obstacle(fixed);
+            const TemplateWriter::Result result = writer.Write(c.name, next);
+            EXPECT_FALSE(result.Written);
+            EXPECT_EQ(result.FailedFile, fixed);
+            EXPECT_EQ(Changed(before, Snapshot()).join(u' ').toStdString(), "");
+            EXPECT_FALSE(QFileInfo::exists(folder + "/.corvimo-journal"));
+            // Another template's change goes ahead beside the obstacle.
+            EXPECT_TRUE(writer.Write("Spare", next).Written);
+            EXPECT_EQ(TemplateReader(folder).Read("Spare").Subject, "new subject");
+        }
+        EXPECT_TRUE(writer.Write(c.name, next).Written);
+        const TemplateData read = TemplateReader(folder).Read(c.name);
+        EXPECT_EQ(read.Subject, "new subject");
+        EXPECT_EQ(read.Content, "<p>new</p>");
+        EXPECT_EQ(Read(paths.psTemplatesFile).count(c.name), 1);
     }
 }

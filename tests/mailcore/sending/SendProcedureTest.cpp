@@ -521,12 +521,15 @@ TEST_F(SendProcedureTest, AFailedWriteStopsTheRunBeforeTheNextRecipient) {
         const SendProcedure::Result failing = Procedure()->Run(fields);
         Platform::WriteFaults::Clear();
         ASSERT_EQ(host.boxes.size(), 1);
-        const bool allSent = failing.outcome == SendProcedure::Outcome::Sent;
-        if (allSent && !host.boxes[0].contains(u"Could not write"_qs))
+        if (failing.outcome == SendProcedure::Outcome::Sent) {
+            EXPECT_FALSE(host.boxes[0].contains(u"Could not write"_qs));
             break; // no write was left to fail
+        }
         ASSERT_LT(n, 100);
-        if (allSent) { // a write after the last message: the result box names it
-            EXPECT_TRUE(host.boxes[0].contains(u"\nCould not write the send "_qs))
+        EXPECT_EQ(failing.outcome, SendProcedure::Outcome::WriteFailed);
+        if (failing.sent == failing.total) { // a write after the last message: no success, and
+                                             // the result box names it first
+            EXPECT_TRUE(host.boxes[0].startsWith(u"1:Could not write the send "_qs))
                 << host.boxes[0].toStdString();
             EXPECT_EQ(server.messages().size() - first, 3);
             continue;
