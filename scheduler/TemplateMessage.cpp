@@ -4,6 +4,7 @@
 #include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/ZipsFolder.h"
+#include "smtp/SubjectText.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -129,7 +130,7 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
 
     built.Subject = Fundal::Base64().Decode(head("Subject"), QStringLiteral("utf-8"));
     msg.Subject(built.Subject);
-    log.Append(QStringLiteral("Subject: "), built.Subject);
+    log.Append(QStringLiteral("Subject: "), Qpx::SubjectText::Clean(built.Subject));
     msg.Content(stored.Content);
     built.Content = msg.Content();
     log.Append(QStringLiteral("Content: \r\n") + built.Content);
