@@ -1,6 +1,6 @@
 // Messages composed through the real send path, delivered to a real SMTP server and read back
-// by two independent MIME readers (tests/support/peers/MimeCrossCheck.h). A row names what the
-// user composed and what the readers must both find.
+// by three independent MIME readers (tests/support/peers/MimeCrossCheck.h). A row names what the
+// user composed and what the readers must all find.
 #include "tests/e2e/SendRun.h"
 #include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
