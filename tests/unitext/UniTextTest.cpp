@@ -164,6 +164,13 @@ TEST(UniTextText, MaxLengthKeepsCharactersAndBreaksWhole) {
         form.box->SelText(emoji + u'x');
         EXPECT_EQ(form.box->Text(), u'a' + emoji) << multiLine;
     }
+    BoxForm line(false);
+    line.box->MaxLength(3);
+    line.box->Text("a");
+    line.box->SetSel(1, 1);
+    QApplication::clipboard()->setText("b\r\nz");
+    QTest::keyClick(line.box->EditWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(line.box->Text().toStdString(), "ab");
     BoxForm form(true);
     form.box->MaxLength(4);
     form.box->Text("ab");
