@@ -299,6 +299,11 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"windows-1252", QStringLiteral("€ 5"), "windows-1252", QByteArray("\x80 5")},
         // A reader that composes the letter and its mark reads the same text.
         {"windows-1258", QStringLiteral("Viê\u0323t"), "windows-1258", QByteArray("Vi\xEA\xF2t")},
+        {"windows-1255", QStringLiteral("שלום"), "windows-1255", QByteArray("\xF9\xEC\xE5\xED")},
+        {"windows-874", QStringLiteral("สวัสดี"), "windows-874",
+         QByteArray("\xCA\xC7\xD1\xCA\xB4\xD5")},
+        {"gb2312", QStringLiteral("中文"), "gb2312", QByteArray("\xD6\xD0\xCE\xC4")},
+        {"big5", QStringLiteral("中文"), "big5", QByteArray("\xA4\xA4\xA4\xE5")},
         // Vendor additions that ICU writes under the standard name; a strict reader refuses them
         // or reads other characters.
         {"shift_jis", QStringLiteral("日本"), "shift_jis", QByteArray("\x93\xFA\x96\x7B")},
@@ -308,6 +313,7 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"shift_jis", QStringLiteral("髙"), "UTF-8", QByteArray("\xE9\xAB\x99")},
         {"shift_jis", QStringLiteral("～"), "UTF-8", QByteArray("\xEF\xBD\x9E")},
         {"euc-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
+        {"gb2312", QStringLiteral("ⅰ"), "UTF-8", QByteArray("\xE2\x85\xB0")},
         {"iso-2022-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
         {"iso-2022-jp", QStringLiteral("日本"), "iso-2022-jp", QByteArray("\x1B$BF|K\\\x1B(B")},
         {"ks_c_5601-1987", QStringLiteral("한국"), "ks_c_5601-1987",
