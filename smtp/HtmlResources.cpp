@@ -9,11 +9,13 @@ namespace {
 
 // An attribute value as the path it names: editors write "&" in every attribute as "&amp;",
 // so a folder "A&B" would otherwise be looked for as "A&amp;B".
-QString decodeReferences(const QString& value) {
+QString decodeReferences(QStringView value) {
     static const QRegularExpression reference(
         QStringLiteral("&(?:#(\\d+)|#[xX]([0-9a-fA-F]+)|(amp|quot|apos|lt|gt|nbsp));"));
     QString text;
     qsizetype from = 0;
+    if (!value.contains(u'&'))
+        return value.toString();
     for (auto it = reference.globalMatch(value); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         bool ok = false;
@@ -31,11 +33,11 @@ QString decodeReferences(const QString& value) {
         }
         if (!ok || code == 0 || code > 0x10FFFF)
             continue;
-        text += QStringView(value).sliced(from, match.capturedStart() - from);
+        text += value.sliced(from, match.capturedStart() - from);
         text += QString::fromUcs4(&code, 1);
         from = match.capturedEnd();
     }
-    return text + QStringView(value).sliced(from);
+    return text + value.sliced(from);
 }
 
 // The first local value of the attribute in a tag of the name (any tag for an empty name)

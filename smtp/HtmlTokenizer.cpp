@@ -22,7 +22,7 @@ bool rawText(const QString& name) {
 
 const HtmlTokenizer::Attribute* HtmlTokenizer::Token::Find(QStringView attribute) const {
     for (const Attribute& a : attributes)
-        if (a.name == attribute)
+        if (a.name.compare(attribute, Qt::CaseInsensitive) == 0)
             return &a;
     return nullptr;
 }
@@ -101,7 +101,7 @@ qsizetype HtmlTokenizer::tagEnd(qsizetype at, Token* token) const {
         while (pos < size && !isBlank(html_[pos]) && html_[pos] != u'/' && html_[pos] != u'>' &&
                html_[pos] != u'=')
             ++pos;
-        attribute.name = html_.sliced(nameAt, pos - nameAt).toLower();
+        attribute.name = QStringView(html_).sliced(nameAt, pos - nameAt);
         qsizetype after = pos;
         while (after < size && isBlank(html_[after]))
             ++after;
@@ -113,12 +113,12 @@ qsizetype HtmlTokenizer::tagEnd(qsizetype at, Token* token) const {
             if (pos < size && (html_[pos] == u'"' || html_[pos] == u'\'')) {
                 const qsizetype close = html_.indexOf(html_[pos], pos + 1);
                 const qsizetype valueEnd = close < 0 ? size : close;
-                attribute.value = html_.sliced(pos + 1, valueEnd - pos - 1);
+                attribute.value = QStringView(html_).sliced(pos + 1, valueEnd - pos - 1);
                 pos = close < 0 ? size : close + 1;
             } else {
                 while (pos < size && !isBlank(html_[pos]) && html_[pos] != u'>')
                     ++pos;
-                attribute.value = html_.sliced(attribute.start, pos - attribute.start);
+                attribute.value = QStringView(html_).sliced(attribute.start, pos - attribute.start);
             }
             attribute.length = pos - attribute.start;
         }

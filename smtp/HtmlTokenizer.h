@@ -18,8 +18,9 @@ public:
     enum class Kind { Text, StartTag, EndTag, Comment };
 
     struct Attribute {
-        QString name;         // lower case
-        QString value;        // as written, references not decoded
+        // Views into the HTML, valid while it lives unchanged.
+        QStringView name;     // as written
+        QStringView value;    // as written, references not decoded
         qsizetype start = -1; // the value with its quotes; -1 for an attribute without value
         qsizetype length = 0;
     };
@@ -31,7 +32,8 @@ public:
         qsizetype start = 0;
         qsizetype length = 0;
 
-        // The first attribute of the name, the one browsers use; null when there is none.
+        // The first attribute of the name, in any case, the one browsers use; null when there is
+        // none.
         const Attribute* Find(QStringView attribute) const;
         bool Is(Kind k, QStringView tag) const { return kind == k && name == tag; }
     };

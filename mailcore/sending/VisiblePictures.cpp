@@ -32,7 +32,7 @@ bool tinySize(const QString& value) {
 
 QString valueOf(const HtmlTokenizer::Token& tag, QStringView name) {
     const HtmlTokenizer::Attribute* attribute = tag.Find(name);
-    return attribute ? attribute->value : QString();
+    return attribute ? attribute->value.toString() : QString();
 }
 
 bool hides(const HtmlTokenizer::Token& tag) {
