@@ -5,6 +5,7 @@
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/ZipsFolder.h"
 #include "mailcore/services/StoredSubject.h"
+#include "smtp/SubjectText.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -134,7 +135,7 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
                    Mailcore::Tips::GetTip(QStringLiteral("SUBJ_AS_WRITTEN")));
     built.Subject = subject.Text;
     msg.Subject(built.Subject);
-    log.Append(QStringLiteral("Subject: "), built.Subject);
+    log.Append(QStringLiteral("Subject: "), Qpx::SubjectText::Clean(built.Subject));
     msg.Content(stored.Content);
     built.Content = msg.Content();
     log.Append(QStringLiteral("Content: \r\n") + built.Content);

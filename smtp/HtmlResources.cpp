@@ -7,29 +7,15 @@ namespace Qpx {
 
 namespace {
 
-// A tag with the given name (any tag for ".") and an attribute value in it: double-quoted,
-// single-quoted or bare.
-QRegularExpression attributeInTag(const QString& tag, const QString& attribute) {
-    return QRegularExpression(
-        QStringLiteral(
-            R"re(<(?:%1)\b[^>]*?(?<=[\s"'])%2\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>"']+)))re")
-            .arg(tag, attribute),
-        QRegularExpression::CaseInsensitiveOption);
-}
-
-struct Value {
-    qsizetype start = -1; // the value with its quotes
-    qsizetype length = 0;
-    QString text;
-};
-
 // An attribute value as the path it names: editors write "&" in every attribute as "&amp;",
 // so a folder "A&B" would otherwise be looked for as "A&amp;B".
-QString decodeReferences(const QString& value) {
+QString decodeReferences(QStringView value) {
     static const QRegularExpression reference(
         QStringLiteral("&(?:#(\\d+)|#[xX]([0-9a-fA-F]+)|(amp|quot|apos|lt|gt|nbsp));"));
     QString text;
     qsizetype from = 0;
+    if (!value.contains(u'&'))
+        return value.toString();
     for (auto it = reference.globalMatch(value); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         bool ok = false;
@@ -47,32 +33,31 @@ QString decodeReferences(const QString& value) {
         }
         if (!ok || code == 0 || code > 0x10FFFF)
             continue;
-        text += QStringView(value).sliced(from, match.capturedStart() - from);
+        text += value.sliced(from, match.capturedStart() - from);
         text += QString::fromUcs4(&code, 1);
         from = match.capturedEnd();
     }
-    return text + QStringView(value).sliced(from);
+    return text + value.sliced(from);
 }
 
-Value valueOf(const QRegularExpressionMatch& match) {
-    for (int group = 1; group <= 3; ++group) {
-        if (match.capturedStart(group) >= 0) {
-            const bool quoted = group < 3;
-            return {match.capturedStart(group) - (quoted ? 1 : 0),
-                    match.capturedLength(group) + (quoted ? 2 : 0),
-                    decodeReferences(match.captured(group))};
-        }
+// The first local value of the attribute in a tag of the name (any tag for an empty name)
+// becomes cid:<cid>; its path, or "".
+QString takeFirst(QString& html, QStringView tag, QStringView attribute, const QString& cid) {
+    HtmlTokenizer tokens(html);
+    while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        const HtmlTokenizer::Attribute* value =
+            token->kind == HtmlTokenizer::Kind::StartTag && (tag.isEmpty() || token->name == tag)
+                ? token->Find(attribute)
+                : nullptr;
+        if (!value || value->start < 0)
+            continue;
+        const QString path = decodeReferences(value->value);
+        if (path.isEmpty() || HtmlResources::IsRemote(path))
+            return {};
+        html.replace(value->start, value->length, QStringLiteral("cid:") + cid);
+        return path;
     }
     return {};
-}
-
-// Replaces the first local value the expression finds; its path, or "".
-QString takeFirst(QString& html, const QRegularExpression& expression, const QString& cid) {
-    const Value value = valueOf(expression.match(html));
-    if (value.start < 0 || value.text.isEmpty() || HtmlResources::IsRemote(value.text))
-        return {};
-    html.replace(value.start, value.length, QStringLiteral("cid:") + cid);
-    return value.text;
 }
 
 } // namespace
@@ -87,33 +72,45 @@ bool HtmlResources::IsRemote(const QString& source) {
     return remote.match(source).hasMatch();
 }
 
+QString HtmlResources::PicturePath(const HtmlTokenizer::Token& tag,
+                                   const HtmlTokenizer::Attribute** source) {
+    const HtmlTokenizer::Attribute* src =
+        tag.Is(HtmlTokenizer::Kind::StartTag, u"img") ? tag.Find(u"src") : nullptr;
+    if (!src || src->start < 0)
+        return {};
+    const QString path = decodeReferences(src->value);
+    if (path.isEmpty() || IsRemote(path))
+        return {};
+    if (source)
+        *source = src;
+    return path;
+}
+
 QStringList HtmlResources::TakePictures(QString& html) {
-    static const QRegularExpression picture = attributeInTag(QStringLiteral("img"), "src");
     QStringList paths;
     QString rebuilt;
     qsizetype from = 0;
-    for (auto it = picture.globalMatch(html); it.hasNext();) {
-        const Value value = valueOf(it.next());
-        if (value.text.isEmpty() || IsRemote(value.text))
+    HtmlTokenizer tokens(html);
+    while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        const HtmlTokenizer::Attribute* src = nullptr;
+        const QString path = PicturePath(*token, &src);
+        if (path.isEmpty())
             continue;
-        rebuilt += QStringView(html).sliced(from, value.start - from);
+        rebuilt += QStringView(html).sliced(from, src->start - from);
         rebuilt += QStringLiteral("cid:") + PictureId(int(paths.size()));
-        paths << value.text;
-        from = value.start + value.length;
+        paths << path;
+        from = src->start + src->length;
     }
     html = rebuilt + QStringView(html).sliced(from);
     return paths;
 }
 
 QString HtmlResources::TakeBackground(QString& html) {
-    static const QRegularExpression background =
-        attributeInTag(QStringLiteral("[a-z][\\w-]*"), QStringLiteral("background"));
-    return takeFirst(html, background, QStringLiteral("QPXBACKGROUNDPICTURE"));
+    return takeFirst(html, {}, u"background", QStringLiteral("QPXBACKGROUNDPICTURE"));
 }
 
 QString HtmlResources::TakeSound(QString& html) {
-    static const QRegularExpression sound = attributeInTag(QStringLiteral("bgsound"), "src");
-    return takeFirst(html, sound, QStringLiteral("QPXBACKGROUNDSOUND"));
+    return takeFirst(html, u"bgsound", u"src", QStringLiteral("QPXBACKGROUNDSOUND"));
 }
 
 } // namespace Qpx

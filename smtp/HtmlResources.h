@@ -1,5 +1,7 @@
 #pragma once
 
+#include "smtp/HtmlTokenizer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,8 @@ namespace Qpx {
 
 // Finds the local pictures and the background sound an HTML body refers to and points the
 // references at the inline parts that carry them. Remote sources (http://, https://, //, cid:,
-// data:) stay as they are. Each source is looked for inside its own tag only.
+// data:) stay as they are. Only real tags count (HtmlTokenizer): not text, comments or the
+// content of script, style and the like.
 class HtmlResources {
 public:
     static QString PictureId(int n); // "DEDODOVAVAVUVAZID" and n as at least two digits
@@ -20,6 +23,10 @@ public:
     static QString TakeSound(QString& html);
 
     static bool IsRemote(const QString& source);
+    // The local path an <img> tag's source names, references decoded; "" for any other tag, a
+    // remote source or none. source, when given, is set to the attribute.
+    static QString PicturePath(const HtmlTokenizer::Token& tag,
+                               const HtmlTokenizer::Attribute** source = nullptr);
 };
 
 } // namespace Qpx

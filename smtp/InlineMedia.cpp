@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace Qpx {
 
 namespace {
@@ -37,30 +39,92 @@ bool icon(const QByteArray& head) {
            (byteAt(head, 4) | byteAt(head, 5)) != 0;
 }
 
-// An MPEG audio frame header without an ID3 tag: sync bits, and no reserved version, layer,
-// bit rate or sample rate.
-bool mpegFrame(const QByteArray& head) {
-    if (head.size() < 4 || byteAt(head, 0) != 0xFF || (byteAt(head, 1) & 0xE0) != 0xE0)
+struct MpegFrame {
+    quint8 fixed; // version, layer and protection bits
+    int sampleRateIndex;
+    int length;
+};
+
+// An MPEG audio frame header at `at`: sync bits, and no reserved version, layer, bit rate or
+// sample rate; "free" bit rates give no length and so do not count.
+std::optional<MpegFrame> mpegFrame(const QByteArray& head, qsizetype at) {
+    if (head.size() < at + 4 || byteAt(head, at) != 0xFF || (byteAt(head, at + 1) & 0xE0) != 0xE0)
+        return std::nullopt;
+    const int version = (byteAt(head, at + 1) >> 3) & 3; // 0: 2.5, 2: 2, 3: 1
+    const int layer = (byteAt(head, at + 1) >> 1) & 3;   // 3: I, 2: II, 1: III
+    const int bitRateIndex = byteAt(head, at + 2) >> 4;
+    const int sampleRateIndex = (byteAt(head, at + 2) >> 2) & 3;
+    if (version == 1 || layer == 0 || bitRateIndex == 0 || bitRateIndex == 15 ||
+        sampleRateIndex == 3)
+        return std::nullopt;
+    static constexpr int bitRates[2][3][14] = {
+        {{32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static constexpr int sampleRates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    const int bitRate = 1000 * bitRates[mpeg1 ? 0 : 1][3 - layer][bitRateIndex - 1];
+    const int sampleRate = sampleRates[sampleRateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int padding = (byteAt(head, at + 2) >> 1) & 1;
+    int length = 0;
+    if (layer == 3)
+        length = (12 * bitRate / sampleRate + padding) * 4;
+    else
+        length = (layer == 1 && !mpeg1 ? 72 : 144) * bitRate / sampleRate + padding;
+    return MpegFrame{quint8(byteAt(head, at + 1)), sampleRateIndex, length};
+}
+
+// Two MPEG audio frames one after the other that agree on version, layer and sample rate: a
+// single header is four bytes that text can hold too (a UTF-16 byte-order mark starts one).
+bool mpegStream(const QByteArray& head) {
+    const std::optional<MpegFrame> first = mpegFrame(head, 0);
+    if (!first)
         return false;
-    const int version = (byteAt(head, 1) >> 3) & 3;
-    const int layer = (byteAt(head, 1) >> 1) & 3;
-    const int bitRate = byteAt(head, 2) >> 4;
-    const int sampleRate = (byteAt(head, 2) >> 2) & 3;
-    return version != 1 && layer != 0 && bitRate != 0 && bitRate != 15 && sampleRate != 3;
+    const std::optional<MpegFrame> second = mpegFrame(head, first->length);
+    return second && second->fixed == first->fixed &&
+           second->sampleRateIndex == first->sampleRateIndex;
+}
+
+// An ID3v2 tag header: version 2 to 4 and a size of four seven-bit bytes.
+bool id3(const QByteArray& head) {
+    if (!startsWith(head, 0, "ID3") || head.size() < 10)
+        return false;
+    const quint8 major = byteAt(head, 3);
+    const bool sizeOk =
+        ((byteAt(head, 6) | byteAt(head, 7) | byteAt(head, 8) | byteAt(head, 9)) & 0x80) == 0;
+    return major >= 2 && major <= 4 && byteAt(head, 4) != 0xFF && sizeOk;
+}
+
+// The sound formats whose magic is plain letters all hold zero bytes in their first fields
+// (sizes, versions); text never does.
+bool binary(const QByteArray& head) {
+    return head.contains('\0');
+}
+
+bool textMark(const QByteArray& head) {
+    return startsWith(head, 0, "\xEF\xBB\xBF") || startsWith(head, 0, "\xFF\xFE") ||
+           startsWith(head, 0, "\xFE\xFF");
 }
 
 } // namespace
 
 InlineMedia::Kind InlineMedia::Of(const QByteArray& head) {
+    if (textMark(head))
+        return Kind::Other;
     if (startsWith(head, 0, "\x89PNG\r\n\x1a\n") || startsWith(head, 0, "\xFF\xD8\xFF") ||
         startsWith(head, 0, "GIF87a") || startsWith(head, 0, "GIF89a") || bmp(head) ||
         riff(head, "WEBP") || icon(head))
         return Kind::Picture;
-    if (riff(head, "WAVE") || startsWith(head, 0, "ID3") || mpegFrame(head) ||
-        startsWith(head, 0, "MThd") || startsWith(head, 0, "OggS") || startsWith(head, 0, "fLaC") ||
-        startsWith(head, 0, ".snd") ||
-        (startsWith(head, 0, "FORM") &&
-         (startsWith(head, 8, "AIFF") || startsWith(head, 8, "AIFC"))))
+    if (id3(head) || mpegStream(head))
+        return Kind::Sound;
+    if (binary(head) &&
+        (riff(head, "WAVE") || startsWith(head, 0, "MThd") || startsWith(head, 0, "OggS") ||
+         startsWith(head, 0, "fLaC") || startsWith(head, 0, ".snd") ||
+         (startsWith(head, 0, "FORM") &&
+          (startsWith(head, 8, "AIFF") || startsWith(head, 8, "AIFC")))))
         return Kind::Sound;
     return Kind::Other;
 }

@@ -2,12 +2,14 @@
 
 #include "foundation/GenFuns.h"
 #include "platform/charset/Charset.h"
+#include "platform/charset/StrictReader.h"
 #include "smtp/ContactForm.h"
 #include "smtp/EncodedWord.h"
 #include "smtp/HeaderLine.h"
 #include "smtp/HeaderParameter.h"
 #include "smtp/HtmlResources.h"
 #include "smtp/InlineMedia.h"
+#include "smtp/SubjectText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +82,16 @@ QByteArray parameterLine(const QByteArray& head, const QByteArray& name, const Q
     return HeaderLine::Build(head, HeaderParameter::Pieces(name, value));
 }
 
+// The label must say what the bytes are to a reader that knows only the set's standard form;
+// one that composes a letter and its mark reads what was typed all the same.
+bool strictlyRead(const QByteArray& bytes, const QString& charset, const QString& text) {
+    if (!Platform::StrictReader::Knows(charset))
+        return true;
+    const std::optional<QString> read = Platform::StrictReader::Text(bytes, charset);
+    return read && (*read == text || read->normalized(QString::NormalizationForm_C) ==
+                                         text.normalized(QString::NormalizationForm_C));
+}
+
 } // namespace
 
 MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL,
@@ -114,8 +126,8 @@ QByteArrayList MimeWriter::HeaderParts(Message& msg, const QDateTime& now,
     const QString dateTime = msg.DateTime();
     rest +=
         "Date: " + (blank(dateTime) ? dateText(now) : ContactForm::HeaderText(dateTime)) + "\r\n";
-    if (!blank(msg.Subject()))
-        rest += encodedLine("Subject: ", msg.Subject());
+    if (const QString subject = SubjectText::Clean(msg.Subject()); !blank(subject))
+        rest += encodedLine("Subject: ", subject);
     rest += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
             "@ZeloSMTPComponent>\r\n";
     rest += "MIME-Version: 1.0\r\n";
@@ -136,7 +148,8 @@ QByteArray MimeWriter::BodyBytes(const Message& msg, QString& label) {
     const QString content = msg.Content();
     label = msg.CharSet();
     const std::optional<QByteArray> bytes = Platform::Charset::ToBytes(content, label);
-    if (bytes && Platform::Charset::ToText(*bytes, label) == content)
+    if (bytes && Platform::Charset::ToText(*bytes, label) == content &&
+        strictlyRead(*bytes, label, content))
         return *bytes;
     label = QStringLiteral("UTF-8");
     return content.toUtf8();

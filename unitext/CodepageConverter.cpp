@@ -41,6 +41,16 @@ QByteArray CodepageConverter::ConverterName(int codepage) {
     return found == Pages().end() ? QByteArray() : QByteArray(found->second);
 }
 
+bool CodepageConverter::Converts(int codepage) {
+    const QByteArray name = ConverterName(codepage);
+    if (name.isEmpty())
+        return false;
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name.constData(), &error);
+    ucnv_close(converter);
+    return U_SUCCESS(error);
+}
+
 QString CodepageConverter::Decode(const QByteArray& bytes, int codepage) {
     const QByteArray name = ConverterName(codepage);
     if (bytes.isEmpty() || name.isEmpty())

@@ -14,6 +14,8 @@ public:
     static QString Decode(const QByteArray& bytes, int codepage);
     // Nothing for a page this system cannot convert or a failed conversion.
     static std::optional<QByteArray> Encode(const QString& text, int codepage);
+    // Whether this system has a converter for the page.
+    static bool Converts(int codepage);
     // The converter name of a listed page; empty for an unlisted one.
     static QByteArray ConverterName(int codepage);
 };

@@ -51,4 +51,14 @@ int CrLfText::InterfaceLength(const QString& raw) {
     return ToInterfacePosition(raw, static_cast<int>(raw.size()));
 }
 
+int CrLfText::WholeCut(const QString& text, int at) {
+    if (at <= 0 || at >= text.size())
+        return at;
+    const QChar before = text.at(at - 1);
+    const QChar after = text.at(at);
+    const bool splitsPair = before.isHighSurrogate() && after.isLowSurrogate();
+    const bool splitsBreak = before == u'\r' && after == u'\n';
+    return splitsPair || splitsBreak ? at - 1 : at;
+}
+
 } // namespace Lumitext

@@ -17,6 +17,8 @@ public:
     static int ToInterfacePosition(const QString& raw, int editorPosition);
     static int ToEditorPosition(const QString& raw, int interfacePosition);
     static int InterfaceLength(const QString& raw);
+    // A cut of text at `at`, moved back where it would split a surrogate pair or a CR LF.
+    static int WholeCut(const QString& text, int at);
 };
 
 } // namespace Lumitext

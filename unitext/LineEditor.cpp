@@ -1,5 +1,7 @@
 #include "unitext/LineEditor.h"
 
+#include "unitext/CrLfText.h"
+
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -26,7 +28,7 @@ public:
         if (Bypass || grown <= 0 || room < 0 || grown <= room)
             return Acceptable;
         const int cut = grown - room;
-        const int from = std::max(0, position - cut);
+        const int from = std::max(0, CrLfText::WholeCut(input, position - cut));
         input.remove(from, position - from);
         position = from;
         return Acceptable;

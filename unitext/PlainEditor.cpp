@@ -153,7 +153,7 @@ QString PlainEditor::Fitted(const QString& text) const {
     const int room = Room(Length() - (end - start));
     if (room < 0 || CrLfText::InterfaceLength(text) <= room)
         return text;
-    return text.left(CrLfText::ToEditorPosition(text, room));
+    return text.left(CrLfText::WholeCut(text, CrLfText::ToEditorPosition(text, room)));
 }
 
 void PlainEditor::ReplaceSel(const QString& text) {

@@ -174,6 +174,16 @@ QString TextFileBytes::Decode(const QByteArray& bytes, bool autodetectUtf8, int 
     }
 }
 
+bool TextFileBytes::Readable(const QByteArray& bytes, bool autodetectUtf8, int codepage) {
+    const Mark mark = DetectMark(bytes);
+    if (bytes.isEmpty() || mark.Bom != BomValue::NoBomAnsi ||
+        codepage == FileCodepage::SystemCodepage)
+        return true;
+    if (autodetectUtf8 && IsUtf8(bytes.sliced(mark.DataStart), kSniffBytes))
+        return true;
+    return CodepageConverter::Converts(codepage);
+}
+
 std::optional<QByteArray> TextFileBytes::Encode(const QString& text, int bom, int codepage) {
     switch (bom) {
     case BomValue::NoBomAnsi:

@@ -24,6 +24,8 @@ public:
     // The text of a file's bytes; sets bom to what was found (an empty file keeps it).
     // autodetectUtf8 sniffs UTF-8 in a file without a mark; codepage decodes the rest.
     static QString Decode(const QByteArray& bytes, bool autodetectUtf8, int codepage, int& bom);
+    // False when Decode would need a code page this system cannot convert.
+    static bool Readable(const QByteArray& bytes, bool autodetectUtf8, int codepage);
     // The bytes of a file holding text in the encoding bom names, mark included; nothing for
     // an unknown mark or a code page this system cannot write.
     static std::optional<QByteArray> Encode(const QString& text, int bom, int codepage);

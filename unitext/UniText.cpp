@@ -722,9 +722,14 @@ bool UniText::LoadFile(const QString& filename, int ifNoByteOrderMark) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
     file.close();
-    const QString text = TextFileBytes::Decode(
-        bytes, ifNoByteOrderMark == AutoBom::AutodetectForUtf8, m_Codepage, m_BOM);
+    // A code page the box cannot read is a failed load, not an emptied box.
+    const bool autodetect = ifNoByteOrderMark == AutoBom::AutodetectForUtf8;
+    if (!TextFileBytes::Readable(bytes, autodetect, m_Codepage))
+        return false;
+    const QString text = TextFileBytes::Decode(bytes, autodetect, m_Codepage, m_BOM);
     Text(text);
     return true;
 }

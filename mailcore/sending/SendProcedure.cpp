@@ -17,6 +17,7 @@
 #include "mailcore/services/SmtpConnector.h"
 #include "smtp/Message.h"
 #include "smtp/SMTP.h"
+#include "smtp/SubjectText.h"
 
 #include <QDateTime>
 
@@ -138,7 +139,7 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
     }
     TakeSubjectAndContent(run);
     if (!msg.Subject().isEmpty())
-        run.log.Append(QStringLiteral("Subject: "), msg.Subject());
+        run.log.Append(QStringLiteral("Subject: "), Qpx::SubjectText::Clean(msg.Subject()));
     run.log.Append(QStringLiteral("Content: \r\n") + msg.Content());
     const MacroExpander macros(DataFolders::Paths().psMacrosFile);
     // A one-by-one run of the same message that was cut off (the program killed or ended during

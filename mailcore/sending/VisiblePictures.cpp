@@ -12,13 +12,8 @@ namespace Mailcore {
 
 namespace {
 
-struct Tag {
-    QString name; // lower case; empty for a comment or a declaration
-    bool end = false;
-    QHash<QString, QString> attributes; // names in lower case
-    qsizetype start = 0;
-    qsizetype length = 0;
-};
+using Qpx::HtmlTokenizer;
+using Kind = HtmlTokenizer::Kind;
 
 const QRegularExpression& hidingDeclaration() {
     static const QRegularExpression hiding(
@@ -35,54 +30,17 @@ bool tinySize(const QString& value) {
     return tiny.match(value).hasMatch();
 }
 
-bool hides(const Tag& tag) {
-    const auto& a = tag.attributes;
-    return a.contains(QStringLiteral("hidden")) ||
-           (a.contains(QStringLiteral("width")) && tinySize(a.value(QStringLiteral("width")))) ||
-           (a.contains(QStringLiteral("height")) && tinySize(a.value(QStringLiteral("height")))) ||
-           hidingDeclaration().match(a.value(QStringLiteral("style"))).hasMatch();
+QString valueOf(const HtmlTokenizer::Token& tag, QStringView name) {
+    const HtmlTokenizer::Attribute* attribute = tag.Find(name);
+    return attribute ? attribute->value.toString() : QString();
 }
 
-// Reads the tag that starts at html[at] == '<': a start or end tag with its attributes (quoted
-// values may hold ">"), or a comment or declaration as a tag without a name.
-Tag readTag(const QString& html, qsizetype at) {
-    Tag tag;
-    tag.start = at;
-    if (QStringView(html).sliced(at).startsWith(u"<!--")) {
-        const qsizetype close = html.indexOf(QStringLiteral("-->"), at + 4);
-        tag.length = (close < 0 ? html.size() : close + 3) - at;
-        return tag;
-    }
-    static const QRegularExpression head(QStringLiteral(R"(\G<(/?)([a-zA-Z][^\s/>]*))"));
-    static const QRegularExpression attribute(QStringLiteral(
-        R"re(\G[\s/]*(?:([^\s"'>/=]+)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]*)))?)?)re"));
-    const QRegularExpressionMatch name = head.match(html, at);
-    qsizetype pos = at + 1;
-    if (name.hasMatch()) {
-        tag.end = !name.captured(1).isEmpty();
-        tag.name = name.captured(2).toLower();
-        pos = name.capturedEnd();
-        while (pos < html.size() && html[pos] != u'>') {
-            const QRegularExpressionMatch attr = attribute.match(html, pos);
-            if (!attr.hasMatch() || attr.capturedLength() == 0) {
-                ++pos; // a stray quote
-                continue;
-            }
-            if (attr.capturedStart(1) >= 0) {
-                QString value;
-                for (int group = 2; group <= 4; ++group)
-                    if (attr.capturedStart(group) >= 0)
-                        value = attr.captured(group);
-                tag.attributes.insert(attr.captured(1).toLower(), value);
-            }
-            pos = attr.capturedEnd();
-        }
-    } else {
-        pos = html.indexOf(u'>', at + 1);
-        pos = pos < 0 ? html.size() : pos;
-    }
-    tag.length = qMin(pos + 1, html.size()) - at;
-    return tag;
+bool hides(const HtmlTokenizer::Token& tag) {
+    const auto tiny = [&tag](QStringView name) {
+        return tag.Find(name) && tinySize(valueOf(tag, name));
+    };
+    return tag.Find(u"hidden") || tiny(u"width") || tiny(u"height") ||
+           hidingDeclaration().match(valueOf(tag, u"style")).hasMatch();
 }
 
 bool voidElement(const QString& name) {
@@ -99,24 +57,18 @@ bool showsNothing(const QString& name) {
     return names.contains(name);
 }
 
-bool hidingStyleSheet(const QString& html) {
-    static const QRegularExpression sheet(
-        QStringLiteral(R"(<style\b[^>]*>(.*?)</style\s*>|<link\b[^>]*\bstylesheet\b)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = sheet.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedStart(1) < 0 || hidingDeclaration().match(match.captured(1)).hasMatch())
-            return true;
-    }
-    return false;
+// A style sheet that hides anything, or one from outside that nobody can read here.
+bool hidingStyleSheet(const QString& html, const HtmlTokenizer::Token& token, bool inStyle) {
+    if (token.Is(Kind::StartTag, u"link"))
+        return valueOf(token, u"rel").contains(u"stylesheet", Qt::CaseInsensitive);
+    return inStyle && token.kind == Kind::Text &&
+           hidingDeclaration().match(html.mid(token.start, token.length)).hasMatch();
 }
 
 } // namespace
 
 QStringList VisiblePictures::In(const QString& html) {
     QStringList shown;
-    if (hidingStyleSheet(html))
-        return shown;
     struct Open {
         QString name;
         bool hidden;
@@ -125,32 +77,36 @@ QStringList VisiblePictures::In(const QString& html) {
     const auto hidden = [&open] {
         return std::any_of(open.cbegin(), open.cend(), [](const Open& o) { return o.hidden; });
     };
-    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at)) {
-        const Tag tag = readTag(html, at);
-        at += tag.length;
-        if (tag.name.isEmpty())
+    QString skipped; // an element whose content does not show, until its end tag
+    bool inStyle = false;
+    HtmlTokenizer tokens(html);
+    while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        if (hidingStyleSheet(html, *token, inStyle))
+            return {};
+        inStyle = token->Is(Kind::StartTag, u"style");
+        if (!skipped.isEmpty()) {
+            if (token->Is(Kind::EndTag, skipped))
+                skipped.clear();
             continue;
-        if (tag.end) {
+        }
+        if (token->kind == Kind::EndTag) {
             for (qsizetype i = open.size() - 1; i >= 0; --i)
-                if (open[i].name == tag.name) {
+                if (open[i].name == token->name) {
                     open.resize(i);
                     break;
                 }
             continue;
         }
-        if (tag.name == u"img" && !hides(tag) && !hidden()) {
-            QString text = html.mid(tag.start, tag.length);
-            shown += Qpx::HtmlResources::TakePictures(text);
-        }
-        if (showsNothing(tag.name)) {
-            // Its text is not markup: skip to its end tag.
-            const qsizetype close =
-                html.indexOf(QStringLiteral("</") + tag.name, at, Qt::CaseInsensitive);
-            at = close < 0 ? html.size() : close;
+        if (token->kind != Kind::StartTag)
             continue;
+        if (token->name == u"img" && !hides(*token) && !hidden()) {
+            if (const QString path = Qpx::HtmlResources::PicturePath(*token); !path.isEmpty())
+                shown << path;
         }
-        if (!voidElement(tag.name))
-            open.append({tag.name, hides(tag)});
+        if (showsNothing(token->name))
+            skipped = token->name;
+        else if (!voidElement(token->name))
+            open.append({token->name, hides(*token)});
     }
     return shown;
 }

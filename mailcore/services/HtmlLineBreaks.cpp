@@ -1,26 +1,18 @@
 #include "mailcore/services/HtmlLineBreaks.h"
 
-#include <QRegularExpression>
+#include "smtp/HtmlTokenizer.h"
+
+#include <QStringList>
 
 namespace Mailcore {
 
 namespace {
 
-// The start tag of an element whose text keeps its line breaks; its name in group 1.
-const QRegularExpression& keptStart() {
-    static const QRegularExpression start(
-        QStringLiteral(R"(<(pre|textarea|listing|xmp|plaintext|script|style)(?=[\s/>]))"),
-        QRegularExpression::CaseInsensitiveOption);
-    return start;
-}
-
-qsizetype keptEnd(const QString& html, const QString& name, qsizetype from) {
-    if (name.compare(u"plaintext", Qt::CaseInsensitive) == 0)
-        return html.size(); // never closed: the rest is text
-    const QRegularExpression end(QStringLiteral("</%1\\s*>").arg(name),
-                                 QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = end.match(html, from);
-    return match.hasMatch() ? match.capturedEnd() : html.size();
+// Elements whose text keeps its line breaks.
+bool keepsBreaks(const QString& name) {
+    static const QStringList names{"pre",       "textarea", "listing", "xmp",
+                                   "plaintext", "script",   "style"};
+    return names.contains(name);
 }
 
 // One run of CR LF pairs from `at` on, added to out as one space or as nothing.
@@ -47,18 +39,29 @@ void joinSection(const QString& html, qsizetype from, qsizetype end, QString& ou
 } // namespace
 
 QString HtmlLineBreaks::Join(const QString& html) {
+    using Qpx::HtmlTokenizer;
     QString out;
     out.reserve(html.size());
-    qsizetype at = 0;
-    for (auto it = keptStart().globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch start = it.next();
-        if (start.capturedStart() < at)
-            continue; // inside a kept element
-        joinSection(html, at, start.capturedStart(), out);
-        at = keptEnd(html, start.captured(1), start.capturedEnd());
-        out += QStringView(html).sliced(start.capturedStart(), at - start.capturedStart());
+    qsizetype from = 0; // where the text not yet written begins
+    QString kept;       // the element whose text keeps its breaks, until its end tag
+    HtmlTokenizer tokens(html);
+    while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        if (kept.isEmpty() && token->kind == HtmlTokenizer::Kind::StartTag &&
+            keepsBreaks(token->name)) {
+            joinSection(html, from, token->start, out);
+            from = token->start;
+            kept = token->name;
+        } else if (!kept.isEmpty() && token->Is(HtmlTokenizer::Kind::EndTag, kept)) {
+            const qsizetype end = token->start + token->length;
+            out += QStringView(html).sliced(from, end - from);
+            from = end;
+            kept.clear();
+        }
     }
-    joinSection(html, at, html.size(), out);
+    if (kept.isEmpty())
+        joinSection(html, from, html.size(), out);
+    else
+        out += QStringView(html).sliced(from); // never closed: the rest is its text
     return out;
 }
 

@@ -1,6 +1,6 @@
 // Messages composed through the real send path, delivered to a real SMTP server and read back
-// by two independent MIME readers (tests/support/peers/MimeCrossCheck.h). A row names what the
-// user composed and what the readers must both find.
+// by three independent MIME readers (tests/support/peers/MimeCrossCheck.h). A row names what the
+// user composed and what the readers must all find.
 #include "tests/e2e/SendRun.h"
 #include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -86,6 +88,47 @@ QString Deep() {
 }
 
 const QByteArray LatinName = "Bericht \xE4\xF6.txt"; // no UTF-8
+
+QByteArray Fixture(const QString& name) {
+    QFile file(QStringLiteral(CORVIMO_TEST_DATA_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Short MP3s made with lame (a quarter second of a tone, MPEG-2 layer III, 32 kbit/s): one bare,
+// one behind an ID3v2 tag.
+const QByteArray Mp3 = Fixture(u"tone.mp3"_qs);
+const QByteArray TaggedMp3 = Fixture(u"tone-tagged.mp3"_qs);
+
+// A registry export holding a password, as Windows tools write one: UTF-16 with its mark.
+QByteArray RegistryExport(QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(
+        u"Windows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\Corp]\r\n\"Password\"=\"hunter2\"\r\n"_qs);
+}
+
+// What the user typed on Windows: NEC and IBM characters that plain Shift_JIS lacks.
+const QString WindowsJapanese = u"株式会社① Ⅲ ㈱ 髙橋 ～ 以上"_qs;
+
+// The sending logs of the user's data folder, as bytes.
+QByteArray Logs(const QString& home) {
+    QByteArray all;
+    const QDir logs(home + u"/data/Zelo/Korb/logs"_qs);
+    for (const QString& name : logs.entryList({u"*.log"_qs}, QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
+// What a sound sent as the background sound must look like to both readers.
+void ExpectBackgroundSound(const QString& path, const QByteArray& sound, const QStringList& out,
+                           const QList<MimeCrossCheck>& read) {
+    EXPECT_EQ(out.filter(u"ASK"_qs).size(), 1) << out.join(u'\n').toStdString();
+    EXPECT_TRUE(out.contains(path)) << out.join(u'\n').toStdString();
+    EXPECT_EQ(read[0].WithId(u"<QPXBACKGROUNDSOUND>"_qs)[u"sha256"].toString(), Sha256(sound));
+}
 
 QByteArray Growing() {
     QByteArray start(6 * 1024 * 1024 + 7, Qt::Uninitialized);
@@ -254,6 +297,85 @@ const Row Rows[] = {
          QFile log(home + u"/growing.log");
          ASSERT_TRUE(log.open(QIODevice::Append));
          EXPECT_EQ(log.write(QByteArray(1024 * 1024, 'x')), 1024 * 1024);
+     }},
+    {"UTF-16 text files named by pictures, shown and hidden",
+     [](const QString& home, SendRun::Template& t) {
+         WriteFile(home + u"/le.reg", RegistryExport(QStringConverter::Utf16LE));
+         WriteFile(home + u"/be.reg", RegistryExport(QStringConverter::Utf16BE));
+         t.rich = true;
+         t.content =
+             u"<p>Hi</p><img src=\"%1/le.reg\"><img src=\"%1/be.reg\" "
+             u"style=\"display:none\"><img src=\"%1/be.reg\"><img src=\"%1/le.reg\" hidden>"_qs.arg(
+                 home);
+     },
+     "RESULT Refused 0/0",
+     [](const QString& home, const QStringList& out, const QList<Peers::ReceivedMail>& mails,
+        const QList<MimeCrossCheck>&) {
+         EXPECT_TRUE(mails.isEmpty());
+         EXPECT_TRUE(out.contains(home + u"/le.reg")) << out.join(u'\n').toStdString();
+         EXPECT_TRUE(out.contains(home + u"/be.reg")) << out.join(u'\n').toStdString();
+         EXPECT_TRUE(out.filter(u"ASK"_qs).isEmpty());
+     }},
+    {"MP3 without a tag as background sound",
+     [](const QString& home, SendRun::Template& t) {
+         WriteFile(home + u"/sounds/tone.mp3", Mp3);
+         t.rich = true;
+         t.content = u"<p>Listen</p><bgsound src=\"%1/sounds/tone.mp3\">"_qs.arg(home);
+     },
+     "RESULT Sent 1/1",
+     [](const QString& home, const QStringList& out, const QList<Peers::ReceivedMail>&,
+        const QList<MimeCrossCheck>& read) {
+         ASSERT_FALSE(Mp3.isEmpty());
+         ExpectBackgroundSound(home + u"/sounds/tone.mp3", Mp3, out, read);
+     }},
+    {"MP3 with an ID3 tag, its name saying nothing",
+     [](const QString& home, SendRun::Template& t) {
+         WriteFile(home + u"/sounds/welcome", TaggedMp3);
+         t.rich = true;
+         t.content = u"<p>Listen</p><bgsound src=\"%1/sounds/welcome\">"_qs.arg(home);
+     },
+     "RESULT Sent 1/1",
+     [](const QString& home, const QStringList& out, const QList<Peers::ReceivedMail>&,
+        const QList<MimeCrossCheck>& read) {
+         ASSERT_TRUE(TaggedMp3.startsWith("ID3"));
+         ExpectBackgroundSound(home + u"/sounds/welcome", TaggedMp3, out, read);
+     }},
+    {"shift_jis text",
+     [](const QString&, SendRun::Template& t) {
+         t.encoding = u"shift_jis"_qs;
+         t.content = u"日本語のテキスト"_qs;
+     },
+     "RESULT Sent 1/1",
+     [](const QString&, const QStringList&, const QList<Peers::ReceivedMail>&,
+        const QList<MimeCrossCheck>& read) {
+         EXPECT_EQ(read[0].Parts.value(0)[u"charset"].toString(), u"shift_jis"_qs);
+         EXPECT_EQ(Body(read[0], u"text/plain"_qs), u"日本語のテキスト"_qs);
+     }},
+    {"shift_jis with characters only Windows has",
+     [](const QString&, SendRun::Template& t) {
+         t.encoding = u"shift_jis"_qs;
+         t.content = WindowsJapanese;
+     },
+     "RESULT Sent 1/1",
+     [](const QString&, const QStringList&, const QList<Peers::ReceivedMail>&,
+        const QList<MimeCrossCheck>& read) {
+         EXPECT_EQ(read[0].Parts.value(0)[u"charset"].toString(), u"utf-8"_qs);
+         EXPECT_EQ(Body(read[0], u"text/plain"_qs), WindowsJapanese);
+     }},
+    {"subject with line breaks, a tab and a NUL",
+     [](const QString&, SendRun::Template& t) {
+         t.subject = u"Offer\r\nBcc: all@example.org\tnow\0!"_qs;
+         t.content = u"Hi"_qs;
+     },
+     "RESULT Sent 1/1",
+     [](const QString& home, const QStringList&, const QList<Peers::ReceivedMail>&,
+        const QList<MimeCrossCheck>& read) {
+         EXPECT_EQ(read[0].Message[u"headers"][u"subject"].toString(),
+                   u"Offer  Bcc: all@example.org now!"_qs);
+         EXPECT_TRUE(read[0].Message[u"headers"][u"bcc"].isUndefined());
+         const QByteArray logs = Logs(home);
+         EXPECT_TRUE(logs.contains("\r\nSubject: Offer  Bcc: all@example.org now!\r\n"))
+             << logs.constData();
      }},
     {"attachment gone since the template was saved",
      [](const QString& home, SendRun::Template& t) {

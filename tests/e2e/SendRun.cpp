@@ -42,13 +42,13 @@ void SendRun::Save(const QString& name, const Template& t) {
         "[Head]\r\nSMTP Account=me@example.org\r\nSender Type=Custom\r\n"
         "Sender=Me Myself <me@example.org>\r\nReply Receiver Type=Custom\r\n"
         "Reply Receiver=replies@example.org\r\nTo=%1\r\nCC=%2\r\nBCC=%3\r\nSubject=%4\r\n"
-        "Attachments=%5\r\nDate & Time=Actual\r\nType=%8\r\nEncoding=utf-8\r\n"
+        "Attachments=%5\r\nDate & Time=Actual\r\nType=%8\r\nEncoding=%9\r\n"
         "Priority=%6\r\nOne By One=%7\r\nReceipt=False\r\n");
     Write(u"data/templates/head_"_qs + name + u".dll",
           head.arg(t.to, t.cc, t.bcc, QString::fromLatin1(t.subject.toUtf8().toBase64()),
                    t.attachments.join(u'|'), t.priority,
                    t.oneByOne ? QStringLiteral("True") : QStringLiteral("False"),
-                   t.rich ? QStringLiteral("Rich") : QStringLiteral("Plain")));
+                   t.rich ? QStringLiteral("Rich") : QStringLiteral("Plain"), t.encoding));
     Write(u"data/templates/content_"_qs + name + u".dll", t.content);
 }
 

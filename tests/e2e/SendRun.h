@@ -20,6 +20,7 @@ public:
         bool oneByOne = false;
         QString priority = QStringLiteral("Normal");
         bool rich = false;
+        QString encoding = QStringLiteral("utf-8");
     };
 
     SendRun();

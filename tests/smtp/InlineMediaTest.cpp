@@ -19,6 +19,11 @@ QByteArray bytes(const char* text, qsizetype size) {
     return QByteArray(text, size);
 }
 
+// A frame header followed by its frame's worth of zero bytes.
+QByteArray frame(const char* header, qsizetype length) {
+    return QByteArray(header, 4) + QByteArray(length - 4, '\0');
+}
+
 bool write(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
@@ -38,18 +43,33 @@ TEST(InlineMedia, KindIsTakenFromTheFirstBytes) {
         {bytes("RIFF\x24\0\0\0WEBPVP8 ", 16), Kind::Picture},
         {bytes("\0\0\1\0\1\0\x10\x10", 8), Kind::Picture},
         {bytes("RIFF\x24\0\0\0WAVEfmt ", 16), Kind::Sound},
-        {"ID3\x04\0", Kind::Sound},
-        {"\xFF\xFB\x90\x44", Kind::Sound},
+        {bytes("ID3\x04\0\0\0\0\x01\x7F", 10), Kind::Sound},
+        // MPEG-1 layer III 128 kbit/s 44.1 kHz (417 bytes), then one with padding (418)
+        {frame("\xFF\xFB\x90\x44", 417) + frame("\xFF\xFB\x92\x44", 418) + "\xFF\xFB", Kind::Sound},
+        // MPEG-2.5 layer II 160 kbit/s 8 kHz, the longest frame
+        {frame("\xFF\xE5\xE8\x00", 2880) + frame("\xFF\xE5\xE8\x00", 4), Kind::Sound},
         {bytes("MThd\0\0\0\x06", 8), Kind::Sound},
-        {"OggS\0\x02", Kind::Sound},
-        {"fLaC", Kind::Sound},
+        {bytes("OggS\0\x02", 6), Kind::Sound},
+        {bytes("fLaC\0\0\0\x22", 8), Kind::Sound},
         {bytes("FORM\0\0\0\0AIFF", 12), Kind::Sound},
         {"-----BEGIN OPENSSH PRIVATE KEY-----", Kind::Other},
         {"ssh-rsa AAAAB3NzaC1yc2E", Kind::Other},
         {"BMW cars are listed here", Kind::Other},
         {bytes("RIFF\x24\0\0\0AVI LIST", 16), Kind::Other},
         {bytes("\0\0\1\0\0\0", 6), Kind::Other},
-        {"\xFF\xFB\xF0\x44", Kind::Other}, // bit rate index 15
+        {"\xFF\xFB\xF0\x44", Kind::Other},             // bit rate index 15
+        {frame("\xFF\xFB\x90\x44", 417), Kind::Other}, // one frame, nothing after it
+        {frame("\xFF\xFB\x90\x44", 417) + "\xFF\xFA\x90\x44", Kind::Other}, // they disagree
+        {frame("\xFF\xFB\x90\x44", 418) + "\xFF\xFB\x90\x44", Kind::Other}, // no chain
+        {"ID3 tags are what players read", Kind::Other},
+        {"fLaC is a lossless format", Kind::Other},
+        {"OggS, MThd and RIFF....WAVE are file magics", Kind::Other},
+        {"RIFF1234WAVEfmt is how a wave file starts", Kind::Other},
+        // Text with a byte-order mark, whatever follows it
+        {bytes("\xFF\xFER\0E\0G\0", 8), Kind::Other},
+        {QByteArray("\xFF\xFE") + frame("\xFF\xFB\x90\x44", 417) + "\xFF\xFB\x90\x44", Kind::Other},
+        {bytes("\xFE\xFF\0R\0E\0G", 8), Kind::Other},
+        {"\xEF\xBB\xBFGIF89a", Kind::Other},
         {"\xFF\xF9\x90\x44", Kind::Other}, // layer 0
         {"%PDF-1.7", Kind::Other},
         {"PK\x03\x04", Kind::Other},

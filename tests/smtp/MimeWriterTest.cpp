@@ -118,7 +118,7 @@ TEST(MimeHeader, NoRawLineBreakReachesAHeader) {
         EXPECT_EQ(line.count('\r'), line.isEmpty() ? 0 : 1) << line.constData();
     }
     const QJsonObject parsed = Peers::MimeReader::readBytes(written(msg));
-    EXPECT_EQ(parsed["headers"]["subject"].toString(), "Sub\r\nX-Injected: 5");
+    EXPECT_EQ(parsed["headers"]["subject"].toString(), "Sub  X-Injected: 5");
     EXPECT_EQ(parsed["addresses"]["to"][0]["name"].toString(), "Line break");
     // a broken address leaves its contact out; its name alone cannot make a header
     EXPECT_FALSE(parsed["headers"].toObject().contains("from"));
@@ -297,6 +297,28 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"no-such-set", QStringLiteral("ä"), "UTF-8", QByteArray("\xC3\xA4")},
         {"iso-8859-1", QStringLiteral("€ 5"), "UTF-8", QByteArray("\xE2\x82\xAC 5")},
         {"windows-1252", QStringLiteral("€ 5"), "windows-1252", QByteArray("\x80 5")},
+        // A reader that composes the letter and its mark reads the same text.
+        {"windows-1258", QStringLiteral("Viê\u0323t"), "windows-1258", QByteArray("Vi\xEA\xF2t")},
+        {"windows-1255", QStringLiteral("שלום"), "windows-1255", QByteArray("\xF9\xEC\xE5\xED")},
+        {"windows-874", QStringLiteral("สวัสดี"), "windows-874",
+         QByteArray("\xCA\xC7\xD1\xCA\xB4\xD5")},
+        {"gb2312", QStringLiteral("中文"), "gb2312", QByteArray("\xD6\xD0\xCE\xC4")},
+        {"big5", QStringLiteral("中文"), "big5", QByteArray("\xA4\xA4\xA4\xE5")},
+        // Vendor additions that ICU writes under the standard name; a strict reader refuses them
+        // or reads other characters.
+        {"shift_jis", QStringLiteral("日本"), "shift_jis", QByteArray("\x93\xFA\x96\x7B")},
+        {"shift_jis", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
+        {"shift_jis", QStringLiteral("Ⅲ"), "UTF-8", QByteArray("\xE2\x85\xA2")},
+        {"shift_jis", QStringLiteral("㈱"), "UTF-8", QByteArray("\xE3\x88\xB1")},
+        {"shift_jis", QStringLiteral("髙"), "UTF-8", QByteArray("\xE9\xAB\x99")},
+        {"shift_jis", QStringLiteral("～"), "UTF-8", QByteArray("\xEF\xBD\x9E")},
+        {"euc-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
+        {"gb2312", QStringLiteral("ⅰ"), "UTF-8", QByteArray("\xE2\x85\xB0")},
+        {"iso-2022-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
+        {"iso-2022-jp", QStringLiteral("日本"), "iso-2022-jp", QByteArray("\x1B$BF|K\\\x1B(B")},
+        {"ks_c_5601-1987", QStringLiteral("한국"), "ks_c_5601-1987",
+         QByteArray("\xC7\xD1\xB1\xB9")},
+        {"ks_c_5601-1987", QStringLiteral("갂"), "UTF-8", QByteArray("\xEA\xB0\x82")},
     };
     for (const Case& c : cases) {
         Message msg;
@@ -342,6 +364,10 @@ TEST(HtmlResources, PicturesBecomeContentIds) {
         {R"(<img data-src="lazy.gif" src="real.gif">)",
          R"(<img data-src="lazy.gif" src=cid:DEDODOVAVAVUVAZID00>)",
          {"real.gif"}},
+        // only tags count: not comments, script text or attribute values; quotes may hold ">"
+        {R"(<!-- <img src="c.gif"> --><script>'<img src="s.gif">'</script><p title='<img src="t.gif">'><img alt="a > b" src="d.gif">)",
+         R"(<!-- <img src="c.gif"> --><script>'<img src="s.gif">'</script><p title='<img src="t.gif">'><img alt="a > b" src=cid:DEDODOVAVAVUVAZID00>)",
+         {"d.gif"}},
         // character references name the path's own characters
         {R"(<img src="/home/A&amp;B/p&#32;1.png"><img src="&#x4e2d;&quot;&bogus;.gif">)",
          R"(<img src=cid:DEDODOVAVAVUVAZID00><img src=cid:DEDODOVAVAVUVAZID01>)",

@@ -126,3 +126,24 @@ TEST(UniTextFiles, FailedSavesLeaveFilesAsTheyWere) {
     EXPECT_TRUE(form.box->SaveFile(existing, Bom::NoBomUtf8));
     EXPECT_EQ(ReadAll(existing), QByteArray(5000, 'y'));
 }
+
+TEST(UniTextFiles, CodePageThatCannotBeReadLeavesTheBoxAsItWas) {
+    QTemporaryDir dir;
+    const QString ansi = dir.filePath("ansi.txt");
+    const QString utf8 = dir.filePath("utf8.txt");
+    WriteAll(ansi, "caf\xE9");
+    WriteAll(utf8, "caf\xC3\xA9");
+    BoxForm form(true);
+    for (int page : {1361, 10001, 10004, 12345}) {
+        form.box->FileCodepage(page);
+        form.box->Text("kept");
+        form.box->BOM(Bom::Utf16BigEndian);
+        EXPECT_FALSE(form.box->LoadFile(ansi, Lumitext::AutoBom::NoAutodetect)) << page;
+        EXPECT_FALSE(form.box->LoadFile(ansi)) << page;
+        EXPECT_EQ(form.box->Text(), "kept") << page;
+        EXPECT_EQ(form.box->BOM(), Bom::Utf16BigEndian) << page;
+        // A file the page is not needed for still loads.
+        ASSERT_TRUE(form.box->LoadFile(utf8)) << page;
+        EXPECT_EQ(form.box->Text(), QStringLiteral("café")) << page;
+    }
+}

@@ -145,6 +145,40 @@ TEST(UniTextText, MaxLengthLimitsTypingAndPastingNotCode) {
     }
 }
 
+// What does not fit is cut before a character, never inside one or inside a line break.
+TEST(UniTextText, MaxLengthKeepsCharactersAndBreaksWhole) {
+    const QString emoji = QStringLiteral("\U0001F600");
+    for (bool multiLine : {false, true}) {
+        BoxForm form(multiLine);
+        form.box->MaxLength(3);
+        form.box->Text("ab");
+        form.box->SetSel(2, 2);
+        QApplication::clipboard()->setText(emoji + u'x');
+        QTest::keyClick(form.box->EditWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form.box->Text(), "ab") << multiLine;
+        form.box->SetSel(2, 2);
+        form.box->SelText(emoji);
+        EXPECT_EQ(form.box->Text(), "ab") << multiLine;
+        form.box->Text("a");
+        form.box->SetSel(1, 1);
+        form.box->SelText(emoji + u'x');
+        EXPECT_EQ(form.box->Text(), u'a' + emoji) << multiLine;
+    }
+    BoxForm line(false);
+    line.box->MaxLength(3);
+    line.box->Text("a");
+    line.box->SetSel(1, 1);
+    QApplication::clipboard()->setText("b\r\nz");
+    QTest::keyClick(line.box->EditWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(line.box->Text().toStdString(), "ab");
+    BoxForm form(true);
+    form.box->MaxLength(4);
+    form.box->Text("ab");
+    form.box->SetSel(2, 2);
+    form.box->SelText("c\r\nd");
+    EXPECT_EQ(form.box->Text(), "abc") << "the break takes two of the limit";
+}
+
 TEST(UniTextRecreation, PasswordCharKeepsOrChangesTheEditor) {
     BoxForm form(false);
     form.box->Text("secret");

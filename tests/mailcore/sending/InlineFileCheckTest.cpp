@@ -38,7 +38,8 @@ TEST(VisiblePictures, HiddenPicturesAndPicturesInHiddenPlacesDoNotCount) {
         {"<style>p { color: red }</style><img src=a.png>", {"a.png"}},
         {"<link rel=\"stylesheet\" href=\"s.css\"><img src=a.png>", {}},
         {"<p title=\"<img src=a.png>\">text</p>", {}},
-        {"<img alt=\"a > b\" src=\"a.png\">", {}}, // the writer takes no source from it either
+        {"<img alt=\"a > b\" src=\"a.png\">", {"a.png"}}, // the writer takes it too
+        {"<p title='x' <img src=a.png>", {}},             // an attribute of p, not a tag
         {"<img src=\"https://example.org/a.png\"><img src=a.png>", {"a.png"}},
     };
     for (const Case& c : cases)
@@ -55,7 +56,7 @@ TEST(InlineFileCheck, UnseenFilesAreThoseTheWriterTakesButTheBodyDoesNotShow) {
     const QString shown = file("shown.gif", "GIF89a");
     const QString hidden = file("hidden.png", "\x89PNG\r\n\x1a\n");
     const QString back = file("back.jpg", "\xFF\xD8\xFF\xE0");
-    const QString ring = file("ring.mid", "MThd");
+    const QString ring = file("ring.mid", QByteArray("MThd\0\0\0\x06", 8));
     const QString key = file("key.png", "-----BEGIN PRIVATE KEY-----");
 
     const QString html =

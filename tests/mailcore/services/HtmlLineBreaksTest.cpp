@@ -30,6 +30,11 @@ TEST(HtmlLineBreaks, BreaksBetweenWordsBecomeOneSpaceAndPreformattedTextKeepsThe
         {"<plaintext>a\r\nb</plaintext>\r\nc", "<plaintext>a\r\nb</plaintext>\r\nc"},
         {"<prefix>a\r\nb</prefix>", "<prefix>a b</prefix>"},
         {"<pre>a<pre>b\r\nc</pre>d\r\ne", "<pre>a<pre>b\r\nc</pre>d e"},
+        // markup only where a tag stands
+        {"<p title=\"<pre>\">a\r\nb</p><!-- <pre> -->c\r\nd",
+         "<p title=\"<pre>\">a b</p><!-- <pre> -->c d"},
+        {"<script>'</pre>'\r\n</script><pre>e\r\nf</pre>",
+         "<script>'</pre>'\r\n</script><pre>e\r\nf</pre>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HtmlLineBreaks::Join(QString::fromUtf8(c.html)).toStdString(), c.joined)

@@ -7,8 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace Peers {
 
@@ -23,8 +26,10 @@ struct Run {
     QByteArray err;
 };
 
-Run run(const QString& program, const QStringList& arguments) {
+Run run(const QString& program, const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run result;
     result.finished = process.waitForFinished(ReaderDeadlineMs);
@@ -102,6 +107,73 @@ QString disagreement(const QList<QJsonObject>& strict, const QList<Unpacked>& un
     return {};
 }
 
+QString shellQuoted(const QString& text) {
+    return u'\'' + QString(text).replace(u"'"_qs, u"'\\''"_qs) + u'\'';
+}
+
+// What mutt shows of the message: its headers and text parts, decoded into UTF-8 as a reader
+// sees them (a byte its converter refuses shows as "?"). mutt reads only from a terminal, so
+// it runs under script(1) and pipes the message to a file; folded header lines are unfolded.
+std::optional<QString> shownByMutt(const QString& file, QString& error) {
+    QFile message(file);
+    QTemporaryDir folder;
+    if (!message.open(QIODevice::ReadOnly) || !folder.isValid()) {
+        error = QStringLiteral("no message or folder for mutt");
+        return std::nullopt;
+    }
+    const QString mbox = folder.filePath(u"mbox"_qs);
+    const QString shown = folder.filePath(u"shown"_qs);
+    const QString rc = folder.filePath(u"muttrc"_qs);
+    QFile box(mbox);
+    QFile settings(rc);
+    if (!box.open(QIODevice::WriteOnly) || !settings.open(QIODevice::WriteOnly) ||
+        box.write("From corvimo@example.org Thu Jan  1 00:00:00 2026\n" +
+                  message.readAll().replace("\r\n", "\n") + "\n") < 0 ||
+        settings.write(u"set charset=utf-8\nset pipe_decode=yes\nset wait_key=no\n"
+                       u"set folder=%1\npush \"<pipe-message>cat > %2<enter><quit>\"\n"_qs
+                           .arg(shellQuoted(folder.path()), shellQuoted(shown))
+                           .toUtf8()) < 0) {
+        error = QStringLiteral("cannot write mutt's files");
+        return std::nullopt;
+    }
+    box.close();
+    settings.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TERM"_qs, u"xterm"_qs);
+    const Run mutt =
+        run(u"script"_qs,
+            {u"-q"_qs, u"-e"_qs, u"-c"_qs,
+             u"mutt -n -F %1 -R -f %2"_qs.arg(shellQuoted(rc), shellQuoted(mbox)), u"/dev/null"_qs},
+            environment);
+    QFile out(shown);
+    if (!mutt.finished || mutt.exitCode != 0 || !out.open(QIODevice::ReadOnly)) {
+        error = describe(u"mutt"_qs, mutt);
+        return std::nullopt;
+    }
+    static const QRegularExpression fold(QStringLiteral("\n(?=[ \t])"));
+    const QString text = QString::fromUtf8(out.readAll());
+    const qsizetype body = text.indexOf(u"\n\n"_qs);
+    return text.left(body).replace(fold, QString()) + text.mid(body);
+}
+
+// mutt shows the subject and every text part as the strict reader decoded them.
+QString muttDisagreement(const QString& file, const MimeCrossCheck& read) {
+    QString error;
+    const std::optional<QString> shown = shownByMutt(file, error);
+    if (!shown)
+        return error;
+    const QString subject = read.Message[u"headers"][u"subject"].toString();
+    if (!subject.isEmpty() && !shown->contains(u"\nSubject: " + subject + u'\n'))
+        return u"mutt shows another subject than " + subject;
+    for (const QJsonObject& part : read.Parts) {
+        const QString text = part[u"text"].toString().replace(u"\r\n"_qs, u"\n"_qs);
+        if (!text.isEmpty() && !shown->contains(text))
+            return u"mutt shows the " + part[u"content_type"].toString() + u" part otherwise: " +
+                   shown->right(300);
+    }
+    return {};
+}
+
 } // namespace
 
 MimeCrossCheck MimeCrossCheck::Read(const QString& file) {
@@ -137,6 +209,8 @@ MimeCrossCheck MimeCrossCheck::Read(const QString& file) {
         return read;
     }
     read.Error = disagreement(read.Parts, unpackedParts(unpack.out), folder.path());
+    if (read.Error.isEmpty())
+        read.Error = muttDisagreement(file, read);
     return read;
 }
 

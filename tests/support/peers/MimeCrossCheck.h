@@ -1,7 +1,8 @@
 #pragma once
-// Reads a delivered message with two independent readers and tells where either fails or
-// they disagree: Python's email package under policy.strict (mime_strict.py; any defect in a
-// header or a part fails the reading) and ripMIME, which unpacks every part to a file.
+// Reads a delivered message with three independent readers and tells where one fails or they
+// disagree: Python's email package under policy.strict (mime_strict.py; any defect in a header
+// or a part fails the reading), ripMIME, which unpacks every part to a file, and mutt, which
+// shows the subject and the text parts as its user would see them.
 //
 //   const Peers::MimeCrossCheck read = Peers::MimeCrossCheck::Read(mail.file);
 //   ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
@@ -13,7 +14,8 @@
 //
 // The readers agree when they find the same leaf parts in the same order, with the same type
 // and the same decoded bytes, and ripMIME saves each uniquely named part under the last piece
-// of the name the strict reader decoded (blanks around it aside; ripMIME keeps 128 bytes).
+// of the name the strict reader decoded (blanks around it aside; ripMIME keeps 128 bytes); mutt
+// shows the strict reader's subject and the text of every text part.
 #include <QJsonObject>
 #include <QList>
 #include <QString>
