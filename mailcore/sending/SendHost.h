@@ -45,7 +45,7 @@ public:
     virtual void ClearStop() = 0;
 
     // Read at the start and again before each one-by-one message; by default the main
-    // program's loaded options.
+    // program's loaded options. A host may give the settings it took when the run began.
     virtual SendSettings Settings();
 
     // The pause before a one-by-one message.
