@@ -40,6 +40,8 @@ IDLE_SECONDS = 30  # real seconds; at 20 x the timers' speed, ten minutes of the
 WORK = tempfile.mkdtemp(prefix="corvimo-compare-")
 rows = []
 syscall_rows = []
+notes = []
+FIRST_LOGON = 5000  # new addresses of one message, F5 to the first logon
 
 
 def bench(name):
@@ -334,12 +336,34 @@ def window_send_measures():
                           "ms", count,
                           "Both the send alone timed inside a fresh process, divided by %d, "
                           "against `bench/reply_server.py --delay-ms %d`: `bench/window_send` "
-                          "(the real main window on Xvfb, the message typed into its boxes, F5 "
+                          "(the real main window on Xvfb, the message put into its boxes, F5 "
                           "by a key event, to the end of the run once its result box counted "
                           "every message as accepted) against `bench/merge_send --timed` (the "
                           "same message through the same send procedure with a host that has "
                           "no window)" % (count, delay))],
                         "the same send without a window")
+        first_logon(env)
+
+
+def first_logon(env):
+    """Seconds from F5 to the server's first AUTH, one message to FIRST_LOGON new addresses."""
+    log = os.path.join(WORK, "logons.txt")
+    seconds = []
+    for _ in range(ROUNDS):
+        with Server([PY, os.path.join(ROOT, "bench/reply_server.py"), "--log", log],
+                    wait_line=True) as server:
+            out = subprocess.run([bench("window_send"), str(server.port), str(FIRST_LOGON),
+                                  "bulk"], check=True, capture_output=True, text=True,
+                                 env=env).stdout.split()
+        with open(log) as f:
+            seconds.append(float(f.readline()) - float(out[0]))
+        os.remove(log)
+    notes.append("F5 to the server's first logon, one message to %s new addresses from the main "
+                 "window (`bench/window_send PORT %d bulk`, the logon's time written by "
+                 "`bench/reply_server.py --log`), %d fresh processes: %s (min / median)."
+                 % (format(FIRST_LOGON, ","), FIRST_LOGON, ROUNDS,
+                    " / ".join(fmt(v, "ms") for v in (min(seconds),
+                                                      statistics.median(seconds)))))
 
 
 def base64_measures():
@@ -627,6 +651,9 @@ def report(start, load_before):
     print()
     if rows:
         table()
+        print()
+    for note in notes:
+        print(note)
         print()
     if syscall_rows:
         syscall_table()

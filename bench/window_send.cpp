@@ -1,11 +1,12 @@
 // links: tavrel_ui Qt6::Test
 // The main window's one-by-one send for bench/compare.sh, the user's way: the real window on a
-// display (Xvfb), the message of bench/merge_send typed into it, and F5. Prints the seconds from
-// F5 to the end of the run, once the result box said that the server accepted every message;
-// exits 1 when it did not. The data folder is a fresh user's (XDG_DATA_HOME and
-// XDG_CONFIG_HOME in a temporary folder).
+// display (Xvfb), the message of bench/merge_send put into its boxes, and F5. Prints the seconds
+// from F5 to the end of the run, once the result box said that the server accepted every
+// message; exits 1 when it did not. With "bulk", one message goes to all COUNT recipients, and
+// the time of F5 in seconds since the epoch is printed first. The data folder is a fresh
+// user's (XDG_DATA_HOME and XDG_CONFIG_HOME in a temporary folder), so every address is new.
 //
-//   window_send PORT COUNT
+//   window_send PORT COUNT [bulk]
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/TrayIcon.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -56,8 +58,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + u"/config").toLocal8Bit());
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        QTextStream(stderr) << "usage: window_send PORT COUNT\n";
+    const bool bulk = args.size() == 4 && args[3] == QLatin1String("bulk");
+    if (args.size() != 3 && !bulk) {
+        QTextStream(stderr) << "usage: window_send PORT COUNT [bulk]\n";
         return 2;
     }
     const int count = args[2].toInt();
@@ -72,10 +75,11 @@ int main(int argc, char** argv) {
         !WriteFile(paths.psMacrosFile,
                    Mailcore::MacroStore::DefaultLines().join(QStringLiteral("\r\n")) + u"\r\n"))
         return 2;
-    const QString expected = QStringLiteral("%1 %2 %3!")
-                                 .arg(Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCCA")))
-                                 .arg(count)
-                                 .arg(Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCCB")));
+    const QString expected = bulk ? Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))
+                                  : QStringLiteral("%1 %2 %3!")
+                                        .arg(Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCCA")))
+                                        .arg(count)
+                                        .arg(Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCCB")));
     QStringList boxes;
     Platform::MessageBoxSeam::SetHandler(
         [&](Platform::MessageBoxSeam::Style, const QString&, const QString& text) {
@@ -104,8 +108,11 @@ int main(int argc, char** argv) {
     c.opt[9]->setChecked(true);
     c.utbContent->Text(
         QStringLiteral("Dear {First Name of The Recipient},\r\nthe monthly news.\r\n"));
-    main.Menus().Item(QStringLiteral("menfb"))->setChecked(true);
+    main.Menus().Item(QStringLiteral("menfb"))->setChecked(!bulk);
 
+    QTextStream out(stdout);
+    if (bulk)
+        out << QString::number(double(QDateTime::currentMSecsSinceEpoch()) / 1e3, 'f', 3) << ' ';
     QElapsedTimer timer;
     timer.start();
     QTest::keyClick(&main, Qt::Key_F5);
@@ -116,6 +123,6 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << boxes.join(u'\n') << '\n';
         return 1;
     }
-    QTextStream(stdout) << seconds << '\n';
+    out << seconds << '\n';
     return 0;
 }
