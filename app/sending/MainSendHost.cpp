@@ -43,9 +43,14 @@ QString MainSendHost::Content() {
     return content;
 }
 
+// At most as often as the progress window is shown: the window's thread is not woken for each
+// message of a fast run.
 void MainSendHost::AskTexts() {
+    if (sinceAsked_.isValid() && sinceAsked_.elapsed() < ProgressPost::IntervalMs)
+        return;
     if (asked_.exchange(true))
         return;
+    sinceAsked_.start();
     requests_.Tell([this] {
         const QString subject = main_.SubjectText();
         const std::optional<QString> body = main_.BodyText();

@@ -4,6 +4,7 @@
 #include "app/sending/ProgressPost.h"
 #include "mailcore/sending/SendHost.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <atomic>
@@ -32,8 +33,9 @@ public:
                  QObject* gui, QString content);
 
     QString Mode() const override { return QStringLiteral("M"); }
-    // The subject and the body as the window last gave them: each read asks the window for
-    // them again without waiting, so an edit reaches a later recipient. The body is the plain
+    // The subject and the body as the window last gave them: a read asks the window for them
+    // again without waiting, at most every ProgressPost::IntervalMs, so an edit reaches the
+    // later recipients. The body is the plain
     // one from utbContent or the rich one as the HTML editor's whole document; when the editor
     // does not answer, the body read last stays and the run stops before its next recipient.
     QString Subject() override;
@@ -87,6 +89,7 @@ private:
     QString content_;
     bool silent_ = false; // the editor did not answer
     std::atomic<bool> asked_{false};
+    QElapsedTimer sinceAsked_; // worker only
 };
 
 } // namespace Tavrel
