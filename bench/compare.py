@@ -9,7 +9,7 @@ then each row's method in one line. Started by bench/compare.sh, which builds th
     compare.py BUILD_DIR [--busy] [ROUNDS [MEASURE ...]]
 
 --busy runs everything beside `stress-ng --cpu N` (N the number of cores). MEASURE picks some of
-smtp, merge, base64, recipients, idle, window and syscalls (default: all).
+smtp, merge, windowsend, base64, recipients, idle, window and syscalls (default: all).
 """
 import os
 import shutil
@@ -21,7 +21,7 @@ import tempfile
 import time
 
 import window_start
-from merge_reference import SMTPLIB_MERGE
+from merge_reference import SMTPLIB_MERGE, SMTPLIB_MERGE_EACH
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1])
@@ -34,11 +34,14 @@ PY = "/usr/bin/python3"
 PLAIN_MESSAGES = 1000
 TLS_MESSAGES = 300
 MERGE = {0: 1000, 2: 300}  # recipients per run, by the server's delay per command in ms
+WINDOW_SEND = {0: 500, 2: 300}  # the same for the window's send
 STALL = 3.0  # a round slower than this many times the side's fastest is counted as a stall
 IDLE_SECONDS = 30  # real seconds; at 20 x the timers' speed, ten minutes of the scheduler
 WORK = tempfile.mkdtemp(prefix="corvimo-compare-")
 rows = []
 syscall_rows = []
+notes = []
+FIRST_LOGON = 5000  # new addresses of one message, F5 to the first logon
 
 
 def bench(name):
@@ -52,19 +55,35 @@ def wall(cmd, env=None, stdout=subprocess.DEVNULL):
     return time.perf_counter() - start
 
 
-def wall_into(cmd, path):
-    """wall with the standard output written to a new file at path, removed afterwards."""
+def wall_peak(cmd, env=None, stdout=subprocess.DEVNULL):
+    """Seconds a fresh process takes from launch to exit, and its peak resident size in MB, from
+    GNU time: a process started from this one would count Python's own size, which its exec
+    keeps as the start of its peak."""
+    report = os.path.join(WORK, "peak.txt")
+    start = time.perf_counter()
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + cmd, check=True, stdout=stdout,
+                   stderr=subprocess.DEVNULL, env=env)
+    seconds = time.perf_counter() - start
+    with open(report) as f:
+        return seconds, int(f.read().split()[-1]) / 1024.0
+
+
+def wall_peak_into(cmd, path):
+    """wall_peak with the standard output written to a new file at path, removed afterwards."""
     try:
         with open(path, "wb") as out:
-            return wall(cmd, stdout=out)
+            return wall_peak(cmd, stdout=out)
     finally:
         os.remove(path)
 
 
-def printed(cmd, env=None):
-    """The seconds a fresh process measured inside itself and printed last."""
-    out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env).stdout
-    return float(out.split()[-1])
+def printed(cmd, env=None, count=None):
+    """The seconds a fresh process measured inside itself and printed last; with count, the
+    number it printed first must be that count."""
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env).stdout.split()
+    if count is not None and int(out[0]) != count:
+        sys.exit("%s gave %s rows, not %d" % (" ".join(cmd), out[0], count))
+    return float(out[-1])
 
 
 def compare(ours, reference, figures, ref_name, stalls=False):
@@ -95,13 +114,17 @@ def ratio(a, b):
     return "%.2f" % (a / b) if b > 0 else "–"
 
 
+def stalls(values):
+    return sum(v > STALL * min(values) for v in values)
+
+
 def stall_note(row):
-    count = lambda values: sum(v > STALL * min(values) for v in values)
-    mine, theirs = count(row["ours"]), count(row["theirs"])
+    mine, theirs = stalls(row["ours"]), stalls(row["theirs"])
     if not (row["stalls"] or mine or theirs):
         return ""
-    return "; rounds over %g × the side's fastest (stalls): ours %d, reference %d of %d" % (
-        STALL, mine, theirs, ROUNDS)
+    return "; rounds over %g × the side's fastest (stalls): ours %d, reference %d of %d%s" % (
+        STALL, mine, theirs, ROUNDS,
+        " (no median ratio against a reference that stalled)" if theirs else "")
 
 
 def table():
@@ -114,7 +137,7 @@ def table():
             number, row["measure"], fmt(min(mine), unit), fmt(statistics.median(mine), unit),
             row["ref"], fmt(min(theirs), unit), fmt(statistics.median(theirs), unit),
             ratio(min(mine), min(theirs)),
-            ratio(statistics.median(mine), statistics.median(theirs)),
+            "–" if stalls(theirs) else ratio(statistics.median(mine), statistics.median(theirs)),
             min(row["loads"]), max(row["loads"])))
     print()
     for number, row in enumerate(rows, 1):
@@ -208,6 +231,11 @@ SMTPLIB_LOOP = r"""
 import smtplib, ssl, sys
 port, tls, count = int(sys.argv[1]), sys.argv[2] == "1", int(sys.argv[3])
 ctx = ssl.create_default_context()
+# Each connection offers the session the last one was given, as ours does.
+session = None
+wrap = ctx.wrap_socket
+ctx.wrap_socket = lambda sock, **kw: wrap(sock, session=session, **kw)
+resumed = 0
 body = (b"From: <sender@example.org>\r\nTo: \"Anna\" <anna@example.org>\r\nSubject: Benchmark\r\n"
         b"MIME-Version: 1.0\r\n\r\n" + b"A short plain message.\r\n" * 20)
 for _ in range(count):
@@ -218,8 +246,12 @@ for _ in range(count):
         s.user, s.password = "user", "secret"  # AUTH LOGIN in three steps, as ours does
         s.auth("LOGIN", s.auth_login, initial_response_ok=False)
     s.sendmail("sender@example.org", ["anna@example.org"], body)
+    if tls:
+        resumed += s.sock.session_reused
+        session = s.sock.session
     s.putcmd("quit")
     s.close()
+assert not tls or count < 3 or resumed >= count - 2, "sessions not resumed: %d" % resumed
 """
 
 def tls_env(ca, by_folder):
@@ -259,27 +291,79 @@ def smtp_measures():
                       % (TLS_MESSAGES, where), "ms", TLS_MESSAGES,
                       "Both whole processes from launch to exit, divided by %d, against the "
                       "test server (aiosmtpd); `bench/smtp_burst starttls` against an `smtplib` "
-                      "loop (STARTTLS, EHLO, AUTH LOGIN in three steps, `sendmail`, QUIT)"
+                      "loop (STARTTLS, EHLO, AUTH LOGIN in three steps, `sendmail`, QUIT); both "
+                      "offer each connection the TLS session the last one was given"
                       % TLS_MESSAGES)],
                     "Python `smtplib` loop")
 
 
+def answering(delay):
+    return "each command after %d ms" % delay if delay else "at once"
+
+
 def merge_measures():
+    references = (
+        (SMTPLIB_MERGE, "a plain Python `smtplib` loop on one connection",
+         "one connection, AUTH LOGIN once, `sendmail` per recipient"),
+        (SMTPLIB_MERGE_EACH, "a Python `smtplib` loop that connects and logs on per message",
+         "a connection, EHLO and AUTH LOGIN per recipient, then `sendmail` and QUIT, as ours"))
     for delay, count in MERGE.items():
         with reply_server(delay) as server:
             port = str(server.port)
-            compare(lambda: wall([bench("merge_send"), port, str(count)]),
-                    lambda: wall([PY, "-c", SMTPLIB_MERGE, port, str(count)]),
-                    [("one-by-one merge to %s with AUTH LOGIN, server answering %s (per message)"
-                      % (format(count, ","), "each command after %d ms" % delay if delay
-                         else "at once"), "ms", count,
-                      "Both whole processes from launch to exit, divided by %d, against "
-                      "`bench/reply_server.py --delay-ms %d`; `bench/merge_send` (the main "
-                      "program's send procedure with its journal, which connects and logs on "
-                      "for each message) against an "
-                      "`smtplib` loop (one connection, AUTH LOGIN once, `sendmail` per "
-                      "recipient)" % (count, delay))],
-                    "a plain Python `smtplib` loop")
+            for script, name, shape in references:
+                compare(lambda: wall([bench("merge_send"), port, str(count)]),
+                        lambda: wall([PY, "-c", script, port, str(count)]),
+                        [("one-by-one merge to %s with AUTH LOGIN, server answering %s (per "
+                          "message)" % (format(count, ","), answering(delay)), "ms", count,
+                          "Both whole processes from launch to exit, divided by %d, against "
+                          "`bench/reply_server.py --delay-ms %d`; `bench/merge_send` (the main "
+                          "program's send procedure with its journal, which connects and logs "
+                          "on for each message) against an `smtplib` loop (%s)"
+                          % (count, delay, shape))],
+                        name)
+
+
+def window_send_measures():
+    with window_start.Display() as display:
+        env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
+        for delay, count in WINDOW_SEND.items():
+            with reply_server(delay) as server:
+                port = str(server.port)
+                compare(lambda: printed([bench("window_send"), port, str(count)], env),
+                        lambda: printed([bench("merge_send"), port, str(count), "--timed"]),
+                        [("the main window's one-by-one send to %s (F5) with AUTH LOGIN, server "
+                          "answering %s (per message)" % (format(count, ","), answering(delay)),
+                          "ms", count,
+                          "Both the send alone timed inside a fresh process, divided by %d, "
+                          "against `bench/reply_server.py --delay-ms %d`: `bench/window_send` "
+                          "(the real main window on Xvfb, the message put into its boxes, F5 "
+                          "by a key event, to the end of the run once its result box counted "
+                          "every message as accepted) against `bench/merge_send --timed` (the "
+                          "same message through the same send procedure with a host that has "
+                          "no window)" % (count, delay))],
+                        "the same send without a window")
+        first_logon(env)
+
+
+def first_logon(env):
+    """Seconds from F5 to the server's first AUTH, one message to FIRST_LOGON new addresses."""
+    log = os.path.join(WORK, "logons.txt")
+    seconds = []
+    for _ in range(ROUNDS):
+        with Server([PY, os.path.join(ROOT, "bench/reply_server.py"), "--log", log],
+                    wait_line=True) as server:
+            out = subprocess.run([bench("window_send"), str(server.port), str(FIRST_LOGON),
+                                  "bulk"], check=True, capture_output=True, text=True,
+                                 env=env).stdout.split()
+        with open(log) as f:
+            seconds.append(float(f.readline()) - float(out[0]))
+        os.remove(log)
+    notes.append("F5 to the server's first logon, one message to %s new addresses from the main "
+                 "window (`bench/window_send PORT %d bulk`, the logon's time written by "
+                 "`bench/reply_server.py --log`), %d fresh processes: %s (min / median)."
+                 % (format(FIRST_LOGON, ","), FIRST_LOGON, ROUNDS,
+                    " / ".join(fmt(v, "ms") for v in (min(seconds),
+                                                      statistics.median(seconds)))))
 
 
 def base64_measures():
@@ -300,24 +384,34 @@ def base64_measures():
         if decoded.read() != original.read():
             sys.exit("base64_file decode does not give back the original bytes")
     os.remove(out)
-    compare(lambda: wall([bench("base64_file"), "encode", data]),
-            lambda: wall(["base64", data]),
+    peak = ("peak memory of that process", "MB", 1,
+            "The peak resident size of each whole process (`ru_maxrss`)")
+    compare(lambda: wall_peak([bench("base64_file"), "encode", data]),
+            lambda: wall_peak(["base64", data]),
             [("Base64 encode, a 50 MB file", "ms", 1,
               "Both whole processes from launch to exit, the text to `/dev/null`; "
-              "`bench/base64_file encode` (as an attachment is encoded) against `base64`")],
+              "`bench/base64_file encode` (the text API `Base64.EncodeFile`, its whole result "
+              "a string) against `base64`"), peak],
+            "coreutils `base64`")
+    compare(lambda: wall_peak([bench("base64_file"), "attach", data]),
+            lambda: wall_peak(["base64", data]),
+            [("Base64 encode of a 50 MB file as an attachment is sent", "ms", 1,
+              "Both whole processes from launch to exit, the text to `/dev/null`; "
+              "`bench/base64_file attach` (the message writer's attachment part, streamed in "
+              "pieces) against `base64`"), peak],
             "coreutils `base64`")
 
     def decode_ours():
         try:
-            return wall([bench("base64_file"), "decode", ours_encoded, out])
+            return wall_peak([bench("base64_file"), "decode", ours_encoded, out])
         finally:
             os.remove(out)
 
-    compare(decode_ours, lambda: wall_into(["base64", "-d", encoded], out),
+    compare(decode_ours, lambda: wall_peak_into(["base64", "-d", encoded], out),
             [("Base64 decode into a 50 MB file", "ms", 1,
               "Both whole processes from launch to exit, each writing a new file from the "
               "text it writes itself (ours with CR LF line ends, `base64`'s with LF); "
-              "`bench/base64_file decode` against `base64 -d`")],
+              "`bench/base64_file decode` against `base64 -d`"), peak],
             "coreutils `base64 -d`")
 
 
@@ -384,7 +478,7 @@ def recipient_measures():
                              "Python `csv` with a tab delimiter"),
                             ("xlsx", "XLSX", "openpyxl read-only"),
                             ("xls", "XLS (two sheets of 50,000)", "xlrd")):
-        compare(lambda: printed([bench("recip_read"), files[kind]]),
+        compare(lambda: printed([bench("recip_read"), files[kind]], count=100000),
                 lambda: printed([PY, "-c", PYTHON_READER, kind, files[kind], "100000"]),
                 [("recipient file of 100,000 rows, %s, one cold read" % what, "ms", 1,
                   "Both one read timed inside a fresh process, libraries loaded before the "
@@ -463,12 +557,16 @@ def idle_measures():
 
 def window_measures():
     ours = os.path.join(BUILD, "bin", "tavrel")
-    bare = bench("bare_webengine")
-    ref = "a separately built bare `QMainWindow` with a File menu and one `QWebEngineView`"
+    bare = {"Plain": (bench("bare_window"), "Bare Window",
+                      "a separately built bare `QMainWindow` with a File menu and a `QTextEdit`"),
+            "Rich": (bench("bare_webengine"), "Bare WebEngine",
+                     "a separately built bare `QMainWindow` with a File menu and one "
+                     "`QWebEngineView`")}
     with window_start.Display() as display:
         for fmt in ("Plain", "Rich"):
+            program, title, ref = bare[fmt]
             compare(lambda: window_start.start_ours(ours, fmt, display),
-                    lambda: window_start.start_bare(bare, display),
+                    lambda: window_start.start_bare(program, display, title),
                     [("launch to a responding File menu, %s stored default format (ours shows "
                       "its splash for a fixed %g s of it)" % (fmt.lower(), window_start.SPLASH),
                       "ms", 1,
@@ -517,7 +615,8 @@ def syscall_measures():
 
 
 def main():
-    measures = {"smtp": smtp_measures, "merge": merge_measures, "base64": base64_measures,
+    measures = {"smtp": smtp_measures, "merge": merge_measures,
+                "windowsend": window_send_measures, "base64": base64_measures,
                 "recipients": recipient_measures, "idle": idle_measures,
                 "window": window_measures, "syscalls": syscall_measures}
     unknown = set(MEASURES) - set(measures)
@@ -552,6 +651,9 @@ def report(start, load_before):
     print()
     if rows:
         table()
+        print()
+    for note in notes:
+        print(note)
         print()
     if syscall_rows:
         syscall_table()

@@ -8,7 +8,7 @@
 #   bench/compare.sh [--busy] [ROUNDS [MEASURE ...]]   (at least 5 rounds; default 5)
 #
 # --busy runs it beside stress-ng --cpu with one worker per core. MEASURE picks some of smtp,
-# merge, base64, recipients, idle, window and syscalls.
+# merge, windowsend, base64, recipients, idle, window and syscalls.
 # BUILD_DIR picks the build folder (default build-release, an optimised build of its own);
 # JOBS the parallel build jobs (default 4).
 set -euo pipefail
@@ -23,7 +23,7 @@ rounds=${1:-5}
 shift || true
 [ "$rounds" -ge 5 ] || { echo "at least 5 rounds" >&2; exit 2; }
 for tool in /usr/sbin/smtp-source /usr/sbin/smtp-sink base64 openssl Xvfb openbox xdotool strace \
-    stress-ng /usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1; do
+    stress-ng /usr/bin/time /usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1; do
     command -v "$tool" >/dev/null || [ -e "$tool" ] ||
         { echo "missing $tool: run scripts/setup.sh" >&2; exit 2; }
 done
@@ -32,5 +32,5 @@ done
 [ -f "$build/build.ninja" ] ||
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "${JOBS:-4}" --target smtp_burst merge_send base64_file \
-    recip_read tavrels bare_timers tavrel bare_webengine >/dev/null
+    recip_read tavrels bare_timers tavrel bare_window bare_webengine window_send >/dev/null
 exec /usr/bin/python3 "$root/bench/compare.py" "$build" "${busy[@]}" "$rounds" "$@"

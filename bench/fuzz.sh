@@ -8,8 +8,9 @@
 # Then every kept input is replayed under a time limit (FUZZ_REPLAY_SECONDS per input, 30 by
 # default): the seeds and the corpus in one run per target, each stop alone. A stop is told
 # apart by its replay:
-#   - a crash whose first frame outside the sanitizer and libFuzzer lies in our sources, or in
-#     a library other than freexl (which only the workbook reader program runs): our fault;
+#   - a crash whose first frame outside the sanitizer, libFuzzer and the C library lies in our
+#     sources, or in a library other than freexl (which only the workbook reader program
+#     runs): our fault;
 #   - a crash inside freexl: listed, since that program contains it;
 #   - a hang, an out-of-memory stop, a crash that does not come back, or any other end:
 #     unexplained.
@@ -49,6 +50,10 @@ export build root seconds
 export limits_text="${limits[*]}"
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'limits=($limits_text); fuzz {}'
 
+# A frame of the C library, by its module or, with its debug symbols, by its source path
+# (relative to glibc's own tree, as in ./string/../sysdeps/x86_64/multiarch/memmove-vec-...S).
+glibc='(libc|libm|libpthread)\.so|ld-linux|/sysdeps/| \./[a-z_]+/[^ ]*:[0-9]+'
+
 # Replays one input alone and prints what it is: "ours: FRAME", "contained: LIBRARY" or
 # "unexplained: WHY".
 explain() {
@@ -63,7 +68,8 @@ explain() {
     elif grep -qE 'ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer: deadly signal)|runtime error:' <<<"$log"; then
         local frame
         frame=$(grep -E '^ +#[0-9]+ ' <<<"$log" |
-            grep -vE 'interceptor|compiler-rt|libclang_rt|sanitizer|fuzzer::|libc\.so' |
+            grep -vE 'interceptor|compiler-rt|libclang_rt|sanitizer|fuzzer::' |
+            grep -vE "$glibc" |
             head -n 1 || true)
         if [ -z "$frame" ]; then
             echo "unexplained: a crash without a frame"

@@ -4,9 +4,9 @@
 // "user", password "secret"), to a server on loopback, with the journal and the data folder of a
 // fresh user (XDG_DATA_HOME and XDG_CONFIG_HOME in a temporary folder).
 //
-//   merge_send PORT COUNT
+//   merge_send PORT COUNT [--timed]
 //
-// Exits 0 when the server accepted every message.
+// Exits 0 when the server accepted every message; --timed prints the seconds of the send itself.
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/SendProcedure.h"
@@ -15,6 +15,7 @@
 #include "SilentHost.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -41,8 +42,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + u"/config").toLocal8Bit());
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        QTextStream(stderr) << "usage: merge_send PORT COUNT\n";
+    const bool timed = args.size() == 4 && args[3] == QLatin1String("--timed");
+    if (args.size() != 3 && !timed) {
+        QTextStream(stderr) << "usage: merge_send PORT COUNT [--timed]\n";
         return 2;
     }
     const int count = args[2].toInt();
@@ -64,6 +66,10 @@ int main(int argc, char** argv) {
     fields.OneByOne = true;
     Bench::SilentHost host;
     Mailcore::SendProcedure procedure(host);
+    QElapsedTimer timer;
+    timer.start();
     const auto result = procedure.Run(fields);
+    if (timed)
+        QTextStream(stdout) << double(timer.nsecsElapsed()) / 1e9 << '\n';
     return result.sent == count ? 0 : 1;
 }

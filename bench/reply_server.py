@@ -5,10 +5,15 @@ once), as a submission server across a network would. Listens on 127.0.0.1 at a 
 prints "PORT <n>" once it accepts connections. Unlike the test server it does no work per
 message, so the clients' own costs are what a measure against it shows.
 
-    reply_server.py [--delay-ms MS]
+    reply_server.py [--delay-ms MS] [--log FILE]
+
+--log appends the time (seconds since the epoch) of every logon to FILE, a line each.
 """
 import argparse
 import asyncio
+import time
+
+LOG = None
 
 
 async def session(reader, writer, delay):
@@ -36,6 +41,9 @@ async def converse(reader, writer, delay):
             await reply("250-localhost\r\n250-8BITMIME\r\n250-PIPELINING\r\n"
                         "250 AUTH LOGIN PLAIN")
         elif verb == b"AUTH":
+            if LOG:
+                with open(LOG, "a") as f:
+                    f.write("%.6f\n" % time.time())
             words = line.split()
             login = words[1].upper() == b"LOGIN"
             for _ in range(int(login) + (len(words) == 2)):  # the steps still to come
@@ -56,8 +64,11 @@ async def converse(reader, writer, delay):
 
 def main():
     parser = argparse.ArgumentParser()
+    global LOG
     parser.add_argument("--delay-ms", type=float, default=0)
-    delay = parser.parse_args().delay_ms / 1000.0
+    parser.add_argument("--log")
+    args = parser.parse_args()
+    delay, LOG = args.delay_ms / 1000.0, args.log
     loop = asyncio.new_event_loop()
     server = loop.run_until_complete(asyncio.start_server(
         lambda r, w: session(r, w, delay), "127.0.0.1", 0, limit=1 << 20))

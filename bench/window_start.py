@@ -182,9 +182,10 @@ def start_ours(program, fmt, display):
     return timed_start(program, OURS, display, set_up_data(program, fmt, display))
 
 
-def start_bare(program, display):
-    """One start of the bare WebEngine program: seconds and CPU seconds, as start_ours."""
-    return timed_start(program, "Bare WebEngine", display)
+def start_bare(program, display, title="Bare WebEngine"):
+    """One start of a bare program (the WebEngine one, or with title "Bare Window" the one
+    without WebEngine): seconds and CPU seconds, as start_ours."""
+    return timed_start(program, title, display)
 
 
 def main():

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libsodium-dev libzip-dev libxlsxwriter-dev libfreexl-dev
     python3 python3-aiosmtpd python3-openpyxl python3-xlwt python3-xlrd microsocks openssl coreutils
-    faketime postfix ripmime mutt strace stress-ng
+    faketime postfix ripmime mutt strace stress-ng time
     xvfb xauth poppler-utils xdotool imagemagick openbox x11-utils fonts-dejavu-core trayer
     clang libclang-rt-14-dev
 )

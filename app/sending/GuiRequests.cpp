@@ -2,10 +2,17 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
 namespace Tavrel {
+
+namespace {
+
+std::atomic<quint64> waits{0};
+
+} // namespace
 
 // Kept alive by the queued calls too: a call may end after the worker stopped waiting for it.
 struct GuiRequests::Shared {
@@ -27,6 +34,7 @@ bool GuiRequests::Run(std::function<void()> call) const {
         if (shared_->abandoned)
             return false;
     }
+    waits.fetch_add(1, std::memory_order_relaxed);
     QMetaObject::invokeMethod(
         gui_,
         [shared = shared_, done, call = std::move(call)] {
@@ -39,6 +47,10 @@ bool GuiRequests::Run(std::function<void()> call) const {
     std::unique_lock lock(shared_->mutex);
     shared_->answered.wait(lock, [&] { return *done || shared_->abandoned; });
     return *done;
+}
+
+quint64 GuiRequests::Waits() {
+    return waits.load(std::memory_order_relaxed);
 }
 
 void GuiRequests::Abandon() const {

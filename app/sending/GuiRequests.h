@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +32,9 @@ public:
 
     // From the GUI thread: every waiting and later Run returns false at once.
     void Abandon() const;
+
+    // How many times a worker of this process waited for the GUI thread (Run and Ask).
+    static quint64 Waits();
 
 private:
     struct Shared;

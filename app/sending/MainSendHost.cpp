@@ -4,38 +4,76 @@
 #include "app/MainWindowServices.h"
 #include "app/Version.h"
 #include "app/sending/frmPubProgress.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/InputPrompts.h"
 
 #include <chrono>
+#include <utility>
 
 namespace Tavrel {
 
 MainSendHost::MainSendHost(MainWindowServices& main, DialogOpener& dialogs,
                            frmPubProgress& progress, QObject* gui, QString content)
-    : main_(main), dialogs_(dialogs), requests_(gui), progressRequests_(requests_, progress),
-      content_(std::move(content)) {}
+    : main_(main), dialogs_(dialogs), requests_(gui), progress_(progress),
+      settings_(Mailcore::SendSettings::FromOptions()), recipients_{main.RecipientText(0),
+                                                                    main.RecipientText(1),
+                                                                    main.RecipientText(2)},
+      subject_(main.SubjectText()), content_(std::move(content)) {}
 
 QString MainSendHost::Subject() {
-    subject_ = requests_.Ask<QString>([this] { return main_.SubjectText(); }, subject_);
+    const std::lock_guard lock(textsMutex_);
     return subject_;
 }
 
 QString MainSendHost::Content() {
-    const auto body =
-        requests_.Ask<std::optional<QString>>([this] { return main_.BodyText(); }, content_);
-    if (body) {
-        content_ = *body;
-        return content_;
+    QString content;
+    bool silent = false;
+    {
+        const std::lock_guard lock(textsMutex_);
+        content = content_;
+        silent = std::exchange(silent_, false);
     }
-    StopBeforeNext();
-    ShowMessage(Style::Exclamation,
-                QStringLiteral("The editor did not answer: the send stops before the next "
-                               "recipient; the message body is kept as it was."));
-    return content_;
+    AskTexts();
+    if (silent) {
+        StopBeforeNext();
+        ShowMessage(Style::Exclamation,
+                    QStringLiteral("The editor did not answer: the send stops before the next "
+                                   "recipient; the message body is kept as it was."));
+    }
+    return content;
+}
+
+// At most as often as the progress window is shown: the window's thread is not woken for each
+// message of a fast run.
+void MainSendHost::AskTexts() {
+    if (sinceAsked_.isValid() && sinceAsked_.elapsed() < ProgressPost::IntervalMs)
+        return;
+    if (asked_.exchange(true))
+        return;
+    sinceAsked_.start();
+    requests_.Tell([this] {
+        const QString subject = main_.SubjectText();
+        const std::optional<QString> body = main_.BodyText();
+        const std::lock_guard lock(textsMutex_);
+        subject_ = subject;
+        if (body)
+            content_ = *body;
+        else
+            silent_ = true;
+        asked_ = false;
+    });
+}
+
+bool MainSendHost::RunShown(std::function<void()> call) {
+    return requests_.Run([this, call = std::move(call)] {
+        progress_.Flush();
+        call();
+    });
 }
 
 // The run goes on when the box is closed, as after any box.
 void MainSendHost::ShowMessage(Style style, const QString& text) {
-    requests_.Run(
+    RunShown(
         [style, text] { Platform::MessageBoxSeam::Show(style, QLatin1String(AppTitle), text); });
 }
 
@@ -66,7 +104,7 @@ bool MainSendHost::SendUnseenFiles(const QString& question) {
 }
 
 void MainSendHost::ShowOptions(OptionsTab tab) {
-    requests_.Run([this, tab] { dialogs_.Show(Dialog::Options, int(tab)); });
+    RunShown([this, tab] { dialogs_.Show(Dialog::Options, int(tab)); });
 }
 
 void MainSendHost::Focus(Field field) {
@@ -74,21 +112,12 @@ void MainSendHost::Focus(Field field) {
 }
 
 void MainSendHost::RecipientsUsed() {
-    requests_.Tell([this] {
-        main_.upsSavePrompts();
-        main_.upsReadPrompts();
-    });
+    Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile).SavePrompts(recipients_);
+    requests_.Tell([this] { main_.upsReadPrompts(); });
 }
 
 void MainSendHost::SetStatusText(const QString& text) {
     requests_.Tell([this, text] { main_.SetStatusText(text); });
-}
-
-// The loaded options belong to the GUI thread, which changes them when the options are saved.
-Mailcore::SendSettings MainSendHost::Settings() {
-    settings_ = requests_.Ask<Mailcore::SendSettings>(
-        [] { return Mailcore::SendSettings::FromOptions(); }, settings_);
-    return settings_;
 }
 
 bool MainSendHost::StopRequested() const {
@@ -120,22 +149,6 @@ void MainSendHost::Abandon() {
 void MainSendHost::Wait(int milliseconds) {
     std::unique_lock lock(stopMutex_);
     stopAsked_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stop_; });
-}
-
-bool MainSendHost::ProgressRequests::IsShown() const {
-    return requests_.Ask<bool>([this] { return progress_.IsShown(); }, false);
-}
-
-void MainSendHost::ProgressRequests::SetShown(bool shown) {
-    requests_.Tell([this, shown] { progress_.SetShown(shown); });
-}
-
-void MainSendHost::ProgressRequests::SetCount(const QString& text) {
-    requests_.Tell([this, text] { progress_.SetCount(text); });
-}
-
-void MainSendHost::ProgressRequests::SetStep(const QString& text) {
-    requests_.Tell([this, text] { progress_.SetStep(text); });
 }
 
 } // namespace Tavrel

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "app/sending/GuiRequests.h"
+#include "app/sending/ProgressPost.h"
 #include "mailcore/sending/SendHost.h"
-
 #include "platform/securesocket/WaitCut.h"
 
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -18,11 +22,12 @@ class DialogOpener;
 class MainWindowServices;
 class frmPubProgress;
 
-// The main window's part in a manual send, used by the send's worker thread: it reads the
+// The main window's part in a manual send, used by the send's worker thread: it takes the
 // subject and the body from the window at each turn, answers with boxes, puts the focus on a
 // refused field, stores the recipients in the input prompts, shows the progress window and the
 // sending text in status panel 1. Everything of the window goes by queued requests to the GUI
-// thread; the worker waits for the answers it needs, the window never waits for the worker.
+// thread, and the worker waits only for boxes and questions; the window never waits for the
+// worker. Made on the GUI thread when the send begins, which is when the settings are read.
 class MainSendHost : public Mailcore::SendHost {
 public:
     // After a stop, how long a message in hand may wait for its server's next answer: one that
@@ -35,23 +40,27 @@ public:
                  QObject* gui, QString content);
 
     QString Mode() const override { return QStringLiteral("M"); }
+    // The subject and the body as the window last gave them: a read asks the window for them
+    // again without waiting, at most every ProgressPost::IntervalMs, so an edit reaches the
+    // later recipients. The body is the plain
+    // one from utbContent or the rich one as the HTML editor's whole document; when the editor
+    // does not answer, the body read last stays and the run stops before its next recipient.
     QString Subject() override;
-    // The plain body from utbContent, the rich one as the HTML editor's whole document. When
-    // the editor does not answer, the body read last stays and the run stops before its next
-    // recipient.
     QString Content() override;
     void ShowMessage(Style style, const QString& text) override;
     void ShowOptions(OptionsTab tab) override;
     void Focus(Field field) override;
+    // Written by the worker in one append; the window then reads the file again.
     void RecipientsUsed() override;
-    Mailcore::ProgressView& Progress() override { return progressRequests_; }
+    Mailcore::ProgressView& Progress() override { return progress_; }
     void SetStatusText(const QString& text) override;
     // The window runs its own events: nothing to let through here.
     void ProcessEvents() override {}
     bool StopRequested() const override;
     void ClearStop() override;
     std::shared_ptr<const Platform::WaitCut> WaitCut() const override { return cut_; }
-    Mailcore::SendSettings Settings() override;
+    // As they were when the send began.
+    Mailcore::SendSettings Settings() override { return settings_; }
     // The pause between one-by-one messages, cut short by a stop request.
     void Wait(int milliseconds) override;
     // A Yes/No/Cancel box: Yes takes up, No sends to all, anything else sends nothing.
@@ -64,36 +73,33 @@ public:
     void RequestStop();
     // From the GUI thread when the window goes: the run stops and waits for no answer any more.
     void Abandon();
+    // From the GUI thread when the run has ended: the progress window shows its last state.
+    void ShowProgress() { progress_.Flush(); }
 
 private:
     void StopBeforeNext();
-
-    class ProgressRequests : public Mailcore::ProgressView {
-    public:
-        ProgressRequests(const GuiRequests& requests, frmPubProgress& progress)
-            : requests_(requests), progress_(progress) {}
-        bool IsShown() const override;
-        void SetShown(bool shown) override;
-        void SetCount(const QString& text) override;
-        void SetStep(const QString& text) override;
-
-    private:
-        const GuiRequests& requests_;
-        frmPubProgress& progress_;
-    };
+    // Runs call on the GUI thread once the progress window shows what the run set, and waits.
+    bool RunShown(std::function<void()> call);
+    // Worker: has the GUI thread read the subject and the body again, unless it is already asked.
+    void AskTexts();
 
     MainWindowServices& main_;
     DialogOpener& dialogs_;
     GuiRequests requests_;
-    ProgressRequests progressRequests_;
+    ProgressPost progress_;
+    const Mailcore::SendSettings settings_;
+    const QStringList recipients_;
     mutable std::mutex stopMutex_;
     std::condition_variable stopAsked_;
     bool stop_ = false;
     const std::shared_ptr<Platform::WaitCut> cut_ = std::make_shared<Platform::WaitCut>(StopGrace);
-    // The last answers, kept for a turn that finds the window gone.
+    // The window's last answers, written on the GUI thread.
+    std::mutex textsMutex_;
     QString subject_;
     QString content_;
-    Mailcore::SendSettings settings_;
+    bool silent_ = false; // the editor did not answer
+    std::atomic<bool> asked_{false};
+    QElapsedTimer sinceAsked_; // worker only
 };
 
 } // namespace Tavrel

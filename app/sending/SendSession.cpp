@@ -53,6 +53,7 @@ void SendSession::Ended() {
     // The thread has left its run; its object goes once it has wound up.
     thread_->deleteLater();
     thread_ = nullptr;
+    host_->ShowProgress();
     procedure_.reset();
     host_.reset();
     Q_EMIT Finished(result_);

@@ -19,6 +19,7 @@
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <limits>
 
 namespace Tavrel {
 
@@ -175,6 +176,8 @@ MainControls::MainControls(QWidget* client) {
     const int recipientLabelIndex[] = {97, 95, 94};
     for (int i = 0; i < 3; ++i) {
         txt[i] = Make<QLineEdit>(f, "txt", i);
+        // A box holds a list of any length, not Qt's default 32,767 characters.
+        txt[i]->setMaxLength(std::numeric_limits<int>::max());
         lbl[recipientLabelIndex[i]] =
             Label(f, recipientLabelIndex[i], recipientCaptions[i], recipientLabels[i], txt[i]);
     }

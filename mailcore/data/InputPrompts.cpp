@@ -4,6 +4,7 @@
 #include "mailcore/schedule/LineFile.h"
 #include "mailcore/sending/SpaceTrim.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -33,19 +34,25 @@ QStringList InputPrompts::ReadPrompts() const {
     return prompts;
 }
 
-void InputPrompts::SavePrompts(const QStringList& boxTexts) const {
-    const QStringList lines = Lines(file_);
-    QSet<QString> held(lines.cbegin(), lines.cend());
-    const Fundal::TxtFile txt;
+bool InputPrompts::SavePrompts(const QStringList& boxTexts) const {
+    // A file that is there but cannot be read is not taken as empty: it would gain every entry.
+    const std::optional<QStringList> lines = LineFile::Read(file_);
+    if (!lines && QFileInfo::exists(file_))
+        return false;
+    const QStringList stored = lines.value_or(QStringList());
+    QSet<QString> held(stored.cbegin(), stored.cend());
+    QStringList added;
     for (const QString& box : boxTexts) {
         for (const QString& piece : box.split(u',')) {
             const QString entry = SpaceTrim::Trim(OneLine(piece));
             if (entry.isEmpty() || held.contains(entry))
                 continue;
-            txt.AppendLine(file_, entry);
+            added << entry;
             held.insert(entry);
         }
     }
+    // One append, and with it one sync, however many entries are new.
+    return added.isEmpty() || Fundal::TxtFile().AppendLine(file_, added.join(u"\r\n"));
 }
 
 } // namespace Mailcore

@@ -53,7 +53,7 @@ public:
     virtual std::shared_ptr<const Platform::WaitCut> WaitCut() const { return {}; }
 
     // Read at the start and again before each one-by-one message; by default the main
-    // program's loaded options.
+    // program's loaded options. A host may give the settings it took when the run began.
     virtual SendSettings Settings();
 
     // The pause before a one-by-one message.

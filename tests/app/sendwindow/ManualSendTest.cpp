@@ -1,10 +1,12 @@
 #include "app/editor/AttachmentCommands.h"
 #include "app/editor/AttachmentList.h"
 #include "app/recipients/frmPubSelCts.h"
+#include "app/sending/GuiRequests.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/data/InputPrompts.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/SendLog.h"
 #include "mailcore/sending/SendProcedure.h"
@@ -33,11 +35,15 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using Platform::CommonDialogSeam;
 using Platform::InputBoxSeam;
@@ -109,7 +115,7 @@ protected:
         InputBoxSeam::SetHandler({});
     }
 
-    void Compose() {
+    void SetSender() {
         Tavrel::MainControls& c = main.Controls();
         c.cbb[6]->addItem(QStringLiteral("me@example.org"));
         c.cbb[6]->setCurrentIndex(0);
@@ -117,6 +123,25 @@ protected:
             c.cbb[i]->setEnabled(true);
             c.cbb[i]->setEditText(QStringLiteral("Me <me@example.org>"));
         }
+    }
+
+    // A plain message without attachments to count addresses named after who.
+    void ComposePlain(int count, const QString& who) {
+        SetSender();
+        QStringList to;
+        for (int i = 0; i < count; ++i)
+            to << QStringLiteral("%1 %2 <%3%2@example.org>")
+                      .arg(who, QString::number(i), who.toLower());
+        Tavrel::MainControls& c = main.Controls();
+        c.txt[0]->setText(to.join(QStringLiteral(", ")));
+        c.utbSubject->Text(QStringLiteral("News"));
+        c.opt[9]->setChecked(true);
+        c.utbContent->Text(QStringLiteral("Dear reader,\r\nthe monthly news."));
+    }
+
+    void Compose() {
+        SetSender();
+        Tavrel::MainControls& c = main.Controls();
         QTest::keyClicks(c.txt[0], "Ann <ann@example.org>");
         QTest::keyClicks(c.txt[1], "cc@example.org");
         QTest::keyClicks(c.txt[2], "hidden@example.org");
@@ -228,6 +253,81 @@ TEST_F(ManualSendTest, F5SendsTheRichBodyAsTheEditorHoldsIt) {
         if (part["content_type"].toString() == "text/html")
             html = part["text"].toString();
     EXPECT_TRUE(html.contains("<b>rich</b>")) << html.toStdString();
+}
+
+// The worker never waits for the window to show its progress: the window shows the count as it
+// goes, and the only wait of the run is its result box.
+TEST_F(ManualSendTest, OneByOneRunShowsItsCountAndWaitsForTheWindowOnlyForItsResultBox) {
+    constexpr int Count = 300;
+    ComposePlain(Count, QStringLiteral("Reader"));
+    main.Menus().Item(QStringLiteral("menfb"))->setChecked(true);
+    QStringList counts;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const QString count = progress.lblQty()->text();
+        if (progress.isVisible() && (counts.isEmpty() || counts.last() != count))
+            counts << count;
+    });
+    probe.start(1);
+    const quint64 before = Tavrel::GuiRequests::Waits();
+    quint64 waitsAtBox = 0;
+    QString countAtBox;
+    MessageBoxSeam::SetHandler([&](MessageBoxSeam::Style, const QString&, const QString& text) {
+        boxes << text;
+        waitsAtBox = Tavrel::GuiRequests::Waits() - before;
+        countAtBox = progress.lblQty()->text();
+        return MessageBoxSeam::Answer::Ok;
+    });
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds(600000));
+    probe.stop();
+
+    EXPECT_EQ(server->messages().size(), Count);
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral("Total of %1 message(s) sent successfully!").arg(Count)});
+    EXPECT_EQ(waitsAtBox, 1u); // the box itself
+    EXPECT_EQ(Tavrel::GuiRequests::Waits() - before, 1u);
+    EXPECT_EQ(countAtBox, "Sending emails...");
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(progress.lblQty()->text(), "Sending emails...");
+    // The idle text while the first connection is made and after the last message.
+    static const QRegularExpression shown(QStringLiteral("^Sending (\\d+)/300 emails\\.\\.\\.$"));
+    int last = 0;
+    for (const QString& count : counts) {
+        const QRegularExpressionMatch match = shown.match(count);
+        if (count == "Sending emails...")
+            continue;
+        ASSERT_TRUE(match.hasMatch()) << count.toStdString();
+        EXPECT_GE(match.captured(1).toInt(), last) << counts.join('|').toStdString();
+        last = match.captured(1).toInt();
+    }
+    EXPECT_GT(last, 0) << counts.join('|').toStdString();
+}
+
+// Each new address of a send is kept for the suggestions, all of them in one write.
+TEST_F(ManualSendTest, FiveThousandNewAddressesAreKeptInOneWrite) {
+    constexpr int Count = 5000;
+    ComposePlain(Count, QStringLiteral("Member"));
+    const QString path = Mailcore::DataFolders::Paths().psPromptsFile;
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_CLOSE_WRITE), 0);
+    const qsizetype held = Mailcore::InputPrompts(path).ReadPrompts().size();
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds(600000));
+
+    ASSERT_EQ(server->messages().size(), 1);
+    EXPECT_EQ(server->messages()[0].rcptTos.size(), Count);
+    int writes = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        writes += int(got / sizeof(inotify_event));
+    close(watch);
+    EXPECT_EQ(writes, 1);
+    const QStringList prompts = main.psPrompts();
+    ASSERT_EQ(prompts.size(), held + Count);
+    EXPECT_EQ(prompts.last(), "Member 4999 <member4999@example.org>");
 }
 
 // A local file that is no picture never leaves; a picture that does not show goes out only when
