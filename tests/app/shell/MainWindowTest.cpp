@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +273,8 @@ TEST_F(MainWindowTest, ExitEndsTheSchedulerOnlyWhenAskedTo) {
 // end meanwhile ends the program at once, and only once.
 TEST_F(MainWindowTest, ASessionEndDuringTheExitsWaitForTheSchedulerEndsAtOnce) {
     // This data folder's scheduler: asked to end, it takes until the test says so.
+    const QString lock = Mailcore::DataFolders::SchedulerLock();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).absolutePath()));
     QProcess scheduler;
     scheduler.start("/usr/bin/python3",
                     {"-c",
@@ -278,7 +282,7 @@ TEST_F(MainWindowTest, ASessionEndDuringTheExitsWaitForTheSchedulerEndsAtOnce) {
                      "fcntl.lockf(f, fcntl.LOCK_EX)\n"
                      "signal.signal(signal.SIGTERM, lambda *a: print('asked', flush=True))\n"
                      "print('held', flush=True)\nsys.stdin.readline()",
-                     Mailcore::DataFolders::SchedulerLock()});
+                     lock});
     const auto said = [&](const QByteArray& word) {
         return QTest::qWaitFor([&] { return scheduler.canReadLine(); }, 10000) &&
                scheduler.readLine().trimmed() == word;
