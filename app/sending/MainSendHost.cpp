@@ -18,20 +18,20 @@ MainSendHost::MainSendHost(MainWindowServices& main, DialogOpener& dialogs,
       settings_(Mailcore::SendSettings::FromOptions()), recipients_{main.RecipientText(0),
                                                                     main.RecipientText(1),
                                                                     main.RecipientText(2)},
-      subject_(main.SubjectText()), content_(std::move(content)) {}
+      texts_(std::make_shared<Texts>(main.SubjectText(), std::move(content))) {}
 
 QString MainSendHost::Subject() {
-    const std::lock_guard lock(textsMutex_);
-    return subject_;
+    const std::lock_guard lock(texts_->mutex);
+    return texts_->subject;
 }
 
 QString MainSendHost::Content() {
     QString content;
     bool silent = false;
     {
-        const std::lock_guard lock(textsMutex_);
-        content = content_;
-        silent = std::exchange(silent_, false);
+        const std::lock_guard lock(texts_->mutex);
+        content = texts_->content;
+        silent = std::exchange(texts_->silent, false);
     }
     AskTexts();
     if (silent) {
@@ -44,23 +44,24 @@ QString MainSendHost::Content() {
 }
 
 // At most as often as the progress window is shown: the window's thread is not woken for each
-// message of a fast run.
+// message of a fast run. The answers go to texts that outlive this host, since the call may run
+// after the run has ended.
 void MainSendHost::AskTexts() {
     if (sinceAsked_.isValid() && sinceAsked_.elapsed() < ProgressPost::IntervalMs)
         return;
-    if (asked_.exchange(true))
+    if (texts_->asked.exchange(true))
         return;
     sinceAsked_.start();
-    requests_.Tell([this] {
-        const QString subject = main_.SubjectText();
-        const std::optional<QString> body = main_.BodyText();
-        const std::lock_guard lock(textsMutex_);
-        subject_ = subject;
+    requests_.Tell([&main = main_, texts = texts_] {
+        const QString subject = main.SubjectText();
+        const std::optional<QString> body = main.BodyText();
+        const std::lock_guard lock(texts->mutex);
+        texts->subject = subject;
         if (body)
-            content_ = *body;
+            texts->content = *body;
         else
-            silent_ = true;
-        asked_ = false;
+            texts->silent = true;
+        texts->asked = false;
     });
 }
 

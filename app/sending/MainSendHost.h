@@ -94,11 +94,16 @@ private:
     bool stop_ = false;
     const std::shared_ptr<Platform::WaitCut> cut_ = std::make_shared<Platform::WaitCut>(StopGrace);
     // The window's last answers, written on the GUI thread.
-    std::mutex textsMutex_;
-    QString subject_;
-    QString content_;
-    bool silent_ = false; // the editor did not answer
-    std::atomic<bool> asked_{false};
+    struct Texts {
+        Texts(QString subject, QString content)
+            : subject(std::move(subject)), content(std::move(content)) {}
+        std::mutex mutex;
+        QString subject;
+        QString content;
+        bool silent = false; // the editor did not answer
+        std::atomic<bool> asked{false};
+    };
+    const std::shared_ptr<Texts> texts_;
     QElapsedTimer sinceAsked_; // worker only
 };
 
