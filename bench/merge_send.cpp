@@ -7,10 +7,10 @@
 //   merge_send PORT COUNT [--timed]
 //
 // Exits 0 when the server accepted every message; --timed prints the seconds of the send itself.
+#include "MergeFolder.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/SendProcedure.h"
-#include "mailcore/services/MacroStore.h"
 
 #include "SilentHost.h"
 
@@ -19,22 +19,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-namespace {
-
-bool WriteFile(const QString& path, const QString& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.flush();
-}
-
-QString RecipientList(int count) {
-    QStringList to;
-    for (int i = 0; i < count; ++i)
-        to << QStringLiteral("Reader %1 <reader%1@example.org>").arg(i);
-    return to.join(QStringLiteral(", "));
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
@@ -48,20 +32,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int count = args[2].toInt();
-    Mailcore::Tips::Folder(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang"));
-    if (!home.isValid() || !Mailcore::DataFolders::InitDataFolders())
-        return 2;
-    const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
-    if (!WriteFile(
-            paths.psSMTPFile,
-            QStringLiteral("127.0.0.1\t%1\tN\tY\tuser\tsecret\tMe\tme@example.org\t\t\t/SAEND\r\n")
-                .arg(args[1])) ||
-        !WriteFile(paths.psMacrosFile,
-                   Mailcore::MacroStore::DefaultLines().join(QStringLiteral("\r\n")) + u"\r\n"))
+    if (!home.isValid() || !Bench::MakeMergeFolder(args[1]))
         return 2;
     Mailcore::MessageFields fields;
     fields.Account = fields.Sender = fields.ReplyTo = QStringLiteral("me@example.org");
-    fields.To = RecipientList(count);
+    fields.To = Bench::RecipientList(count);
     fields.PlainText = true;
     fields.OneByOne = true;
     Bench::SilentHost host;

@@ -7,13 +7,13 @@
 // user's (XDG_DATA_HOME and XDG_CONFIG_HOME in a temporary folder), so every address is new.
 //
 //   window_send PORT COUNT [bulk]
+#include "MergeFolder.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
-#include "mailcore/services/MacroStore.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "unitext/UniText.h"
 
@@ -38,18 +38,6 @@ public:
     bool Present() const override { return false; }
 };
 
-bool WriteFile(const QString& path, const QString& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.flush();
-}
-
-QString RecipientList(int count) {
-    QStringList to;
-    for (int i = 0; i < count; ++i)
-        to << QStringLiteral("Reader %1 <reader%1@example.org>").arg(i);
-    return to.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,16 +52,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int count = args[2].toInt();
-    Mailcore::Tips::Folder(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang"));
-    if (!home.isValid() || !Mailcore::DataFolders::InitDataFolders())
-        return 2;
-    const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
-    if (!WriteFile(
-            paths.psSMTPFile,
-            QStringLiteral("127.0.0.1\t%1\tN\tY\tuser\tsecret\tMe\tme@example.org\t\t\t/SAEND\r\n")
-                .arg(args[1])) ||
-        !WriteFile(paths.psMacrosFile,
-                   Mailcore::MacroStore::DefaultLines().join(QStringLiteral("\r\n")) + u"\r\n"))
+    if (!home.isValid() || !Bench::MakeMergeFolder(args[1]))
         return 2;
     const QString expected = bulk ? Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))
                                   : QStringLiteral("%1 %2 %3!")
@@ -102,7 +81,7 @@ int main(int argc, char** argv) {
         c.cbb[i]->setEnabled(true);
         c.cbb[i]->setEditText(QStringLiteral("Me <me@example.org>"));
     }
-    c.txt[0]->setText(RecipientList(count));
+    c.txt[0]->setText(Bench::RecipientList(count));
     // The texts of bench/merge_send's host.
     c.utbSubject->Text(QStringLiteral("Hello {Full Name of The Recipient}"));
     c.opt[9]->setChecked(true);
