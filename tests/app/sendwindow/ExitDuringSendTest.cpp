@@ -142,9 +142,16 @@ protected:
         for (QAction* title : bar->actions()) {
             if (!title->menu() || !title->menu()->actions().contains(exit))
                 continue;
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+            // On a busy machine a click may come before the bar takes it: click until it opens.
             QMenu* file = title->menu();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (!file->isVisible())
+                        QTest::mouseClick(bar, Qt::LeftButton, {},
+                                          bar->actionGeometry(title).center());
+                    return QTest::qWaitForWindowExposed(file, 1000);
+                },
+                Patience));
             QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
         }
     }
