@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace Fundal {
+class Base64Stream;
+}
+
 namespace Qpx {
 
 // Writes a message as multipart/mixed MIME, from its header to the closing delimiter, through a
@@ -53,6 +57,7 @@ private:
     bool flush();
     enum class Part { Inline, Attachment };
     bool putFile(const QString& path, Part part);
+    bool putBase64(Fundal::Base64Stream& stream, QByteArrayView bytes, bool last);
     bool fail(const QString& path, const QString& reason);
     bool putInline(const QString& path, const QByteArray& contentId);
     bool putAttachment(Attach& attach);
