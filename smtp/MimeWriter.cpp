@@ -102,12 +102,11 @@ MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress, QString compa
     : m_msg(msg), m_sink(std::move(sink)), m_progress(std::move(progress)),
       m_companyURL(std::move(companyURL)), m_now(std::move(now)) {}
 
-QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
-    Fundal::Base64Stream stream(partOfLonger || bytes.size() > Fundal::Base64Stream::LineBytes);
-    QByteArray out(Fundal::Base64Stream::Room(bytes.size()), Qt::Uninitialized);
-    char* end =
-        stream.Add(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), out.data());
-    out.truncate(stream.Finish(end) - out.constData());
+QByteArray MimeWriter::Base64Lines(const QByteArray& bytes) {
+    Fundal::Base64Stream stream(bytes.size() > Fundal::Base64Stream::LineBytes);
+    QByteArray out(Fundal::Base64Stream::Length(bytes.size()), Qt::Uninitialized);
+    stream.Finish(
+        stream.Add(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), out.data()));
     return out;
 }
 

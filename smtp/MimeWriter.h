@@ -48,9 +48,8 @@ public:
     // The body text in the message's character set and the name to label it with: UTF-8 when
     // the set is unknown or cannot hold the text.
     static QByteArray BodyBytes(const Message& msg, QString& label);
-    // Base64 with CR LF after every complete line of 76 characters, unless the text is one line
-    // of 76 and not part of a longer text.
-    static QByteArray Base64Lines(const QByteArray& bytes, bool partOfLonger = false);
+    // Base64 with CR LF after every complete line of 76 characters, unless the text is one line.
+    static QByteArray Base64Lines(const QByteArray& bytes);
 
 private:
     bool put(const QByteArray& bytes);
