@@ -113,8 +113,16 @@ void MainSendHost::Focus(Field field) {
 }
 
 void MainSendHost::RecipientsUsed() {
-    Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile).SavePrompts(recipients_);
-    requests_.Tell([this] { main_.upsReadPrompts(); });
+    promptsWritten_ = std::async(std::launch::async, [this] {
+        Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile)
+            .SavePrompts(recipients_);
+        requests_.Tell([this] { main_.upsReadPrompts(); });
+    });
+}
+
+void MainSendHost::FinishWrites() {
+    if (promptsWritten_.valid())
+        promptsWritten_.wait();
 }
 
 void MainSendHost::SetStatusText(const QString& text) {
