@@ -336,11 +336,15 @@ def window_send_measures():
                           "ms", count,
                           "Both the send alone timed inside a fresh process, divided by %d, "
                           "against `bench/reply_server.py --delay-ms %d`: `bench/window_send` "
-                          "(the real main window on Xvfb, the message put into its boxes, F5 "
-                          "by a key event, to the end of the run once its result box counted "
-                          "every message as accepted) against `bench/merge_send --timed` (the "
-                          "same message through the same send procedure with a host that has "
-                          "no window)" % (count, delay))],
+                          "(the real main window on Xvfb running its own event loop, the "
+                          "message put into its boxes, from F5 by a key event to the end of "
+                          "the run once its result box counted every message as accepted) "
+                          "against `bench/merge_send --timed` (the same message, log and "
+                          "journal through the same send procedure with a host that has no "
+                          "window, timed around the procedure alone); the window's run also "
+                          "builds the message from its boxes, shows its progress and keeps the "
+                          "%d new addresses in the input prompts (one write beside the run), "
+                          "which the host without a window does not" % (count, delay, count))],
                         "the same send without a window")
         first_logon(env)
 

@@ -22,11 +22,13 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
@@ -47,10 +49,16 @@ int main(int argc, char** argv) {
                                         .arg(Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCCA")))
                                         .arg(count)
                                         .arg(Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCCB")));
+    // The window's thread runs its own event loop, as in the program, and is not held in steps
+    // of a test's polling: the run's end is looked for every millisecond from its last box on.
+    QEventLoop loop;
+    QTimer ended;
+    ended.setInterval(100);
     QStringList boxes;
     Platform::MessageBoxSeam::SetHandler(
         [&](Platform::MessageBoxSeam::Style, const QString&, const QString& text) {
             boxes << text;
+            ended.setInterval(1);
             return Platform::MessageBoxSeam::Answer::Ok;
         });
 
@@ -83,7 +91,13 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     QTest::keyClick(&main, Qt::Key_F5);
-    if (!QTest::qWaitFor([&] { return !main.SendRunning(); }, 3600 * 1000))
+    QObject::connect(&ended, &QTimer::timeout, &loop, [&] {
+        if (!main.SendRunning() || timer.hasExpired(3600 * 1000))
+            loop.quit();
+    });
+    ended.start();
+    loop.exec();
+    if (main.SendRunning())
         return 4;
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (boxes != QStringList{expected}) {

@@ -8,6 +8,7 @@
 #include "mailcore/data/InputPrompts.h"
 
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 namespace Tavrel {
@@ -113,8 +114,21 @@ void MainSendHost::Focus(Field field) {
 }
 
 void MainSendHost::RecipientsUsed() {
-    Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile).SavePrompts(recipients_);
-    requests_.Tell([this] { main_.upsReadPrompts(); });
+    const auto write = [this] {
+        Mailcore::InputPrompts(Mailcore::DataFolders::Paths().psPromptsFile)
+            .SavePrompts(recipients_);
+        requests_.Tell([this] { main_.upsReadPrompts(); });
+    };
+    try {
+        promptsWritten_ = std::async(std::launch::async, write);
+    } catch (const std::system_error&) { // no thread to be had: written here
+        write();
+    }
+}
+
+void MainSendHost::FinishWrites() {
+    if (promptsWritten_.valid())
+        promptsWritten_.wait();
 }
 
 void MainSendHost::SetStatusText(const QString& text) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -50,7 +51,8 @@ public:
     void ShowMessage(Style style, const QString& text) override;
     void ShowOptions(OptionsTab tab) override;
     void Focus(Field field) override;
-    // Written by the worker in one append; the window then reads the file again.
+    // Written in one append beside the run, so that the first message does not wait for the
+    // write's sync; the window then reads the file again.
     void RecipientsUsed() override;
     Mailcore::ProgressView& Progress() override { return progress_; }
     void SetStatusText(const QString& text) override;
@@ -75,6 +77,8 @@ public:
     void Abandon();
     // From the GUI thread when the run has ended: the progress window shows its last state.
     void ShowProgress() { progress_.Flush(); }
+    // Worker, once the run has ended: waits until the input prompts are written.
+    void FinishWrites();
 
 private:
     void StopBeforeNext();
@@ -105,6 +109,7 @@ private:
     };
     const std::shared_ptr<Texts> texts_;
     QElapsedTimer sinceAsked_; // worker only
+    std::future<void> promptsWritten_;
 };
 
 } // namespace Tavrel

@@ -32,7 +32,10 @@ void SendSession::Start(const Mailcore::MessageFields& fields) {
     }
     host_ = std::make_unique<MainSendHost>(main_, dialogs_, progress_, this, fields.Content);
     procedure_ = std::make_unique<Mailcore::SendProcedure>(*host_);
-    thread_ = QThread::create([this, fields] { result_ = procedure_->Run(fields); });
+    thread_ = QThread::create([this, fields] {
+        result_ = procedure_->Run(fields);
+        host_->FinishWrites();
+    });
     thread_->setObjectName(QStringLiteral("send"));
     // Queued: every request the run made before it ended is served first.
     connect(thread_, &QThread::finished, this, &SendSession::Ended, Qt::QueuedConnection);
