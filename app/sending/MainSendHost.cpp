@@ -20,8 +20,13 @@ QString MainSendHost::Subject() {
 }
 
 QString MainSendHost::Content() {
-    const auto body =
-        requests_.Ask<std::optional<QString>>([this] { return main_.BodyText(); }, content_);
+    // The editor answers from the window's event loop, which goes on meanwhile.
+    const auto body = requests_.AskUntilDone<std::optional<QString>>(
+        [this](std::function<void(std::optional<QString>)> answer) {
+            main_.ReadBody(
+                [answer = std::move(answer)](const std::optional<QString>& html) { answer(html); });
+        },
+        content_);
     if (body) {
         content_ = *body;
         return content_;

@@ -15,6 +15,7 @@
 #include "platform/process/InstanceLock.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tips/KeyTipsFile.h"
@@ -158,6 +159,11 @@ protected:
     void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(main.get(), key, modifiers);
     }
+    // A command that reads the body, once the editor has given it.
+    void Command(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Keys(key, modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
+    }
     void ClickTab(int tab) {
         QTabBar* bar = C().sst->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
@@ -278,7 +284,8 @@ TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
     Click(C().txt[0]);
     QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
     TypeInEditor(QStringLiteral("typed in design"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"typed in design"); }));
+    ASSERT_TRUE(
+        Reaches([&] { return Testing::RenderedText(Editor()).contains(u"typed in design"); }));
     ShowTab(1);
     EXPECT_TRUE(C().utbSource->Text().contains(QStringLiteral("typed in design")));
     Click(C().utbSource->EditWidget());
@@ -287,7 +294,7 @@ TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
     ASSERT_EQ(C().utbSource->Text(), EditedSource);
     ASSERT_TRUE(main->pblnChanged());
 
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, QStringList{"INPUT_NAME [Source edit]"});
     EXPECT_EQ(ReadAll(TemplateFile("content", "Source edit")), Bom + EditedSource.toUtf8());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - Edit \"Source edit\""));
@@ -301,14 +308,14 @@ TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
         printer.setOutputFileName(pdf);
         return true;
     });
-    Keys(Qt::Key_P, Qt::ControlModifier);
+    Command(Qt::Key_P, Qt::ControlModifier);
     Tavrel::MessagePrinter::SetPrintDialog({});
-    EXPECT_GT(QFileInfo(pdf).size(), 0);
-    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("Edited in source, hello"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, 60000));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Edited in source, hello"));
     EXPECT_EQ(C().sst->currentIndex(), 1);
     EXPECT_FALSE(main->pblnChanged());
 
-    Keys(Qt::Key_F5);
+    Command(Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 60000));
     EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
     const QList<Peers::ReceivedMail> mails = server.messages();
@@ -345,7 +352,7 @@ TEST_F(EditorWindowTest, AMacroChosenInTheSourceViewIsSaved) {
                              QStringLiteral(",</p></body></html>");
     ASSERT_EQ(C().utbSource->Text(), expected);
 
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, QStringList{"INPUT_NAME [New Template]"});
     EXPECT_EQ(ReadAll(TemplateFile("content", "New Template")), Bom + expected.toUtf8());
 }
@@ -365,8 +372,8 @@ TEST_F(EditorWindowTest, ATemplateOpenedWhileSourceShowsFillsBothViews) {
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - Edit \"Weekly\""));
     EXPECT_EQ(C().utbSource->Text(), weekly);
     ShowTab(0);
-    EXPECT_TRUE(Editor().RenderedText().contains(QStringLiteral("Weekly report")));
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(Testing::RenderedText(Editor()).contains(QStringLiteral("Weekly report")));
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, QStringList{"INPUT_NAME [Weekly]"});
     EXPECT_FALSE(boxes.join(u'\n').contains(QStringLiteral("TEMP_EXISTS")));
     EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), stored);
@@ -388,7 +395,7 @@ TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {
         asked.clear();
         overwrite = {MessageBoxSeam::Answer::No};
         names = {subject, QString()}; // the proposal, then Cancel
-        Keys(Qt::Key_S, Qt::ControlModifier);
+        Command(Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(asked.value(0), QStringLiteral("INPUT_NAME [") + subject + u']');
         EXPECT_EQ(boxes, QStringList{u'\'' + subject + QStringLiteral("' TEMP_EXISTS")});
         EXPECT_EQ(asked.size(), 2) << "No asks for the name again";
@@ -398,7 +405,7 @@ TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {
         EXPECT_TRUE(main->pblnChanged());
     }
     overwrite = {MessageBoxSeam::Answer::Yes};
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), QByteArray(Bom) + "new body");
     EXPECT_EQ(ReadAll(list), listed);
     EXPECT_FALSE(main->pblnChanged());
@@ -425,7 +432,7 @@ TEST_F(EditorWindowTest, ARichDefaultStartTakesTypingInItsBody) {
     ASSERT_NE(input, nullptr);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(200, 10));
     QTest::keyClicks(input, QStringLiteral("alpha"));
-    EXPECT_TRUE(Reaches([&] { return editor->RenderedText().contains(u"alpha"); }));
+    EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(*editor).contains(u"alpha"); }));
 }
 
 TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsClean) {
@@ -456,13 +463,14 @@ TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsCl
         "<html><body bgcolor=\"#ffeedd\"><table border=\"1\"><tr><td>cell</td></tr></table>"
         "<ul><li>item</li></ul></body></html>"));
     Click(C().opt[9]);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
     ASSERT_TRUE(C().utbContent->isVisible());
     Type(C().utbContent, QStringLiteral(" plain"));
     Click(C().opt[8]);
-    const QString html = Editor().DocumentHtml();
+    const QString html = Testing::DocumentHtml(Editor());
     for (const char* structure : {"<table", "<td", "<ul", "<li", "bgcolor"})
         EXPECT_FALSE(html.contains(QLatin1String(structure))) << html.toStdString();
-    EXPECT_TRUE(Editor().RenderedText().contains(QStringLiteral("plain")));
+    EXPECT_TRUE(Testing::RenderedText(Editor()).contains(QStringLiteral("plain")));
     EXPECT_EQ(FontOf(QStringLiteral("plain")), font);
     EditorKey(Qt::Key_End, Qt::ControlModifier);
     EditorKey(Qt::Key_Return);
@@ -477,21 +485,22 @@ TEST_F(EditorWindowTest, EditDeleteRemovesTheCharacterAfterTheCaret) {
     TypeInEditor(QString());
     EditorKey(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(EditorInput(), QStringLiteral("abcdef"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText() == QStringLiteral("abcdef"); }))
-        << Editor().DocumentHtml().toStdString();
+    ASSERT_TRUE(Reaches([&] {
+        return Testing::RenderedText(Editor()) == QStringLiteral("abcdef");
+    })) << Testing::DocumentHtml(Editor()).toStdString();
     EditorKey(Qt::Key_Home);
     EditorKey(Qt::Key_Right);
     EditorKey(Qt::Key_Right);
-    ASSERT_TRUE(Reaches([&] { return Editor().Selection().Start == 2; }));
+    ASSERT_TRUE(Reaches([&] { return Testing::SelectionOf(Editor()).first == 2; }));
     QAction* erase = ToolButton("Delete");
     ASSERT_NE(erase, nullptr);
     Click(main->ToolBar().Bar()->widgetForAction(erase));
-    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("abdef"));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("abdef"));
     // With a selection, the selection goes.
     EditorKey(Qt::Key_Right, Qt::ShiftModifier);
-    ASSERT_TRUE(Reaches([&] { return Editor().Selection().End == 3; }));
+    ASSERT_TRUE(Reaches([&] { return Testing::SelectionOf(Editor()).second == 3; }));
     Click(main->ToolBar().Bar()->widgetForAction(erase));
-    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("abef"));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("abef"));
 }
 
 // A plain start makes no page; the first switch to rich makes the editor, which then edits
@@ -510,9 +519,9 @@ TEST_F(EditorWindowTest, APlainStartMakesTheRichEditorOnlyWhenTheBodyTurnsRich) 
     EXPECT_TRUE(Editor().View()->isVisible());
     EditorKey(Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(EditorInput(), QStringLiteral(" then rich"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"then rich"); }));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"then rich"); }));
     names = {QStringLiteral("Later")};
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Later")));
     EXPECT_TRUE(saved.contains(QStringLiteral("typed first then rich"))) << saved.toStdString();
     EXPECT_EQ(FontOf(QStringLiteral("typed first")), C().cbb[4]->currentText());
@@ -573,7 +582,7 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
     TypeInEditor(QStringLiteral("first line"));
     EditorKey(Qt::Key_Return);
     QTest::keyClicks(EditorInput(), QStringLiteral("second line"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"second line"); }));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"second line"); }));
     const auto both = [](const QString& text) {
         return text.contains(u"first line") && text.contains(u"second line");
     };
@@ -592,7 +601,7 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
         ClickTab(1);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
         ASSERT_EQ(C().sst->currentIndex(), 0);
-        EXPECT_TRUE(both(Editor().RenderedText()));
+        EXPECT_TRUE(both(Testing::RenderedText(Editor())));
     }
 }
 
@@ -600,7 +609,7 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersKeepsTheBodyAndSaysSo) {
     Start();
     Click(C().opt[8]);
     TypeInEditor(QStringLiteral("kept text"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"kept text"); }));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
     ShowTab(1);
     ShowTab(0);
     const QString source = C().utbSource->Text();
@@ -633,12 +642,12 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
     Click(C().txt[0]);
     QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
     TypeInEditor(QStringLiteral("kept text"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"kept text"); }));
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
+    Command(Qt::Key_S, Qt::ControlModifier);
     const QByteArray stored = ReadAll(TemplateFile("content", "Kept"));
     ASSERT_TRUE(stored.contains("kept text"));
     TypeInEditor(QStringLiteral(" and more"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"and more"); }));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"and more"); }));
 
     Tavrel::WebHtmlEditor::AnswerTimeout(2000);
     StoppedPage stopped(Editor().View()->page()->renderProcessPid());
@@ -646,10 +655,10 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
     const auto said = [this](const char* what) {
         return main->Panel(1)->text().contains(QLatin1String(what));
     };
-    Keys(Qt::Key_F5);
+    Command(Qt::Key_F5);
     EXPECT_FALSE(main->SendRunning());
     EXPECT_TRUE(said("nothing was sent")) << main->Panel(1)->text().toStdString();
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(said("the template was not saved")) << main->Panel(1)->text().toStdString();
     EXPECT_EQ(ReadAll(TemplateFile("content", "Kept")), stored);
     EXPECT_TRUE(main->pblnChanged());
@@ -658,7 +667,7 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
         printAsked = true;
         return false;
     });
-    Keys(Qt::Key_P, Qt::ControlModifier);
+    Command(Qt::Key_P, Qt::ControlModifier);
     Tavrel::MessagePrinter::SetPrintDialog({});
     EXPECT_FALSE(printAsked);
     EXPECT_TRUE(said("nothing was printed")) << main->Panel(1)->text().toStdString();
@@ -681,9 +690,10 @@ TEST_F(EditorWindowTest, PlainToRichToPlainKeepsTheSpacesTyped) {
     ASSERT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed);
     ASSERT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed);
     Click(C().opt[8]);
-    const QString html = Editor().DocumentHtml();
-    const QString rendered = Editor().RenderedText();
+    const QString html = Testing::DocumentHtml(Editor());
+    const QString rendered = Testing::RenderedText(Editor());
     Click(C().opt[9]);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
     EXPECT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed)
         << html.toStdString() << "\n"
         << QString(rendered).replace(u'\r', u'R').replace(u'\n', u'N').toStdString();
@@ -693,8 +703,8 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     Start();
     Click(C().opt[8]);
     TypeInEditor(QStringLiteral("Hello"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"Hello"); }));
-    const QString html = Editor().DocumentHtml();
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"Hello"); }));
+    const QString html = Testing::DocumentHtml(Editor());
     EXPECT_FALSE(html.contains(QStringLiteral("&nbsp;"))) << html.toStdString();
-    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("Hello"));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
 }
