@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -707,4 +708,66 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     const QString html = Testing::DocumentHtml(Editor());
     EXPECT_FALSE(html.contains(QStringLiteral("&nbsp;"))) << html.toStdString();
     EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
+}
+
+// A megabyte of text pasted into the rich body by Ctrl+V and by Edit > Paste while the page is
+// busy: the File menu opens by keys meanwhile; the body is saved, opened again and sent whole.
+TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Large"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    QString text;
+    for (int line = 0; text.size() < 1024 * 1024; ++line)
+        text += QStringLiteral("line %1 of the pasted text, words to fill it out\n").arg(line);
+    QGuiApplication::clipboard()->setText(text);
+    TypeInEditor(QString());
+    ASSERT_TRUE(Reaches([&] { return !Testing::DocumentHtml(Editor()).isEmpty(); }));
+
+    // The page works on a script of its own for a while: every paste waits its turn there.
+    bool pageFree = false;
+    Editor().View()->page()->runJavaScript(
+        QStringLiteral("var until = Date.now() + 10000; while (Date.now() < until) {} true"),
+        QWebEngineScript::ApplicationWorld, [&pageFree](const QVariant&) { pageFree = true; });
+    EditorKey(Qt::Key_V, Qt::ControlModifier);
+    Keys(Qt::Key_E, Qt::AltModifier);
+    QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
+    QTest::keyClick(edit, Qt::Key_P);
+    Keys(Qt::Key_F, Qt::AltModifier);
+    QMenu* file = main->Menus().Menu(QStringLiteral("menf"));
+    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 10000));
+    EXPECT_FALSE(pageFree) << "the menu waited for the page";
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&pageFree] { return pageFree; }, 60000));
+    main->activateWindow(); // the menus took the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    const QString twice = QString(text + text).replace(u'\n', QStringLiteral("\r\n"));
+    ASSERT_TRUE(
+        Reaches([&] { return Testing::RenderedText(Editor()).size() >= twice.size() - 2; }));
+    EXPECT_EQ(Testing::RenderedText(Editor()), twice.chopped(2));
+    names = {QStringLiteral("Large")};
+    Command(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(main->pblnChanged()) << main->Panel(1)->text().toStdString();
+    Editor().SetDocumentHtml(QString()); // what is opened comes from the file
+    OpenFirstTemplate();
+    ASSERT_TRUE(C().opt[8]->isChecked());
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == twice.chopped(2); }));
+
+    Command(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 120000));
+    EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    QString html;
+    for (const QJsonObject& part :
+         Peers::MimeReader::parts(Peers::MimeReader::readBytes(mails[0].data)))
+        if (part[u"content_type"].toString() == u"text/html")
+            html = part[u"text"].toString();
+    EXPECT_EQ(Testing::TextOf(Editor(), html), twice.chopped(2));
 }
