@@ -13,6 +13,7 @@
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
+#include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/editor_web/EditorAnswers.h"
@@ -770,4 +771,45 @@ TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {
         if (part[u"content_type"].toString() == u"text/html")
             html = part[u"text"].toString();
     EXPECT_EQ(Testing::TextOf(Editor(), html), twice.chopped(2));
+}
+
+// Format > Font kept on the font the body shows, the page's own default: the mail names it, so
+// the reader sees what the editor showed.
+TEST_F(EditorWindowTest, TheFontKeptInTheFontDialogIsNamedInTheMail) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Face"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    TypeInEditor(QStringLiteral("shown word"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"shown word"; }));
+    EditorKey(Qt::Key_A, Qt::ControlModifier);
+    QString shown;
+    Platform::FontDialogSeam::SetHandler([&shown](const QFont& initial, const QString&) {
+        shown = initial.family();
+        return std::optional<QFont>(initial);
+    });
+    Keys(Qt::Key_M, Qt::AltModifier);
+    QMenu* format = main->Menus().Menu(QStringLiteral("meno"));
+    ASSERT_TRUE(QTest::qWaitFor([format] { return format->isVisible(); }, 10000));
+    QTest::keyClick(format, Qt::Key_F);
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }, 60000));
+    Platform::FontDialogSeam::SetHandler({});
+    main->activateWindow(); // the menu took the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    Click(C().txt[0]);
+
+    Command(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 60000));
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    QString html;
+    for (const QJsonObject& part :
+         Peers::MimeReader::parts(Peers::MimeReader::readBytes(mails[0].data)))
+        if (part[u"content_type"].toString() == u"text/html")
+            html = part[u"text"].toString();
+    EXPECT_TRUE(html.contains(QStringLiteral("face=\"%1\"").arg(shown))) << html.toStdString();
 }
