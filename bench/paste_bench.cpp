@@ -2,7 +2,8 @@
 // A large plain-text paste into the rich body's editor (the real WebEngine page): the time from
 // the paste command to the page having taken the text, the longest the window's thread went
 // without running its event loop meanwhile, and the renderer's peak memory (QtWebEngineProcess
-// RSS, VmHWM of the renderer process). One fresh editor per size.
+// RSS, VmHWM of the renderer process). The time includes reading the document back, which
+// read_back_ms shows alone. One fresh editor per size.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/paste_bench --benchmark_counters_tabular=true
 #include "app/editor/HtmlCommand.h"
@@ -78,6 +79,12 @@ void Paste(benchmark::State& state) {
         state.SetIterationTime(seconds);
         if (!html || !html->contains(QStringLiteral("line %1 ").arg(text.count(u'\n') - 1)))
             state.SkipWithError("the page did not take the whole text");
+        // The read alone, of the same document, to tell the insert from the read-back.
+        QElapsedTimer reading;
+        reading.start();
+        qint64 readGap = 0;
+        Read(editor, readGap);
+        state.counters["read_back_ms"] = double(reading.elapsed());
         state.counters["renderer_peak_MiB"] = StatusKiB(renderer, "VmHWM:") / 1024;
         state.counters["longest_gap_ms"] = double(gap);
     }
