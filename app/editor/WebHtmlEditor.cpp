@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -186,6 +187,8 @@ const char* const kFontName = R"JS((function (name) {
   var styled = document.querySelectorAll('[style*="' + temp + '"]');
   var family = '"' + name.replace(/["\\]/g, '') + '"';
   for (var j = 0; j < styled.length; j++) styled[j].style.fontFamily = family;
+  // Nothing selected to wrap: the face is kept for what is typed next, under its own name.
+  if (faces.length + styled.length === 0) document.execCommand('fontName', false, name);
   return true;
 }))JS";
 
@@ -390,6 +393,9 @@ void WebHtmlEditor::Edit(const QString& script) {
 void WebHtmlEditor::EditDone() {
     if (--m_Edits > 0)
         return;
+    if (m_Replaying)
+        return;
+    const QScopedValueRollback replaying(m_Replaying, true);
     while (m_Edits == 0 && !m_HeldInput.empty()) {
         HeldInput input = std::move(m_HeldInput.front());
         m_HeldInput.pop_front();
@@ -636,7 +642,8 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
         return false;
     }
-    if (m_Edits > 0 && HoldInput(watched, event))
+    // Input behind held input waits too, so the keys keep their order.
+    if (!m_Replaying && (m_Edits > 0 || !m_HeldInput.empty()) && HoldInput(watched, event))
         return true;
     switch (event->type()) {
     case QEvent::MouseButtonRelease:

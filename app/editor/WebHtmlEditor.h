@@ -114,6 +114,7 @@ private:
     std::deque<HeldInput> m_HeldInput;
     // Changes and loads given and not yet done.
     int m_Edits = 0;
+    bool m_Replaying = false;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -457,7 +457,8 @@ TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsCl
     EditorKey(Qt::Key_Return);
     QTest::keyClicks(EditorInput(), QStringLiteral("beta"));
     ASSERT_TRUE(Reaches([&] { return FontOf(QStringLiteral("beta")) != u"not found"; }));
-    EXPECT_EQ(FontOf(QStringLiteral("alpha")), font);
+    EXPECT_EQ(FontOf(QStringLiteral("alpha")), font)
+        << Testing::DocumentHtml(Editor()).toStdString();
     EXPECT_EQ(FontOf(QStringLiteral("beta")), font);
 
     // Rich to plain and back: only the plain text, in the default font, also on a new line.
