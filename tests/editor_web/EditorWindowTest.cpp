@@ -452,13 +452,13 @@ TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsCl
     const QString font = C().cbb[4]->currentText();
     ASSERT_FALSE(font.isEmpty());
 
-    // A new rich message: the first line and the next.
+    // A new rich message, once the page has taken the new document: the first line and the next.
+    ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value());
     TypeInEditor(QStringLiteral("alpha"));
     EditorKey(Qt::Key_Return);
     QTest::keyClicks(EditorInput(), QStringLiteral("beta"));
     ASSERT_TRUE(Reaches([&] { return FontOf(QStringLiteral("beta")) != u"not found"; }));
-    EXPECT_EQ(FontOf(QStringLiteral("alpha")), font)
-        << Testing::DocumentHtml(Editor()).toStdString();
+    EXPECT_EQ(FontOf(QStringLiteral("alpha")), font);
     EXPECT_EQ(FontOf(QStringLiteral("beta")), font);
 
     // Rich to plain and back: only the plain text, in the default font, also on a new line.
