@@ -7,6 +7,7 @@
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -233,7 +234,12 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(pa
     m_View = new QWebEngineView(parent);
     m_View->installEventFilter(this);
     const bool loaded = ahead->Loaded();
+    // Taking in the page drops its own hidden render window, and Qt then forgets which window
+    // is active though the keyboard never left it; the window keeps its shortcuts.
+    const QPointer<QWidget> active = QApplication::activeWindow();
     ahead->MoveInto(this, m_View);
+    if (active && !QApplication::activeWindow())
+        QApplication::setActiveWindow(active);
     connect(m_View->page(), &QWebEnginePage::loadFinished, this, &WebHtmlEditor::PageLoaded,
             Qt::QueuedConnection);
     if (loaded)
