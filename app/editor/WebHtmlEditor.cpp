@@ -405,6 +405,8 @@ void WebHtmlEditor::EditDone() {
     while (m_Edits == 0 && !m_HeldInput.empty()) {
         HeldInput input = std::move(m_HeldInput.front());
         m_HeldInput.pop_front();
+        const QScopedValueRollback<const QEvent*> announced(
+            m_Announced, input.Announced ? input.Event.get() : nullptr);
         if (input.Target)
             QCoreApplication::sendEvent(input.Target, input.Event.get());
     }
@@ -413,14 +415,29 @@ void WebHtmlEditor::EditDone() {
 // Keys and clicks given while the document loads or a change is under way reach the page once
 // the change is done, so they land where the user saw the caret.
 bool WebHtmlEditor::HoldInput(QObject* watched, QEvent* event) {
-    switch (event->type()) {
+    if (!Holds(*event))
+        return false;
+    m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+    return true;
+}
+
+// Input the window answered with a change goes after that change, ahead of any input held
+// behind it.
+bool WebHtmlEditor::HoldAnswered(QObject* watched, QEvent* event) {
+    if (!Holds(*event))
+        return false;
+    m_HeldInput.push_front({watched, std::unique_ptr<QEvent>(event->clone()), true});
+    return true;
+}
+
+bool WebHtmlEditor::Holds(const QEvent& event) {
+    switch (event.type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::InputMethod:
-        m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
         return true;
     default:
         return false;
@@ -651,7 +668,15 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     // Input behind held input waits too, so the keys keep their order.
     if (!m_Replaying && (m_Edits > 0 || !m_HeldInput.empty()) && HoldInput(watched, event))
         return true;
-    switch (event->type()) {
+    if (event != m_Announced && Announce(*event))
+        return true;
+    // The window may answer input with a change, as the first key of a new message gets the
+    // default font: the input reaches the page after it, where the change left the caret.
+    return m_Edits > 0 && HoldAnswered(watched, event);
+}
+
+bool WebHtmlEditor::Announce(const QEvent& event) {
+    switch (event.type()) {
     case QEvent::MouseButtonRelease:
         Q_EMIT Clicked();
         break;
@@ -659,14 +684,14 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
         Q_EMIT MouseMoved();
         break;
     case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto& key = static_cast<const QKeyEvent&>(event);
         Q_EMIT KeyPressed();
         // The paste key pastes as the Paste command does.
-        if (key->matches(QKeySequence::Paste)) {
+        if (key.matches(QKeySequence::Paste)) {
             Paste();
             return true;
         }
-        if (Edits(*key))
+        if (Edits(key))
             Q_EMIT DocumentChanged();
         break;
     }

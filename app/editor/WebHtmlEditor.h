@@ -90,6 +90,10 @@ private:
     void ApplyFont(const QVariantList& state);
     void WatchInput();
     bool HoldInput(QObject* watched, QEvent* event);
+    bool HoldAnswered(QObject* watched, QEvent* event);
+    static bool Holds(const QEvent& event);
+    // The editor's signals for a piece of input; true when the input was taken here.
+    bool Announce(const QEvent& event);
     // A script that changes the document or the selection; input waits until it is done.
     void Edit(const QString& script);
     void EditDone();
@@ -110,11 +114,14 @@ private:
     struct HeldInput {
         QPointer<QObject> Target;
         std::unique_ptr<QEvent> Event;
+        bool Announced = false;
     };
     std::deque<HeldInput> m_HeldInput;
     // Changes and loads given and not yet done.
     int m_Edits = 0;
     bool m_Replaying = false;
+    // Input replayed that has had its signals already.
+    const QEvent* m_Announced = nullptr;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -435,7 +435,8 @@ TEST_F(EditorWindowTest, ARichDefaultStartTakesTypingInItsBody) {
     ASSERT_NE(input, nullptr);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(200, 10));
     QTest::keyClicks(input, QStringLiteral("alpha"));
-    EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(*editor).contains(u"alpha"); }));
+    EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(*editor).contains(u"alpha"); }))
+        << Testing::DocumentHtml(*editor).toStdString();
 }
 
 TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsClean) {

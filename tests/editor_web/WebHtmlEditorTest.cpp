@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,32 @@ TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {
         QTest::keyClick(input, press.key, press.modifiers);
         EXPECT_EQ(changed.count(), press.edits ? 1 : 0);
     }
+}
+
+// The window answers the first key of a new message with a change (the default font): that key
+// and the ones after it reach the page after the change, in the order typed, and are told once.
+TEST(WebHtmlEditor, AKeyAnsweredWithAChangeLandsAfterItInOrder) {
+    EditorForm form;
+    form.editor.SetDocumentHtml("<html><body><p>hello</p></body></html>");
+    Testing::InPage(form.editor, "var t = document.body.firstChild.firstChild;"
+                                 "window.getSelection().collapse(t, 5); true");
+    QWidget* input = form.editor.View()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QSignalSpy keys(&form.editor, &WebHtmlEditor::KeyPressed);
+    QObject::connect(&form.editor, &WebHtmlEditor::KeyPressed, &form.editor, [&form, &keys] {
+        if (keys.count() == 1)
+            form.editor.InsertText("X");
+    });
+    // The page is busy meanwhile, as on a loaded machine: whatever reaches it first is taken
+    // first.
+    form.editor.View()->page()->runJavaScript(
+        "var until = Date.now() + 3000; while (Date.now() < until) {} true",
+        QWebEngineScript::ApplicationWorld);
+    QTest::keyClicks(input, "abc");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&form] { return Testing::RenderedText(form.editor).size() == 9; }, 60000));
+    EXPECT_EQ(Testing::RenderedText(form.editor), "helloXabc") << Body(form.editor).toStdString();
+    EXPECT_EQ(keys.count(), 3);
 }
 
 TEST(WebHtmlEditor, DefaultFontKeepsTheCaretSoTypingReplacesNothing) {
