@@ -671,8 +671,24 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event != m_Announced && Announce(*event))
         return true;
     // The window may answer input with a change, as the first key of a new message gets the
-    // default font: the input reaches the page after it, where the change left the caret.
-    return m_Edits > 0 && HoldAnswered(watched, event);
+    // default font: the input reaches the page after it, where the change left the caret. A
+    // modifier on its own neither types nor moves the caret: it goes on at once.
+    return m_Edits > 0 && !IsModifier(*event) && HoldAnswered(watched, event);
+}
+
+bool WebHtmlEditor::IsModifier(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    switch (static_cast<const QKeyEvent&>(event).key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool WebHtmlEditor::Announce(const QEvent& event) {

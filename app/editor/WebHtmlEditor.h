@@ -92,6 +92,7 @@ private:
     bool HoldInput(QObject* watched, QEvent* event);
     bool HoldAnswered(QObject* watched, QEvent* event);
     static bool Holds(const QEvent& event);
+    static bool IsModifier(const QEvent& event);
     // The editor's signals for a piece of input; true when the input was taken here.
     bool Announce(const QEvent& event);
     // A script that changes the document or the selection; input waits until it is done.
