@@ -1,20 +1,17 @@
-// links: fundal qpx
+// links: fundal_core
 // A command-line Base64 for bench/compare.sh, timed as a whole process beside coreutils base64:
-// encodes a file with the text API (the text to standard output), writes it as the attachment
-// part of a message (the whole message to standard output, as to the server), or decodes a
-// Base64 text file into a new file. The text passes between file and QString through one
-// small buffer, so the process holds no more than the calls themselves need.
+// encodes a file with the text API (the text to standard output) or decodes a Base64 text file
+// into a new file. The text passes between file and QString through one small buffer, so the
+// process holds no more than the calls themselves need; it loads no more than the Base64 class
+// does (the attachment path, with the SMTP client's libraries, is bench/base64_attach).
 //
 //   base64_file encode IN
-//   base64_file attach IN
 //   base64_file decode IN OUT
 #include "foundation/Base64.h"
 #include "platform/charset/LargeBuffer.h"
-#include "smtp/MimeWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -58,23 +55,6 @@ std::optional<QString> ReadLatin1(const QString& path) {
     return text;
 }
 
-// The message writer's own path for an attachment: read and encoded piece by piece.
-bool WriteAttached(const QString& path) {
-    QFile out;
-    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    Qpx::Message msg;
-    msg.SenderAddress(QStringLiteral("me@example.org"));
-    auto attach = std::make_shared<Qpx::Attach>();
-    attach->FileName(QFileInfo(path).fileName());
-    attach->FullName(path);
-    msg.Attachs()->Add(attach);
-    Qpx::MimeWriter writer(
-        msg, [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); },
-        [](int) {});
-    return writer.Write();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,12 +65,10 @@ int main(int argc, char** argv) {
         const QString text = base64.EncodeFile(args[2]);
         return !text.isEmpty() && WriteLatin1(text) ? 0 : 1;
     }
-    if (args.size() == 3 && args[1] == QLatin1String("attach"))
-        return WriteAttached(args[2]) ? 0 : 1;
     if (args.size() == 4 && args[1] == QLatin1String("decode")) {
         const std::optional<QString> text = ReadLatin1(args[2]);
         return text && !base64.DecodeToFile(*text, args[3]) ? 0 : 1;
     }
-    QTextStream(stderr) << "usage: base64_file encode|attach IN | base64_file decode IN OUT\n";
+    QTextStream(stderr) << "usage: base64_file encode IN | base64_file decode IN OUT\n";
     return 2;
 }

@@ -393,11 +393,11 @@ def base64_measures():
               "`bench/base64_file encode` (the text API `Base64.EncodeFile`, its whole result "
               "a string) against `base64`"), peak],
             "coreutils `base64`")
-    compare(lambda: wall_peak([bench("base64_file"), "attach", data]),
+    compare(lambda: wall_peak([bench("base64_attach"), data]),
             lambda: wall_peak(["base64", data]),
             [("Base64 encode of a 50 MB file as an attachment is sent", "ms", 1,
               "Both whole processes from launch to exit, the text to `/dev/null`; "
-              "`bench/base64_file attach` (the message writer's attachment part, streamed in "
+              "`bench/base64_attach` (the message writer's attachment part, streamed in "
               "pieces) against `base64`"), peak],
             "coreutils `base64`")
 

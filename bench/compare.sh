@@ -32,5 +32,5 @@ done
 [ -f "$build/build.ninja" ] ||
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "${JOBS:-4}" --target smtp_burst merge_send base64_file \
-    recip_read tavrels bare_timers tavrel bare_window bare_webengine window_send >/dev/null
+    base64_attach recip_read tavrels bare_timers tavrel bare_window bare_webengine window_send >/dev/null
 exec /usr/bin/python3 "$root/bench/compare.py" "$build" "${busy[@]}" "$rounds" "$@"

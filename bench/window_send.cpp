@@ -10,11 +10,11 @@
 #include "MergeFolder.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/MainControls.h"
-#include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Tips.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "tests/app/support/NoTray.h"
 #include "unitext/UniText.h"
 
 #include <QAction>
@@ -27,17 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-
-namespace {
-
-class NoTray : public Tavrel::TrayIcon {
-public:
-    bool Add(const QIcon&) override { return false; }
-    bool Remove() override { return false; }
-    bool Present() const override { return false; }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
@@ -65,7 +54,7 @@ int main(int argc, char** argv) {
             return Platform::MessageBoxSeam::Answer::Ok;
         });
 
-    NoTray tray;
+    Testing::NoTray tray;
     Tavrel::frmPubMain main(&tray);
     Tavrel::frmPubProgress progress;
     main.SetProgressWindow(&progress, progress.lblQty());

@@ -1,5 +1,7 @@
 #include "foundation/Base64.h"
 
+#include "foundation/Base64Stream.h"
+
 #include "platform/charset/Charset.h"
 #include "platform/charset/LargeBuffer.h"
 
@@ -14,8 +16,6 @@
 namespace Fundal {
 namespace {
 
-constexpr qsizetype LineLength = 76;
-constexpr qsizetype LineBytes = 57; // the bytes of one full line
 constexpr char16_t EncodeTable[] =
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -32,77 +32,6 @@ constexpr std::array<quint8, 256> MakeDecodeTable() {
 }
 constexpr std::array<quint8, 256> DecodeTable = MakeDecodeTable();
 
-// Length of the text of n bytes, line ends included.
-qsizetype EncodedLength(qint64 n) {
-    const qint64 chars = (n + 2) / 3 * 4;
-    const qint64 lineEnds = chars > LineLength ? chars / LineLength : 0;
-    return static_cast<qsizetype>(chars + 2 * lineEnds);
-}
-
-// The two characters of every 12 bits, so that a group of three bytes takes two look-ups.
-using CharPair = std::array<char16_t, 2>;
-constexpr std::array<CharPair, 4096> MakePairTable() {
-    std::array<CharPair, 4096> table{};
-    for (int i = 0; i < 4096; ++i)
-        table[i] = {EncodeTable[i >> 6], EncodeTable[i & 63]};
-    return table;
-}
-constexpr std::array<CharPair, 4096> PairTable = MakePairTable();
-
-char16_t* PutGroup(quint32 v, char16_t* out) {
-    std::memcpy(out, PairTable[v >> 12].data(), sizeof(CharPair));
-    std::memcpy(out + 2, PairTable[v & 4095].data(), sizeof(CharPair));
-    return out + 4;
-}
-
-char16_t* PutGroups(const uchar* data, qsizetype groups, char16_t* out) {
-    for (qsizetype g = 0; g < groups; ++g, data += 3)
-        out = PutGroup((data[0] << 16) | (data[1] << 8) | data[2], out);
-    return out;
-}
-
-// CR LF once the line is full.
-char16_t* EndFullLine(char16_t* out, qsizetype& column) {
-    if (column < LineLength)
-        return out;
-    column = 0;
-    *out++ = u'\r';
-    *out++ = u'\n';
-    return out;
-}
-
-// Writes the Base64 of data at out, with CR LF after every complete line; column is the
-// position in the current line and carries over between calls, all of which but the last hand
-// over whole groups of three. Gives the end of the output.
-char16_t* EncodeInto(const uchar* data, qsizetype size, char16_t* out, qsizetype& column,
-                     bool breakLines) {
-    qsizetype groups = size / 3;
-    const uchar* tail = data + groups * 3;
-    if (!breakLines) {
-        out = PutGroups(data, groups, out);
-    } else {
-        // A group never straddles a line end, as a line holds 19 of them.
-        while (groups > 0) {
-            const qsizetype n = qMin(groups, (LineLength - column) / 4);
-            out = PutGroups(data, n, out);
-            data += n * 3;
-            groups -= n;
-            column += n * 4;
-            out = EndFullLine(out, column);
-        }
-    }
-    const qsizetype rest = size % 3;
-    if (rest == 0)
-        return out;
-    const quint32 v = (tail[0] << 16) | (rest == 2 ? tail[1] << 8 : 0);
-    out = PutGroup(v, out);
-    out[-1] = u'=';
-    if (rest == 1)
-        out[-2] = u'=';
-    column += 4;
-    return breakLines ? EndFullLine(out, column) : out;
-}
-
 // Reads exactly size bytes into block; false when the file ends first or a read fails.
 bool ReadExactly(QFile& file, char* block, qint64 size) {
     for (qint64 filled = 0; filled < size;) {
@@ -117,7 +46,9 @@ bool ReadExactly(QFile& file, char* block, qint64 size) {
 // UTF-16 units converted to UTF-8 at a time, and the bytes of a file or decoded text held at a
 // time: whole lines of Base64, so that padding can only come at the end.
 constexpr qsizetype TextStep = 16 * 1024;
-constexpr qsizetype ByteStep = LineBytes * 16384;
+constexpr qsizetype ByteStep = Base64Stream::LineBytes * 16384;
+// The bytes of a file read at a time: small enough to stay in the cache while encoded.
+constexpr qsizetype ReadStep = Base64Stream::LineBytes * 2048;
 
 bool IsUtf8(const QString& charSet) {
     return charSet.compare(u"utf-8", Qt::CaseInsensitive) == 0 ||
@@ -143,38 +74,6 @@ qint64 Utf8Length(QStringView text) {
     }
     return length;
 }
-
-// Encodes bytes handed over in pieces of any size into text sized in advance: whole groups
-// of three at once, the rest of a group kept for the next piece.
-class EncodeStream {
-public:
-    EncodeStream(char16_t* out, bool breakLines) : out_(out), breakLines_(breakLines) {}
-
-    void Add(const uchar* data, qsizetype size) {
-        while (carried_ > 0 && carried_ < 3 && size > 0) {
-            carry_[carried_++] = *data++;
-            --size;
-        }
-        if (carried_ == 3) {
-            out_ = EncodeInto(carry_, 3, out_, column_, breakLines_);
-            carried_ = 0;
-        }
-        const qsizetype whole = size / 3 * 3;
-        out_ = EncodeInto(data, whole, out_, column_, breakLines_);
-        for (qsizetype i = whole; i < size; ++i)
-            carry_[carried_++] = data[i];
-    }
-
-    // The end of the text, padding written.
-    char16_t* Finish() { return EncodeInto(carry_, carried_, out_, column_, breakLines_); }
-
-private:
-    char16_t* out_;
-    bool breakLines_;
-    qsizetype column_ = 0;
-    uchar carry_[3] = {};
-    int carried_ = 0;
-};
 
 // The bytes at the end of a piece that start a UTF-8 sequence the piece does not finish.
 qsizetype UnfinishedTail(const char* bytes, qsizetype size) {
@@ -282,9 +181,10 @@ QString Base64::Encode(const QString& Source, const QString& CharSet) const {
     if (!IsUtf8(CharSet))
         return EncodeBytes(StrToBytes(Source, CharSet));
     // The UTF-8 bytes go through a small buffer, never whole.
-    const qsizetype length = EncodedLength(Utf8Length(Source));
-    QString text = Platform::LargeBuffer::Text(length);
-    EncodeStream stream(reinterpret_cast<char16_t*>(text.data()), length > LineLength);
+    const qint64 utf8Length = Utf8Length(Source);
+    QString text = Platform::LargeBuffer::Text(Base64Stream::Length(utf8Length));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    Base64Stream stream(utf8Length > Base64Stream::LineBytes);
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QByteArray bytes(encoder.requiredSpace(TextStep), Qt::Uninitialized);
     for (qsizetype at = 0; at < Source.size();) {
@@ -292,10 +192,11 @@ QString Base64::Encode(const QString& Source, const QString& CharSet) const {
         if (at + n < Source.size() && Source.at(at + n - 1).isHighSurrogate())
             --n; // a pair stays together
         const char* end = encoder.appendToBuffer(bytes.data(), QStringView(Source).sliced(at, n));
-        stream.Add(reinterpret_cast<const uchar*>(bytes.constData()), end - bytes.constData());
+        out = stream.Add(reinterpret_cast<const uchar*>(bytes.constData()), end - bytes.constData(),
+                         out);
         at += n;
     }
-    stream.Finish();
+    stream.Finish(out);
     return text;
 }
 
@@ -306,19 +207,18 @@ QString Base64::EncodeFile(const QString& astrFile) const {
     // The size taken now is what is encoded: a file still being written gives what it held
     // then; one that shrinks meanwhile gives nothing, as it cannot be read to that size.
     const qint64 size = file.size();
-    const qsizetype length = EncodedLength(size);
-    QString text = Platform::LargeBuffer::Text(length);
+    QString text = Platform::LargeBuffer::Text(Base64Stream::Length(size));
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    QByteArray block(qMin<qint64>(ByteStep, size), Qt::Uninitialized);
-    qsizetype column = 0;
+    Base64Stream stream(size > Base64Stream::LineBytes);
+    QByteArray block(qMin<qint64>(ReadStep, size), Qt::Uninitialized);
     for (qint64 left = size; left > 0;) {
-        const qint64 n = qMin<qint64>(left, ByteStep);
+        const qint64 n = qMin<qint64>(left, ReadStep);
         if (!ReadExactly(file, block.data(), n))
             return {};
-        out = EncodeInto(reinterpret_cast<const uchar*>(block.constData()), n, out, column,
-                         length > LineLength);
+        out = stream.Add(reinterpret_cast<const uchar*>(block.constData()), n, out);
         left -= n;
     }
+    stream.Finish(out);
     return text;
 }
 
@@ -372,11 +272,11 @@ QString Base64::BytesToStr(const QByteArray& bytes, const QString& charSet) {
 }
 
 QString Base64::EncodeBytes(const QByteArray& bytes) {
-    const qsizetype length = EncodedLength(bytes.size());
-    QString text = Platform::LargeBuffer::Text(length);
-    qsizetype column = 0;
-    EncodeInto(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(),
-               reinterpret_cast<char16_t*>(text.data()), column, length > LineLength);
+    QString text = Platform::LargeBuffer::Text(Base64Stream::Length(bytes.size()));
+    Base64Stream stream(bytes.size() > Base64Stream::LineBytes);
+    char16_t* out = stream.Add(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(),
+                               reinterpret_cast<char16_t*>(text.data()));
+    stream.Finish(out);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "smtp/MimeWriter.h"
 
+#include "foundation/Base64Stream.h"
 #include "foundation/GenFuns.h"
 #include "platform/charset/Charset.h"
 #include "platform/charset/StrictReader.h"
@@ -22,7 +23,9 @@ namespace Qpx {
 namespace {
 
 constexpr qsizetype FlushSize = 256 * 1024;
-constexpr qsizetype FileChunk = 57 * 1024; // whole 76-character lines of Base64
+// Whole 76-character lines of Base64, small enough for the block and its text to stay in the
+// cache.
+constexpr qsizetype FileChunk = Fundal::Base64Stream::LineBytes * 2048;
 
 bool blank(const QString& text) {
     return text.count(QLatin1Char(' ')) == text.size();
@@ -99,15 +102,11 @@ MimeWriter::MimeWriter(Message& msg, Sink sink, Progress progress, QString compa
     : m_msg(msg), m_sink(std::move(sink)), m_progress(std::move(progress)),
       m_companyURL(std::move(companyURL)), m_now(std::move(now)) {}
 
-QByteArray MimeWriter::Base64Lines(const QByteArray& bytes, bool partOfLonger) {
-    const QByteArray base64 = bytes.toBase64();
-    QByteArray out;
-    out.reserve(base64.size() + base64.size() / 38 + 2);
-    for (qsizetype at = 0; at < base64.size(); at += 76) {
-        out += QByteArrayView(base64).sliced(at, qMin<qsizetype>(76, base64.size() - at));
-        if (at + 76 <= base64.size() && (base64.size() > 76 || partOfLonger))
-            out += "\r\n";
-    }
+QByteArray MimeWriter::Base64Lines(const QByteArray& bytes) {
+    Fundal::Base64Stream stream(bytes.size() > Fundal::Base64Stream::LineBytes);
+    QByteArray out(Fundal::Base64Stream::Length(bytes.size()), Qt::Uninitialized);
+    stream.Finish(
+        stream.Add(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), out.data()));
     return out;
 }
 
@@ -159,7 +158,7 @@ bool MimeWriter::flush() {
     if (m_buffer.isEmpty())
         return true;
     const bool sent = m_sink(m_buffer);
-    m_buffer.clear();
+    m_buffer.resize(0); // its room is kept for the next, unless the sink holds on to it
     return sent;
 }
 
@@ -187,7 +186,8 @@ bool MimeWriter::putFile(const QString& path, Part part) {
     const qint64 size = file.size();
     if (size == 0 && part == Part::Inline)
         return fail(path, QStringLiteral("is not a picture or a sound"));
-    QByteArray chunk(FileChunk, Qt::Uninitialized);
+    Fundal::Base64Stream stream(size > Fundal::Base64Stream::LineBytes);
+    QByteArray chunk(qMin<qint64>(size, FileChunk), Qt::Uninitialized);
     for (qint64 left = size; left > 0;) {
         const qint64 want = qMin<qint64>(left, FileChunk);
         qint64 got = 0;
@@ -198,15 +198,27 @@ bool MimeWriter::putFile(const QString& path, Part part) {
                                         : QStringLiteral("changed while it was being sent"));
             got += n;
         }
-        const QByteArray read = QByteArray::fromRawData(chunk.constData(), want);
         if (left == size && part == Part::Inline &&
-            InlineMedia::Of(read.left(InlineMedia::HeadSize)) == InlineMedia::Kind::Other)
+            InlineMedia::Of(chunk.first(qMin<qsizetype>(want, InlineMedia::HeadSize))) ==
+                InlineMedia::Kind::Other)
             return fail(path, QStringLiteral("is not a picture or a sound"));
-        if (!put(Base64Lines(read, size > 57)))
-            return false;
         left -= want;
+        if (!putBase64(stream, QByteArrayView(chunk).first(want), left == 0))
+            return false;
     }
     return put("\r\n");
+}
+
+// The Base64 of the bytes is written straight into the buffer.
+bool MimeWriter::putBase64(Fundal::Base64Stream& stream, QByteArrayView bytes, bool last) {
+    const qsizetype at = m_buffer.size();
+    m_buffer.resize(at + Fundal::Base64Stream::Room(bytes.size()));
+    char* end = stream.Add(reinterpret_cast<const uchar*>(bytes.data()), bytes.size(),
+                           m_buffer.data() + at);
+    if (last)
+        end = stream.Finish(end);
+    m_buffer.truncate(end - m_buffer.constData());
+    return m_buffer.size() < FlushSize || flush();
 }
 
 bool MimeWriter::fail(const QString& path, const QString& reason) {

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace Fundal {
+class Base64Stream;
+}
+
 namespace Qpx {
 
 // Writes a message as multipart/mixed MIME, from its header to the closing delimiter, through a
@@ -44,15 +48,15 @@ public:
     // The body text in the message's character set and the name to label it with: UTF-8 when
     // the set is unknown or cannot hold the text.
     static QByteArray BodyBytes(const Message& msg, QString& label);
-    // Base64 with CR LF after every complete line of 76 characters, unless the text is one line
-    // of 76 and not part of a longer text.
-    static QByteArray Base64Lines(const QByteArray& bytes, bool partOfLonger = false);
+    // Base64 with CR LF after every complete line of 76 characters, unless the text is one line.
+    static QByteArray Base64Lines(const QByteArray& bytes);
 
 private:
     bool put(const QByteArray& bytes);
     bool flush();
     enum class Part { Inline, Attachment };
     bool putFile(const QString& path, Part part);
+    bool putBase64(Fundal::Base64Stream& stream, QByteArrayView bytes, bool last);
     bool fail(const QString& path, const QString& reason);
     bool putInline(const QString& path, const QByteArray& contentId);
     bool putAttachment(Attach& attach);

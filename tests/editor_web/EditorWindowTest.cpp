@@ -4,7 +4,6 @@
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/StartUp.h"
-#include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "tests/app/support/NoTray.h"
 #include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
@@ -72,13 +72,6 @@ QT_END_NAMESPACE
 namespace {
 
 constexpr auto Bom = "\xEF\xBB\xBF";
-
-class NoTray : public Tavrel::TrayIcon {
-public:
-    bool Add(const QIcon&) override { return false; }
-    bool Remove() override { return false; }
-    bool Present() const override { return false; }
-};
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -262,7 +255,7 @@ protected:
     }
 
     QTemporaryDir tips;
-    NoTray tray;
+    Testing::NoTray tray;
     std::unique_ptr<frmPubMain> main;
     QStringList boxes;
     QStringList asked;

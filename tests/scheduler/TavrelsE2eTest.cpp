@@ -18,6 +18,7 @@
 #include "platform/process/InstanceLock.h"
 #include "tests/support/CrashCores.h"
 #include "tests/support/PollWait.h"
+#include "tests/support/UnusableLocks.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
@@ -870,51 +871,10 @@ TEST_F(TavrelsE2eTest, ALockThatCannotBeTakenIsSaidAndEndsWithAnError) {
         folder + u'/' +
         QFileInfo(Platform::InstanceLock::PathFor("tavrels", paths.DataFolder)).fileName();
     const QString temporary = home.filePath("tmp");
-    const auto plantAnotherUsersFile = [root](const QString& path) {
-        if (root) {
-            WriteBytes(path, "");
-            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 12345, 12345), 0);
-        } else {
-            // Unprivileged, another user's file gets there only by a link.
-            ASSERT_TRUE(QFile::link("/etc/passwd", path));
-        }
-    };
-    const struct {
-        const char* name;
-        std::function<void()> make;
-        bool refused = true;
-        bool meaningfulAsRoot = true;
-    } cases[] = {
-        {"a folder in the lock's place",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(lock));
-         }},
-        {"mode 000",
-         [&] {
-             WriteBytes(lock, "");
-             ASSERT_TRUE(QFile::setPermissions(lock, {}));
-         },
-         true, false},
-        {"another user's file",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(folder));
-             plantAnotherUsersFile(lock);
-         }},
-        {"a lock folder others may write to",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(folder));
-             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-         }},
-        // Without a runtime folder the lock stays where it is; what another user planted in the
-        // temporary folder under a lock's name there does not matter.
-        {"no runtime folder, a planted file in the temporary folder",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(temporary));
-             plantAnotherUsersFile(temporary + "/" + QFileInfo(lock).fileName());
-             plantAnotherUsersFile(temporary + "/tavrels.lock");
-         },
-         false},
-    };
+    // What another user planted in the temporary folder under a lock's name there does not
+    // matter.
+    const auto cases = Testing::UnusableLocks(folder, lock, temporary,
+                                              {QFileInfo(lock).fileName(), "tavrels.lock"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (root && !c.meaningfulAsRoot)

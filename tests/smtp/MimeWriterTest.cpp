@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -336,6 +337,60 @@ TEST(MimeBody, Base64LinesBreakAfterEvery76Characters) {
     EXPECT_EQ(MimeWriter::Base64Lines(QByteArray(58, 'a')).indexOf("\r\n"), 76);
     EXPECT_TRUE(MimeWriter::Base64Lines(QByteArray(114, 'a')).endsWith("\r\n"));
     EXPECT_EQ(MimeWriter::Base64Lines(QByteArray(114, 'a')).count("\r\n"), 2);
+}
+
+// Files around the line and around the blocks the writer reads (116,736 bytes) are laid out as
+// one whole encoding would be, and Python reads back every byte.
+TEST(MimeBody, AttachmentsAroundLinesAndReadBlocksKeepTheirLayout) {
+    const qsizetype block = 57 * 2048;
+    const qsizetype sizes[] = {
+        1, 2, 56, 57, 58, 114, block - 1, block, block + 1, block + 2, 2 * block + 58};
+    QTemporaryDir dir;
+    Message msg;
+    msg.Content("Files.");
+    QList<QByteArray> files;
+    for (const qsizetype size : sizes) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char((i * 131 + size) % 256);
+        const QString name = QStringLiteral("f%1.bin").arg(size);
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), size);
+        file.close();
+        msg.Attachs()->Add();
+        msg.Attachs()->Item(msg.Attachs()->Count())->FileName(name);
+        msg.Attachs()->Item(msg.Attachs()->Count())->FullName(file.fileName());
+        files << bytes;
+    }
+    const QByteArray out = written(msg);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QByteArray base64 = files[i].toBase64();
+        QByteArray expected;
+        for (qsizetype at = 0; at < base64.size(); at += 76) {
+            expected += base64.mid(at, 76);
+            if (base64.size() > 76 && at + 76 <= base64.size())
+                expected += "\r\n";
+        }
+        const QByteArray head = "filename=\"f" + QByteArray::number(sizes[i]) + ".bin\"\r\n\r\n";
+        const qsizetype start = out.indexOf(head);
+        ASSERT_GT(start, 0) << sizes[i];
+        // The part's CR LF, then the next delimiter or the blank line before the last.
+        const QByteArray rest = out.mid(start + head.size());
+        EXPECT_TRUE(rest.startsWith(QByteArray(expected + "\r\n\r\n--")) ||
+                    rest.startsWith(QByteArray(expected + "\r\n\r\n\r\n--")))
+            << sizes[i];
+    }
+    const QJsonObject parsed = Peers::MimeReader::readBytes(out);
+    EXPECT_TRUE(parsed["defects"].toArray().isEmpty());
+    const QList<QJsonObject> parts = Peers::MimeReader::parts(parsed);
+    ASSERT_EQ(parts.size(), files.size() + 2);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(parts[i + 2]["sha256"].toString(),
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(files[i], QCryptographicHash::Sha256).toHex()))
+            << sizes[i];
+    }
 }
 
 TEST(HtmlResources, PicturesBecomeContentIds) {

@@ -3,7 +3,6 @@
 // later take-up sends every recipient exactly once.
 #include "app/sending/MainSendHost.h"
 #include "app/sending/frmPubProgress.h"
-#include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
@@ -11,6 +10,8 @@
 #include "mailcore/sending/SendLog.h"
 #include "platform/process/TerminationSignal.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "tests/app/support/MenuByMouse.h"
+#include "tests/app/support/NoTray.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "unitext/UniText.h"
 
@@ -23,8 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,13 +39,6 @@ using Platform::MessageBoxSeam;
 using Tavrel::frmPubMain;
 
 namespace {
-
-class NoTray : public Tavrel::TrayIcon {
-public:
-    bool Add(const QIcon&) override { return false; }
-    bool Remove() override { return false; }
-    bool Present() const override { return false; }
-};
 
 QString Tip(const char* key) {
     return Mailcore::Tips::GetTip(QLatin1String(key));
@@ -137,16 +129,8 @@ protected:
 
     // File > Exit with the mouse, as the user chooses it.
     void ChooseFileExit() {
-        QAction* exit = main->Menus().Item(QStringLiteral("menfx"));
-        QMenuBar* bar = main->menuBar();
-        for (QAction* title : bar->actions()) {
-            if (!title->menu() || !title->menu()->actions().contains(exit))
-                continue;
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-            QMenu* file = title->menu();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
-            QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
-        }
+        ASSERT_TRUE(Testing::ChooseByMouse(main->menuBar(),
+                                           main->Menus().Item(QStringLiteral("menfx")), Patience));
     }
 
     // Runs act from the event loop once a real box holding text is up, as a user would see it.
@@ -165,7 +149,7 @@ protected:
     }
 
     std::unique_ptr<Peers::SmtpServer> server;
-    NoTray tray;
+    Testing::NoTray tray;
     std::unique_ptr<frmPubMain> main;
     std::unique_ptr<Tavrel::frmPubProgress> progress;
     QStringList boxes;
@@ -214,7 +198,8 @@ TEST_F(ExitDuringSendTest, ASilentServerIsGivenUpAfterTheGraceAndATakeUpSendsEve
             ChooseFileExit();
             break;
         case Way::Cancel:
-            ASSERT_TRUE(progress->isVisible());
+            // The progress window shows what the run posts a moment later.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, Patience));
             QTest::mouseClick(progress->sbtCancel(), Qt::LeftButton);
             break;
         case Way::SessionEnd:

@@ -3,7 +3,6 @@
 #include "app/recipients/frmPubSelCts.h"
 #include "app/sending/GuiRequests.h"
 #include "app/sending/frmPubProgress.h"
-#include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/InputPrompts.h"
@@ -15,6 +14,8 @@
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "tests/app/support/MenuByMouse.h"
+#include "tests/app/support/NoTray.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
@@ -31,8 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -53,13 +52,6 @@ using Tavrel::frmPubMain;
 namespace {
 
 // No notification area: closing the window is not under test here.
-class NoTray : public Tavrel::TrayIcon {
-public:
-    bool Add(const QIcon&) override { return false; }
-    bool Remove() override { return false; }
-    bool Present() const override { return false; }
-};
-
 void Write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -167,7 +159,7 @@ protected:
 
     std::unique_ptr<Peers::SmtpServer> server;
     QTemporaryDir files;
-    NoTray tray;
+    Testing::NoTray tray;
     frmPubMain main{&tray};
     Tavrel::frmPubProgress progress;
     QStringList boxes;
@@ -635,16 +627,7 @@ TEST_F(SlowServerTest, FileExitDuringAOneByOneSendStopsAfterTheCurrentMessage) {
     QTest::keyClick(&main, Qt::Key_F5);
     ASSERT_TRUE(FirstMessageHeld());
     const qsizetype acceptedAtExit = server->messages().size();
-    QAction* exit = main.Menus().Item(QStringLiteral("menfx"));
-    QMenuBar* bar = main.menuBar();
-    for (QAction* title : bar->actions()) {
-        if (!title->menu() || !title->menu()->actions().contains(exit))
-            continue;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-        QMenu* file = title->menu();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
-    }
+    ASSERT_TRUE(Testing::ChooseByMouse(main.menuBar(), main.Menus().Item(QStringLiteral("menfx"))));
     server->release();
     ASSERT_TRUE(SendEnds());
 

@@ -1,7 +1,6 @@
 // The main window sends on a worker thread: a server that stalls holds neither the window nor
 // the processor, and Cancel reaches the run while it waits on the server or in its pause.
 #include "app/sending/frmPubProgress.h"
-#include "app/shell/TrayIcon.h"
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
@@ -9,6 +8,7 @@
 #include "mailcore/sending/SendLog.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "smtp/SMTP.h"
+#include "tests/app/support/NoTray.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/StallingTlsServer.h"
 #include "tests/support/peers/TestCa.h"
@@ -34,13 +34,6 @@ using Platform::MessageBoxSeam;
 using Tavrel::frmPubMain;
 
 namespace {
-
-class NoTray : public Tavrel::TrayIcon {
-public:
-    bool Add(const QIcon&) override { return false; }
-    bool Remove() override { return false; }
-    bool Present() const override { return false; }
-};
 
 // The processor time of the whole program, every thread of it.
 qint64 ProcessCpuMs() {
@@ -122,7 +115,7 @@ protected:
 
     int shippedTimeout = 0;
     QString shippedPause;
-    NoTray tray;
+    Testing::NoTray tray;
     frmPubMain main{&tray};
     Tavrel::frmPubProgress progress;
     QStringList boxes;

@@ -7,6 +7,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
+#include "tests/support/UnusableLocks.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -437,51 +438,7 @@ TEST_F(ProgramRestarts, ALockThatCannotBeTakenIsSaidInABox) {
     const QString folder = root.filePath("data/Zelo/locks");
     const QString lock = folder + "/tavrel.lock";
     const QString temporary = root.filePath("tmp");
-    const auto plantAnotherUsersFile = [asRoot](const QString& path) {
-        if (asRoot) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 12345, 12345), 0);
-        } else {
-            // Unprivileged, another user's file gets there only by a link.
-            ASSERT_TRUE(QFile::link("/etc/passwd", path));
-        }
-    };
-    const struct {
-        const char* name;
-        std::function<void()> make;
-        bool refused = true;
-        bool meaningfulAsRoot = true;
-    } cases[] = {
-        {"a folder in the lock's place",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(lock));
-         }},
-        {"mode 000",
-         [&] {
-             QFile file(lock);
-             ASSERT_TRUE(QDir().mkpath(folder));
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             ASSERT_TRUE(file.setPermissions({}));
-         },
-         true, false},
-        {"another user's file",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(folder));
-             plantAnotherUsersFile(lock);
-         }},
-        {"a lock folder others may write to",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(folder));
-             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-         }},
-        {"no runtime folder, a planted file in the temporary folder",
-         [&] {
-             ASSERT_TRUE(QDir().mkpath(temporary));
-             plantAnotherUsersFile(temporary + "/tavrel.lock");
-         },
-         false},
-    };
+    const auto cases = Testing::UnusableLocks(folder, lock, temporary, {"tavrel.lock"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (asRoot && !c.meaningfulAsRoot)
