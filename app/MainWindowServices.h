@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QMenu;
@@ -64,10 +65,11 @@ public:
     virtual void ReloadOptionLists() = 0;
 
     // A manual send: the subject and the body as they are sent (a rich body as its whole
-    // document; nothing when the editor did not answer), the field a refused send puts the focus
-    // on, and status panel 1's text.
+    // document, answered once the editor has; nothing when it did not answer), the field a refused
+    // send puts the focus on, and status panel 1's text.
     virtual QString SubjectText() const = 0;
-    virtual std::optional<QString> BodyText() = 0;
+    using BodyAnswer = std::function<void(const std::optional<QString>& body)>;
+    virtual void ReadBody(BodyAnswer done) = 0;
     virtual void FocusField(Mailcore::SendHost::Field field) = 0;
     virtual void SetStatusText(const QString& text) = 0;
 };

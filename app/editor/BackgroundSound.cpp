@@ -44,19 +44,32 @@ std::optional<QString> BackgroundSound::Insert(const QString& html, const QStrin
            text.mid(body + 7);
 }
 
-bool BackgroundSound::Apply(HtmlEditor& editor, const QString& soundPath, double count) {
-    const std::optional<QString> html = Insert(editor.DocumentHtml(), soundPath, count);
-    if (!html)
+bool BackgroundSound::Apply(HtmlEditor& editor, const QString& soundPath, double count,
+                            std::function<void()> applied) {
+    if (!LoopText(count))
         return false;
-    editor.SetDocumentHtml(*html);
+    // A document the editor did not give is left as it is.
+    editor.ReadDocument([&editor, soundPath, count, applied](const std::optional<QString>& html) {
+        if (!html)
+            return;
+        editor.SetDocumentHtml(*Insert(*html, soundPath, count));
+        if (applied)
+            applied();
+    });
     return true;
 }
 
-void BackgroundSound::Remove(HtmlEditor& editor) {
-    const QString html = editor.DocumentHtml();
-    const QString without = RemoveFirst(html);
-    if (without != html)
+void BackgroundSound::Remove(HtmlEditor& editor, std::function<void()> removed) {
+    editor.ReadDocument([&editor, removed](const std::optional<QString>& html) {
+        if (!html)
+            return;
+        const QString without = RemoveFirst(*html);
+        if (without == *html)
+            return;
         editor.SetDocumentHtml(without);
+        if (removed)
+            removed();
+    });
 }
 
 } // namespace Tavrel

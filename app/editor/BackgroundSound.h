@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace Tavrel {
@@ -21,10 +22,13 @@ public:
     // The loop count as written: rounded half to even, 0 as "infinite".
     static std::optional<QString> LoopText(double count);
 
-    // The same on the editor's document; false when the count was refused.
-    static bool Apply(HtmlEditor& editor, const QString& soundPath, double count);
-    // Removes the editor's first background sound, reloading the document only when it had one.
-    static void Remove(HtmlEditor& editor);
+    // The same on the editor's document once it has answered, then applied; false at once when
+    // the count was refused.
+    static bool Apply(HtmlEditor& editor, const QString& soundPath, double count,
+                      std::function<void()> applied = {});
+    // Removes the editor's first background sound, reloading the document only when it had
+    // one; then removed.
+    static void Remove(HtmlEditor& editor, std::function<void()> removed = {});
 };
 
 } // namespace Tavrel

@@ -29,7 +29,7 @@ QString DefaultFont::CssFamily(const QString& name) {
 
 void DefaultFont::Apply(HtmlEditor& editor, const QString& name, const QString& points) {
     const QString size = HtmlSize(points);
-    const HtmlEditor::TextRange kept = editor.Selection();
+    editor.KeepSelection();
     editor.ExecCommand(HtmlCommand::SelectAll);
     editor.ExecCommand(HtmlCommand::FontName, HtmlCommand::DefaultBehaviour, name);
     editor.ExecCommand(HtmlCommand::FontSize, HtmlCommand::DontPrompt, size);
@@ -38,7 +38,7 @@ void DefaultFont::Apply(HtmlEditor& editor, const QString& name, const QString& 
         editor.SetBodyStyle(QStringLiteral("font-family"), CssFamily(name));
     if (!size.isEmpty())
         editor.SetBodyStyle(QStringLiteral("font-size"), QLatin1String(CssSizes[size.toInt() - 1]));
-    editor.Select(kept);
+    editor.RestoreSelection();
 }
 
 } // namespace Tavrel

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -12,38 +13,35 @@ class QWidget;
 
 namespace Tavrel {
 
-// The rich body's editor as the message editor uses it: a synchronous front over whatever
-// component edits the HTML. Each call returns once the document shows its effect.
+// The rich body's editor as the message editor uses it, over whatever component edits the
+// HTML. No call waits for the component: changes are handed over in the order given and take
+// effect in that order; reads answer later, or with nothing when the component did not answer
+// in time, so what is sent, saved or printed is never taken from a read that failed.
 class HtmlEditor : public QObject {
     Q_OBJECT
 
 public:
     using QObject::QObject;
 
-    // A selection as character offsets into the text of the body; equal for a caret.
-    struct TextRange {
-        int Start = 0;
-        int End = 0;
-    };
+    using DocumentRead = std::function<void(const std::optional<QString>& html)>;
+    using TextRead = std::function<void(const std::optional<QString>& text)>;
+    using DocumentLoad = std::function<void(bool loaded)>;
+    using Printed = std::function<void(bool printed)>;
 
     // Runs a numbered command (HtmlCommand) with an option and an argument (a font name, a
-    // size "1" to "7", or a colour reference 0x00BBGGRR); false when the command was refused.
+    // size "1" to "7", or a colour reference 0x00BBGGRR); false when it was not given (its
+    // dialog cancelled, or a command the editor does not know).
     virtual bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) = 0;
 
-    // The whole document as HTML, and its replacement (the editor loads the new text).
-    virtual QString DocumentHtml() const = 0;
-    virtual void SetDocumentHtml(const QString& html) = 0;
-
-    // The same without waiting: done gets the document, or nothing when the editor did not
-    // answer in time. A load reports whether the document loaded in time. Here both run the
-    // calls above and answer at once.
-    using DocumentRead = std::function<void(const std::optional<QString>& html)>;
-    using DocumentLoad = std::function<void(bool loaded)>;
-    virtual void ReadDocument(DocumentRead done) { done(DocumentHtml()); }
-    virtual void LoadDocument(const QString& html, DocumentLoad done) {
-        SetDocumentHtml(html);
-        done(true);
+    // The whole document as HTML.
+    virtual void ReadDocument(DocumentRead done) = 0;
+    // Replaces the document; done tells whether the editor loaded it in time.
+    virtual void LoadDocument(const QString& html, DocumentLoad done) = 0;
+    void SetDocumentHtml(const QString& html) {
+        LoadDocument(html, [](bool) {});
     }
+    // The text a reader sees of any HTML text.
+    virtual void ReadText(const QString& html, TextRead done) = 0;
 
     // Body attributes such as "background" and "bgColor".
     virtual void SetBodyAttribute(const QString& name, const QString& value) = 0;
@@ -51,26 +49,19 @@ public:
     // One property of the body's inline style (a CSS name and value), the others kept.
     virtual void SetBodyStyle(const QString& property, const QString& value) = 0;
 
-    // The text a reader sees of the document, or of any HTML text.
-    virtual QString RenderedText() const = 0;
-    virtual QString RenderedText(const QString& html) const = 0;
-    // The document and a text as above, or nothing when the editor did not answer in time:
-    // what is sent, saved or printed is never taken from a read that failed.
-    virtual std::optional<QString> AnsweredDocument() const { return DocumentHtml(); }
-    virtual std::optional<QString> AnsweredText(const QString& html) const {
-        return RenderedText(html);
-    }
-
     // Inserts at the caret, replacing the selection.
     virtual void InsertText(const QString& text) = 0;
     virtual void InsertHtml(const QString& html) = 0;
 
-    // The selection, kept across commands that select the whole body.
-    virtual TextRange Selection() const = 0;
-    virtual void Select(const TextRange& range) = 0;
+    // Keeps the selection, and brings back the one kept, around commands that select all.
+    virtual void KeepSelection() = 0;
+    virtual void RestoreSelection() = 0;
 
-    virtual bool Print(QPrinter& printer) = 0;
+    virtual void Print(std::shared_ptr<QPrinter> printer, Printed done) = 0;
     virtual void Focus() = 0;
+    // Whether an earlier call has been waiting for the component for a while; later calls
+    // take their turn after it.
+    virtual bool Busy() const { return false; }
 
     QString Tag() const { return m_Tag; }
     void Tag(const QString& tag) { m_Tag = tag; }
@@ -79,7 +70,7 @@ Q_SIGNALS:
     void Clicked();
     void KeyPressed();
     void MouseMoved();
-    // The user or a command changed the document.
+    // The user or a command changed the document; a command reports it when it is given.
     void DocumentChanged();
 
 private:

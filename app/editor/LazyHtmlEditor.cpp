@@ -26,17 +26,6 @@ bool LazyHtmlEditor::ExecCommand(int command, int option, const QVariant& argume
     return Editor().ExecCommand(command, option, argument);
 }
 
-QString LazyHtmlEditor::DocumentHtml() const {
-    return m_Editor ? m_Editor->DocumentHtml() : m_Html;
-}
-
-void LazyHtmlEditor::SetDocumentHtml(const QString& html) {
-    if (m_Editor)
-        m_Editor->SetDocumentHtml(html);
-    else
-        m_Html = html;
-}
-
 void LazyHtmlEditor::ReadDocument(DocumentRead done) {
     if (m_Editor)
         m_Editor->ReadDocument(std::move(done));
@@ -53,6 +42,13 @@ void LazyHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
     done(true);
 }
 
+void LazyHtmlEditor::ReadText(const QString& html, TextRead done) {
+    if (html.isEmpty())
+        done(QString());
+    else
+        Editor().ReadText(html, std::move(done));
+}
+
 void LazyHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
     Editor().SetBodyAttribute(name, value);
 }
@@ -65,22 +61,6 @@ void LazyHtmlEditor::SetBodyStyle(const QString& property, const QString& value)
     Editor().SetBodyStyle(property, value);
 }
 
-QString LazyHtmlEditor::RenderedText() const {
-    return m_Editor || !m_Html.isEmpty() ? Editor().RenderedText() : QString();
-}
-
-QString LazyHtmlEditor::RenderedText(const QString& html) const {
-    return html.isEmpty() ? QString() : Editor().RenderedText(html);
-}
-
-std::optional<QString> LazyHtmlEditor::AnsweredDocument() const {
-    return m_Editor ? m_Editor->AnsweredDocument() : m_Html;
-}
-
-std::optional<QString> LazyHtmlEditor::AnsweredText(const QString& html) const {
-    return html.isEmpty() ? QString() : Editor().AnsweredText(html);
-}
-
 void LazyHtmlEditor::InsertText(const QString& text) {
     Editor().InsertText(text);
 }
@@ -89,20 +69,24 @@ void LazyHtmlEditor::InsertHtml(const QString& html) {
     Editor().InsertHtml(html);
 }
 
-HtmlEditor::TextRange LazyHtmlEditor::Selection() const {
-    return Editor().Selection();
+void LazyHtmlEditor::KeepSelection() {
+    Editor().KeepSelection();
 }
 
-void LazyHtmlEditor::Select(const TextRange& range) {
-    Editor().Select(range);
+void LazyHtmlEditor::RestoreSelection() {
+    Editor().RestoreSelection();
 }
 
-bool LazyHtmlEditor::Print(QPrinter& printer) {
-    return Editor().Print(printer);
+void LazyHtmlEditor::Print(std::shared_ptr<QPrinter> printer, Printed done) {
+    Editor().Print(std::move(printer), std::move(done));
 }
 
 void LazyHtmlEditor::Focus() {
     Editor().Focus();
+}
+
+bool LazyHtmlEditor::Busy() const {
+    return m_Editor && m_Editor->Busy();
 }
 
 } // namespace Tavrel

@@ -19,23 +19,19 @@ public:
     HtmlEditor& Real() { return Editor(); }
 
     bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) override;
-    QString DocumentHtml() const override;
-    void SetDocumentHtml(const QString& html) override;
     void ReadDocument(DocumentRead done) override;
     void LoadDocument(const QString& html, DocumentLoad done) override;
+    void ReadText(const QString& html, TextRead done) override;
     void SetBodyAttribute(const QString& name, const QString& value) override;
     void RemoveBodyAttribute(const QString& name) override;
     void SetBodyStyle(const QString& property, const QString& value) override;
-    QString RenderedText() const override;
-    QString RenderedText(const QString& html) const override;
-    std::optional<QString> AnsweredDocument() const override;
-    std::optional<QString> AnsweredText(const QString& html) const override;
     void InsertText(const QString& text) override;
     void InsertHtml(const QString& html) override;
-    TextRange Selection() const override;
-    void Select(const TextRange& range) override;
-    bool Print(QPrinter& printer) override;
+    void KeepSelection() override;
+    void RestoreSelection() override;
+    void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
+    bool Busy() const override;
 
 private:
     HtmlEditor& Editor() const;

@@ -57,11 +57,16 @@ bool MessagePrinter::PrintPlain(const QString& text) {
     return printer->printerState() != QPrinter::Error;
 }
 
-bool MessagePrinter::PrintRich(HtmlEditor& editor, QWidget* parent) {
-    QPrinter printer;
-    if (!AskPrinter(printer, parent))
+bool MessagePrinter::PrintRich(HtmlEditor& editor, QWidget* parent,
+                               std::function<void(bool printed)> done) {
+    auto printer = std::make_shared<QPrinter>();
+    if (!AskPrinter(*printer, parent))
         return false;
-    return editor.Print(printer);
+    editor.Print(printer, [done = std::move(done)](bool printed) {
+        if (done)
+            done(printed);
+    });
+    return true;
 }
 
 } // namespace Tavrel

@@ -29,8 +29,10 @@ public:
     // The text as it stands, blank lines kept, in the printer's default font; the job is
     // ended at once. False when there is no default printer or the job failed.
     static bool PrintPlain(const QString& text);
-    // False when the user cancelled the dialog or the job failed.
-    static bool PrintRich(HtmlEditor& editor, QWidget* parent);
+    // False when the user cancelled the dialog; else the editor prints, and done tells whether
+    // the job went through.
+    static bool PrintRich(HtmlEditor& editor, QWidget* parent,
+                          std::function<void(bool printed)> done = {});
 };
 
 } // namespace Tavrel

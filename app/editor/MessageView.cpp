@@ -1,6 +1,5 @@
 #include "app/editor/MessageView.h"
 
-#include "app/editor/RichBodyViews.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainMenus.h"
 #include "mailcore/sending/SpaceTrim.h"
@@ -20,8 +19,8 @@ using Mailcore::SpaceTrim;
 using Mailcore::TemplateData;
 
 MessageView::MessageView(const MainControls& controls, const MainMenus& menus,
-                         const RichBodyViews& rich)
-    : controls_(controls), menus_(menus), rich_(rich) {}
+                         std::optional<RichBodyViews::Body> rich)
+    : controls_(controls), menus_(menus), rich_(std::move(rich)) {}
 
 bool MessageView::Plain() const {
     return controls_.opt[9]->isChecked();
@@ -30,13 +29,15 @@ bool MessageView::Plain() const {
 std::optional<QString> MessageView::Body() const {
     if (Plain())
         return controls_.utbContent->Text();
-    return rich_.Document();
+    if (!rich_)
+        return std::nullopt;
+    return rich_->Html;
 }
 
 std::optional<QString> MessageView::BodyText() const {
     if (Plain())
         return controls_.utbContent->Text();
-    return rich_.Text();
+    return rich_ ? rich_->Text : std::nullopt;
 }
 
 QString MessageView::NoAnswerText(const QString& consequence) {

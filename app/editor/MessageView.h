@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/RichBodyViews.h"
 #include "mailcore/sending/MessageFields.h"
 #include "mailcore/services/TemplateData.h"
 
@@ -10,14 +11,15 @@
 namespace Tavrel {
 
 class MainMenus;
-class RichBodyViews;
 struct MainControls;
 
 // The message as the main window's controls hold it, read in this one place: for a template,
 // for the send and for the blank tests of saving, the save question and printing.
 class MessageView {
 public:
-    MessageView(const MainControls& controls, const MainMenus& menus, const RichBodyViews& rich);
+    // rich: the rich body as read from its views, nothing when it could not be read.
+    MessageView(const MainControls& controls, const MainMenus& menus,
+                std::optional<RichBodyViews::Body> rich);
 
     bool Plain() const;
     // The plain body's text, or the rich body's whole document as its current view holds it.
@@ -44,7 +46,7 @@ private:
 
     const MainControls& controls_;
     const MainMenus& menus_;
-    const RichBodyViews& rich_;
+    std::optional<RichBodyViews::Body> rich_;
 };
 
 } // namespace Tavrel

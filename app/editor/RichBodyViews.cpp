@@ -23,17 +23,104 @@ template <typename F> auto Guarded(const std::shared_ptr<int>& generation, F f) 
 
 } // namespace
 
-void RichBodyViews::EditorFromSource() {
-    m_Window.Editor.SetDocumentHtml(m_Window.SourceBox.Text());
+RichBodyViews::RichBodyViews(Window window) : m_Window(std::move(window)) {
+    // A pause in typing, not every key, reads the body again.
+    m_Refresh.setSingleShot(true);
+    m_Refresh.setInterval(200);
+    QObject::connect(&m_Refresh, &QTimer::timeout, [this] { Refresh(); });
+    QObject::connect(&m_Window.Editor, &HtmlEditor::DocumentChanged, &m_Refresh,
+                     [this] { Changed(); });
 }
 
+void RichBodyViews::Changed() {
+    ++*m_Changes;
+    m_Refresh.start();
+}
+
+void RichBodyViews::Refresh() {
+    if (m_Refreshing) {
+        m_Refresh.start();
+        return;
+    }
+    m_Refreshing = true;
+    Read([this](const std::optional<Body>&) { m_Refreshing = false; });
+}
+
+void RichBodyViews::Read(BodyRead done) {
+    const auto alive = std::weak_ptr<quint64>(m_Changes);
+    // The text of html; a body read from the editor is kept when nothing changed it meanwhile.
+    auto withText = [this, alive, done](const QString& html, std::optional<quint64> at) {
+        m_Window.Editor.ReadText(html,
+                                 [this, alive, done, html, at](const std::optional<QString>& text) {
+                                     if (alive.expired())
+                                         return;
+                                     if (!text)
+                                         return done(std::nullopt);
+                                     const Body body{html, *text};
+                                     if (!at || *at == *m_Changes) {
+                                         m_Last = body;
+                                         m_LastAt = at;
+                                     }
+                                     done(body);
+                                 });
+    };
+    if (m_SourceLast)
+        return withText(m_Window.SourceBox.Text(), std::nullopt);
+    const quint64 at = *m_Changes;
+    m_Window.Editor.ReadDocument([alive, at, withText, done](const std::optional<QString>& html) {
+        if (alive.expired())
+            return;
+        if (!html)
+            return done(std::nullopt);
+        withText(*html, at);
+    });
+}
+
+void RichBodyViews::ReadHtml(std::function<void(const std::optional<QString>& html)> done) {
+    if (m_SourceLast)
+        return done(m_Window.SourceBox.Text());
+    m_Window.Editor.ReadDocument(std::move(done));
+}
+
+std::optional<RichBodyViews::Body> RichBodyViews::Now() {
+    auto answer = std::make_shared<std::optional<std::optional<Body>>>();
+    Read([answer](const std::optional<Body>& body) { *answer = body; });
+    return answer->has_value() ? **answer : Last();
+}
+
+std::optional<RichBodyViews::Body> RichBodyViews::Last() const {
+    if (m_SourceLast) {
+        const QString html = m_Window.SourceBox.Text();
+        if (m_Last && !m_LastAt && m_Last->Html == html)
+            return m_Last;
+        return Body{html, std::nullopt};
+    }
+    if (m_Last && m_LastAt == *m_Changes)
+        return m_Last;
+    return std::nullopt;
+}
+
+void RichBodyViews::EditorFromSource() {
+    m_Window.Editor.SetDocumentHtml(m_Window.SourceBox.Text());
+    Changed();
+}
+
+// The source text and the preview follow the editor's document once it answers.
 void RichBodyViews::SourceFromEditor() {
-    m_Window.SourceBox.Text(m_Window.Editor.DocumentHtml());
+    m_Window.Editor.ReadDocument(Guarded(m_Generation, [this](const std::optional<QString>& html) {
+        if (!html)
+            return;
+        m_Window.SourceBox.Text(*html);
+        ShowPreview(*html);
+    }));
 }
 
 // The preview shows the editor's document read back, not the raw source text.
 void RichBodyViews::ShowPreview() {
-    ShowPreview(m_Window.Editor.DocumentHtml());
+    m_Window.Editor.ReadDocument(Guarded(m_Generation, [this](const std::optional<QString>& html) {
+        if (html)
+            ShowPreview(*html);
+    }));
 }
 
 void RichBodyViews::ShowPreview(const QString& html) {
@@ -43,6 +130,7 @@ void RichBodyViews::ShowPreview(const QString& html) {
 }
 
 void RichBodyViews::LoadEditor(const Step& next) {
+    Changed();
     m_Window.Editor.LoadDocument(m_Window.SourceBox.Text(), Guarded(m_Generation, next));
 }
 
@@ -141,19 +229,6 @@ void RichBodyViews::Settle(int tab) {
     m_Window.HidePopups();
 }
 
-std::optional<QString> RichBodyViews::Document() const {
-    if (m_SourceLast)
-        return m_Window.SourceBox.Text();
-    return m_Window.Editor.AnsweredDocument();
-}
-
-std::optional<QString> RichBodyViews::Text() const {
-    const std::optional<QString> html = Document();
-    if (!html)
-        return std::nullopt;
-    return m_Window.Editor.AnsweredText(*html);
-}
-
 void RichBodyViews::Load(const QString& html) {
     // A switch under way is overtaken: what it would copy is replaced anyway.
     if (m_Target) {
@@ -165,6 +240,7 @@ void RichBodyViews::Load(const QString& html) {
         Settle(tab);
     }
     m_Window.Editor.SetDocumentHtml(html);
+    Changed();
     m_Window.SourceBox.Text(html);
     if (m_Shown == Preview)
         ShowPreview();
@@ -180,7 +256,6 @@ void RichBodyViews::EditorEdited() {
         return;
     m_SourceLast = false;
     SourceFromEditor();
-    ShowPreview();
 }
 
 } // namespace Tavrel

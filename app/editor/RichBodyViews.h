@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@ class HtmlEditor;
 // waits for the editor's answer without blocking: meanwhile the views take no input and a
 // further switch waits its turn; a copy that fails or times out takes nothing, the view shown
 // before comes back and the user is told. Whatever reads or replaces the document goes through
-// here, so it always meets the copy the user sees.
+// here, so it always meets the copy the user sees. The body as last read is kept, read again
+// shortly after each change, for the questions that cannot wait for the editor.
 class RichBodyViews {
 public:
     enum Tab { Design = 0, Source = 1, Preview = 2 };
@@ -44,19 +46,31 @@ public:
         std::function<void()> SwitchFailed;
     };
 
-    explicit RichBodyViews(Window window) : m_Window(std::move(window)) {}
+    explicit RichBodyViews(Window window);
 
     // The tab control's switch from previousTab to tab; it completes when the editor answers.
     void Switch(int tab, int previousTab);
     // Whether a switch waits for the editor.
     bool Switching() const { return m_Target.has_value(); }
 
-    // The document as the user sees it: the source text while Source was the view shown last
-    // of the two that edit (it shows, or Preview shows after it), else the editor's document.
-    // Nothing when the editor did not answer.
-    std::optional<QString> Document() const;
-    // The text a reader sees of that document; nothing when the editor did not answer.
-    std::optional<QString> Text() const;
+    // The document as the user sees it (the source text while Source was the view shown last
+    // of the two that edit, else the editor's document) and the text a reader sees of it.
+    struct Body {
+        QString Html;
+        // Nothing while the text is not known.
+        std::optional<QString> Text;
+    };
+    using BodyRead = std::function<void(const std::optional<Body>& body)>;
+    // The body now; nothing when the editor did not answer.
+    void Read(BodyRead done);
+    // Its HTML alone.
+    void ReadHtml(std::function<void(const std::optional<QString>& html)> done);
+    // The body as last read, while nothing has changed it since; else nothing. While the source
+    // text is the copy being edited, that text, with its reader's text once read.
+    std::optional<Body> Last() const;
+    // The body as an editor that answers at once gives it, else as last read; either way a
+    // new read starts, so the next look finds it fresh.
+    std::optional<Body> Now();
     // Puts a document into the editor and the source box alike; a shown preview shows it.
     void Load(const QString& html);
     // Gives the editor the source text while that is the copy being edited, for the editor's
@@ -73,6 +87,8 @@ private:
     void SourceFromEditor();
     void ShowPreview();
     void ShowPreview(const QString& html);
+    void Changed();
+    void Refresh();
     // The asynchronous copies; each calls next with whether it copied.
     void LoadEditor(const Step& next);
     void ReadEditor(const std::function<void(const QString& html)>& use, const Step& next);
@@ -90,6 +106,13 @@ private:
     // The switch under way; a load counts it up, and an answer for an older one is dropped.
     // Gone with this object, so a late answer reaches no one.
     std::shared_ptr<int> m_Generation = std::make_shared<int>(0);
+    // Changes of the editor's document counted, and the body read when the count was m_LastAt.
+    std::shared_ptr<quint64> m_Changes = std::make_shared<quint64>(0);
+    std::optional<Body> m_Last;
+    // Nothing for a body read from the source text.
+    std::optional<quint64> m_LastAt;
+    QTimer m_Refresh;
+    bool m_Refreshing = false;
 };
 
 } // namespace Tavrel

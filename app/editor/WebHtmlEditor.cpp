@@ -7,13 +7,18 @@
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -128,30 +133,65 @@ const char* const kEnsureCaret = R"JS((function () {
   }
 })();)JS";
 
-// One answer waited for: the event loop runs, user input held back, until it comes or the
-// time-out passes. The answer ends the wait itself, so no time goes between the two.
-class PendingAnswer {
-public:
-    void Finish() {
-        m_Done = true;
-        if (m_Loop)
-            m_Loop->quit();
+// Plain text at the caret in place of the selection, in one insert: text nodes with a break
+// for each line end, blanks kept visible as the editor's own typing keeps them, tabs in a
+// preformatted span. Built in the page at once, so a large paste costs the page no more than
+// its text.
+const char* const kInsertPlain = R"JS((function (text) {
+  if (!document.body) return false;
+  var s = window.getSelection();
+  var r;
+  if (s.rangeCount === 0) {
+    r = document.createRange();
+    r.selectNodeContents(document.body);
+    r.collapse(false);
+  } else {
+    r = s.getRangeAt(0);
+  }
+  r.deleteContents();
+  function visible(run) {
+    return run.replace(/ (?= )/g, '\u00a0').replace(/^ /, '\u00a0').replace(/ $/, '\u00a0');
+  }
+  var f = document.createDocumentFragment();
+  var lines = text.split(/\r\n|\r|\n/);
+  for (var i = 0; i < lines.length; i++) {
+    if (i) f.appendChild(document.createElement('br'));
+    var parts = lines[i].split('\t');
+    for (var j = 0; j < parts.length; j++) {
+      if (j) {
+        var tab = document.createElement('span');
+        tab.style.whiteSpace = 'pre';
+        tab.textContent = '\t';
+        f.appendChild(tab);
+      }
+      if (parts[j]) f.appendChild(document.createTextNode(visible(parts[j])));
     }
-    bool Done() const { return m_Done; }
-    void Wait() {
-        if (m_Done)
-            return;
-        QEventLoop loop;
-        m_Loop = &loop;
-        QTimer::singleShot(s_TimeoutMs, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        m_Loop = nullptr;
-    }
+  }
+  var last = f.lastChild;
+  if (!last) return true;
+  r.insertNode(f);
+  r.setStartAfter(last);
+  r.collapse(true);
+  s.removeAllRanges();
+  s.addRange(r);
+  return true;
+}))JS";
 
-private:
-    bool m_Done = false;
-    QEventLoop* m_Loop = nullptr;
-};
+// A face for the selection. The editor writes none where the face already shows, as the page's
+// own default font does; a face of no font shows nowhere, so it is written, then named as
+// chosen, and the mail names the font the editor showed.
+const char* const kFontName = R"JS((function (name) {
+  var temp = 'x-chosen-face-' + Date.now();
+  if (!document.execCommand('fontName', false, temp)) return false;
+  var faces = document.querySelectorAll('font[face="' + temp + '"]');
+  for (var i = 0; i < faces.length; i++) faces[i].setAttribute('face', name);
+  var styled = document.querySelectorAll('[style*="' + temp + '"]');
+  var family = '"' + name.replace(/["\\]/g, '') + '"';
+  for (var j = 0; j < styled.length; j++) styled[j].style.fontFamily = family;
+  // Nothing selected to wrap: the face is kept for what is typed next, under its own name.
+  if (faces.length + styled.length === 0) document.execCommand('fontName', false, name);
+  return true;
+}))JS";
 
 struct ExecName {
     int Command;
@@ -187,21 +227,25 @@ extern "C" const char* __asan_default_options() {
 #endif
 
 WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(parent) {
+    m_Clock.start();
     std::unique_ptr<EditorPage> own;
     if (!ahead)
         ahead = (own = std::make_unique<EditorPage>()).get();
     m_View = new QWebEngineView(parent);
     m_View->installEventFilter(this);
     const bool loaded = ahead->Loaded();
+    // Taking in the page drops its own hidden render window, and Qt then forgets which window
+    // is active though the keyboard never left it; the window keeps its shortcuts.
+    const QPointer<QWidget> active = QApplication::activeWindow();
     ahead->MoveInto(this, m_View);
-    if (!loaded) {
-        PendingAnswer pending;
-        const auto connection = connect(m_View->page(), &QWebEnginePage::loadFinished, this,
-                                        [&pending] { pending.Finish(); });
-        pending.Wait();
-        disconnect(connection);
-    }
-    StartEditing();
+    if (active && !QApplication::activeWindow())
+        QApplication::setActiveWindow(active);
+    connect(m_View->page(), &QWebEnginePage::loadFinished, this, &WebHtmlEditor::PageLoaded,
+            Qt::QueuedConnection);
+    if (loaded)
+        StartEditing({});
+    else
+        BeginLoad({});
 }
 
 WebHtmlEditor::~WebHtmlEditor() {
@@ -244,18 +288,37 @@ void WebHtmlEditor::AnswerTimeout(int milliseconds) {
     s_TimeoutMs = milliseconds;
 }
 
+bool WebHtmlEditor::Busy() const {
+    constexpr qint64 kBusyMs = 500;
+    const qint64 now = m_Clock.elapsed();
+    return (m_Loading && now - m_LoadStarted > kBusyMs) ||
+           (!m_Waiting.empty() && now - m_Waiting.begin()->second > kBusyMs);
+}
+
+void WebHtmlEditor::InTurn(std::function<void()> call) {
+    if (m_Loading)
+        m_Held.push_back(std::move(call));
+    else
+        call();
+}
+
 void WebHtmlEditor::Ask(const QString& script, Answer done) {
-    auto pending = std::make_shared<Answer>(std::move(done));
-    auto finish = [pending,
+    InTurn([this, script, done = std::move(done)]() mutable { Call(script, std::move(done)); });
+}
+
+void WebHtmlEditor::Call(const QString& script, Answer done) {
+    const quint64 id = ++m_Calls;
+    m_Waiting.emplace(id, m_Clock.elapsed());
+    auto finish = [this, id, done = std::move(done),
                    alive = std::weak_ptr<bool>(m_Alive)](const std::optional<QVariant>& value) {
-        if (alive.expired() || !*pending)
+        // Whichever comes first, the answer or the time-out, is the only one taken.
+        if (alive.expired() || m_Waiting.erase(id) == 0)
             return;
-        const Answer answer = std::exchange(*pending, {});
-        answer(value);
+        if (done)
+            done(value);
     };
     QTimer::singleShot(s_TimeoutMs, this, [finish] { finish(std::nullopt); });
-    // The answer is handed on from our own event loop, not from inside the page's task: a page
-    // call made from there would wait for answers the page cannot give until that task ends.
+    // The answer is handed on from our own event loop, not from inside the page's task.
     m_View->page()->runJavaScript(
         script, QWebEngineScript::ApplicationWorld, [this, finish](const QVariant& value) {
             QMetaObject::invokeMethod(
@@ -263,9 +326,9 @@ void WebHtmlEditor::Ask(const QString& script, Answer done) {
         });
 }
 
-void WebHtmlEditor::ReadDocument(DocumentRead done) {
-    Ask(QString::fromLatin1(kReadDocument), [done](const std::optional<QVariant>& value) {
-        // The script answers with text; anything else is no answer.
+void WebHtmlEditor::AskString(const QString& script, TextRead done) {
+    Ask(script, [done = std::move(done)](const std::optional<QVariant>& value) {
+        // The scripts answer with text; anything else is no answer.
         if (value && value->typeId() == QMetaType::QString)
             done(value->toString());
         else
@@ -273,72 +336,112 @@ void WebHtmlEditor::ReadDocument(DocumentRead done) {
     });
 }
 
+void WebHtmlEditor::ReadDocument(DocumentRead done) {
+    AskString(QString::fromLatin1(kReadDocument), std::move(done));
+}
+
+void WebHtmlEditor::ReadText(const QString& html, TextRead done) {
+    AskString(QString::fromLatin1(kRenderFunction) + u'(' + Js(html) + u')', std::move(done));
+}
+
 void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
-    struct Load {
-        DocumentLoad Done;
-        QMetaObject::Connection Finished;
-    };
-    auto load = std::make_shared<Load>(Load{std::move(done), {}});
-    auto finish = [this, load, alive = std::weak_ptr<bool>(m_Alive)](bool loaded) {
-        if (alive.expired() || !load->Done)
-            return;
-        disconnect(load->Finished);
-        if (!loaded) {
-            std::exchange(load->Done, {})(false);
-            return;
-        }
-        Ask(QStringLiteral("document.designMode = 'on'; "
-                           "document.execCommand('styleWithCSS', false, false); true"),
-            [this, load](const std::optional<QVariant>& answer) {
-                WatchInput();
-                std::exchange(load->Done, {})(answer.has_value());
-            });
-    };
-    load->Finished = connect(
-        m_View->page(), &QWebEnginePage::loadFinished, this, [finish](bool ok) { finish(ok); },
-        Qt::QueuedConnection);
-    QTimer::singleShot(s_TimeoutMs, this, [finish] { finish(false); });
-    StartLoad(html);
+    InTurn([this, html, done = std::move(done)]() mutable {
+        BeginLoad(std::move(done));
+        StartLoad(html);
+    });
 }
 
-QVariant WebHtmlEditor::Run(const QString& script) const {
-    return Answered(script).value_or(QVariant());
+// Calls given from here on wait until the page has loaded, or the time-out has passed.
+void WebHtmlEditor::BeginLoad(DocumentLoad done) {
+    ++m_Edits;
+    m_Loading = true;
+    m_LoadStarted = m_Clock.elapsed();
+    m_LoadDone = std::move(done);
+    QTimer::singleShot(s_TimeoutMs, this, [this, load = ++m_Loads] {
+        if (m_Loading && m_Loads == load)
+            EndLoad(false);
+    });
 }
 
-// One script in our own world, waited for; an answer after the time-out is dropped.
-std::optional<QVariant> WebHtmlEditor::Answered(const QString& script) const {
-    struct Answer {
-        PendingAnswer Pending;
-        QVariant Value;
-    };
-    auto answer = std::make_shared<Answer>();
-    m_View->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                  [answer](const QVariant& value) {
-                                      answer->Value = value;
-                                      answer->Pending.Finish();
-                                  });
-    answer->Pending.Wait();
-    if (!answer->Pending.Done())
-        return std::nullopt;
-    return answer->Value;
+void WebHtmlEditor::PageLoaded(bool ok) {
+    if (!m_Loading) {
+        // A load that came after its time-out: still a document to edit.
+        if (ok)
+            StartEditing({});
+        return;
+    }
+    if (!ok)
+        return EndLoad(false);
+    StartEditing([this, load = m_Loads](bool editing) {
+        if (m_Loading && m_Loads == load)
+            EndLoad(editing);
+    });
 }
 
-std::optional<QString> WebHtmlEditor::AnsweredString(const QString& script) const {
-    const std::optional<QVariant> value = Answered(script);
-    // The scripts answer with text; anything else is no answer.
-    if (!value || value->typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value->toString();
+void WebHtmlEditor::EndLoad(bool loaded) {
+    m_Loading = false;
+    if (DocumentLoad done = std::exchange(m_LoadDone, {}))
+        done(loaded);
+    // A held load holds the calls after it again.
+    while (!m_Loading && !m_Held.empty()) {
+        std::function<void()> call = std::move(m_Held.front());
+        m_Held.pop_front();
+        call();
+    }
+    EditDone();
 }
 
-void WebHtmlEditor::SetDocumentHtml(const QString& html) {
-    auto loaded = std::make_shared<PendingAnswer>();
-    const auto connection = connect(m_View->page(), &QWebEnginePage::loadFinished, this,
-                                    [loaded] { loaded->Finish(); });
-    StartLoad(html);
-    loaded->Wait();
-    disconnect(connection);
-    StartEditing();
+void WebHtmlEditor::Edit(const QString& script) {
+    ++m_Edits;
+    Ask(script, [this](const std::optional<QVariant>&) { EditDone(); });
+}
+
+void WebHtmlEditor::EditDone() {
+    if (--m_Edits > 0)
+        return;
+    if (m_Replaying)
+        return;
+    const QScopedValueRollback replaying(m_Replaying, true);
+    while (m_Edits == 0 && !m_HeldInput.empty()) {
+        HeldInput input = std::move(m_HeldInput.front());
+        m_HeldInput.pop_front();
+        const QScopedValueRollback<const QEvent*> announced(
+            m_Announced, input.Announced ? input.Event.get() : nullptr);
+        if (input.Target)
+            QCoreApplication::sendEvent(input.Target, input.Event.get());
+    }
+}
+
+// Keys and clicks given while the document loads or a change is under way reach the page once
+// the change is done, so they land where the user saw the caret.
+bool WebHtmlEditor::HoldInput(QObject* watched, QEvent* event) {
+    if (!Holds(*event))
+        return false;
+    m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+    return true;
+}
+
+// Input the window answered with a change goes after that change, ahead of any input held
+// behind it.
+bool WebHtmlEditor::HoldAnswered(QObject* watched, QEvent* event) {
+    if (!Holds(*event))
+        return false;
+    m_HeldInput.push_front({watched, std::unique_ptr<QEvent>(event->clone()), true});
+    return true;
+}
+
+bool WebHtmlEditor::Holds(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void WebHtmlEditor::StartLoad(const QString& html) {
@@ -357,55 +460,45 @@ void WebHtmlEditor::StartLoad(const QString& html) {
     }
 }
 
-void WebHtmlEditor::StartEditing() {
-    Run(QStringLiteral("document.designMode = 'on'; "
-                       "document.execCommand('styleWithCSS', false, false); true"));
-    WatchInput();
-}
-
-QString WebHtmlEditor::DocumentHtml() const {
-    return AnsweredDocument().value_or(QString());
+// Design mode on, past any load that holds the other calls.
+void WebHtmlEditor::StartEditing(DocumentLoad done) {
+    Call(QStringLiteral("document.designMode = 'on'; "
+                        "document.execCommand('styleWithCSS', false, false); true"),
+         [this, done = std::move(done)](const std::optional<QVariant>& answer) {
+             WatchInput();
+             if (done)
+                 done(answer.has_value());
+         });
 }
 
 void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
-    Run(QStringLiteral("document.body && document.body.setAttribute(%1, %2); true")
-            .arg(Js(name), Js(value)));
+    Edit(QStringLiteral("document.body && document.body.setAttribute(%1, %2); true")
+             .arg(Js(name), Js(value)));
 }
 
 void WebHtmlEditor::RemoveBodyAttribute(const QString& name) {
-    Run(QStringLiteral("document.body && document.body.removeAttribute(%1); true").arg(Js(name)));
+    Edit(QStringLiteral("document.body && document.body.removeAttribute(%1); true").arg(Js(name)));
 }
 
 void WebHtmlEditor::SetBodyStyle(const QString& property, const QString& value) {
-    Run(QStringLiteral("document.body && document.body.style.setProperty(%1, %2); true")
-            .arg(Js(property), Js(value)));
-}
-
-QString WebHtmlEditor::RenderedText() const {
-    return RenderedText(Run(QStringLiteral("document.documentElement.outerHTML")).toString());
-}
-
-QString WebHtmlEditor::RenderedText(const QString& html) const {
-    return AnsweredText(html).value_or(QString());
-}
-
-std::optional<QString> WebHtmlEditor::AnsweredDocument() const {
-    return AnsweredString(QString::fromLatin1(kReadDocument));
-}
-
-std::optional<QString> WebHtmlEditor::AnsweredText(const QString& html) const {
-    return AnsweredString(QString::fromLatin1(kRenderFunction) + u'(' + Js(html) + u')');
+    Edit(QStringLiteral("document.body && document.body.style.setProperty(%1, %2); true")
+             .arg(Js(property), Js(value)));
 }
 
 bool WebHtmlEditor::Exec(const QString& name, const QString& value, bool changes) {
     // A value of null would be taken as the text "null".
-    const bool done =
-        Run(QString::fromLatin1(kEnsureCaret) +
-            QStringLiteral("document.execCommand(%1, false, %2)").arg(Js(name), Js(value)))
-            .toBool();
-    if (done && changes)
+    Edit(QString::fromLatin1(kEnsureCaret) +
+         QStringLiteral("document.execCommand(%1, false, %2)").arg(Js(name), Js(value)));
+    if (changes)
         Q_EMIT DocumentChanged();
-    return done;
+    return true;
+}
+
+bool WebHtmlEditor::SetFontName(const QString& name) {
+    Edit(QString::fromLatin1(kEnsureCaret) + QString::fromLatin1(kFontName) + u'(' + Js(name) +
+         u')');
+    Q_EMIT DocumentChanged();
+    return true;
 }
 
 void WebHtmlEditor::InsertText(const QString& text) {
@@ -416,9 +509,33 @@ void WebHtmlEditor::InsertHtml(const QString& html) {
     Exec(QStringLiteral("insertHTML"), html);
 }
 
+void WebHtmlEditor::KeepSelection() {
+    Edit(QStringLiteral("var keptSelection = ") + QString::fromLatin1(kReadSelection) +
+         QStringLiteral("; true"));
+}
+
+void WebHtmlEditor::RestoreSelection() {
+    Edit(QStringLiteral("typeof keptSelection !== 'undefined' && ") +
+         QString::fromLatin1(kSelectRange) +
+         QStringLiteral("(keptSelection[0], Math.max(keptSelection[0], keptSelection[1]))"));
+}
+
 bool WebHtmlEditor::TriggerPageAction(int action) {
-    m_View->page()->triggerAction(static_cast<QWebEnginePage::WebAction>(action));
-    Run(QStringLiteral("true")); // the action has reached the page once our next call returns
+    InTurn([this, action] {
+        m_View->page()->triggerAction(static_cast<QWebEnginePage::WebAction>(action));
+    });
+    Edit(QStringLiteral("true")); // input waits until the action has reached the page
+    return true;
+}
+
+// Plain text from the clipboard goes in as text nodes in one insert; anything richer as the
+// page pastes it.
+bool WebHtmlEditor::Paste() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    Q_EMIT DocumentChanged();
+    if (!data || !data->hasText() || data->hasHtml() || data->hasImage() || data->hasUrls())
+        return TriggerPageAction(QWebEnginePage::Paste);
+    Edit(QString::fromLatin1(kInsertPlain) + u'(' + Js(data->text()) + u')');
     return true;
 }
 
@@ -436,8 +553,7 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
         Q_EMIT DocumentChanged();
         return TriggerPageAction(QWebEnginePage::Cut);
     case HtmlCommand::Paste:
-        Q_EMIT DocumentChanged();
-        return TriggerPageAction(QWebEnginePage::Paste);
+        return Paste();
     case HtmlCommand::Undo:
         return Exec(QStringLiteral("undo"));
     case HtmlCommand::Redo:
@@ -447,17 +563,20 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
     case HtmlCommand::ForeColor:
         return Exec(QStringLiteral("foreColor"), HtmlColor(argument.toUInt()));
     case HtmlCommand::FontName:
-        return Exec(QStringLiteral("fontName"), argument.toString());
+        return SetFontName(argument.toString());
     case HtmlCommand::FontSize:
         return Exec(QStringLiteral("fontSize"), argument.toString());
     case HtmlCommand::Font:
-        return ChooseFont();
+        ChooseFont();
+        return true;
     case HtmlCommand::Find: {
         const QString text = prompt ? Platform::InputBoxSeam::Ask(QStringLiteral("Find what:"),
                                                                   QStringLiteral("Find"))
                                     : argument.toString();
-        return !text.isEmpty() &&
-               Run(QStringLiteral("window.find(%1, false, false, true)").arg(Js(text))).toBool();
+        if (text.isEmpty())
+            return false;
+        Edit(QStringLiteral("window.find(%1, false, false, true)").arg(Js(text)));
+        return true;
     }
     case HtmlCommand::Hyperlink: {
         const QString url = prompt ? Platform::InputBoxSeam::Ask(QStringLiteral("URL:"),
@@ -484,39 +603,29 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
     }
 }
 
-HtmlEditor::TextRange WebHtmlEditor::Selection() const {
-    const QVariantList range = Run(QString::fromLatin1(kReadSelection)).toList();
-    if (range.size() != 2)
-        return {};
-    return {range.at(0).toInt(), range.at(1).toInt()};
-}
-
-void WebHtmlEditor::Select(const TextRange& range) {
-    Run(QString::fromLatin1(kSelectRange) +
-        QStringLiteral("(%1, %2)").arg(range.Start).arg(std::max(range.Start, range.End)));
-}
-
-bool WebHtmlEditor::Print(QPrinter& printer) {
-    struct Answer {
-        PendingAnswer Pending;
-        bool Ok = false;
-    };
-    auto finished = std::make_shared<Answer>();
-    const auto connection =
-        connect(m_View, &QWebEngineView::printFinished, this, [finished](bool ok) {
-            finished->Ok = ok;
-            finished->Pending.Finish();
+void WebHtmlEditor::Print(std::shared_ptr<QPrinter> printer, Printed done) {
+    InTurn([this, printer = std::move(printer), done = std::move(done)]() mutable {
+        auto answer = std::make_shared<Printed>(std::move(done));
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        // The printer stays until the page has finished with it, also after a time-out.
+        *connection = connect(m_View, &QWebEngineView::printFinished, this,
+                              [printer, answer, connection](bool ok) {
+                                  disconnect(*connection);
+                                  if (*answer)
+                                      std::exchange(*answer, {})(ok);
+                              });
+        QTimer::singleShot(s_TimeoutMs, this, [answer] {
+            if (*answer)
+                std::exchange(*answer, {})(false);
         });
-    m_View->print(&printer);
-    finished->Pending.Wait();
-    disconnect(connection);
-    return finished->Ok;
+        m_View->print(printer.get());
+    });
 }
 
 void WebHtmlEditor::Focus() {
     m_View->activateWindow();
     m_View->setFocus();
-    Run(QStringLiteral("window.focus(); true"));
+    Ask(QStringLiteral("window.focus(); true"));
 }
 
 // The view's input arrives at a child that WebEngine makes once a page shows; watch it.
@@ -556,7 +665,34 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
         return false;
     }
-    switch (event->type()) {
+    // Input behind held input waits too, so the keys keep their order.
+    if (!m_Replaying && (m_Edits > 0 || !m_HeldInput.empty()) && HoldInput(watched, event))
+        return true;
+    if (event != m_Announced && Announce(*event))
+        return true;
+    // The window may answer input with a change, as the first key of a new message gets the
+    // default font: the input reaches the page after it, where the change left the caret. A
+    // modifier on its own neither types nor moves the caret: it goes on at once.
+    return m_Edits > 0 && !IsModifier(*event) && HoldAnswered(watched, event);
+}
+
+bool WebHtmlEditor::IsModifier(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    switch (static_cast<const QKeyEvent&>(event).key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool WebHtmlEditor::Announce(const QEvent& event) {
+    switch (event.type()) {
     case QEvent::MouseButtonRelease:
         Q_EMIT Clicked();
         break;
@@ -564,9 +700,14 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
         Q_EMIT MouseMoved();
         break;
     case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto& key = static_cast<const QKeyEvent&>(event);
         Q_EMIT KeyPressed();
-        if (Edits(*key))
+        // The paste key pastes as the Paste command does.
+        if (key.matches(QKeySequence::Paste)) {
+            Paste();
+            return true;
+        }
+        if (Edits(key))
             Q_EMIT DocumentChanged();
         break;
     }
@@ -594,17 +735,22 @@ int HtmlSizeOf(double points) {
 
 } // namespace
 
-// The font dialog for the selection: it opens on the selection's font, and each part the
-// user changed is applied as its own command.
-bool WebHtmlEditor::ChooseFont() {
-    const QVariantList state = Run(QStringLiteral("[document.queryCommandValue('fontName'), "
-                                                  "document.queryCommandValue('fontSize'), "
-                                                  "document.queryCommandState('bold'), "
-                                                  "document.queryCommandState('italic'), "
-                                                  "document.queryCommandState('underline')]"))
-                                   .toList();
-    if (state.size() != 5)
-        return false;
+// The font dialog for the selection: it opens on the selection's font once the page has said
+// what that is, and each part the user changed is applied as its own command.
+void WebHtmlEditor::ChooseFont() {
+    Ask(QStringLiteral("[document.queryCommandValue('fontName'), "
+                       "document.queryCommandValue('fontSize'), "
+                       "document.queryCommandState('bold'), "
+                       "document.queryCommandState('italic'), "
+                       "document.queryCommandState('underline')]"),
+        [this](const std::optional<QVariant>& answer) {
+            const QVariantList state = answer.value_or(QVariant()).toList();
+            if (state.size() == 5)
+                ApplyFont(state);
+        });
+}
+
+void WebHtmlEditor::ApplyFont(const QVariantList& state) {
     static const double points[] = {8, 10, 12, 14, 18, 24, 36};
     QFont current(state.at(0).toString().remove(u'"'));
     current.setPointSizeF(points[std::clamp(state.at(1).toInt(), 1, 7) - 1]);
@@ -614,17 +760,15 @@ bool WebHtmlEditor::ChooseFont() {
     const std::optional<QFont> chosen =
         Platform::FontDialogSeam::Choose(current, QStringLiteral("Font"));
     if (!chosen)
-        return false;
-    bool done = Exec(QStringLiteral("fontName"), chosen->family());
-    done =
-        Exec(QStringLiteral("fontSize"), QString::number(HtmlSizeOf(chosen->pointSizeF()))) && done;
+        return;
+    SetFontName(chosen->family());
+    Exec(QStringLiteral("fontSize"), QString::number(HtmlSizeOf(chosen->pointSizeF())));
     if (chosen->bold() != current.bold())
-        done = Exec(QStringLiteral("bold")) && done;
+        Exec(QStringLiteral("bold"));
     if (chosen->italic() != current.italic())
-        done = Exec(QStringLiteral("italic")) && done;
+        Exec(QStringLiteral("italic"));
     if (chosen->underline() != current.underline())
-        done = Exec(QStringLiteral("underline")) && done;
-    return done;
+        Exec(QStringLiteral("underline"));
 }
 
 } // namespace Tavrel

@@ -28,6 +28,13 @@ void GuiRequests::Tell(std::function<void()> call) const {
 }
 
 bool GuiRequests::Run(std::function<void()> call) const {
+    return RunUntilDone([call = std::move(call)](std::function<void()> done) {
+        call();
+        done();
+    });
+}
+
+bool GuiRequests::RunUntilDone(std::function<void(std::function<void()> done)> call) const {
     auto done = std::make_shared<bool>(false);
     {
         const std::lock_guard lock(shared_->mutex);
@@ -38,10 +45,11 @@ bool GuiRequests::Run(std::function<void()> call) const {
     QMetaObject::invokeMethod(
         gui_,
         [shared = shared_, done, call = std::move(call)] {
-            call();
-            const std::lock_guard lock(shared->mutex);
-            *done = true;
-            shared->answered.notify_all();
+            call([shared, done] {
+                const std::lock_guard lock(shared->mutex);
+                *done = true;
+                shared->answered.notify_all();
+            });
         },
         Qt::QueuedConnection);
     std::unique_lock lock(shared_->mutex);

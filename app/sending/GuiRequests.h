@@ -23,10 +23,27 @@ public:
     void Tell(std::function<void()> call) const;
     // Runs call there and waits for it: false when abandoned before it ran to its end.
     bool Run(std::function<void()> call) const;
+    // Runs call there and waits until it calls its done, which it may do later from the GUI
+    // thread's event loop: false when abandoned before that.
+    bool RunUntilDone(std::function<void(std::function<void()> done)> call) const;
     // call's answer, or fallback when abandoned.
     template <typename T> T Ask(std::function<T()> call, T fallback) const {
         auto answer = std::make_shared<std::optional<T>>();
         const bool answered = Run([answer, call = std::move(call)] { *answer = call(); });
+        return answered && *answer ? std::move(**answer) : std::move(fallback);
+    }
+
+    // The answer call gives to its done later, or fallback when abandoned.
+    template <typename T>
+    T AskUntilDone(std::function<void(std::function<void(T)> answer)> call, T fallback) const {
+        auto answer = std::make_shared<std::optional<T>>();
+        const bool answered =
+            RunUntilDone([answer, call = std::move(call)](std::function<void()> done) {
+                call([answer, done = std::move(done)](T value) {
+                    *answer = std::move(value);
+                    done();
+                });
+            });
         return answered && *answer ? std::move(**answer) : std::move(fallback);
     }
 

@@ -45,8 +45,8 @@ QString MainSendHost::Content() {
 }
 
 // At most as often as the progress window is shown: the window's thread is not woken for each
-// message of a fast run. The answers go to texts that outlive this host, since the call may run
-// after the run has ended.
+// message of a fast run. The answers go to texts that outlive this host, since the editor may
+// answer after the run has ended.
 void MainSendHost::AskTexts() {
     if (sinceAsked_.isValid() && sinceAsked_.elapsed() < ProgressPost::IntervalMs)
         return;
@@ -55,14 +55,15 @@ void MainSendHost::AskTexts() {
     sinceAsked_.start();
     requests_.Tell([&main = main_, texts = texts_] {
         const QString subject = main.SubjectText();
-        const std::optional<QString> body = main.BodyText();
-        const std::lock_guard lock(texts->mutex);
-        texts->subject = subject;
-        if (body)
-            texts->content = *body;
-        else
-            texts->silent = true;
-        texts->asked = false;
+        main.ReadBody([texts, subject](const std::optional<QString>& body) {
+            const std::lock_guard lock(texts->mutex);
+            texts->subject = subject;
+            if (body)
+                texts->content = *body;
+            else
+                texts->silent = true;
+            texts->asked = false;
+        });
     });
 }
 

@@ -116,7 +116,7 @@ public:
     void RebuildMacroMenu() override;
     void ReloadOptionLists() override;
     QString SubjectText() const override;
-    std::optional<QString> BodyText() override;
+    void ReadBody(BodyAnswer done) override;
     void FocusField(Mailcore::SendHost::Field field) override;
     void SetStatusText(const QString& text) override;
 
@@ -227,8 +227,16 @@ public Q_SLOTS:
     void opt_Click(int Index);
 
 public:
-    // The message as the controls hold it.
+    // The message as the controls hold it, with the rich body as last read (nothing when it
+    // changed since) unless the editor gives it at once.
     MessageView Message();
+    // The same with the rich body read now: use follows once the editor answered, or failed to.
+    // Requests given while the editor is busy take their turn after it.
+    void WithMessage(std::function<void(const MessageView& message)> use);
+    // Whether a command waits for the rich body's editor to give the body.
+    bool ReadingBody() const { return bodyReads_ > 0; }
+    // The word in the status line when a command has to wait for the busy editor.
+    void TellEditorBusy();
     // Status panel 1 says the editor did not answer, and what came of it.
     void TellNoAnswer(const QString& consequence);
 
@@ -279,6 +287,13 @@ private:
     // True when the user cancels.
     bool ConfirmSaveChanges();
     bool SaveTemplate();
+    bool SaveTemplate(const MessageView& message);
+    void Print(const MessageView& message);
+    void FinishSwitchToPlain(const std::optional<QString>& text);
+    // The rich body, read now; use follows once the editor answered, or failed to.
+    void ReadRichBody(RichBodyViews::BodyRead use);
+    // The reads of the body that wait for the editor.
+    int bodyReads_ = 0;
     void ExitProgram(bool KillScheduler);
     void ConnectExit();
     // True when the index was a formatting button (it then did its own end step).

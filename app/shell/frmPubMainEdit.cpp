@@ -62,6 +62,8 @@ EditTarget frmPubMain::CurrentEditTarget() const {
 }
 
 void frmPubMain::RunEditCommand(int command) {
+    if (CurrentEditTarget().kind == EditTarget::Kind::Rich && editor_->Busy())
+        TellEditorBusy();
     if (EditCommands::Run(static_cast<Command>(command), CurrentEditTarget(), *editor_))
         MarkChanged();
 }
@@ -115,10 +117,7 @@ void frmPubMain::meneo_Click() {
 }
 
 void frmPubMain::menes_Click() {
-    const QString before = editor_->DocumentHtml();
-    BackgroundSound::Remove(*editor_);
-    if (editor_->DocumentHtml() != before)
-        MarkChanged();
+    BackgroundSound::Remove(*editor_, [this] { MarkChanged(); });
 }
 
 void frmPubMain::meneh_Click() {
@@ -154,13 +153,17 @@ void frmPubMain::menit_Click() {
     }
     // Into the editor's document as Design shows it, so a shown source cannot overwrite it.
     controls_->sst->setCurrentIndex(RichBodyViews::Design);
-    if (RichInsert::Html(*editor_, *text))
-        MarkChanged();
+    RichInsert::Html(*editor_, *text, [this](bool changed) {
+        if (changed)
+            MarkChanged();
+    });
 }
 
 void frmPubMain::menil_Click() {
-    if (RichInsert::Line(*editor_))
-        MarkChanged();
+    RichInsert::Line(*editor_, [this](bool changed) {
+        if (changed)
+            MarkChanged();
+    });
 }
 
 void frmPubMain::menissa_Click(int Index) {
@@ -180,9 +183,13 @@ void frmPubMain::menissa_Click(int Index) {
     if (!signature)
         return;
     if (!rich) {
-        // A linked page arrives as its text, without tags.
-        controls_->utbContent->SelText(signature->Html ? editor_->RenderedText(signature->Content)
-                                                       : signature->Content);
+        // A linked page arrives as its text, without tags, once the editor has made it.
+        if (!signature->Html)
+            return controls_->utbContent->SelText(signature->Content);
+        editor_->ReadText(signature->Content, [this](const std::optional<QString>& text) {
+            if (text)
+                controls_->utbContent->SelText(*text);
+        });
         return;
     }
     if (signature->Html)

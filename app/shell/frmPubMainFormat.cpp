@@ -177,7 +177,18 @@ void frmPubMain::SwitchToPlain() {
             return;
         }
     }
-    const std::optional<QString> text = views_->Text();
+    // The program's own switch fills the plain body itself.
+    if (!mblnReady)
+        return FinishSwitchToPlain(QString());
+    // The plain body shows once the editor has given the text, unless the user went back.
+    ReadRichBody([this](const std::optional<RichBodyViews::Body>& body) {
+        if (controls_->opt[9]->isChecked())
+            FinishSwitchToPlain(body ? body->Text : std::nullopt);
+    });
+}
+
+void frmPubMain::FinishSwitchToPlain(const std::optional<QString>& text) {
+    MainControls& c = *controls_;
     if (!text) {
         // The rich body stays, as when the user said No.
         QScopedValueRollback keep(keepRichOption_, true);
@@ -295,8 +306,7 @@ void frmPubMain::menobs_Click() {
         const double count = answer.trimmed().toDouble(&number);
         if (!number)
             continue;
-        if (BackgroundSound::Apply(*editor_, sound, count))
-            SetChanged(true);
+        BackgroundSound::Apply(*editor_, sound, count, [this] { SetChanged(true); });
         return;
     }
 }

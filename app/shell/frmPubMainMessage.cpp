@@ -86,7 +86,30 @@ QAction* frmPubMain::OneByOneButton() const {
 }
 
 MessageView frmPubMain::Message() {
-    return MessageView(*controls_, *menus_, *views_);
+    return MessageView(*controls_, *menus_, views_->Now());
+}
+
+void frmPubMain::WithMessage(std::function<void(const MessageView& message)> use) {
+    if (controls_->opt[9]->isChecked())
+        return use(MessageView(*controls_, *menus_, std::nullopt));
+    ReadRichBody([this, use = std::move(use)](const std::optional<RichBodyViews::Body>& body) {
+        use(MessageView(*controls_, *menus_, body));
+    });
+}
+
+void frmPubMain::ReadRichBody(RichBodyViews::BodyRead use) {
+    if (editor_->Busy())
+        TellEditorBusy();
+    ++bodyReads_;
+    views_->Read([this, use = std::move(use)](const std::optional<RichBodyViews::Body>& body) {
+        --bodyReads_;
+        use(body);
+    });
+}
+
+void frmPubMain::TellEditorBusy() {
+    StatusPanel(Panel(1)).Show(
+        QStringLiteral("The editor is busy: the command follows when it is done."));
 }
 
 void frmPubMain::TellNoAnswer(const QString& consequence) {
@@ -262,14 +285,18 @@ void frmPubMain::AddDefaultSignature(bool startUp) {
         return;
     MainControls& c = *controls_;
     // The plain body and a plain start take the text a reader sees of an HTML signature.
-    const QString text = signature->Html ? editor_->RenderedText(signature->Body) : signature->Body;
     if (startUp || c.opt[9]->isChecked()) {
-        c.utbContent->Text(text);
+        if (!signature->Html)
+            return c.utbContent->Text(signature->Body);
+        editor_->ReadText(signature->Body, [this](const std::optional<QString>& text) {
+            if (text)
+                controls_->utbContent->Text(*text);
+        });
     } else if (signature->Html) {
         editor_->SetDocumentHtml(signature->Body);
     } else {
         editor_->Focus();
-        editor_->InsertText(text);
+        editor_->InsertText(signature->Body);
     }
 }
 
@@ -321,7 +348,10 @@ void frmPubMain::menfn_Click() {
 }
 
 bool frmPubMain::SaveTemplate() {
-    const MessageView message = Message();
+    return SaveTemplate(Message());
+}
+
+bool frmPubMain::SaveTemplate(const MessageView& message) {
     const std::optional<Mailcore::TemplateData> data = message.Template();
     if (!data) {
         TellNoAnswer(QStringLiteral("the template was not saved."));
@@ -390,7 +420,7 @@ bool frmPubMain::LoadTemplate(const QString& name) {
 }
 
 void frmPubMain::menfa_Click() {
-    SaveTemplate();
+    WithMessage([this](const MessageView& message) { SaveTemplate(message); });
 }
 
 void frmPubMain::menfb_Click() {
@@ -399,7 +429,10 @@ void frmPubMain::menfb_Click() {
 }
 
 void frmPubMain::menfp_Click() {
-    const MessageView message = Message();
+    WithMessage([this](const MessageView& message) { Print(message); });
+}
+
+void frmPubMain::Print(const MessageView& message) {
     const std::optional<QString> text = message.BodyText();
     if (!text) {
         TellNoAnswer(QStringLiteral("nothing was printed."));

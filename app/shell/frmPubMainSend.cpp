@@ -2,6 +2,7 @@
 #include "app/editor/AttachmentCommands.h"
 #include "app/editor/ExpandedBoxes.h"
 #include "app/editor/RecipientBoxes.h"
+#include "app/editor/RichBodyViews.h"
 #include "app/sending/SendSession.h"
 #include "app/sending/frmPubProgress.h"
 #include "app/shell/ExitState.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 
 namespace Tavrel {
 
@@ -101,12 +103,14 @@ void frmPubMain::menfs_Click() {
         connect(sendSession_.get(), &SendSession::Finished, this, &frmPubMain::SendEnded);
     }
     // A body the editor did not give is not sent as empty: the send does not begin.
-    const std::optional<Mailcore::MessageFields> fields = Message().Fields();
-    if (!fields) {
-        TellNoAnswer(QStringLiteral("nothing was sent; the message body is kept as it was."));
-        return;
-    }
-    sendSession_->Start(*fields);
+    WithMessage([this](const MessageView& message) {
+        const std::optional<Mailcore::MessageFields> fields = message.Fields();
+        if (!fields) {
+            TellNoAnswer(QStringLiteral("nothing was sent; the message body is kept as it was."));
+            return;
+        }
+        sendSession_->Start(*fields);
+    });
 }
 
 void frmPubMain::SendEnded() {
@@ -121,8 +125,10 @@ QString frmPubMain::SubjectText() const {
     return controls_->utbSubject->Text();
 }
 
-std::optional<QString> frmPubMain::BodyText() {
-    return Message().Body();
+void frmPubMain::ReadBody(BodyAnswer done) {
+    if (controls_->opt[9]->isChecked())
+        return done(controls_->utbContent->Text());
+    views_->ReadHtml(std::move(done));
 }
 
 void frmPubMain::FocusField(Mailcore::SendHost::Field field) {

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 // A worker's calls run on the GUI thread in the order made, and the worker gets the answers; a
 // worker left waiting when the GUI side goes is let go with no answer instead of hanging.
@@ -45,5 +46,30 @@ TEST(GuiRequests, CallsRunOnTheGuiThreadInOrderAndAbandonLetsAWaitingWorkerGo) {
     EXPECT_TRUE(worker->wait(60000));
     EXPECT_FALSE(answered);
     EXPECT_EQ(seen, (QStringList{"told", "asked"}));
+    delete worker;
+}
+
+// An answer the GUI side gives later, from its own event loop (as the rich editor answers),
+// reaches the worker; the GUI thread goes on meanwhile.
+TEST(GuiRequests, AnAnswerGivenLaterFromTheGuiLoopReachesTheWorker) {
+    QObject gui;
+    const Tavrel::GuiRequests requests(&gui);
+    std::atomic<int> answer{0};
+    std::atomic<bool> started{false};
+    std::function<void(int)> reply; // set and used on the GUI thread only
+    QThread* worker = QThread::create([&] {
+        answer = requests.AskUntilDone<int>(
+            [&](std::function<void(int)> give) {
+                reply = std::move(give);
+                started = true;
+            },
+            -1);
+    });
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(started); }, 60000));
+    EXPECT_EQ(answer, 0) << "the worker waits for the answer, not for the call";
+    reply(7);
+    EXPECT_TRUE(worker->wait(60000));
+    EXPECT_EQ(answer, 7);
     delete worker;
 }

@@ -12,9 +12,11 @@
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
+#include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/app/support/NoTray.h"
+#include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tips/KeyTipsFile.h"
@@ -22,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -151,6 +154,11 @@ protected:
     void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(main.get(), key, modifiers);
     }
+    // A command that reads the body, once the editor has given it.
+    void Command(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Keys(key, modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
+    }
     void ClickTab(int tab) {
         QTabBar* bar = C().sst->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
@@ -272,7 +280,8 @@ TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
     Click(C().txt[0]);
     QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
     TypeInEditor(QStringLiteral("typed in design"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"typed in design"); }));
+    ASSERT_TRUE(
+        Reaches([&] { return Testing::RenderedText(Editor()).contains(u"typed in design"); }));
     ShowTab(1);
     EXPECT_TRUE(C().utbSource->Text().contains(QStringLiteral("typed in design")));
     Click(C().utbSource->EditWidget());
@@ -281,7 +290,7 @@ TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
     ASSERT_EQ(C().utbSource->Text(), EditedSource);
     ASSERT_TRUE(main->pblnChanged());
 
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, QStringList{"INPUT_NAME [Source edit]"});
     EXPECT_EQ(ReadAll(TemplateFile("content", "Source edit")), Bom + EditedSource.toUtf8());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - Edit \"Source edit\""));
@@ -295,14 +304,14 @@ TEST_F(EditorWindowTest, SourceEditsAreWhatIsSavedPrintedAndSent) {
         printer.setOutputFileName(pdf);
         return true;
     });
-    Keys(Qt::Key_P, Qt::ControlModifier);
+    Command(Qt::Key_P, Qt::ControlModifier);
     Tavrel::MessagePrinter::SetPrintDialog({});
-    EXPECT_GT(QFileInfo(pdf).size(), 0);
-    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("Edited in source, hello"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, 60000));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Edited in source, hello"));
     EXPECT_EQ(C().sst->currentIndex(), 1);
     EXPECT_FALSE(main->pblnChanged());
 
-    Keys(Qt::Key_F5);
+    Command(Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 60000));
     EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
     const QList<Peers::ReceivedMail> mails = server.messages();
@@ -339,7 +348,7 @@ TEST_F(EditorWindowTest, AMacroChosenInTheSourceViewIsSaved) {
                              QStringLiteral(",</p></body></html>");
     ASSERT_EQ(C().utbSource->Text(), expected);
 
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, QStringList{"INPUT_NAME [New Template]"});
     EXPECT_EQ(ReadAll(TemplateFile("content", "New Template")), Bom + expected.toUtf8());
 }
@@ -359,8 +368,8 @@ TEST_F(EditorWindowTest, ATemplateOpenedWhileSourceShowsFillsBothViews) {
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - Edit \"Weekly\""));
     EXPECT_EQ(C().utbSource->Text(), weekly);
     ShowTab(0);
-    EXPECT_TRUE(Editor().RenderedText().contains(QStringLiteral("Weekly report")));
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(Testing::RenderedText(Editor()).contains(QStringLiteral("Weekly report")));
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, QStringList{"INPUT_NAME [Weekly]"});
     EXPECT_FALSE(boxes.join(u'\n').contains(QStringLiteral("TEMP_EXISTS")));
     EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), stored);
@@ -382,7 +391,7 @@ TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {
         asked.clear();
         overwrite = {MessageBoxSeam::Answer::No};
         names = {subject, QString()}; // the proposal, then Cancel
-        Keys(Qt::Key_S, Qt::ControlModifier);
+        Command(Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(asked.value(0), QStringLiteral("INPUT_NAME [") + subject + u']');
         EXPECT_EQ(boxes, QStringList{u'\'' + subject + QStringLiteral("' TEMP_EXISTS")});
         EXPECT_EQ(asked.size(), 2) << "No asks for the name again";
@@ -392,7 +401,7 @@ TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {
         EXPECT_TRUE(main->pblnChanged());
     }
     overwrite = {MessageBoxSeam::Answer::Yes};
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), QByteArray(Bom) + "new body");
     EXPECT_EQ(ReadAll(list), listed);
     EXPECT_FALSE(main->pblnChanged());
@@ -419,7 +428,8 @@ TEST_F(EditorWindowTest, ARichDefaultStartTakesTypingInItsBody) {
     ASSERT_NE(input, nullptr);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(200, 10));
     QTest::keyClicks(input, QStringLiteral("alpha"));
-    EXPECT_TRUE(Reaches([&] { return editor->RenderedText().contains(u"alpha"); }));
+    EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(*editor).contains(u"alpha"); }))
+        << Testing::DocumentHtml(*editor).toStdString();
 }
 
 TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsClean) {
@@ -437,7 +447,8 @@ TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsCl
     const QString font = C().cbb[4]->currentText();
     ASSERT_FALSE(font.isEmpty());
 
-    // A new rich message: the first line and the next.
+    // A new rich message, once the page has taken the new document: the first line and the next.
+    ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value());
     TypeInEditor(QStringLiteral("alpha"));
     EditorKey(Qt::Key_Return);
     QTest::keyClicks(EditorInput(), QStringLiteral("beta"));
@@ -450,13 +461,14 @@ TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsCl
         "<html><body bgcolor=\"#ffeedd\"><table border=\"1\"><tr><td>cell</td></tr></table>"
         "<ul><li>item</li></ul></body></html>"));
     Click(C().opt[9]);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
     ASSERT_TRUE(C().utbContent->isVisible());
     Type(C().utbContent, QStringLiteral(" plain"));
     Click(C().opt[8]);
-    const QString html = Editor().DocumentHtml();
+    const QString html = Testing::DocumentHtml(Editor());
     for (const char* structure : {"<table", "<td", "<ul", "<li", "bgcolor"})
         EXPECT_FALSE(html.contains(QLatin1String(structure))) << html.toStdString();
-    EXPECT_TRUE(Editor().RenderedText().contains(QStringLiteral("plain")));
+    EXPECT_TRUE(Testing::RenderedText(Editor()).contains(QStringLiteral("plain")));
     EXPECT_EQ(FontOf(QStringLiteral("plain")), font);
     EditorKey(Qt::Key_End, Qt::ControlModifier);
     EditorKey(Qt::Key_Return);
@@ -471,21 +483,22 @@ TEST_F(EditorWindowTest, EditDeleteRemovesTheCharacterAfterTheCaret) {
     TypeInEditor(QString());
     EditorKey(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(EditorInput(), QStringLiteral("abcdef"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText() == QStringLiteral("abcdef"); }))
-        << Editor().DocumentHtml().toStdString();
+    ASSERT_TRUE(Reaches([&] {
+        return Testing::RenderedText(Editor()) == QStringLiteral("abcdef");
+    })) << Testing::DocumentHtml(Editor()).toStdString();
     EditorKey(Qt::Key_Home);
     EditorKey(Qt::Key_Right);
     EditorKey(Qt::Key_Right);
-    ASSERT_TRUE(Reaches([&] { return Editor().Selection().Start == 2; }));
+    ASSERT_TRUE(Reaches([&] { return Testing::SelectionOf(Editor()).first == 2; }));
     QAction* erase = ToolButton("Delete");
     ASSERT_NE(erase, nullptr);
     Click(main->ToolBar().Bar()->widgetForAction(erase));
-    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("abdef"));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("abdef"));
     // With a selection, the selection goes.
     EditorKey(Qt::Key_Right, Qt::ShiftModifier);
-    ASSERT_TRUE(Reaches([&] { return Editor().Selection().End == 3; }));
+    ASSERT_TRUE(Reaches([&] { return Testing::SelectionOf(Editor()).second == 3; }));
     Click(main->ToolBar().Bar()->widgetForAction(erase));
-    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("abef"));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("abef"));
 }
 
 // A plain start makes no page; the first switch to rich makes the editor, which then edits
@@ -504,9 +517,9 @@ TEST_F(EditorWindowTest, APlainStartMakesTheRichEditorOnlyWhenTheBodyTurnsRich) 
     EXPECT_TRUE(Editor().View()->isVisible());
     EditorKey(Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(EditorInput(), QStringLiteral(" then rich"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"then rich"); }));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"then rich"); }));
     names = {QStringLiteral("Later")};
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Later")));
     EXPECT_TRUE(saved.contains(QStringLiteral("typed first then rich"))) << saved.toStdString();
     EXPECT_EQ(FontOf(QStringLiteral("typed first")), C().cbb[4]->currentText());
@@ -567,7 +580,7 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
     TypeInEditor(QStringLiteral("first line"));
     EditorKey(Qt::Key_Return);
     QTest::keyClicks(EditorInput(), QStringLiteral("second line"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"second line"); }));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"second line"); }));
     const auto both = [](const QString& text) {
         return text.contains(u"first line") && text.contains(u"second line");
     };
@@ -586,7 +599,7 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
         ClickTab(1);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
         ASSERT_EQ(C().sst->currentIndex(), 0);
-        EXPECT_TRUE(both(Editor().RenderedText()));
+        EXPECT_TRUE(both(Testing::RenderedText(Editor())));
     }
 }
 
@@ -594,7 +607,7 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersKeepsTheBodyAndSaysSo) {
     Start();
     Click(C().opt[8]);
     TypeInEditor(QStringLiteral("kept text"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"kept text"); }));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
     ShowTab(1);
     ShowTab(0);
     const QString source = C().utbSource->Text();
@@ -627,12 +640,12 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
     Click(C().txt[0]);
     QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
     TypeInEditor(QStringLiteral("kept text"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"kept text"); }));
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
+    Command(Qt::Key_S, Qt::ControlModifier);
     const QByteArray stored = ReadAll(TemplateFile("content", "Kept"));
     ASSERT_TRUE(stored.contains("kept text"));
     TypeInEditor(QStringLiteral(" and more"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"and more"); }));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"and more"); }));
 
     Tavrel::WebHtmlEditor::AnswerTimeout(2000);
     StoppedPage stopped(Editor().View()->page()->renderProcessPid());
@@ -640,10 +653,10 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
     const auto said = [this](const char* what) {
         return main->Panel(1)->text().contains(QLatin1String(what));
     };
-    Keys(Qt::Key_F5);
+    Command(Qt::Key_F5);
     EXPECT_FALSE(main->SendRunning());
     EXPECT_TRUE(said("nothing was sent")) << main->Panel(1)->text().toStdString();
-    Keys(Qt::Key_S, Qt::ControlModifier);
+    Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(said("the template was not saved")) << main->Panel(1)->text().toStdString();
     EXPECT_EQ(ReadAll(TemplateFile("content", "Kept")), stored);
     EXPECT_TRUE(main->pblnChanged());
@@ -652,7 +665,7 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
         printAsked = true;
         return false;
     });
-    Keys(Qt::Key_P, Qt::ControlModifier);
+    Command(Qt::Key_P, Qt::ControlModifier);
     Tavrel::MessagePrinter::SetPrintDialog({});
     EXPECT_FALSE(printAsked);
     EXPECT_TRUE(said("nothing was printed")) << main->Panel(1)->text().toStdString();
@@ -675,9 +688,10 @@ TEST_F(EditorWindowTest, PlainToRichToPlainKeepsTheSpacesTyped) {
     ASSERT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed);
     ASSERT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed);
     Click(C().opt[8]);
-    const QString html = Editor().DocumentHtml();
-    const QString rendered = Editor().RenderedText();
+    const QString html = Testing::DocumentHtml(Editor());
+    const QString rendered = Testing::RenderedText(Editor());
     Click(C().opt[9]);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
     EXPECT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed)
         << html.toStdString() << "\n"
         << QString(rendered).replace(u'\r', u'R').replace(u'\n', u'N').toStdString();
@@ -687,8 +701,111 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     Start();
     Click(C().opt[8]);
     TypeInEditor(QStringLiteral("Hello"));
-    ASSERT_TRUE(Reaches([&] { return Editor().RenderedText().contains(u"Hello"); }));
-    const QString html = Editor().DocumentHtml();
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"Hello"); }));
+    const QString html = Testing::DocumentHtml(Editor());
     EXPECT_FALSE(html.contains(QStringLiteral("&nbsp;"))) << html.toStdString();
-    EXPECT_EQ(Editor().RenderedText(), QStringLiteral("Hello"));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
+}
+
+// A megabyte of text pasted into the rich body by Ctrl+V and by Edit > Paste while the page is
+// busy: the File menu opens by keys meanwhile; the body is saved, opened again and sent whole.
+TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Large"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    QString text;
+    for (int line = 0; text.size() < 1024 * 1024; ++line)
+        text += QStringLiteral("line %1 of the pasted text, words to fill it out\n").arg(line);
+    QGuiApplication::clipboard()->setText(text);
+    TypeInEditor(QString());
+    ASSERT_TRUE(Reaches([&] { return !Testing::DocumentHtml(Editor()).isEmpty(); }));
+
+    // The page works on a script of its own for a while: every paste waits its turn there.
+    bool pageFree = false;
+    Editor().View()->page()->runJavaScript(
+        QStringLiteral("var until = Date.now() + 10000; while (Date.now() < until) {} true"),
+        QWebEngineScript::ApplicationWorld, [&pageFree](const QVariant&) { pageFree = true; });
+    EditorKey(Qt::Key_V, Qt::ControlModifier);
+    Keys(Qt::Key_E, Qt::AltModifier);
+    QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
+    QTest::keyClick(edit, Qt::Key_P);
+    Keys(Qt::Key_F, Qt::AltModifier);
+    QMenu* file = main->Menus().Menu(QStringLiteral("menf"));
+    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 10000));
+    EXPECT_FALSE(pageFree) << "the menu waited for the page";
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&pageFree] { return pageFree; }, 60000));
+    main->activateWindow(); // the menus took the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    const QString twice = QString(text + text).replace(u'\n', QStringLiteral("\r\n"));
+    ASSERT_TRUE(
+        Reaches([&] { return Testing::RenderedText(Editor()).size() >= twice.size() - 2; }));
+    EXPECT_EQ(Testing::RenderedText(Editor()), twice.chopped(2));
+    names = {QStringLiteral("Large")};
+    Command(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(main->pblnChanged()) << main->Panel(1)->text().toStdString();
+    Editor().SetDocumentHtml(QString()); // what is opened comes from the file
+    OpenFirstTemplate();
+    ASSERT_TRUE(C().opt[8]->isChecked());
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == twice.chopped(2); }));
+
+    Command(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 120000));
+    EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    QString html;
+    for (const QJsonObject& part :
+         Peers::MimeReader::parts(Peers::MimeReader::readBytes(mails[0].data)))
+        if (part[u"content_type"].toString() == u"text/html")
+            html = part[u"text"].toString();
+    EXPECT_EQ(Testing::TextOf(Editor(), html), twice.chopped(2));
+}
+
+// Format > Font kept on the font the body shows, the page's own default: the mail names it, so
+// the reader sees what the editor showed.
+TEST_F(EditorWindowTest, TheFontKeptInTheFontDialogIsNamedInTheMail) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Face"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    TypeInEditor(QStringLiteral("shown word"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"shown word"; }));
+    EditorKey(Qt::Key_A, Qt::ControlModifier);
+    QString shown;
+    Platform::FontDialogSeam::SetHandler([&shown](const QFont& initial, const QString&) {
+        shown = initial.family();
+        return std::optional<QFont>(initial);
+    });
+    Keys(Qt::Key_M, Qt::AltModifier);
+    QMenu* format = main->Menus().Menu(QStringLiteral("meno"));
+    ASSERT_TRUE(QTest::qWaitFor([format] { return format->isVisible(); }, 10000));
+    QTest::keyClick(format, Qt::Key_F);
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }, 60000));
+    Platform::FontDialogSeam::SetHandler({});
+    main->activateWindow(); // the menu took the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    Click(C().txt[0]);
+
+    Command(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 60000));
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    QString html;
+    for (const QJsonObject& part :
+         Peers::MimeReader::parts(Peers::MimeReader::readBytes(mails[0].data)))
+        if (part[u"content_type"].toString() == u"text/html")
+            html = part[u"text"].toString();
+    EXPECT_TRUE(html.contains(QStringLiteral("face=\"%1\"").arg(shown))) << html.toStdString();
 }

@@ -3,6 +3,7 @@
 #include "app/editor/WebHtmlEditor.h"
 #include "app/editor/DefaultFont.h"
 #include "app/editor/HtmlCommand.h"
+#include "tests/editor_web/EditorAnswers.h"
 
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/FontDialogSeam.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -28,8 +31,8 @@ struct EditorForm {
     WebHtmlEditor editor;
 };
 
-QString Body(const WebHtmlEditor& editor) {
-    const QString html = editor.DocumentHtml();
+QString Body(WebHtmlEditor& editor) {
+    const QString html = Testing::DocumentHtml(editor);
     const qsizetype start = html.indexOf("<body");
     return html.mid(start);
 }
@@ -80,9 +83,10 @@ TEST(WebHtmlEditor, CommandsByTheirEffect) {
         ASSERT_TRUE(form.editor.ExecCommand(Cmd::SelectAll));
         QSignalSpy changed(&form.editor, &WebHtmlEditor::DocumentChanged);
         EXPECT_TRUE(form.editor.ExecCommand(c.command, 0, c.argument)) << c.command;
+        // The font dialog opens once the page has told the selection's font.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1; }, 60000)) << c.command;
         EXPECT_TRUE(Body(form.editor).contains(QString::fromUtf8(c.effect)))
             << c.command << ": " << Body(form.editor).toStdString();
-        EXPECT_GE(changed.count(), 1) << c.command;
     }
     Platform::InputBoxSeam::SetHandler({});
     Platform::CommonDialogSeam::SetHandler({});
@@ -113,7 +117,7 @@ TEST(WebHtmlEditor, DocumentsComeBackAsTheyWentIn) {
         "</body></html>");
     EditorForm form;
     form.editor.SetDocumentHtml(fixture);
-    const QString first = form.editor.DocumentHtml();
+    const QString first = Testing::DocumentHtml(form.editor);
     for (const char* part :
          {"<!DOCTYPE html>", "<!-- before html -->", "p.note { color: red; }", "<!-- in head -->",
           "class=\"note\"", "<!-- in body -->", "background=\"/home/u/A&amp;B/back ground.jpg\"",
@@ -121,12 +125,12 @@ TEST(WebHtmlEditor, DocumentsComeBackAsTheyWentIn) {
           "src=\"https://example.org/r.png\"", "<bgsound", "Grüße, Привет, 你好"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(part))) << part << "\n" << first.toStdString();
     form.editor.SetDocumentHtml(first);
-    EXPECT_EQ(form.editor.DocumentHtml(), first) << "a second trip changes nothing";
+    EXPECT_EQ(Testing::DocumentHtml(form.editor), first) << "a second trip changes nothing";
 
     form.editor.SetBodyAttribute("bgColor", "#000080");
-    EXPECT_TRUE(form.editor.DocumentHtml().contains("bgcolor=\"#000080\""));
+    EXPECT_TRUE(Testing::DocumentHtml(form.editor).contains("bgcolor=\"#000080\""));
     form.editor.RemoveBodyAttribute("background");
-    EXPECT_FALSE(form.editor.DocumentHtml().contains("background="));
+    EXPECT_FALSE(Testing::DocumentHtml(form.editor).contains("background="));
 }
 
 TEST(WebHtmlEditor, LargeDocumentLoadsAndReadsBack) {
@@ -136,28 +140,28 @@ TEST(WebHtmlEditor, LargeDocumentLoadsAndReadsBack) {
         paragraphs += QStringLiteral("<p>%1 %2</p>").arg(paragraphs.size()).arg(line);
     EditorForm form;
     form.editor.SetDocumentHtml("<html><body>" + paragraphs + "</body></html>");
-    const QString back = form.editor.DocumentHtml();
+    const QString back = Testing::DocumentHtml(form.editor);
     EXPECT_TRUE(back.contains(paragraphs)) << back.size();
 }
 
 TEST(WebHtmlEditor, TextOfDocumentsAndInsertions) {
     EditorForm form;
-    EXPECT_EQ(form.editor.RenderedText("<p>one</p><p>two<br>three</p><style>x{}</style>"),
+    EXPECT_EQ(Testing::TextOf(form.editor, "<p>one</p><p>two<br>three</p><style>x{}</style>"),
               "one\r\ntwo\r\nthree");
     form.editor.SetDocumentHtml("<html><body><p>hello</p></body></html>");
     form.editor.InsertText("<b>not bold</b> ");
     EXPECT_TRUE(Body(form.editor).contains("&lt;b&gt;not bold&lt;/b&gt; hello"));
     form.editor.InsertHtml("<i>it</i>");
     EXPECT_TRUE(Body(form.editor).contains("<i>it</i>"));
-    EXPECT_TRUE(form.editor.RenderedText().contains("<b>not bold</b> ithello"))
-        << form.editor.RenderedText().toStdString() << Body(form.editor).toStdString();
+    EXPECT_TRUE(Testing::RenderedText(form.editor).contains("<b>not bold</b> ithello"))
+        << Testing::RenderedText(form.editor).toStdString() << Body(form.editor).toStdString();
     EXPECT_EQ(WebHtmlEditor::HtmlColor(0x00336699), "#996633");
 }
 
 TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {
     EditorForm form;
     form.editor.SetDocumentHtml("<html><body><p>typed here</p></body></html>");
-    QApplication::processEvents();
+    Testing::DocumentOf(form.editor); // loaded: input reaches the page at once
     QWidget* input = form.editor.View()->focusProxy();
     ASSERT_NE(input, nullptr);
     QSignalSpy clicked(&form.editor, &WebHtmlEditor::Clicked);
@@ -188,17 +192,61 @@ TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {
     }
 }
 
+// The window answers the first key of a new message with a change (the default font): that key
+// and the ones after it reach the page after the change, in the order typed, and are told once.
+TEST(WebHtmlEditor, AKeyAnsweredWithAChangeLandsAfterItInOrder) {
+    EditorForm form;
+    form.editor.SetDocumentHtml("<html><body><p>hello</p></body></html>");
+    Testing::InPage(form.editor, "var t = document.body.firstChild.firstChild;"
+                                 "window.getSelection().collapse(t, 5); true");
+    QWidget* input = form.editor.View()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QSignalSpy keys(&form.editor, &WebHtmlEditor::KeyPressed);
+    QObject::connect(&form.editor, &WebHtmlEditor::KeyPressed, &form.editor, [&form, &keys] {
+        if (keys.count() == 1)
+            form.editor.InsertText("X");
+    });
+    // The page is busy meanwhile, as on a loaded machine: whatever reaches it first is taken
+    // first.
+    form.editor.View()->page()->runJavaScript(
+        "var until = Date.now() + 3000; while (Date.now() < until) {} true",
+        QWebEngineScript::ApplicationWorld);
+    QTest::keyClicks(input, "abc");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&form] { return Testing::RenderedText(form.editor).size() == 9; }, 60000));
+    EXPECT_EQ(Testing::RenderedText(form.editor), "helloXabc") << Body(form.editor).toStdString();
+    EXPECT_EQ(keys.count(), 3);
+}
+
 TEST(WebHtmlEditor, DefaultFontKeepsTheCaretSoTypingReplacesNothing) {
     EditorForm form;
     form.editor.SetDocumentHtml("<html><body><p>hello</p><p>world</p></body></html>");
-    form.editor.Select({1, 3});
-    EXPECT_EQ(form.editor.Selection().Start, 1);
-    EXPECT_EQ(form.editor.Selection().End, 3);
-    form.editor.Select({7, 7});
+    // The caret after "wo".
+    Testing::InPage(form.editor, "var t = document.body.lastChild.firstChild;"
+                                 "window.getSelection().collapse(t, 2); true");
     Tavrel::DefaultFont::Apply(form.editor, "Arial", "18");
     form.editor.InsertText("X");
     const QString body = Body(form.editor);
-    EXPECT_EQ(form.editor.RenderedText(), "hello\r\nwoXrld") << body.toStdString();
+    EXPECT_EQ(Testing::RenderedText(form.editor), "hello\r\nwoXrld") << body.toStdString();
     EXPECT_TRUE(body.contains("face=\"Arial\"") && body.contains("size=\"5\""))
         << body.toStdString();
+}
+
+TEST(WebHtmlEditor, TheFontTheUserKeepsInTheFontDialogIsWrittenAsAFace) {
+    QString shown;
+    Platform::FontDialogSeam::SetHandler([&shown](const QFont& initial, const QString&) {
+        shown = initial.family();
+        return std::optional<QFont>(initial);
+    });
+    EditorForm form;
+    form.editor.SetDocumentHtml("<html><body><p>word</p></body></html>");
+    ASSERT_TRUE(form.editor.ExecCommand(Cmd::SelectAll));
+    QSignalSpy changed(&form.editor, &WebHtmlEditor::DocumentChanged);
+    ASSERT_TRUE(form.editor.ExecCommand(Cmd::Font));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 1; }, 60000));
+    Platform::FontDialogSeam::SetHandler({});
+    ASSERT_FALSE(shown.isEmpty());
+    const QString body = Body(form.editor);
+    EXPECT_TRUE(body.contains(QStringLiteral("face=\"%1\"").arg(shown))) << body.toStdString();
+    EXPECT_TRUE(body.startsWith(QStringLiteral("<body><p><font"))) << "the body keeps no style";
 }

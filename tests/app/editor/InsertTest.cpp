@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using Tavrel::RichInsert;
 using Tavrel::SignatureInsert;
 using Tavrel::TextFromFile;
@@ -37,6 +39,13 @@ public:
     }
     void Focus() override { ++focused; }
 };
+
+// Whether the insertion changed the document, as the editor answers at once.
+std::optional<bool> Inserted(Testing::FakeHtmlEditor& editor, const QString& html) {
+    std::optional<bool> changed;
+    RichInsert::Html(editor, html, [&changed](bool inserted) { changed = inserted; });
+    return changed;
+}
 
 class InsertTest : public ::testing::Test {
 protected:
@@ -104,13 +113,15 @@ TEST_F(InsertTest, RichInsertTriesAtMostThreeTimes) {
         SlowEditor editor;
         editor.document = QStringLiteral("<body>x</body>");
         editor.ignored = c.ignored;
-        EXPECT_EQ(RichInsert::Html(editor, QLatin1String(c.html)), c.changed) << c.ignored;
+        EXPECT_EQ(Inserted(editor, QLatin1String(c.html)), c.changed) << c.ignored;
         EXPECT_EQ(editor.inserted.size(), c.tries) << c.ignored;
         EXPECT_EQ(editor.focused, c.tries);
     }
     SlowEditor editor;
     editor.ignored = 1;
-    EXPECT_TRUE(RichInsert::Line(editor));
+    std::optional<bool> line;
+    RichInsert::Line(editor, [&line](bool changed) { line = changed; });
+    EXPECT_EQ(line, true);
     EXPECT_EQ(editor.inserted, (QStringList{"<HR>", "<HR>"}));
     EXPECT_EQ(editor.document, QStringLiteral("<HR>"));
 }

@@ -43,6 +43,23 @@ struct ViewsForm {
         views.Switch(tab, previous);
     }
 
+    // The body as the window reads it, the editor answering at once.
+    std::optional<RichBodyViews::Body> Read() {
+        const bool deferred = std::exchange(editor.deferAnswers, false);
+        std::optional<RichBodyViews::Body> read;
+        views.Read([&read](const std::optional<RichBodyViews::Body>& body) { read = body; });
+        editor.deferAnswers = deferred;
+        return read;
+    }
+    std::optional<QString> Document() {
+        const auto body = Read();
+        return body ? std::optional<QString>(body->Html) : std::nullopt;
+    }
+    std::optional<QString> Text() {
+        const auto body = Read();
+        return body ? body->Text : std::nullopt;
+    }
+
     QString PreviewText() const {
         QFile file(dir.filePath("temp.htm"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -106,15 +123,15 @@ TEST(RichBodyViews, FillingTheSourceBoxIsNoEdit) {
 TEST(RichBodyViews, TheDocumentIsTheCopyOfTheViewEditedLast) {
     ViewsForm form;
     form.editor.document = "<p>design</p>";
-    EXPECT_EQ(form.views.Document(), "<p>design</p>");
+    EXPECT_EQ(form.Document(), "<p>design</p>");
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
     form.source.Text("<P>Source</P>");
-    EXPECT_EQ(form.views.Document(), "<P>Source</P>") << "the source text, not the editor's";
-    EXPECT_EQ(form.views.Text(), "Source");
+    EXPECT_EQ(form.Document(), "<P>Source</P>") << "the source text, not the editor's";
+    EXPECT_EQ(form.Text(), "Source");
     form.views.Switch(RichBodyViews::Preview, RichBodyViews::Source);
-    EXPECT_EQ(form.views.Document(), "<P>Source</P>") << "Preview shows what Source holds";
+    EXPECT_EQ(form.Document(), "<P>Source</P>") << "Preview shows what Source holds";
     form.views.Switch(RichBodyViews::Design, RichBodyViews::Preview);
-    EXPECT_EQ(form.views.Document(), "<p>source</p>") << "Design edits the editor's copy";
+    EXPECT_EQ(form.Document(), "<p>source</p>") << "Design edits the editor's copy";
 
     // A load fills both copies, whichever view shows; a shown preview shows it too.
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
@@ -128,7 +145,7 @@ TEST(RichBodyViews, TheDocumentIsTheCopyOfTheViewEditedLast) {
     // An editor command while Preview shows carries over to the source and the page.
     form.editor.document = "<p>next {Name}</p>";
     form.views.EditorEdited();
-    EXPECT_EQ(form.views.Document(), "<p>next {Name}</p>");
+    EXPECT_EQ(form.Document(), "<p>next {Name}</p>");
     EXPECT_EQ(form.source.Text(), "<p>next {Name}</p>");
     EXPECT_EQ(form.PreviewText(), "<p>next {Name}</p>");
 }
@@ -146,7 +163,7 @@ TEST(RichBodyViews, ASwitchCompletesWhenTheEditorAnswersAndTheLatestRequestFollo
     EXPECT_EQ(form.editor.pendingAnswers.size(), 1) << "no second read while one waits";
     form.editor.Answer(true);
     EXPECT_EQ(form.source.Text(), "<p>design</p>");
-    EXPECT_EQ(form.views.Document(), "<p>design</p>");
+    EXPECT_EQ(form.Document(), "<p>design</p>");
     // Back to Design, the latest request: the source text loads into the editor.
     ASSERT_EQ(form.editor.pendingAnswers.size(), 1);
     form.editor.Answer(true);
@@ -172,14 +189,14 @@ TEST(RichBodyViews, NoAnswerCopiesNothingAndTheViewShownBeforeComesBack) {
             form.Show(RichBodyViews::Source);
             form.source.Text("<p>edited in source</p>");
         }
-        const QString document = form.views.Document().value();
+        const QString document = form.Document().value();
         form.editor.deferAnswers = true;
         form.Show(c.to);
         form.editor.Answer(false);
         EXPECT_FALSE(form.views.Switching());
         EXPECT_EQ(form.failures, 1);
         EXPECT_EQ(form.shownTab, c.from);
-        EXPECT_EQ(form.views.Document(), document);
+        EXPECT_EQ(form.Document(), document);
         EXPECT_EQ(form.editor.document, "<p>in the editor</p>");
         EXPECT_TRUE(form.previews.isEmpty());
         // The view works again: the next switch copies as usual.
@@ -199,5 +216,5 @@ TEST(RichBodyViews, ALoadOvertakesASwitchThatWaits) {
     EXPECT_FALSE(form.views.Switching());
     form.editor.Answer(true); // the late answer of the old document
     EXPECT_EQ(form.source.Text(), "<p>opened</p>");
-    EXPECT_EQ(form.views.Document(), "<p>opened</p>");
+    EXPECT_EQ(form.Document(), "<p>opened</p>");
 }

@@ -150,9 +150,11 @@ protected:
         main.grab().save(Shots() + QStringLiteral("/main-composed.png"));
     }
 
-    // The send runs on its own thread: F5 returns at once, the end comes later.
+    // The send runs on its own thread: F5 returns at once, the end comes later; a rich body's
+    // send begins once the editor has given the body.
     bool SendEnds(int ms = 60000) {
-        return QTest::qWaitFor([this] { return !main.SendRunning(); }, ms);
+        return QTest::qWaitFor([this] { return !main.ReadingBody(); }, ms) &&
+               QTest::qWaitFor([this] { return !main.SendRunning(); }, ms);
     }
 
     std::unique_ptr<Peers::SmtpServer> server;

@@ -44,8 +44,8 @@ public:
         }
         return true;
     }
-    QString DocumentHtml() const override { return document; }
-    void SetDocumentHtml(const QString& html) override {
+    QString DocumentHtml() const { return document; }
+    void SetDocumentHtml(const QString& html) {
         document = reparse ? reparse(html) : html;
         ++loads;
     }
@@ -56,10 +56,17 @@ public:
     void SetBodyStyle(const QString& property, const QString& value) override {
         bodyStyle[property] = value;
     }
-    QString RenderedText() const override { return RenderedText(document); }
-    QString RenderedText(const QString& html) const override {
+    QString RenderedText() const { return RenderedText(document); }
+    static QString RenderedText(const QString& html) {
         QString text = html;
         return text.remove(QRegularExpression("<[^>]*>"));
+    }
+    void ReadText(const QString& html, TextRead done) override {
+        if (!deferAnswers)
+            return done(RenderedText(html));
+        pendingAnswers << [html, done](bool answered) {
+            done(answered ? std::optional<QString>(RenderedText(html)) : std::nullopt);
+        };
     }
     void InsertText(const QString& text) override { InsertHtml(text.toHtmlEscaped()); }
     // Replaces the document when all of it is selected, else appends.
@@ -69,13 +76,13 @@ public:
         const int end = int(RenderedText().size());
         selection = {end, end};
     }
-    TextRange Selection() const override { return selection; }
-    void Select(const TextRange& range) override {
-        selection = range;
+    void KeepSelection() override { kept = selection; }
+    void RestoreSelection() override {
+        selection = kept;
         allSelected = false;
     }
-    // With deferAnswers the document's reads and loads wait until the test answers them (true)
-    // or lets them time out (false), in the order asked.
+    // With deferAnswers the reads and loads wait until the test answers them (true) or lets
+    // them time out (false), in the order asked.
     void ReadDocument(DocumentRead done) override {
         if (!deferAnswers)
             return done(document);
@@ -95,12 +102,17 @@ public:
         };
     }
     void Answer(bool answered) { pendingAnswers.takeFirst()(answered); }
-    bool Print(QPrinter&) override { return true; }
+    void Print(std::shared_ptr<QPrinter>, Printed done) override { done(true); }
     void Focus() override {}
 
+    struct TextRange {
+        int Start = 0;
+        int End = 0;
+    };
     QMap<QString, QString> attributes;
     QMap<QString, QString> bodyStyle;
     TextRange selection;
+    TextRange kept;
     bool allSelected = false;
     bool deferAnswers = false;
     QList<std::function<void(bool)>> pendingAnswers;

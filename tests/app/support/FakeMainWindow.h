@@ -59,7 +59,7 @@ public:
     void RebuildMacroMenu() override { ++macroMenuRebuilds; }
     void ReloadOptionLists() override { ++optionListReloads; }
     QString SubjectText() const override { return subject; }
-    std::optional<QString> BodyText() override { return body; }
+    void ReadBody(BodyAnswer done) override { done(body); }
     void FocusField(Mailcore::SendHost::Field field) override { focused << field; }
     void SetStatusText(const QString& text) override { statusText = text; }
 };

@@ -6,6 +6,7 @@
 #include "foundation/TxtFile.h"
 #include "platform/ui/CommonDialogSeam.h"
 #include "tests/e2e/SendRun.h"
+#include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/TestCa.h"
@@ -75,11 +76,11 @@ TEST(RichMailE2e, ComposedBodyGoesOutWithItsPictureAndSound) {
     editor.SetDocumentHtml(
         QStringLiteral("<!DOCTYPE html><html><head><style>p.note { color: green; }</style></head>"
                        "<body><p class=\"note\">Hello rich world</p></body></html>"));
-    editor.Select({0, 5});
+    Testing::SelectText(editor, 0, 5);
     ASSERT_TRUE(editor.ExecCommand(Cmd::Bold));
-    editor.Select({6, 10});
+    Testing::SelectText(editor, 6, 10);
     ASSERT_TRUE(editor.ExecCommand(Cmd::ForeColor, Cmd::DefaultBehaviour, 0x0000FFu));
-    editor.Select({16, 16});
+    Testing::SelectText(editor, 16, 16);
     Platform::CommonDialogSeam::SetHandler([&](const Platform::CommonDialogSeam::Request&) {
         Platform::CommonDialogSeam::Answer answer;
         answer.accepted = true;
@@ -89,8 +90,11 @@ TEST(RichMailE2e, ComposedBodyGoesOutWithItsPictureAndSound) {
     ASSERT_TRUE(editor.ExecCommand(Cmd::Picture));
     Platform::CommonDialogSeam::SetHandler({});
     editor.SetBodyAttribute(QStringLiteral("bgColor"), QStringLiteral("#FFFFCC"));
-    ASSERT_TRUE(Tavrel::BackgroundSound::Apply(editor, folder + "/ring.wav", 2));
-    const QString html = editor.DocumentHtml();
+    bool applied = false;
+    ASSERT_TRUE(Tavrel::BackgroundSound::Apply(editor, folder + "/ring.wav", 2,
+                                               [&applied] { applied = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&applied] { return applied; }, 60000));
+    const QString html = Testing::DocumentHtml(editor);
     ASSERT_TRUE(html.contains(QStringLiteral("Pics A&amp;B/dot.png"))) << html.toStdString();
 
     E2e::SendRun::Template t;
