@@ -3,6 +3,8 @@
 #include "app/editor/HtmlEditor.h"
 #include "app/editor/WebHtmlEditor.h"
 
+#include <gtest/gtest.h>
+
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -14,18 +16,24 @@
 
 namespace Testing {
 
+// Waits for an answer of the page; one that never comes fails the test, never taken as empty.
+template <typename Answer> void AwaitAnswer(const Answer& answer) {
+    if (!QTest::qWaitFor([&answer] { return answer->has_value(); }, 60000))
+        ADD_FAILURE() << "the editor's page did not answer within a minute";
+}
+
 // The rich editor's answers, waited for by the test: the window never waits for them.
 inline std::optional<QString> DocumentOf(Tavrel::HtmlEditor& editor) {
     auto answer = std::make_shared<std::optional<std::optional<QString>>>();
     editor.ReadDocument([answer](const std::optional<QString>& html) { *answer = html; });
-    QTest::qWaitFor([answer] { return answer->has_value(); }, 60000);
+    AwaitAnswer(answer);
     return answer->value_or(std::nullopt);
 }
 
 inline std::optional<QString> TextOf(Tavrel::HtmlEditor& editor, const QString& html) {
     auto answer = std::make_shared<std::optional<std::optional<QString>>>();
     editor.ReadText(html, [answer](const std::optional<QString>& text) { *answer = text; });
-    QTest::qWaitFor([answer] { return answer->has_value(); }, 60000);
+    AwaitAnswer(answer);
     return answer->value_or(std::nullopt);
 }
 
@@ -45,7 +53,7 @@ inline QVariant InPage(Tavrel::WebHtmlEditor& editor, const QString& script) {
     auto answer = std::make_shared<std::optional<QVariant>>();
     editor.View()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                          [answer](const QVariant& value) { *answer = value; });
-    QTest::qWaitFor([answer] { return answer->has_value(); }, 60000);
+    AwaitAnswer(answer);
     return answer->value_or(QVariant());
 }
 

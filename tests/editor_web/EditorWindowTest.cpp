@@ -381,7 +381,7 @@ TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {
     const QByteArray listed = ReadAll(list);
     const QByteArray old = ReadAll(TemplateFile("content", "Weekly"));
     Start();
-    for (const QString subject : {QStringLiteral("Weekly"), QStringLiteral("weekly")}) {
+    for (const QString& subject : {QStringLiteral("Weekly"), QStringLiteral("weekly")}) {
         SCOPED_TRACE(subject.toStdString());
         Keys(Qt::Key_N, Qt::ControlModifier);
         ASSERT_EQ(main->windowTitle(), QStringLiteral("Corvimo - New Message"));
