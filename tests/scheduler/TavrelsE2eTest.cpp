@@ -26,7 +26,6 @@
 #include "tests/support/peers/TestCa.h"
 
 #include <QDeadlineTimer>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -75,16 +74,6 @@ qint64 CpuMs(qint64 pid) {
     if (fields.size() < 13)
         return -1;
     return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);
-}
-
-// The lock files under folder, at any depth.
-QStringList LocksUnder(const QString& folder) {
-    QStringList locks;
-    QDirIterator it(folder, {"*.lock"}, QDir::Files | QDir::System | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        locks << it.next();
-    return locks;
 }
 
 QStringList CrLfLines(const QByteArray& bytes) {
@@ -882,7 +871,7 @@ TEST_F(TavrelsE2eTest, ALockThatCannotBeTakenIsSaidAndEndsWithAnError) {
         QDir(folder).removeRecursively();
         QDir(temporary).removeRecursively();
         c.make();
-        const QStringList before = LocksUnder(temporary);
+        const QStringList before = Testing::LocksUnder(temporary);
         QProcessEnvironment env = Environment();
         env.insert("TMPDIR", temporary);
         if (!c.refused)
@@ -905,7 +894,7 @@ TEST_F(TavrelsE2eTest, ALockThatCannotBeTakenIsSaidAndEndsWithAnError) {
             EXPECT_TRUE(Testing::PollUntil(
                 [&] { return Platform::InstanceLock::Holder(lock).Pid() == tavrels.processId(); },
                 15000));
-            EXPECT_EQ(LocksUnder(temporary), before);
+            EXPECT_EQ(Testing::LocksUnder(temporary), before);
             Stop(tavrels);
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 
@@ -13,6 +14,16 @@
 #include <unistd.h>
 
 namespace Testing {
+
+// The lock files under folder, at any depth.
+inline QStringList LocksUnder(const QString& folder) {
+    QStringList locks;
+    QDirIterator it(folder, {"*.lock"}, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        locks << it.next();
+    return locks;
+}
 
 // One way a program's lock file may be found. `refused`: the program must not take it.
 struct UnusableLock {

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -49,16 +48,6 @@ std::string ReadPosition(const QString& options) {
     for (const char* key : PositionKeys)
         position << Platform::IniFile::Read(options, "Position", key);
     return position.join(u',').toStdString();
-}
-
-// The lock files under folder, at any depth.
-QStringList LocksUnder(const QString& folder) {
-    QStringList locks;
-    QDirIterator it(folder, {"*.lock"}, QDir::Files | QDir::System | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        locks << it.next();
-    return locks;
 }
 
 class MainPlacement : public WindowsFixture {};
@@ -456,7 +445,7 @@ TEST_F(ProgramRestarts, ALockThatCannotBeTakenIsSaidInABox) {
         if (!c.refused) {
             EXPECT_FALSE(MainWindowId().isEmpty());
             EXPECT_TRUE(QFileInfo(lock).isFile());
-            EXPECT_EQ(LocksUnder(temporary), QStringList{temporary + "/tavrel.lock"});
+            EXPECT_EQ(Testing::LocksUnder(temporary), QStringList{temporary + "/tavrel.lock"});
             EndProgram();
             continue;
         }
