@@ -5,6 +5,7 @@
 #include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
 #include "tests/support/PollWait.h"
+#include "tests/support/TableShard.h"
 #include "tests/support/peers/MimeCrossCheck.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/TestCa.h"
@@ -396,7 +397,10 @@ TEST(MimeMatrix, DeliveredMessagesReadAlikeByTwoStrictReaders) {
     Peers::SmtpServerOptions options;
     options.mode = Peers::SmtpMode::StartTls;
     options.authRequired = true;
+    const auto shard = Testing::TableShard::FromEnvironment();
     for (const Row& row : Rows) {
+        if (!shard.Takes(int(&row - Rows)))
+            continue;
         SCOPED_TRACE(row.name);
         Peers::SmtpServerOptions held = options;
         held.holdInDataAfter = row.whileHeld ? HeldAfterBytes : 0;

@@ -1,5 +1,6 @@
 #include "mailcore/recipients/RecipientReader.h"
 #include "smtp/Message.h"
+#include "tests/support/TableShard.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,8 @@ TEST(DamagedWorkbooksTest, EveryDamagedFileIsReadOrUnreadableAndTheReaderSurvive
         return SheetChoice{SheetChoice::Kind::All, {}};
     };
     std::mt19937 random(7411);
+    const auto shard = Testing::TableShard::FromEnvironment();
+    int index = 0;
     for (const char* extension : {".xls", ".xlsx"}) {
         SCOPED_TRACE(extension);
         const QString valid = dir.filePath(QStringLiteral("team") + QLatin1String(extension));
@@ -69,11 +72,15 @@ TEST(DamagedWorkbooksTest, EveryDamagedFileIsReadOrUnreadableAndTheReaderSurvive
         const QByteArray bytes = ReadAll(valid);
         int readable = 0;
         for (int i = 0; i < 150; ++i) {
+            // Every case is made, so each keeps its bytes whichever part of the table runs.
+            const QByteArray mutated = Mutate(bytes, random);
+            if (!shard.Takes(index++))
+                continue;
             const QString damaged =
                 dir.filePath(QStringLiteral("damaged%1").arg(i) + QLatin1String(extension));
             QFile file(damaged);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(Mutate(bytes, random));
+            file.write(mutated);
             file.close();
             const QStringList rows = reader.Read(damaged, QStringLiteral("2"), {}, all);
             for (const QString& row : rows)

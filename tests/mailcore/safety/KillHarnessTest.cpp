@@ -17,6 +17,7 @@
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/KillPoints.h"
+#include "tests/support/TableShard.h"
 
 #include <QDir>
 #include <QSet>
@@ -38,18 +39,20 @@ protected:
     // Runs edit in a child process killed before a random one of the calls by which a whole
     // edit changes files, then checks; then runs it to its end here and checks again. With
     // several lanes, each lane is a process of its own working on its own files (the functions
-    // get the lane's number) and takes its share of the runs.
+    // get the lane's number) and takes its share of the runs. A test that CTest runs in parts
+    // (TableShard.h) runs its part's share of the runs, from a seed of its own.
     void Hammer(const std::function<void(int lane)>& prepare,
                 const std::function<void(int lane, int run)>& edit,
                 const std::function<void(int lane, int run)>& check, int lanes = 1) {
+        const auto shard = Testing::TableShard::FromEnvironment();
         if (lanes == 1)
-            return Lane(prepare, edit, check, 0, Runs);
+            return Lane(prepare, edit, check, 0, shard.Share(Runs), shard.index);
         std::vector<pid_t> children;
         for (int lane = 0; lane < lanes; ++lane) {
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                Lane(prepare, edit, check, lane, Runs / lanes);
+                Lane(prepare, edit, check, lane, shard.Share(Runs) / lanes, shard.index);
                 _exit(HasFailure() ? 1 : 0);
             }
             children.push_back(child);
@@ -62,8 +65,8 @@ protected:
     }
 
     void Lane(const std::function<void(int)>& prepare, const std::function<void(int, int)>& edit,
-              const std::function<void(int, int)>& check, int lane, int runs) {
-        std::mt19937 random(20261214 + lane);
+              const std::function<void(int, int)>& check, int lane, int runs, int part) {
+        std::mt19937 random(20261214 + lane + 1000 * part);
         prepare(lane);
         // The first edit, counted to its end, sets the range of the points to kill at.
         const int changes = Testing::RunKilledAt([&] { edit(lane, 0); }, 0).changes;
