@@ -45,32 +45,37 @@ std::optional<QString> LineFile::Decode(const QString& fileName, const QByteArra
 }
 
 bool LineFile::Edit(const QString& fileName, const LinesEdit& edit, bool createMissing) {
-    return Platform::AtomicFile::Update(
-        fileName, [&](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
-            if (!current && !createMissing)
-                return std::nullopt;
-            const std::optional<QString> read =
-                current ? Decode(fileName, *current) : std::optional<QString>(QString());
-            if (!read)
-                return std::nullopt;
-            const QString& text = *read;
-            QStringList lines = Split(text);
-            if (!edit(lines, PieceCount(text)))
-                return std::nullopt;
-            qsizetype size = 0;
-            for (const QString& line : lines)
-                size += line.size() + 2;
-            QString result;
-            result.reserve(size);
-            for (const QString& line : lines)
-                result.append(line).append(u"\r\n");
-            QByteArray bytes = Platform::Ansi::Encode(result);
-            if (!Platform::TextLimit::LinesFit(bytes)) {
-                Platform::TextLimit::Report(fileName);
-                return std::nullopt;
-            }
-            return bytes;
-        });
+    return Platform::AtomicFile::Update(fileName, Editing(fileName, edit, createMissing));
+}
+
+std::function<std::optional<QByteArray>(const std::optional<QByteArray>&)>
+LineFile::Editing(const QString& fileName, const LinesEdit& edit, bool createMissing) {
+    return [fileName, edit,
+            createMissing](const std::optional<QByteArray>& current) -> std::optional<QByteArray> {
+        if (!current && !createMissing)
+            return std::nullopt;
+        const std::optional<QString> read =
+            current ? Decode(fileName, *current) : std::optional<QString>(QString());
+        if (!read)
+            return std::nullopt;
+        const QString& text = *read;
+        QStringList lines = Split(text);
+        if (!edit(lines, PieceCount(text)))
+            return std::nullopt;
+        qsizetype size = 0;
+        for (const QString& line : lines)
+            size += line.size() + 2;
+        QString result;
+        result.reserve(size);
+        for (const QString& line : lines)
+            result.append(line).append(u"\r\n");
+        QByteArray bytes = Platform::Ansi::Encode(result);
+        if (!Platform::TextLimit::LinesFit(bytes)) {
+            Platform::TextLimit::Report(fileName);
+            return std::nullopt;
+        }
+        return bytes;
+    };
 }
 
 } // namespace Fundal

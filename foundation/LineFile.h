@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,9 @@ public:
     // reads as no lines; so is a line above the limit, read or to be written. False when reading or
     // writing failed or edit gave False; the file is then unchanged.
     static bool Edit(const QString& fileName, const LinesEdit& edit, bool createMissing = false);
+    // The same edit as a step of a file group (Platform::AtomicFileGroup::Update).
+    static std::function<std::optional<QByteArray>(const std::optional<QByteArray>&)>
+    Editing(const QString& fileName, const LinesEdit& edit, bool createMissing = false);
 };
 
 } // namespace Fundal

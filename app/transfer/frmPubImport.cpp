@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 
 namespace Tavrel {
 
@@ -73,6 +74,8 @@ frmPubImport::frmPubImport(Mailcore::DataPaths data, QWidget* parent)
 }
 
 void frmPubImport::opt_Click(int index) {
+    if (import_)
+        return; // Alt+E and Alt+I too
     opt_[index]->setChecked(true);
     sbtOpen_->setEnabled(index == 0);
     sbtv3_->setEnabled(index == 1);
@@ -97,6 +100,8 @@ void frmPubImport::Choose(const Chooser& chooser) {
 }
 
 void frmPubImport::sbtOK_Click() {
+    if (import_)
+        return; // one import at a time; Enter still reaches here
     const bool fromExport = opt_[0]->isChecked();
     QString source = (fromExport ? txt_ : txtv3_)->text().trimmed();
     const QStringList ticked = lst()->Ticked();
@@ -113,16 +118,62 @@ void frmPubImport::sbtOK_Click() {
     }
     if (Box(Style::YesNoCancel, QStringLiteral("REPLACE_DATA")) != Answer::Yes)
         return;
-    const Mailcore::TransferResult result =
-        Mailcore::DataImport(data_).Run(fromExport ? Mailcore::DataImport::Source::Export
-                                                   : Mailcore::DataImport::Source::OlderVersion,
-                                        source, ticked);
+    const auto kind = fromExport ? Mailcore::DataImport::Source::Export
+                                 : Mailcore::DataImport::Source::OlderVersion;
+    stop_ = false;
+    closeWith_.reset();
+    import_ = QThread::create([this, kind, source, ticked] {
+        result_ = Mailcore::DataImport(data_).Run(kind, source, ticked, &stop_);
+    });
+    import_->setObjectName(QStringLiteral("import"));
+    // Queued: handled by the dialog's own thread once the run has left.
+    connect(import_, &QThread::finished, this, &frmPubImport::Imported, Qt::QueuedConnection);
+    SetRunning(true);
+    import_->start();
+}
+
+void frmPubImport::SetRunning(bool running) {
+    for (QWidget* control : {static_cast<QWidget*>(lst()), static_cast<QWidget*>(sbtOK()),
+                             static_cast<QWidget*>(opt_[0]), static_cast<QWidget*>(opt_[1]),
+                             static_cast<QWidget*>(txt_), static_cast<QWidget*>(txtv3_)})
+        control->setEnabled(!running);
+    sbtOpen_->setEnabled(!running && opt_[0]->isChecked());
+    sbtv3_->setEnabled(!running && opt_[1]->isChecked());
+    if (running)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void frmPubImport::Imported() {
+    import_->wait(); // already left its run: returns at once
+    delete import_;
+    import_ = nullptr;
+    SetRunning(false);
     // The options file may have come with the data: the loaded options follow it.
     Mailcore::Options::Shared().LoadOptions();
-    if (result.Failed.isEmpty())
-        Succeeded(result.MessageKey);
+    if (closeWith_)
+        return QDialog::done(*closeWith_);
+    if (result_.Failed.isEmpty())
+        Succeeded(result_.MessageKey);
     else
-        FailureBox(result.MessageKey, result.Failed);
+        FailureBox(result_.MessageKey, result_.Failed);
+}
+
+void frmPubImport::done(int result) {
+    if (!import_)
+        return QDialog::done(result);
+    // The template, signature or file in hand is finished, nothing after it begins.
+    stop_ = true;
+    closeWith_ = result;
+}
+
+frmPubImport::~frmPubImport() {
+    if (!import_)
+        return;
+    stop_ = true;
+    import_->wait();
+    delete import_;
 }
 
 } // namespace Tavrel

@@ -121,8 +121,9 @@ bool DataFolders::InitDataFolders() {
         ErrorPolicy::Check(makeEmptyFile(file), QStringLiteral("create ") + file);
     takeOver(p);
     resetAttributes(p);
-    // A template change cut short is completed before its stray files are judged.
+    // A template or signature change cut short is completed before its stray files are judged.
     Platform::AtomicFileGroup::Recover(p.psTemplatesPath);
+    Platform::AtomicFileGroup::Recover(p.psSignsPath);
     RemoveStaleTemporaries();
     return true;
 }

@@ -7,6 +7,8 @@
 #include "mailcore/services/RecordLists.h"
 #include "mailcore/services/SafeName.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/AtomicFileGroup.h"
+#include "platform/files/FolderLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +141,10 @@ SignatureListData SignatureStore::LoadSignatureList(const QString& defaultName) 
 }
 
 QString SignatureStore::Text(const QString& name) const {
+    // An import changes a line and its text as one, under the folder's lock: read under it too,
+    // after an import cut short was completed or undone.
+    Platform::AtomicFileGroup::Recover(path_);
+    const Platform::FolderLock lock(path_, false);
     for (const QStringList& fields : RecordLists::Records(file_)) {
         if (fields[0] != name)
             continue;

@@ -1,7 +1,7 @@
 #include "mailcore/services/TemplateUpgrade.h"
 
 #include "foundation/Base64.h"
-#include "foundation/FileSystemObject.h"
+#include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/data/AddressCheck.h"
 #include "platform/ini/IniFile.h"
@@ -44,10 +44,9 @@ struct Progress {
 
 Progress ReadProgress(const QString& recordFile, const QString& flag) {
     Progress progress;
-    const Fundal::TxtFile txt;
-    auto stream = Fundal::FileSystemObject().OpenTextFile(recordFile);
-    while (stream && !stream->AtEndOfStream()) {
-        const QString line = stream->ReadLine();
+    // Through the bounded reader: the record may come with an imported folder.
+    const auto text = Fundal::LineFile::Read(recordFile);
+    for (const QString& line : Fundal::LineFile::Split(text.value_or(QString()))) {
         if (line.section(Tab, 0, 0) != flag)
             continue;
         const QString head = line.section(Tab, 1, 1);

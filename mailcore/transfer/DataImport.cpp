@@ -26,11 +26,11 @@ QString DataImport::Check(const QString& sourcePath, const QStringList& ticked) 
     return {};
 }
 
-TransferResult DataImport::Run(Source source, const QString& sourcePath,
-                               const QStringList& ticked) const {
+TransferResult DataImport::Run(Source source, const QString& sourcePath, const QStringList& ticked,
+                               const std::atomic<bool>* stop) const {
     if (const QString key = Check(sourcePath, ticked); !key.isEmpty())
         return {key, {}};
-    TreeCopier copier;
+    TreeCopier copier(stop);
     const QString root =
         source == Source::Export ? DataExport::ExistingExport(sourcePath) : sourcePath;
     const QFileInfo rootInfo(root);
@@ -42,6 +42,8 @@ TransferResult DataImport::Run(Source source, const QString& sourcePath,
     }
     ClearPasswords passwords;
     for (const DataSet& set : DataSets::Rows()) {
+        if (copier.Stopping())
+            break;
         if (set.RelativePath.isEmpty() || !ticked.contains(set.Caption))
             continue;
         const QString target = data_.DataFolder + u'/' + set.RelativePath;
@@ -100,7 +102,7 @@ void DataImport::copySealed(TreeCopier& copier, const QString& from, const QStri
     // No clear password reaches our files: an older version kept them in the options file and
     // in its records; they are sealed (or, the options file's own keys, left out).
     QByteArray bytes;
-    if (!copier.ReadFile(from, bytes))
+    if (!copier.ReadFile(from, bytes, TreeCopier::Kind::Record))
         return;
     if (const auto sealed = seal(bytes))
         copier.WriteFile(target, *sealed);
@@ -133,7 +135,7 @@ void DataImport::appendConverted(TreeCopier& copier, const QString& optionsFile,
     // No other writer may slip in between reading the lines and writing them back.
     const Platform::FolderLock lock(QFileInfo(target).absolutePath(), false);
     QByteArray bytes;
-    if (!copier.ReadFile(target, bytes))
+    if (!copier.ReadFile(target, bytes, TreeCopier::Kind::Record))
         return;
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n"; // the new record starts a line of its own

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -29,9 +30,13 @@ public:
     static QString Check(const QString& sourcePath, const QStringList& ticked);
 
     // The import itself, after Check and the question before replacing: IMPORT_SUCC, or
-    // IMPORT_FAILED with the paths that failed or were left out. A set the source lacks is
-    // passed over.
-    TransferResult Run(Source source, const QString& sourcePath, const QStringList& ticked) const;
+    // IMPORT_FAILED with the paths that failed or were left out (a file refused as no regular
+    // file or as too large is named with the reason; the rest of the import goes on). A set
+    // the source lacks is passed over. Each template and each signature comes in as one change
+    // (AtomicFileGroup). stop, when given, may be set from another thread: the run ends after
+    // the template, signature, log or file in hand.
+    TransferResult Run(Source source, const QString& sourcePath, const QStringList& ticked,
+                       const std::atomic<bool>* stop = nullptr) const;
 
 private:
     static void ImportTemplates(TreeCopier& copier, const QString& root, const QString& from,

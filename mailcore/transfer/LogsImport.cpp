@@ -26,9 +26,12 @@ QList<QStringList> Blocks(const QStringList& lines) {
 }
 
 // The shorter block is where the longer one began: an export taken while a block was written,
-// or lines logged after it since.
+// or lines logged after it since. A lone separator (a run stopped right after writing it) says
+// nothing of the run that follows it, so it is a block of its own, the same only as itself.
 bool SameStart(const QStringList& one, const QStringList& other) {
     const qsizetype size = std::min(one.size(), other.size());
+    if (size == 1 && one.size() != other.size() && one.first() == SendLog::Separator())
+        return false;
     return std::equal(one.cbegin(), one.cbegin() + size, other.cbegin());
 }
 
@@ -51,6 +54,8 @@ void LogsImport::Run(const QString& source) {
     const QFileInfoList files = QDir(source).entryInfoList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& file : files) {
+        if (copier_.Stopping())
+            return;
         merged << file.filePath();
         MergeLog(file.filePath(), path_ + u'/' + file.fileName());
     }
@@ -59,7 +64,8 @@ void LogsImport::Run(const QString& source) {
 
 void LogsImport::MergeLog(const QString& from, const QString& target) {
     QByteArray bytes;
-    if (!copier_.ReadFile(from, bytes))
+    // Merged whole in memory, so held to a record's size: a huge or endless file is refused.
+    if (!copier_.ReadFile(from, bytes, TreeCopier::Kind::Record))
         return;
     const auto text = Fundal::LineFile::Decode(from, bytes);
     if (!text) {

@@ -9,7 +9,8 @@ class TreeCopier;
 // Brings an imported signs folder into the data folder's as templates come in: the local
 // signatures stay, an imported one is added, or replaces the local one of its name with its text
 // (or its link) and its line. A text file the imported list does not name is left out: it
-// would only replace a local text under a name the list never gave it.
+// would only replace a local text under a name the list never gave it. Each signature's line and
+// text change together (AtomicFileGroup), under the folder's lock its readers take too.
 class SignaturesImport {
 public:
     SignaturesImport(TreeCopier& copier, QString signsPath);
@@ -17,9 +18,8 @@ public:
     void Run(const QString& source);
 
 private:
-    // The imported list's lines whose text came in.
-    QStringList ImportTexts(const QString& source, const QStringList& lines);
-    void MergeList(const QStringList& imported);
+    // One line of the imported list with its text, as one change of the folder.
+    void ImportSignature(const QString& source, const QString& line);
 
     TreeCopier& copier_;
     QString path_;

@@ -73,24 +73,68 @@ void TemplatesImport::Run(const QString& source) {
             templates[Spelling(file->name)].insert(file->prefix, from);
         }
     }
+    const QStringList imported = sourceList.isEmpty() ? QStringList() : ImportedNames(sourceList);
+    // In the imported list's order, so the names it adds to the list here keep that order.
+    QStringList order;
+    for (const QString& name : imported)
+        if (const QString spelling = Spelling(name);
+            templates.contains(spelling) && !order.contains(spelling))
+            order << spelling;
     for (auto it = templates.cbegin(); it != templates.cend(); ++it)
-        ImportTemplate(it.key(), it.value());
+        if (!order.contains(it.key()))
+            order << it.key();
+    for (const QString& name : std::as_const(order)) {
+        if (copier_.Stopping())
+            return;
+        ImportTemplate(name, templates.value(name));
+    }
     copier_.MergeFolder(source, path_, copied); // everything else as it is
-    MergeList(sourceList.isEmpty() ? QStringList() : ImportedNames(sourceList));
+    if (!copier_.Stopping())
+        MergeList(imported);
 }
 
 void TemplatesImport::ImportTemplate(const QString& name,
                                      const QHash<QLatin1StringView, QString>& files) {
+    // Head, content, schedule and list line change as one (as a save does): a reader, the
+    // scheduler too, sees the old template or the imported one, and a kill leaves one of them.
+    Platform::AtomicFileGroup group(path_);
+    const auto fileName = [&](QLatin1StringView prefix) {
+        return QFileInfo(SafeName::FilePath(path_, prefix, name, Suffix)).fileName();
+    };
+    if (fileName(Head).isEmpty())
+        return copier_.Fail(path_ + u'/' + Head + name + Suffix);
     // An imported template replaces the local one whole: a part the export lacks (above all a
-    // schedule) goes first, so the old schedule never fires for the new template.
+    // schedule) goes, so the old schedule never fires for the new template.
     if (files.contains(Head)) {
         for (const QLatin1StringView prefix : {Schedule, Content})
             if (!files.contains(prefix))
-                copier_.Remove(path_ + u'/' + prefix + name + Suffix);
+                group.Remove(fileName(prefix));
     }
-    for (const QLatin1StringView prefix : {Content, Head, Schedule})
-        if (const auto from = files.constFind(prefix); from != files.cend())
-            copier_.CopyFile(*from, path_ + u'/' + prefix + name + Suffix);
+    for (const QLatin1StringView prefix : {Content, Head, Schedule}) {
+        const auto from = files.constFind(prefix);
+        if (from == files.cend())
+            continue;
+        QByteArray bytes;
+        // A part that cannot be read keeps the whole local template as it is.
+        if (!copier_.ReadFile(*from, bytes,
+                              prefix == Content ? TreeCopier::Kind::Content
+                                                : TreeCopier::Kind::Record))
+            return;
+        group.Replace(fileName(prefix), bytes);
+    }
+    if (files.contains(Head) || files.contains(Schedule)) {
+        const QString list = TemplateName::ListFile(path_);
+        group.Update(QFileInfo(list).fileName(), Fundal::LineFile::Editing(
+                                                     list,
+                                                     [&name](QStringList& lines, qint32) {
+                                                         if (!TemplateName::Find(lines, name))
+                                                             lines << name;
+                                                         return true;
+                                                     },
+                                                     true));
+    }
+    if (const auto failed = group.Commit())
+        copier_.Fail(*failed);
 }
 
 void TemplatesImport::LearnSpellings() {
@@ -114,7 +158,7 @@ QString TemplatesImport::Spelling(const QString& name) {
 
 QStringList TemplatesImport::ImportedNames(const QString& sourceList) {
     QByteArray bytes;
-    if (!copier_.ReadFile(sourceList, bytes))
+    if (!copier_.ReadFile(sourceList, bytes, TreeCopier::Kind::Record))
         return {};
     const auto text = Fundal::LineFile::Decode(sourceList, bytes);
     if (!text) {

@@ -13,7 +13,8 @@ class TreeCopier;
 // already knows its name, and the list is merged, not replaced: local names stay, and afterwards
 // every template with a head or a schedule file in the folder is listed, so the scheduler never
 // sends one that the user cannot see, open or stop. An imported template replaces the local one
-// of its name whole, schedule included.
+// of its name whole, schedule included: its head, content, schedule and list line change as one
+// (AtomicFileGroup), so a reader and a kill see the old template or the imported one.
 class TemplatesImport {
 public:
     TemplatesImport(TreeCopier& copier, QString templatesPath);
@@ -22,7 +23,7 @@ public:
 
 private:
     // Brings one template's files in under the spelling name, replacing the local template of
-    // that name whole when the source has its head.
+    // that name whole when the source has its head, and lists it; one change of the folder.
     void ImportTemplate(const QString& name, const QHash<QLatin1StringView, QString>& files);
     // The spellings the folder knows: its list's lines, then its head files' names.
     void LearnSpellings();

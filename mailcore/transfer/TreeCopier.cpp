@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,21 +38,6 @@ bool isLink(const QString& path) {
 bool isRealFolder(const QString& path) {
     const QFileInfo info(path);
     return info.isDir() && !info.isSymLink();
-}
-
-// Opens a regular file that is no link; O_NONBLOCK so a pipe standing there cannot hang us.
-bool openRegular(const QString& path, QFile& file) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
 }
 
 // Writes through `fill` into a new file beside target and renames it over target, holding the
@@ -93,10 +79,10 @@ void TreeCopier::Fail(const QString& path) {
     ErrorPolicy::Check(false, QStringLiteral("copy or delete ") + path);
 }
 
-bool TreeCopier::CopyFile(const QString& source, const QString& target) {
+bool TreeCopier::CopyFile(const QString& source, const QString& target, Kind kind) {
     QFile in;
-    if (!openRegular(source, in))
-        return failed(source);
+    if (!openSource(source, kind, in))
+        return false;
     const bool ok = replaceFile(target, [&in](QFile& out) {
         while (!in.atEnd()) {
             const QByteArray block = in.read(Chunk);
@@ -106,6 +92,24 @@ bool TreeCopier::CopyFile(const QString& source, const QString& target) {
         return in.error() == QFileDevice::NoError;
     });
     return ok || failed(target);
+}
+
+bool TreeCopier::openSource(const QString& path, Kind kind, QFile& file) {
+    // Never followed: a link is reported as itself.
+    if (isLink(path))
+        return failed(path);
+    struct stat status {};
+    const int fd = Platform::StoredFile::Open(path, kind, status);
+    if (fd < 0) {
+        const int error = errno;
+        return failed(error == EFBIG || error == EINVAL ? Platform::StoredFile::Refusal(path, kind)
+                                                        : path);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(path);
+    }
+    return true;
 }
 
 bool TreeCopier::MergeFolder(const QString& source, const QString& target,
@@ -118,6 +122,8 @@ bool TreeCopier::MergeFolder(const QString& source, const QString& target,
     const QFileInfoList entries = QDir(source).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
+        if (Stopping())
+            return ok;
         const QString from = entry.filePath();
         if (skip.contains(from) || isWorkingFile(entry.fileName()))
             continue;
@@ -150,15 +156,19 @@ bool TreeCopier::WriteFile(const QString& target, const QByteArray& bytes) {
     return ok || failed(target);
 }
 
-bool TreeCopier::ReadFile(const QString& path, QByteArray& bytes) {
+bool TreeCopier::ReadFile(const QString& path, QByteArray& bytes, Kind kind) {
     bytes.clear();
     if (!QFileInfo(path).exists() && !isLink(path))
         return true;
-    QFile in;
-    if (!openRegular(path, in))
+    if (isLink(path))
         return failed(path);
-    bytes = in.readAll();
-    return in.error() == QFileDevice::NoError || failed(path);
+    auto read = Platform::StoredFile::Read(path, kind);
+    if (read.status == Platform::StoredFile::Status::Missing)
+        return true;
+    if (!read.Ok())
+        return failed(read.status == Platform::StoredFile::Status::Refused ? read.why : path);
+    bytes = std::move(read.bytes);
+    return true;
 }
 
 bool TreeCopier::MakeFolder(const QString& target) {

@@ -37,6 +37,7 @@ TEST_F(ImportedScheduleTest, ANewerScheduledTemplateStaysListedAndCanBeStopped) 
     import.sbtOpen()->click();
     answers.push_back(Platform::MessageBoxSeam::Answer::Yes);
     Key(&import, Qt::Key_Enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import.Importing(); }, 60000));
     ASSERT_EQ(TakeBoxes(), (QStringList{"REPLACE_DATA", "IMPORT_SUCC"}));
     EXPECT_EQ(Read(data.psTemplatesFile), "Alpha\r\nDelta\r\n");
 
@@ -97,6 +98,7 @@ TEST_F(ImportedScheduleTest, WhatWasMadeSinceTheExportStaysAndTheImportedTemplat
     QTest::mouseClick(import.sbtOpen(), Qt::LeftButton);
     answers.push_back(Platform::MessageBoxSeam::Answer::Yes);
     Key(&import, Qt::Key_Enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !import.Importing(); }, 60000));
     ASSERT_EQ(TakeBoxes(), (QStringList{"REPLACE_DATA", "IMPORT_SUCC"}));
     import.close();
 

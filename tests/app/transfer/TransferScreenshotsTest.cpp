@@ -3,10 +3,14 @@
 
 #include "TransferWindowTest.h"
 
+#include "platform/files/FolderLock.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -38,6 +42,19 @@ TEST_F(TransferScreenshots, BothDialogsAndBothImportSources) {
     importer.txtv3()->setText("/mnt/windows/Program Files/Tavrel");
     settle();
     EXPECT_TRUE(importer.grab().save(folder + "/import-older-version.png"));
+
+    // Running, held at its first template by the folder's lock.
+    const QString source = NewFolder("source");
+    WriteFile(source + "/KorbData/data/templates/head_Weekly.dll", "[Head]\r\n");
+    importer.opt(0)->click();
+    importer.txt()->setText(source);
+    auto lock = std::make_unique<Platform::FolderLock>(data.psTemplatesPath);
+    answers.push_back(Platform::MessageBoxSeam::Answer::Yes);
+    importer.sbtOK()->click();
+    settle();
+    EXPECT_TRUE(importer.grab().save(folder + "/import-running.png"));
+    lock.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !importer.Importing(); }, 60000));
 }
 
 } // namespace

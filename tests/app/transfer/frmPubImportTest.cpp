@@ -7,9 +7,12 @@
 #include "TransferWindowTest.h"
 
 #include "mailcore/data/UserSettings.h"
+#include "platform/files/FolderLock.h"
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
 
 #include <algorithm>
+#include <sys/syscall.h>
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +39,10 @@ protected:
         WriteFile(older + "/data/prompts.dll", "old@example.org\r\n");
         window = std::make_unique<frmPubImport>(data);
         window->show();
+    }
+
+    void WaitForImport() const {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Importing(); }, 60000));
     }
 
     std::unique_ptr<frmPubImport> window;
@@ -114,6 +121,7 @@ TEST_F(frmPubImportTest, EachSourceNeedsItsOwnPathAndTheQuestionBeforeReplacing)
     }
     answers.push_back(MessageBoxSeam::Answer::Yes);
     window->sbtOK()->click();
+    WaitForImport();
     EXPECT_EQ(TakeBoxes(), (QStringList{"REPLACE_DATA", "IMPORT_SUCC"}));
     EXPECT_EQ(Read(data.psMacrosFile), "{Imported}\tyes\tMine\tU\r\n");
     EXPECT_FALSE(window->isVisible()); // its work done, the dialog closes
@@ -126,10 +134,13 @@ TEST_F(frmPubImportTest, AFailedCopyIsNoSuccess) {
     QDir().mkpath(source + "/KorbData/data/smtp.dll"); // a folder where a file belongs
     answers.push_back(MessageBoxSeam::Answer::Yes);
     window->sbtOK()->click();
+    WaitForImport();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].style, MessageBoxSeam::Style::Exclamation);
     EXPECT_EQ(boxes[1].text.split('\n').value(0), "IMPORT_FAILED");
-    EXPECT_EQ(boxes[1].text.split('\n').value(2), source + "/KorbData/data/smtp.dll");
+    EXPECT_EQ(boxes[1].text.split('\n').value(2),
+              Platform::StoredFile::Refusal(source + "/KorbData/data/smtp.dll",
+                                            Platform::StoredFile::Kind::Record));
 }
 
 // The keys act as they go down, with the focus in the path box: the letter never reaches it.
@@ -185,11 +196,73 @@ TEST_F(frmPubImportTest, ATypedPathIsTheSource) {
         EXPECT_EQ(window->txt()->text(), c.typed);
         answers.push_back(MessageBoxSeam::Answer::Yes);
         QTest::keyClick(window->txt(), Qt::Key_Return);
+        WaitForImport();
         EXPECT_EQ(TakeBoxes(), c.boxes);
         answers.clear();
         EXPECT_EQ(Read(data.psMacrosFile),
                   c.boxes.size() == 2 ? "{Imported}\tyes\tMine\tU\r\n" : "");
     }
+}
+
+// The system call a thread of this process named name is blocked in, or -1.
+long BlockedIn(const char* name) {
+    for (const QString& task :
+         QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        QFile call("/proc/self/task/" + task + "/syscall");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name &&
+            call.open(QIODevice::ReadOnly))
+            return call.readAll().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// While an import runs (held at its first template by the templates folder's lock, as a reader
+// of that template would hold it), the dialog answers the user's keys and starts nothing new;
+// closing it, as the program's exit does, waits only for the template in hand: that one comes
+// in whole, nothing after it begins, and no box is shown.
+TEST_F(frmPubImportTest, AnswersWhileImportingAndClosesAfterTheTemplateInHand) {
+    const QString k = source + "/KorbData/data/templates/";
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+        WriteFile(k + "head_" + name + ".dll", QByteArray("[Head]\r\nTo=") + name + "@x.org\r\n");
+        WriteFile(k + "content_" + name + ".dll", QByteArray("body ") + name);
+    }
+    WriteFile(k + "templates.dll", "Alpha\r\nBeta\r\nGamma\r\n");
+    const QByteArray macros = Read(data.psMacrosFile);
+    const QByteArray list = Read(data.psTemplatesFile);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    folders.push_back(source);
+    window->sbtOpen()->click();
+    auto lock = std::make_unique<Platform::FolderLock>(data.psTemplatesPath);
+    ASSERT_TRUE(lock->IsHeld());
+    answers.push_back(MessageBoxSeam::Answer::Yes);
+    Key(window.get(), Qt::Key_Enter);
+    ASSERT_TRUE(window->Importing());
+    ASSERT_TRUE(QTest::qWaitFor([] { return BlockedIn("import") == SYS_flock; }, 60000));
+
+    QSignalSpy help(window.get(), &frmPubImport::HelpRequested);
+    Key(window.get(), Qt::Key_F1);
+    EXPECT_EQ(help.count(), 1);
+    Key(window.get(), Qt::Key_Enter); // no second import
+    QTest::keyClick(window.get(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(window->opt(0)->isChecked());
+    EXPECT_EQ(TakeBoxes(), QStringList{"REPLACE_DATA"});
+
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Importing());
+    lock.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 60000));
+    EXPECT_FALSE(window->Importing());
+    const QString t = data.psTemplatesPath + "/";
+    EXPECT_TRUE(Read(t + "head_Alpha.dll").startsWith(Read(k + "head_Alpha.dll")));
+    EXPECT_EQ(Read(t + "content_Alpha.dll"), "body Alpha");
+    EXPECT_EQ(Read(data.psTemplatesFile), list + "Alpha\r\n");
+    EXPECT_FALSE(QFileInfo::exists(t + "head_Beta.dll"));
+    EXPECT_FALSE(QFileInfo::exists(t + "head_Gamma.dll"));
+    EXPECT_EQ(Read(data.psMacrosFile), macros);
+    EXPECT_TRUE(TakeBoxes().isEmpty());
 }
 
 // Opened from the File menu, each dialog's Help hands its page under the user's help base

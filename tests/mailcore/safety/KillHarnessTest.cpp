@@ -3,6 +3,7 @@
 // doubled, a default names a stored line and every template subject reads back as written.
 #include "SafetyHome.h"
 
+#include "foundation/LineFile.h"
 #include "foundation/Registry.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
@@ -14,6 +15,7 @@
 #include "mailcore/services/TemplateReader.h"
 #include "mailcore/services/TemplateUpgrade.h"
 #include "mailcore/services/TemplateWriter.h"
+#include "mailcore/transfer/DataImport.h"
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/KillPoints.h"
@@ -43,16 +45,17 @@ protected:
     // (TableShard.h) runs its part's share of the runs, from a seed of its own.
     void Hammer(const std::function<void(int lane)>& prepare,
                 const std::function<void(int lane, int run)>& edit,
-                const std::function<void(int lane, int run)>& check, int lanes = 1) {
+                const std::function<void(int lane, int run)>& check, int lanes = 1,
+                int runs = Runs) {
         const auto shard = Testing::TableShard::FromEnvironment();
         if (lanes == 1)
-            return Lane(prepare, edit, check, 0, shard.Share(Runs), shard.index);
+            return Lane(prepare, edit, check, 0, shard.Share(runs), shard.index);
         std::vector<pid_t> children;
         for (int lane = 0; lane < lanes; ++lane) {
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                Lane(prepare, edit, check, lane, shard.Share(Runs) / lanes, shard.index);
+                Lane(prepare, edit, check, lane, shard.Share(runs) / lanes, shard.index);
                 _exit(HasFailure() ? 1 : 0);
             }
             children.push_back(child);
@@ -282,6 +285,107 @@ TEST_F(KillHarness, TemplatesSavedWholeOrNotAtAll) {
                                           QDir::Files | QDir::Hidden)
                                .isEmpty());
            });
+}
+
+// An import of templates and signatures killed anywhere, then the next start: each template
+// (head, body, schedule, list line) and each signature (list line and text) is wholly the local
+// one or wholly the imported one, and what the import does not bring is as it was.
+TEST_F(KillHarness, ImportKilledAnywhere) {
+    const QString t = paths.psTemplatesPath + u'/';
+    const QString s = paths.psSignsPath + u'/';
+    const QString source = Home() + "/export";
+    const QString kt = source + "/KorbData/data/templates/";
+    const QString ks = source + "/KorbData/data/signs/";
+    ASSERT_TRUE(QDir().mkpath(kt) && QDir().mkpath(ks));
+    // A template's version shows in its head, its body and its schedule's time.
+    const auto templ = [](const QString& folder, const QString& name, const QString& tag,
+                          const char* time) {
+        Write(folder + "head_" + name + ".dll",
+              ("[Head]\r\nTo=" + tag + "@example.org\r\n").toUtf8());
+        Write(folder + "content_" + name + ".dll", ("body " + tag).toUtf8());
+        if (time)
+            Write(folder + "sche_" + name + ".dll", QByteArray("Daily     ") + time + "\r\n");
+    };
+    templ(kt, "Weekly", "new", nullptr); // the export's has no schedule: the local one goes
+    templ(kt, "Daily", "new", "10:00");
+    templ(kt, "Added", "new", "10:00");
+    Write(kt + "templates.dll", "Weekly\r\nDaily\r\nAdded\r\n");
+    Write(ks + "signs.dll", "Plain\t\r\nLinked\t\r\nAdded\t\r\n");
+    for (const char* name : {"Plain", "Linked", "Added"})
+        Write(ks + "sign_" + name + ".dll", QByteArray("new ") + name);
+    const QByteArray localOnly = "[Head]\r\nTo=mine@example.org\r\n";
+    const QString linked = Home() + "/linked.txt";
+
+    const auto prepare = [&](int) {
+        for (const QString& folder : {paths.psTemplatesPath, paths.psSignsPath}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+        templ(t, "Weekly", "old", "09:00");
+        templ(t, "Daily", "old", "09:00");
+        Write(t + "head_Mine.dll", localOnly);
+        Write(paths.psTemplatesFile, "Weekly\r\nDaily\r\nMine\r\n");
+        Write(paths.psSignsFile, ("Plain\t\r\nLinked\t" + linked + "\r\nMine\t\r\n").toUtf8());
+        Write(s + "sign_Plain.dll", "old Plain");
+        Write(s + "sign_Mine.dll", "mine");
+    };
+    const auto versionOf = [&](const QString& name) -> QString {
+        const QByteArray head = Read(t + "head_" + name + ".dll");
+        const QString tag = QString::fromUtf8(head).section("To=", 1).section(u'@', 0, 0);
+        const QByteArray content = Read(t + "content_" + name + ".dll");
+        const QByteArray schedule = Read(t + "sche_" + name + ".dll");
+        if (head.isEmpty()) {
+            EXPECT_TRUE(content.isEmpty() && schedule.isEmpty()) << name.toStdString();
+            return {};
+        }
+        const QByteArray time = tag == u"old" ? "09:00" : (name == u"Weekly" ? "" : "10:00");
+        EXPECT_EQ(content, ("body " + tag).toUtf8()) << name.toStdString();
+        EXPECT_EQ(schedule.isEmpty() ? QByteArray() : schedule.mid(10, 5), time)
+            << name.toStdString();
+        return tag;
+    };
+    const auto lines = [](const QString& file) {
+        return Fundal::LineFile::Split(QString::fromUtf8(Read(file)));
+    };
+    const auto check = [&](int, int run) {
+        // The next start.
+        Platform::AtomicFileGroup::Recover(paths.psTemplatesPath);
+        Platform::AtomicFileGroup::Recover(paths.psSignsPath);
+        const QStringList listed = lines(paths.psTemplatesFile);
+        EXPECT_EQ(listed.mid(0, 3), (QStringList{"Weekly", "Daily", "Mine"}));
+        for (const char* name : {"Weekly", "Daily"})
+            EXPECT_EQ(versionOf(name), run >= 0 ? "new" : versionOf(name)) << name;
+        const QString added = versionOf("Added");
+        EXPECT_TRUE(added.isEmpty() || added == u"new");
+        EXPECT_EQ(listed.contains("Added"), !added.isEmpty());
+        if (run >= 0)
+            EXPECT_EQ(added, "new");
+        EXPECT_EQ(Read(t + "head_Mine.dll"), localOnly);
+
+        const QStringList signs = lines(paths.psSignsFile);
+        EXPECT_EQ(signs.value(2), "Mine\t") << signs.join(u'|').toStdString();
+        EXPECT_EQ(Read(s + "sign_Mine.dll"), "mine");
+        EXPECT_TRUE(Read(s + "sign_Plain.dll") == "old Plain" ||
+                    Read(s + "sign_Plain.dll") == "new Plain");
+        const bool linkedStill = signs.contains("Linked\t" + linked);
+        EXPECT_EQ(Read(s + "sign_Linked.dll"), linkedStill ? "" : "new Linked");
+        EXPECT_TRUE(linkedStill || signs.contains("Linked\t"));
+        EXPECT_EQ(Read(s + "sign_Added.dll"), signs.contains("Added\t") ? "new Added" : "");
+        if (run >= 0)
+            EXPECT_EQ(signs, (QStringList{"Plain\t", "Linked\t", "Mine\t", "Added\t"}));
+        for (const QString& folder : {paths.psTemplatesPath, paths.psSignsPath})
+            EXPECT_TRUE(
+                QDir(folder)
+                    .entryList({".corvimo-stage-*", ".corvimo-journal"}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    };
+    Hammer(
+        prepare,
+        [&](int, int) {
+            DataImport(paths).Run(DataImport::Source::Export, source,
+                                  {"Templates (Includes Schedule)", "Signatures"});
+        },
+        check, 1, 50);
 }
 
 TEST_F(KillHarness, DefaultSenderEditedAsOne) {

@@ -16,6 +16,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+
 using Mailcore::DataExport;
 using Mailcore::DataImport;
 using Mailcore::TransferResult;
@@ -117,6 +122,11 @@ TEST(LogsMerge, BlocksHereStayAndImportedOnesComeInOnce) {
         {"lines logged since after the last block", a + QStringList{"Error: x"}, a,
          a + QStringList{"Error: x"}},
         {"the export holds more of a block than here", a + b.mid(0, 2), a + b, a + b},
+        {"a run stopped after its separator is a block of its own", QStringList{d} + a, a + b,
+         QStringList{d} + a + b},
+        {"a stopped run's separator in both stands once", a + QStringList{d} + b,
+         a + QStringList{d} + b, a + QStringList{d} + b},
+        {"an imported stopped run comes in", a + b, a + QStringList{d} + b, a + QStringList{d} + b},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Mailcore::LogsImport::Merged(c.local, c.imported), c.merged) << c.what;
@@ -225,6 +235,97 @@ TEST_F(DataImportTest, AnExportGoneSinceItWasChosenIsNoSuccess) {
     EXPECT_EQ(result.MessageKey, "IMPORT_FAILED");
     EXPECT_EQ(result.Failed, QStringList{korb});
     EXPECT_EQ(Tree(data.DataFolder), before);
+}
+
+// A pipe, a device or a file above the size its kind may have (sparse, so it takes no disk) in
+// the source is refused at once, named with the reason; the rest of the import goes on and the
+// data it would have changed stay as they were.
+TEST_F(DataImportTest, AFileThatIsNoRegularFileOrTooLargeIsRefusedByName) {
+    const auto sparse = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(qint64(2) << 30));
+    };
+    const auto fifo = [](const QString& path) {
+        QFile::remove(path);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    };
+    const struct {
+        const char* relative;
+        std::function<void(const QString&)> plant;
+        const char* row;
+    } cases[] = {
+        {"logs/202612.log", sparse, "Sending Logs"},
+        {"data/signs/signs.dll", sparse, "Signatures"},
+        {"data/templates/templates.dll", sparse, "Templates (Includes Schedule)"},
+        {"data/templates/head_Weekly.dll", fifo, "Templates (Includes Schedule)"},
+        {"data/signs/sign_Plain.dll", fifo, "Signatures"},
+        {"logs/202611.log", fifo, "Sending Logs"},
+        {"data/macros.dll", fifo, "Macros"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const QString planted = korb + u'/' + QLatin1String(c.relative);
+        const QString target = data.DataFolder + u'/' + QLatin1String(c.relative);
+        const QByteArray saved = Read(planted);
+        c.plant(planted);
+        const QByteArray local = Read(target);
+        Write(data.psPromptsFile, "changed here\r\n");
+        const TransferResult result = Import({c.row, "Input Prompt"});
+        EXPECT_EQ(result.MessageKey, "IMPORT_FAILED");
+        ASSERT_EQ(result.Failed.size(), 1) << result.Failed.join('\n').toStdString();
+        EXPECT_TRUE(result.Failed[0].contains("'" + planted + "'") &&
+                    result.Failed[0].contains("refused"))
+            << result.Failed[0].toStdString();
+        EXPECT_EQ(Read(target), local);
+        EXPECT_EQ(Read(data.psPromptsFile), Read(korb + "/data/prompts.dll"));
+        QFile::remove(planted);
+        WriteFile(planted, saved);
+    }
+}
+
+// A reader of the template (as the scheduler and the window read one, under the folder's lock)
+// while imports of two versions of it alternate sees one version whole: its recipients, subject
+// and body agree.
+TEST_F(DataImportTest, AReaderNeverSeesAMixOfTwoImportedVersions) {
+    const QString k = korb + "/data/templates/";
+    const QString other = NewFolder("other");
+    ASSERT_TRUE(QDir().mkpath(other + "/KorbData/data/templates"));
+    const QString o = other + "/KorbData/data/templates/";
+    const auto version = [](const QString& folder, const char* tag) {
+        WriteFile(
+            folder + "head_Weekly.dll",
+            QStringLiteral("[Head]\r\nTo=%1@example.org\r\nSubject=%1\r\n").arg(tag).toUtf8());
+        WriteFile(folder + "content_Weekly.dll", QByteArray("body ") + tag);
+        Write(folder + "templates.dll", "Weekly\r\n");
+    };
+    version(k, "a");
+    version(o, "b");
+    const auto import = [&](const QString& from) {
+        EXPECT_EQ(DataImport(data)
+                      .Run(DataImport::Source::Export, from, {"Templates (Includes Schedule)"})
+                      .MessageKey,
+                  "IMPORT_SUCC");
+    };
+    import(source);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, mixed{0};
+    std::thread reader([&] {
+        const Mailcore::TemplateReader templates(data.psTemplatesPath);
+        while (!done) {
+            const Mailcore::TemplateData read = templates.Read("Weekly");
+            const QString tag = read.To.section(u'@', 0, 0);
+            if (read.Content != "body " + tag)
+                ++mixed;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        import(i % 2 ? source : other);
+    done = true;
+    reader.join();
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 0);
 }
 
 TEST(DataImportCheck, NeedsAPathAndARealRow) {
