@@ -164,8 +164,10 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
     }
     if (built.Msg.MsgType() == Qpx::qpxHTML) {
         const Mailcore::InlineFileCheck inlineFiles = Mailcore::InlineFileCheck::Of(built.Content);
-        if (!inlineFiles.Refused.isEmpty()) {
-            run.log.Append(QStringLiteral("Error: "), inlineFiles.RefusalText(true));
+        if (!inlineFiles.Unreadable.isEmpty() || !inlineFiles.Refused.isEmpty()) {
+            run.log.Append(QStringLiteral("Error: "), inlineFiles.Unreadable.isEmpty()
+                                                          ? inlineFiles.RefusalText(true)
+                                                          : inlineFiles.UnreadableText());
             msmt_->Disconnect();
             return Handled::Done;
         }

@@ -1,5 +1,7 @@
 #include "smtp/HtmlResources.h"
 
+#include "smtp/PictureSource.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -52,7 +54,7 @@ QString takeFirst(QString& html, QStringView tag, QStringView attribute, const Q
         if (!value || value->start < 0)
             continue;
         const QString path = decodeReferences(value->value);
-        if (path.isEmpty() || HtmlResources::IsRemote(path))
+        if (!PictureSource::Of(path).Inline())
             return {};
         html.replace(value->start, value->length, QStringLiteral("cid:") + cid);
         return path;
@@ -66,12 +68,6 @@ QString HtmlResources::PictureId(int n) {
     return QStringLiteral("DEDODOVAVAVUVAZID") + QString::number(n).rightJustified(2, '0');
 }
 
-bool HtmlResources::IsRemote(const QString& source) {
-    static const QRegularExpression remote(QStringLiteral(R"(^\s*(https?:|cid:|data:|//))"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return remote.match(source).hasMatch();
-}
-
 QString HtmlResources::PicturePath(const HtmlTokenizer::Token& tag,
                                    const HtmlTokenizer::Attribute** source) {
     const HtmlTokenizer::Attribute* src =
@@ -79,7 +75,7 @@ QString HtmlResources::PicturePath(const HtmlTokenizer::Token& tag,
     if (!src || src->start < 0)
         return {};
     const QString path = decodeReferences(src->value);
-    if (path.isEmpty() || IsRemote(path))
+    if (!PictureSource::Of(path).Inline())
         return {};
     if (source)
         *source = src;

@@ -137,25 +137,38 @@ InlineMedia::Kind InlineMedia::OfFile(const QString& path) {
     return file.error() == QFileDevice::NoError ? Of(head) : Kind::Other;
 }
 
-QStringList InlineMedia::LocalFiles(const QString& html) {
-    QString rest = html;
-    QStringList paths = HtmlResources::TakePictures(rest);
-    for (const QString& path :
-         {HtmlResources::TakeBackground(rest), HtmlResources::TakeSound(rest)})
-        if (!path.isEmpty())
-            paths << path;
-    return paths;
+InlineMedia::Kind InlineMedia::OfSource(const PictureSource& source) {
+    if (source.kind() == PictureSource::Kind::Data)
+        return Of(source.Data().first(qMin(source.Data().size(), HeadSize)));
+    return source.kind() == PictureSource::Kind::File ? OfFile(source.Path()) : Kind::Other;
 }
 
-QStringList InlineMedia::Refused(const QString& html) {
-    QStringList refused;
-    for (const QString& path : LocalFiles(html)) {
-        const QFileInfo info(path);
-        if ((info.exists() || info.isSymLink()) && OfFile(path) == Kind::Other &&
-            !refused.contains(path))
-            refused << path;
-    }
-    return refused;
+QList<PictureSource> InlineMedia::Sources(const QString& html) {
+    QString rest = html;
+    QList<PictureSource> sources;
+    for (const QString& reference : HtmlResources::TakePictures(rest))
+        sources << PictureSource::Of(reference);
+    for (const QString& reference :
+         {HtmlResources::TakeBackground(rest), HtmlResources::TakeSound(rest)})
+        if (!reference.isEmpty())
+            sources << PictureSource::Of(reference);
+    return sources;
+}
+
+QStringList InlineMedia::Unreadable(const QList<PictureSource>& sources) {
+    QStringList names;
+    for (const PictureSource& source : sources)
+        if (!source.Readable() && !names.contains(source.Name()))
+            names << source.Name();
+    return names;
+}
+
+QStringList InlineMedia::Refused(const QList<PictureSource>& sources) {
+    QStringList names;
+    for (const PictureSource& source : sources)
+        if (source.Readable() && OfSource(source) == Kind::Other && !names.contains(source.Name()))
+            names << source.Name();
+    return names;
 }
 
 } // namespace Qpx

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "smtp/PictureSource.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,13 +23,16 @@ public:
     static Kind Of(const QByteArray& head);
     // Other for a file that cannot be read.
     static Kind OfFile(const QString& path);
+    static Kind OfSource(const PictureSource& source);
 
-    // The local files the HTML would carry inline, in the writer's order: the pictures, the
-    // background picture, the background sound.
-    static QStringList LocalFiles(const QString& html);
-    // Of those, the ones that name a file, folder or device that is not a readable picture or
-    // sound. A path that names nothing is left out: its part goes out empty.
-    static QStringList Refused(const QString& html);
+    // What the HTML would carry inline, in the writer's order: the pictures, the background
+    // picture, the background sound.
+    static QList<PictureSource> Sources(const QString& html);
+    // The names of those that cannot be read at all: nothing is there, or it may not be opened.
+    static QStringList Unreadable(const QList<PictureSource>& sources);
+    // The names of those that are there but are no picture or sound: a file, folder or device,
+    // or data: bytes.
+    static QStringList Refused(const QList<PictureSource>& sources);
 };
 
 } // namespace Qpx

@@ -10,6 +10,7 @@
 #include "smtp/HeaderParameter.h"
 #include "smtp/HtmlResources.h"
 #include "smtp/InlineMedia.h"
+#include "smtp/PictureSource.h"
 #include "smtp/SubjectText.h"
 
 #include <QFile>
@@ -170,19 +171,16 @@ bool MimeWriter::put(const QByteArray& bytes) {
     return m_buffer.size() < FlushSize || flush();
 }
 
-// The file's Base64 and CR LF. An inline file that cannot be opened gives an empty body; one
-// that is not a picture or a sound by its first bytes stops the message, as does an attachment
-// that cannot be read or a read that fails part way. Only regular files are opened: a pipe or a
+// The file's Base64 and CR LF. A file that cannot be opened stops the message, never an empty
+// part; so does an inline file that is not a picture or a sound by its first bytes, or a read
+// that fails part way. Only regular files are opened: a pipe or a
 // device would block or never end. The size taken as the part begins is what goes out, so a file
 // still being written travels as it was then; one that has shrunk since stops the message, since
 // its part could not be what was announced.
 bool MimeWriter::putFile(const QString& path, Part part) {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (part == Part::Attachment)
-            return fail(path, QStringLiteral("cannot be read"));
-        return put("\r\n");
-    }
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(path, QStringLiteral("cannot be read"));
     const qint64 size = file.size();
     if (size == 0 && part == Part::Inline)
         return fail(path, QStringLiteral("is not a picture or a sound"));
@@ -226,14 +224,24 @@ bool MimeWriter::fail(const QString& path, const QString& reason) {
     return false;
 }
 
-bool MimeWriter::putInline(const QString& path, const QByteArray& contentId) {
-    return put("\r\n" + delimiter() +
-               "\r\n"
-               "Content-Type: application/octet-stream; name=\"f\"\r\n"
-               "Content-Transfer-Encoding: base64\r\n"
-               "Content-ID: <" +
-               contentId + ">\r\n\r\n") &&
-           putFile(path, Part::Inline);
+bool MimeWriter::putInline(const QString& reference, const QByteArray& contentId) {
+    const PictureSource source = PictureSource::Of(reference);
+    if (!source.Inline() || !source.Readable())
+        return fail(source.Name(), QStringLiteral("cannot be read"));
+    if (source.kind() == PictureSource::Kind::Data &&
+        InlineMedia::OfSource(source) == InlineMedia::Kind::Other)
+        return fail(source.Name(), QStringLiteral("is not a picture or a sound"));
+    if (!put("\r\n" + delimiter() +
+             "\r\n"
+             "Content-Type: application/octet-stream; name=\"f\"\r\n"
+             "Content-Transfer-Encoding: base64\r\n"
+             "Content-ID: <" +
+             contentId + ">\r\n\r\n"))
+        return false;
+    if (source.kind() == PictureSource::Kind::File)
+        return putFile(source.Path(), Part::Inline);
+    Fundal::Base64Stream stream(source.Data().size() > Fundal::Base64Stream::LineBytes);
+    return putBase64(stream, source.Data(), true) && put("\r\n");
 }
 
 bool MimeWriter::putAttachment(Attach& attach) {

@@ -31,8 +31,8 @@ public:
     MimeWriter(Message& msg, Sink sink, Progress progress, QString companyURL = CompanyURL,
                QDateTime now = {});
 
-    // False when the sink refused data, a file could not be read or an inline file is not a
-    // picture or a sound; writing stops there.
+    // False when the sink refused data, a file or an inline picture could not be read or an
+    // inline one is not a picture or a sound; writing stops there.
     // For an HTML message Msg.Content holds the rewritten text afterwards.
     bool Write();
     // Which file could not be read and why; empty when no file failed.
@@ -58,7 +58,7 @@ private:
     bool putFile(const QString& path, Part part);
     bool putBase64(Fundal::Base64Stream& stream, QByteArrayView bytes, bool last);
     bool fail(const QString& path, const QString& reason);
-    bool putInline(const QString& path, const QByteArray& contentId);
+    bool putInline(const QString& reference, const QByteArray& contentId);
     bool putAttachment(Attach& attach);
 
     Message& m_msg;

@@ -381,7 +381,15 @@ bool SMTP::SendMsg(Message& Msg) {
         return false;
     }
     if (Msg.MsgType() == qpxHTML) {
-        if (const QStringList refused = InlineMedia::Refused(Msg.Content()); !refused.isEmpty()) {
+        const QList<PictureSource> sources = InlineMedia::Sources(Msg.Content());
+        if (const QStringList unreadable = InlineMedia::Unreadable(sources);
+            !unreadable.isEmpty()) {
+            raiseError(
+                qpxIOErr,
+                QStringLiteral("cannot be read: %1").arg(unreadable.join(QStringLiteral(", "))));
+            return false;
+        }
+        if (const QStringList refused = InlineMedia::Refused(sources); !refused.isEmpty()) {
             raiseError(qpxIOErr, QStringLiteral("not a picture or a sound: %1")
                                      .arg(refused.join(QStringLiteral(", "))));
             return false;

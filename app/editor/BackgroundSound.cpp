@@ -1,6 +1,7 @@
 #include "app/editor/BackgroundSound.h"
 
 #include "app/editor/HtmlEditor.h"
+#include "smtp/PictureSource.h"
 
 #include <cmath>
 
@@ -35,7 +36,8 @@ std::optional<QString> BackgroundSound::Insert(const QString& html, const QStrin
     if (!loop)
         return std::nullopt;
     const QString text = RemoveFirst(html);
-    const QString element = QStringLiteral("<BGSOUND src=\"") + soundPath.toHtmlEscaped() +
+    const QString element = QStringLiteral("<BGSOUND src=\"") +
+                            Qpx::PictureSource::ReferenceTo(soundPath).toHtmlEscaped() +
                             QStringLiteral("\" loop=") + *loop + u'>';
     const qsizetype body = text.indexOf(QLatin1String("</body>"), 0, Qt::CaseInsensitive);
     if (body < 0)

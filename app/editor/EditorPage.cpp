@@ -1,5 +1,7 @@
 #include "app/editor/EditorPage.h"
 
+#include "smtp/PictureSource.h"
+
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -15,7 +17,7 @@ EditorPage::EditorPage(QObject* parent)
     m_Page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     connect(m_Page, &QWebEnginePage::loadFinished, this, [this] { m_Loaded = true; });
     m_Page->setHtml(QStringLiteral("<html><head></head><body></body></html>"),
-                    QUrl(QStringLiteral("file:///")));
+                    Qpx::PictureSource::PageBase());
 }
 
 EditorPage::~EditorPage() {

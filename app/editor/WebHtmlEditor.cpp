@@ -6,6 +6,7 @@
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
+#include "smtp/PictureSource.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -448,7 +449,7 @@ void WebHtmlEditor::StartLoad(const QString& html) {
     const QByteArray bytes = html.toUtf8();
     m_LargeDocument.reset();
     if (bytes.size() <= kSetHtmlLimit) {
-        m_View->page()->setHtml(html, QUrl(QStringLiteral("file:///")));
+        m_View->page()->setHtml(html, Qpx::PictureSource::PageBase());
         return;
     }
     m_LargeDocument =
@@ -595,8 +596,9 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
             const auto answer = Platform::CommonDialogSeam::Show(request);
             path = answer.accepted ? answer.files.value(0) : QString();
         }
-        // The plain path, as the mail writer embeds it.
-        return !path.isEmpty() && Exec(QStringLiteral("insertImage"), path);
+        // The path as the page and the mail writer both read it back.
+        return !path.isEmpty() &&
+               Exec(QStringLiteral("insertImage"), Qpx::PictureSource::ReferenceTo(path));
     }
     default:
         return false;

@@ -23,6 +23,7 @@
 #include "mailcore/sending/SendProcedure.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "smtp/PictureSource.h"
 #include "unitext/UniText.h"
 
 #include <QAction>
@@ -279,7 +280,8 @@ void frmPubMain::menobi_Click() {
         ChooseFile(this, "Choose The Background Picture", PictureFilter, PicturePatterns);
     if (picture.isEmpty())
         return;
-    editor_->SetBodyAttribute(QStringLiteral("background"), picture);
+    editor_->SetBodyAttribute(QStringLiteral("background"),
+                              Qpx::PictureSource::ReferenceTo(picture));
     SetChanged(true);
 }
 

@@ -1,10 +1,10 @@
 #include "mailcore/sending/InlineFileCheck.h"
 
+#include "mailcore/data/Tips.h"
 #include "mailcore/sending/VisiblePictures.h"
 #include "smtp/HtmlResources.h"
 #include "smtp/InlineMedia.h"
-
-#include <QFileInfo>
+#include "smtp/PictureSource.h"
 
 namespace Mailcore {
 
@@ -16,15 +16,21 @@ QString Listed(const QStringList& paths) {
 
 } // namespace
 
-// Only a file goes out: a path that names nothing gives an empty part.
-void InlineFileCheck::unseen(const QString& path) {
-    if (QFileInfo(path).isFile() && !Unseen.contains(path))
-        Unseen << path;
+void InlineFileCheck::unseen(const QString& reference) {
+    if (reference.isEmpty())
+        return;
+    const Qpx::PictureSource source = Qpx::PictureSource::Of(reference);
+    if (source.Inline() && !Unseen.contains(source.Name()))
+        Unseen << source.Name();
 }
 
 InlineFileCheck InlineFileCheck::Of(const QString& html) {
     InlineFileCheck check;
-    check.Refused = Qpx::InlineMedia::Refused(html);
+    const QList<Qpx::PictureSource> sources = Qpx::InlineMedia::Sources(html);
+    check.Unreadable = Qpx::InlineMedia::Unreadable(sources);
+    if (!check.Unreadable.isEmpty())
+        return check;
+    check.Refused = Qpx::InlineMedia::Refused(sources);
     if (!check.Refused.isEmpty())
         return check;
     QStringList shown = VisiblePictures::In(html);
@@ -36,6 +42,11 @@ InlineFileCheck InlineFileCheck::Of(const QString& html) {
     check.unseen(Qpx::HtmlResources::TakeBackground(rest));
     check.unseen(Qpx::HtmlResources::TakeSound(rest));
     return check;
+}
+
+QString InlineFileCheck::UnreadableText() const {
+    return u'\'' + Unreadable.join(QStringLiteral("', '")) + QStringLiteral("' ") +
+           Tips::GetTip(QStringLiteral("PICTURE_MISSING"));
 }
 
 QString InlineFileCheck::RefusalText(bool oneLine) const {

@@ -5,16 +5,20 @@
 
 namespace Mailcore {
 
-// What the local files an HTML body names mean for its send: those that are not pictures or
-// sounds by their content refuse it; pictures and sounds that do not show in the body (hidden
-// pictures, the background picture, the background sound) are told to the user first.
+// What the local pictures and sounds an HTML body names mean for its send: one that cannot be
+// read refuses it, as a missing attachment does; so do files that are not pictures or sounds by
+// their content; pictures and sounds that do not show in the body (hidden pictures, the
+// background picture, the background sound) are told to the user first.
 class InlineFileCheck {
 public:
+    QStringList Unreadable;
     QStringList Refused;
     QStringList Unseen;
 
     static InlineFileCheck Of(const QString& html);
 
+    // The unreadable ones quoted, then the text of the key PICTURE_MISSING.
+    QString UnreadableText() const;
     // The files one a line after the text, or on its line separated by commas for the log.
     QString RefusalText(bool oneLine = false) const;
     // The window's question; the sender says yes to send them.
@@ -23,7 +27,7 @@ public:
     QString Notice() const;
 
 private:
-    void unseen(const QString& path);
+    void unseen(const QString& reference);
 };
 
 } // namespace Mailcore

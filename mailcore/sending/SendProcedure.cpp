@@ -34,6 +34,8 @@ struct SendProcedure::RunState {
     QString companyURL = UserSettings::Value(QStringLiteral("CompanyURL"));
     // The zone too: its file would be read twice per message.
     int utcOffset = QDateTime::currentDateTime().offsetFromUtc();
+    // Pictures of the body that cannot be read stop the run where a missing attachment does.
+    InlineFileCheck inlineFiles = {};
 };
 
 SendProcedure::SendProcedure(SendHost& host)
@@ -77,6 +79,7 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
     }
 
     RunState run{fields, SendLog(SendLog::PathFor(logsPath_, QDate::currentDate())), {}, {}};
+    run.inlineFiles = inlineFiles;
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(QDateTime::currentDateTime()));
     if (!inlineFiles.Unseen.isEmpty())
@@ -130,8 +133,9 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
     MessageAssembly::Assemble(msg, run.fields, run.accountLine, host_.Mode(), run.log);
     host_.RecipientsUsed();
     const ZipsFolder zips = ZipsFolder::ForMode(zipsPath_, host_.Mode());
-    if (const auto failure = AttachmentStep::Attach(msg, run.fields.Attachments, zips, run.log)) {
-        const QString text = failure->Text();
+    const auto failure = AttachmentStep::Attach(msg, run.fields.Attachments, zips, run.log);
+    if (failure || !run.inlineFiles.Unreadable.isEmpty()) {
+        const QString text = failure ? failure->Text() : run.inlineFiles.UnreadableText();
         run.log.Append(QStringLiteral("Error: "), text);
         host_.ShowMessage(SendHost::Style::Exclamation, text);
         psmt_->Disconnect();

@@ -420,8 +420,8 @@ TEST_F(QueueSenderTest, AnAttachmentThatIsGoneFailsItsTemplateNamingIt) {
     EXPECT_TRUE(Queue().isEmpty());
 }
 
-// Nobody is there to ask: a file that is no picture or sound fails its template by name, and a
-// picture that does not show goes out with a line in the log.
+// Nobody is there to ask: a picture that cannot be read or a file that is no picture or sound
+// fails its template by name, and a picture that does not show goes out with a line in the log.
 TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesFailTheirTemplateAndUnseenOnesAreLogged) {
     const QString key = root.filePath("home/.ssh/id_rsa");
     const QString pixel = root.filePath("home/pixel.gif");
@@ -433,7 +433,11 @@ TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesFailTheirTemplateAndUnseenOn
                               ("<p>Hi</p><img src=\"" + key + "\" hidden>").toUtf8());
     SchedulerTest::WriteBytes(paths.psTemplatesPath + "/content_Pixel.dll",
                               ("<p>Hi</p><img src=\"" + pixel + "\" width=0>").toUtf8());
-    WriteLines(paths.QueuesFile, {"Key", "Pixel"});
+    Template("Gone", {{"To", "c@example.org"}, {"Type", "Rich"}});
+    SchedulerTest::WriteBytes(
+        paths.psTemplatesPath + "/content_Gone.dll",
+        ("<img src=\"file://localhost" + root.filePath("gone%20pic.png") + "?v=2\">").toUtf8());
+    WriteLines(paths.QueuesFile, {"Key", "Pixel", "Gone"});
     Run();
 
     const QList<Peers::ReceivedMail> mails = server.messages();
@@ -445,6 +449,8 @@ TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesFailTheirTemplateAndUnseenOn
                              key))
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("Notice: sent inline, not shown in the message: " + pixel));
+    EXPECT_TRUE(log.contains("Error: '" + root.filePath("gone pic.png") + "' PICTURE_MISSING"))
+        << log.join('\n').toStdString();
     EXPECT_TRUE(Queue().isEmpty());
 }
 

@@ -112,12 +112,17 @@ TEST_F(InlineFiles, EveryExistingLocalFileThatIsNoPictureOrSoundIsRefused) {
                        "<img src=\"%5\"><img src=\"https://example.org/%1\"><img src=\"%6\">"
                        "<img src=\"%1\"><bgsound src=\"%7\">")
             .arg(key, picture, empty, folder, dir.filePath("missing.gif"), pipe, sound);
-    EXPECT_EQ(
-        InlineMedia::LocalFiles(html),
-        (QStringList{picture, empty, folder, dir.filePath("missing.gif"), pipe, key, key, sound}));
-    EXPECT_EQ(InlineMedia::Refused(html), (QStringList{empty, folder, pipe, key}));
+    const QList<PictureSource> sources = InlineMedia::Sources(html);
+    EXPECT_EQ(sources.size(), 8);
+    EXPECT_EQ(InlineMedia::Refused(sources), (QStringList{empty, folder, pipe, key}));
+    EXPECT_EQ(InlineMedia::Unreadable(sources), QStringList{dir.filePath("missing.gif")});
+    const QString pasted = u"data:text/plain;base64,"_qs + QByteArray("not a picture").toBase64();
+    EXPECT_EQ(InlineMedia::Refused(InlineMedia::Sources(u"<img src=\"%1\">"_qs.arg(pasted))),
+              QStringList{PictureSource::Of(pasted).Name()});
     EXPECT_TRUE(
-        InlineMedia::Refused(u"<img src=\"%1\"><bgsound src=%2>"_qs.arg(picture, sound)).isEmpty());
+        InlineMedia::Refused(
+            InlineMedia::Sources(u"<img src=\"%1\"><bgsound src=%2>"_qs.arg(picture, sound)))
+            .isEmpty());
 }
 
 // A file that changes into something else after the check still does not go out.
@@ -150,13 +155,19 @@ TEST_F(InlineFiles, SendMsgRefusesBeforeTheServerSeesAnything) {
     to->EmailAddr("ann@example.org");
     msg.Receivers()->Add(to);
     msg.MsgType(qpxHTML);
-    msg.Content(u"<p>hi</p><img src=\"%1\" style=\"display:none\">"_qs.arg(key));
-    smtp.Connect("127.0.0.1", server.port());
-    ASSERT_EQ(smtp.State(), qpxConnected);
-    EXPECT_FALSE(smtp.SendMsg(msg));
-    EXPECT_EQ(smtp.ErrCode(), qpxIOErr);
-    EXPECT_TRUE(smtp.ErrDesc().contains(key)) << smtp.ErrDesc().toStdString();
-    smtp.Disconnect();
+    const QString missing = dir.filePath("gone pic.gif");
+    for (const auto& [reference, named] :
+         {std::pair{key, key},
+          std::pair{QString(u"file://localhost"_qs + QString(missing).replace(u' ', u"%20"_qs)),
+                    missing}}) {
+        msg.Content(u"<p>hi</p><img src=\"%1\" style=\"display:none\">"_qs.arg(reference));
+        smtp.Connect("127.0.0.1", server.port());
+        ASSERT_EQ(smtp.State(), qpxConnected);
+        EXPECT_FALSE(smtp.SendMsg(msg));
+        EXPECT_EQ(smtp.ErrCode(), qpxIOErr);
+        EXPECT_TRUE(smtp.ErrDesc().contains(named)) << smtp.ErrDesc().toStdString();
+        smtp.Disconnect();
+    }
     EXPECT_TRUE(server.messages().isEmpty());
 }
 

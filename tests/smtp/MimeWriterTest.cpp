@@ -190,33 +190,38 @@ TEST(MimeBody, PlainMessageLayoutAndSteps) {
     EXPECT_TRUE(data.endsWith("\r\n\r\n\r\n--====000ZeloSMTPCSeparator====--"));
 }
 
-TEST(MimeBody, MissingPictureGoesOutAsAnEmptyPart) {
-    Message msg;
-    msg.MsgType(qpxHTML);
-    msg.Content("<img src=\"/no/such/picture.gif\">");
-    QList<int> steps;
-    const QJsonObject parsed = Peers::MimeReader::readBytes(written(msg, &steps));
-    EXPECT_EQ(steps, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    const QList<QJsonObject> parts = Peers::MimeReader::parts(parsed);
-    ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(parts[1]["text"].toString(), "<img src=cid:DEDODOVAVAVUVAZID00>");
-    EXPECT_EQ(parts[2]["content_id"].toString(), "<DEDODOVAVAVUVAZID00>");
-    EXPECT_EQ(parts[2]["size"].toInt(), 0);
-}
-
-TEST(MimeBody, PipesAndDevicesAreNeverOpened) {
+// Whatever the page shows and nothing here can read stops the message where its part would
+// begin: never an empty part. A pipe or a device is never opened either.
+TEST(MimeBody, AnInlineSourceThatCannotBeReadStopsTheMessage) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath("pipe.gif");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    Message msg;
-    msg.MsgType(qpxHTML);
-    msg.Content("<body background=\"" + pipe + "\"><img src=\"" + pipe +
-                "\"><img src=\"/dev/zero\"><bgsound src=\"/dev/urandom\">");
-    const QList<QJsonObject> parts =
-        Peers::MimeReader::parts(Peers::MimeReader::readBytes(written(msg)));
-    ASSERT_EQ(parts.size(), 6);
-    for (qsizetype i = 2; i < parts.size(); ++i)
-        EXPECT_EQ(parts[i]["size"].toInt(), 0) << parts[i]["content_id"].toString().toStdString();
+    const struct {
+        QString html;
+        QString named;
+    } cases[] = {
+        {"<img src=\"/no/such/picture.gif\">", "/no/such/picture.gif"},
+        {"<img src=\"file://server/share/p.gif\">", "file://server/share/p.gif"},
+        {"<img src=\"data:image/gif;base64,R0lG*\">", "data:image/gif;base64,R0lG*"},
+        {"<body background=\"" + pipe + "\">", pipe},
+        {"<bgsound src=\"/dev/urandom\">", "/dev/urandom"},
+    };
+    for (const auto& c : cases) {
+        Message msg;
+        msg.MsgType(qpxHTML);
+        msg.Content(c.html);
+        QByteArray out;
+        MimeWriter writer(
+            msg,
+            [&out](const QByteArray& data) {
+                out += data;
+                return true;
+            },
+            [](int) {});
+        EXPECT_FALSE(writer.Write()) << c.html.toStdString();
+        EXPECT_EQ(writer.Failure(), c.named + ": cannot be read");
+        EXPECT_FALSE(out.contains("Content-ID:")) << c.html.toStdString();
+    }
 }
 
 // A file still being written travels as it stood when its part began: the writer is between
@@ -406,9 +411,13 @@ TEST(HtmlResources, PicturesBecomeContentIds) {
         {R"(<img src="a.gif"><img src="http://h/x.gif"><img src="b.gif">)",
          R"(<img src=cid:DEDODOVAVAVUVAZID00><img src="http://h/x.gif"><img src=cid:DEDODOVAVAVUVAZID01>)",
          {"a.gif", "b.gif"}},
-        {R"(<img src="https://h/x"><img src="//h/x"><img src="cid:k"><img src="data:image/gif;base64,R0">)",
-         R"(<img src="https://h/x"><img src="//h/x"><img src="cid:k"><img src="data:image/gif;base64,R0">)",
+        {R"(<img src="https://h/x"><img src="//h/x"><img src="cid:k"><img src=" ">)",
+         R"(<img src="https://h/x"><img src="//h/x"><img src="cid:k"><img src=" ">)",
          {}},
+        // a picture pasted from a browser carries its bytes; it goes inline like a file
+        {R"(<img src="data:image/gif;base64,R0lGODlh">)",
+         R"(<img src=cid:DEDODOVAVAVUVAZID00>)",
+         {"data:image/gif;base64,R0lGODlh"}},
         {R"(<img src='c d.gif'><img src=e.gif alt=1>)",
          R"(<img src=cid:DEDODOVAVAVUVAZID00><img src=cid:DEDODOVAVAVUVAZID01 alt=1>)",
          {"c d.gif", "e.gif"}},

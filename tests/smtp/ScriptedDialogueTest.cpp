@@ -229,7 +229,8 @@ TEST(ScriptedDialogue, EnvelopeWithoutRecipientsAndARefusedData) {
         for (const QString& address : c.addresses)
             msg.Receivers()->Add(to(address));
         msg.MsgType(qpxHTML);
-        msg.Content("<img src=\"a.gif\">");
+        const QString html = QStringLiteral("<img src=\"" CORVIMO_TEST_DATA_DIR "/pixel.gif\">");
+        msg.Content(html);
         QJsonArray steps{reply("220 hi\r\n"), reply("250 hello\r\n"), reply("250 ok\r\n")};
         if (!c.addresses.isEmpty())
             steps.append(reply("250 ok\r\n"));
@@ -237,7 +238,7 @@ TEST(ScriptedDialogue, EnvelopeWithoutRecipientsAndARefusedData) {
         const Outcome outcome = send(steps, msg);
         EXPECT_FALSE(outcome.sent) << c.what;
         EXPECT_EQ(outcome.received, "HELO " + hello() + "\r\n" + c.envelope) << c.what;
-        EXPECT_EQ(msg.Content(), "<img src=\"a.gif\">") << c.what;
+        EXPECT_EQ(msg.Content(), html) << c.what;
     }
 }
 

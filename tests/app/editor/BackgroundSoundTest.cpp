@@ -25,9 +25,9 @@ TEST(BackgroundSound, LoopCountTable) {
 }
 
 TEST(BackgroundSound, TakesThePlaceOfTheBodyEndOrIsAppended) {
-    const QString path = "/home/u/My \"Sounds\" & <more>/ding.wav";
-    const QString element =
-        "<BGSOUND src=\"/home/u/My &quot;Sounds&quot; &amp; &lt;more&gt;/ding.wav\" loop=2>";
+    const QString path = "/home/u/My \"Sounds\" & <more> #1/ding.wav";
+    const QString element = "<BGSOUND src=\"/home/u/My &quot;Sounds&quot; &amp; &lt;more&gt; "
+                            "%231/ding.wav\" loop=2>";
     EXPECT_EQ(BackgroundSound::Insert("<html><BODY>hi</BODY></html>", path, 2),
               "<html><BODY>hi\r\n" + element + "\r\n</html>");
     EXPECT_EQ(BackgroundSound::Insert("<p>no end", path, 2), "<p>no end\r\n" + element + "\r\n");

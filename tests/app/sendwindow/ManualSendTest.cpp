@@ -25,9 +25,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,6 +374,50 @@ TEST_F(ManualSendTest, F5AsksBeforeUnseenPicturesAndRefusesOtherLocalFiles) {
     EXPECT_TRUE(std::any_of(parts.cbegin(), parts.cend(), [](const QJsonObject& part) {
         return part["content_id"].toString() == "<DEDODOVAVAVUVAZID00>" && part["size"] == 6;
     }));
+}
+
+// The picture forms the page shows go out with their bytes on F5; one the page cannot find is
+// named in a box and nothing is sent, as a missing attachment would be.
+TEST_F(ManualSendTest, F5SendsThePicturesThePageShowsAndNamesOneThatCannotBeRead) {
+    Compose();
+    main.Controls().opt[8]->setChecked(true);
+    const QString folder = files.filePath("my pics");
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    const QByteArray png = buffer.data();
+    const QByteArray pasted = png + "pasted";
+    Write(folder + "/p1.png", png);
+    const QString escaped = QString(folder).replace(u" "_qs, u"%20"_qs);
+    main.Editor().SetDocumentHtml(
+        u"<html><body><p>Hi</p><img src=\"file://localhost%1/p1.png?v=2#x\">"
+        "<img src=\"data:image/png;base64,%2\"></body></html>"_qs.arg(
+            escaped, QString::fromLatin1(pasted.toBase64())));
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
+    EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
+    ASSERT_EQ(server->messages().size(), 1);
+    const QList<QJsonObject> parts =
+        Peers::MimeReader::parts(Peers::MimeReader::readBytes(server->messages()[0].data));
+    for (const auto& [id, bytes] :
+         {std::pair{"<DEDODOVAVAVUVAZID00>", png}, std::pair{"<DEDODOVAVAVUVAZID01>", pasted}}) {
+        const auto part = std::find_if(parts.cbegin(), parts.cend(), [id](const QJsonObject& p) {
+            return p["content_id"].toString() == QLatin1String(id);
+        });
+        ASSERT_NE(part, parts.cend()) << id;
+        EXPECT_EQ((*part)["size"].toInt(), bytes.size()) << id;
+    }
+
+    boxes.clear();
+    main.Editor().SetDocumentHtml(
+        u"<html><body><p>Hi</p><img src=\"file://%1/gone.png\"></body></html>"_qs.arg(escaped));
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
+    EXPECT_EQ(boxes, QStringList{u'\'' + folder + QStringLiteral("/gone.png' ") +
+                                 Mailcore::Tips::GetTip(QStringLiteral("PICTURE_MISSING"))});
+    EXPECT_EQ(server->messages().size(), 1);
+    main.grab().save(Shots() + QStringLiteral("/main-picture-missing.png"));
 }
 
 TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {

@@ -5,6 +5,7 @@
 #include "app/editor/WebHtmlEditor.h"
 #include "foundation/TxtFile.h"
 #include "platform/ui/CommonDialogSeam.h"
+#include "smtp/PictureSource.h"
 #include "tests/e2e/SendRun.h"
 #include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/peers/MimeReader.h"
@@ -12,11 +13,14 @@
 #include "tests/support/peers/TestCa.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -136,4 +140,122 @@ TEST(RichMailE2e, ComposedBodyGoesOutWithItsPictureAndSound) {
         EXPECT_EQ(part[u"sha256"].toString(), Sha256(expected.bytes));
     }
     EXPECT_FALSE(sent.contains(QStringLiteral("Pics A&")));
+}
+
+// The page and the mail agree on every picture: each form the page shows goes out with its
+// bytes, a picture pasted from the clipboard among them; one the page cannot show (relative to
+// the program's working folder, not to the page's base) stops the send with a box naming it.
+TEST(RichMailE2e, WhatThePageShowsIsWhatIsSent) {
+    Peers::TestCa::trusted();
+    Peers::SmtpServerOptions options;
+    options.mode = Peers::SmtpMode::StartTls;
+    options.authRequired = true;
+    Peers::SmtpServer server(options);
+    ASSERT_TRUE(server.isRunning());
+    E2e::SendRun run;
+    run.Account(server.port());
+    const QString pics = run.Home() + QStringLiteral("/pics");
+    ASSERT_TRUE(QDir().mkpath(pics));
+    const QByteArray red = WriteBytes(pics + "/p1.png", Png());
+    const QByteArray spaced = WriteBytes(pics + "/a b.png", Png().append("spaced"));
+    const QString odd = pics + "/50%41 #1?.png"; // as the picture dialog puts it in
+    const QByteArray oddBytes = WriteBytes(odd, Png().append("odd"));
+    const QString base64 = QString::fromLatin1(spaced.toBase64());
+    const struct {
+        QString source;
+        QByteArray bytes;
+    } shown[] = {
+        {"file://" + pics + "/p1.png", red},
+        {"file://localhost" + pics + "/p1.png", red},
+        {pics + "/a%20b.png", spaced},
+        {pics + "/p1.png?v=2", red},
+        {pics + "/p1.png#x", red},
+        {pics.mid(1) + "/p1.png", red},
+        {"data:image/png;base64," + base64, spaced},
+        {Qpx::PictureSource::ReferenceTo(odd), oddBytes},
+    };
+    QString body;
+    for (const auto& picture : shown)
+        body += "<img src=\"" + picture.source + "\">";
+
+    Tavrel::WebHtmlEditor editor;
+    editor.View()->resize(600, 400);
+    editor.View()->show();
+    editor.SetDocumentHtml("<html><body><p>Pictures</p>" + body + "</body></html>");
+    const QString everyShown = QStringLiteral(R"JS((function () {
+      var all = Array.prototype.slice.call(document.images);
+      if (!all.every(function (i) { return i.complete; })) return 'loading';
+      return all.map(function (i) { return i.naturalWidth > 0 ? 'shown' : 'not shown'; }).join();
+    })())JS");
+    const auto pageSays = [&] {
+        QString said;
+        QTest::qWaitFor(
+            [&] {
+                said = Testing::InPage(editor, everyShown).toString();
+                return said != u"loading";
+            },
+            60000);
+        return said;
+    };
+    // A picture copied as image data alone (as a browser's "Copy Image" may leave it), pasted
+    // after the first word: the page holds it as a data: address.
+    QImage copied(5, 4, QImage::Format_RGB32);
+    copied.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(copied);
+    Testing::SelectText(editor, 8, 8);
+    editor.View()->setFocus();
+    QTest::keyClick(editor.View()->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    static const QRegularExpression pastedData(
+        QStringLiteral(R"(src="data:image/png;base64,([^"]+))"));
+    QByteArray pasted;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRegularExpressionMatch match = pastedData.match(
+                Testing::DocumentHtml(editor).section(QStringLiteral("<img"), 1, 1));
+            pasted = QByteArray::fromBase64(match.captured(1).toLatin1());
+            return !pasted.isEmpty();
+        },
+        60000))
+        << Testing::DocumentHtml(editor).left(300).toStdString();
+    QStringList all(std::size(shown) + 1, QStringLiteral("shown"));
+    ASSERT_EQ(pageSays(), all.join(u','));
+
+    E2e::SendRun::Template t;
+    t.to = QStringLiteral("ann@example.org");
+    t.subject = QStringLiteral("Pictures");
+    t.rich = true;
+    run.Save(QStringLiteral("pics"), t);
+    const QString content = run.Home() + "/data/Zelo/Korb/data/templates/content_pics.dll";
+    ASSERT_TRUE(Fundal::TxtFile().WriteByCharset(content, Testing::DocumentHtml(editor),
+                                                 QStringLiteral("utf-8")));
+    QStringList out = run.Send(QStringLiteral("pics"));
+    ASSERT_EQ(out.value(out.size() - 1), QStringLiteral("RESULT Sent 1/1"))
+        << out.join('\n').toStdString();
+    ASSERT_EQ(server.messages().size(), 1);
+    const QJsonObject m = MimeReader::read(server.messages()[0].file);
+    ASSERT_FALSE(m.isEmpty());
+    QList<QByteArray> expected{pasted};
+    for (const auto& picture : shown)
+        expected << picture.bytes;
+    for (qsizetype n = 0; n < expected.size(); ++n) {
+        SCOPED_TRACE(n);
+        const QJsonObject part = PartWithId(m, u"DEDODOVAVAVUVAZID0"_qs + QString::number(n));
+        EXPECT_EQ(part[u"size"].toInt(), expected[n].size());
+        EXPECT_EQ(part[u"sha256"].toString(), Sha256(expected[n]));
+    }
+
+    // Where the program started holds p1.png: the page does not look there, and neither does
+    // the send.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pics));
+    editor.SetDocumentHtml(QStringLiteral("<html><body><img src=\"p1.png\"></body></html>"));
+    EXPECT_EQ(pageSays(), QStringLiteral("not shown"));
+    ASSERT_TRUE(Fundal::TxtFile().WriteByCharset(content, Testing::DocumentHtml(editor),
+                                                 QStringLiteral("utf-8")));
+    out = run.Send(QStringLiteral("pics"));
+    QDir::setCurrent(started);
+    EXPECT_EQ(out.value(out.size() - 1), QStringLiteral("RESULT AttachmentFailed 0/0"));
+    EXPECT_TRUE(out.filter(QStringLiteral("BOX 1 '/p1.png' cannot be read")).size() == 1)
+        << out.join('\n').toStdString();
+    EXPECT_EQ(server.messages().size(), 1);
 }

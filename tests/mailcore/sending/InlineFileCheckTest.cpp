@@ -1,4 +1,5 @@
 #include "mailcore/sending/InlineFileCheck.h"
+#include "mailcore/data/Tips.h"
 #include "mailcore/sending/VisiblePictures.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,8 @@ TEST(InlineFileCheck, UnseenFilesAreThoseTheWriterTakesButTheBodyDoesNotShow) {
     const QString html =
         QStringLiteral("<body background=\"%1\"><img src=\"%2\"><img src=\"%3\" width=0>"
                        "<img src=\"%2\" hidden><p title='<img src=\"%2\">'>x</p>"
-                       "<img src=\"%5\" hidden><bgsound src=\"%4\">")
-            .arg(back, shown, hidden, ring, dir.filePath("gone.gif"));
+                       "<bgsound src=\"%4\">")
+            .arg(back, shown, hidden, ring);
     const InlineFileCheck check = InlineFileCheck::Of(html);
     EXPECT_TRUE(check.Refused.isEmpty());
     EXPECT_TRUE(check.Question().contains(u'\n' + hidden + u'\n'));
@@ -77,6 +78,21 @@ TEST(InlineFileCheck, UnseenFilesAreThoseTheWriterTakesButTheBodyDoesNotShow) {
     EXPECT_EQ(refused.Refused, QStringList{key});
     EXPECT_TRUE(refused.RefusalText().endsWith(u":\n" + key));
     EXPECT_TRUE(refused.RefusalText(true).endsWith(u": " + key));
+}
+
+// A picture that cannot be read refuses the send before anything else is looked at, named as
+// the page resolves it.
+TEST(InlineFileCheck, APictureThatCannotBeReadIsNamed) {
+    QTemporaryDir dir;
+    const QString gone = dir.filePath("a b.png");
+    const InlineFileCheck check = InlineFileCheck::Of(
+        u"<img src=\"file://localhost%1\"><img src=\"file://server/x.png\">"
+        "<img src=\"%1\" hidden>"_qs.arg(QString(gone).replace(u" "_qs, u"%20"_qs)));
+    EXPECT_EQ(check.Unreadable, (QStringList{gone, u"file://server/x.png"_qs}));
+    EXPECT_TRUE(check.Refused.isEmpty());
+    EXPECT_TRUE(check.Unseen.isEmpty());
+    EXPECT_EQ(check.UnreadableText(), u"'"_qs + gone + u"', 'file://server/x.png' "_qs +
+                                          Mailcore::Tips::GetTip(u"PICTURE_MISSING"_qs));
 }
 
 } // namespace
