@@ -4,6 +4,7 @@
 
 #include "platform/charset/Charset.h"
 #include "platform/charset/LargeBuffer.h"
+#include "platform/files/StoredFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -201,8 +202,8 @@ QString Base64::Encode(const QString& Source, const QString& CharSet) const {
 }
 
 QString Base64::EncodeFile(const QString& astrFile) const {
-    QFile file(astrFile);
-    if (!QFileInfo(astrFile).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!Platform::StoredFile::Open(astrFile, Platform::StoredFile::Kind::Copied, file))
         return {};
     // The size taken now is what is encoded: a file still being written gives what it held
     // then; one that shrinks meanwhile gives nothing, as it cannot be read to that size.

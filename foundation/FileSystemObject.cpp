@@ -185,10 +185,9 @@ std::optional<FileItem> FileSystemObject::GetFile(const QString& FileSpec) const
 }
 
 std::optional<TextStream> FileSystemObject::OpenTextFile(const QString& FileName) const {
-    QFile file(FileName);
-    if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    auto text = LineFile::Decode(FileName, file.readAll());
+    // Through the bounded reader: a pipe, device or folder in the file's place is named and
+    // refused, never waited on or read without end.
+    auto text = LineFile::Read(FileName);
     if (!text)
         return std::nullopt;
     return TextStream(std::move(*text));

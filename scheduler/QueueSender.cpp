@@ -203,6 +203,8 @@ std::optional<bool> QueueSender::Deliver(const Run& run, TemplateMessage& built,
                                          const Mailcore::SendJournal& journal) {
     host_.Template(built.Subject, built.Content);
     const Mailcore::MacroExpander macros(paths_.psMacrosFile, [this] { return clock_.Now(); });
+    if (!macros.Unread().isEmpty())
+        run.log.Append(QStringLiteral("Error: "), macros.Unread());
     const Mailcore::MessageDelivery delivery(
         host_, run.log, macros, msmt_,
         [this, &run](const Mailcore::SendSettings&) { Connect(run); },

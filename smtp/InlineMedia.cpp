@@ -2,6 +2,8 @@
 
 #include "smtp/HtmlResources.h"
 
+#include "platform/files/StoredFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -130,8 +132,8 @@ InlineMedia::Kind InlineMedia::Of(const QByteArray& head) {
 }
 
 InlineMedia::Kind InlineMedia::OfFile(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!Platform::StoredFile::Open(path, Platform::StoredFile::Kind::Copied, file))
         return Kind::Other;
     const QByteArray head = file.read(HeadSize);
     return file.error() == QFileDevice::NoError ? Of(head) : Kind::Other;

@@ -4,6 +4,7 @@
 #include "foundation/GenFuns.h"
 #include "platform/charset/Charset.h"
 #include "platform/charset/StrictReader.h"
+#include "platform/files/StoredFile.h"
 #include "smtp/ContactForm.h"
 #include "smtp/EncodedWord.h"
 #include "smtp/HeaderLine.h"
@@ -178,8 +179,8 @@ bool MimeWriter::put(const QByteArray& bytes) {
 // still being written travels as it was then; one that has shrunk since stops the message, since
 // its part could not be what was announced.
 bool MimeWriter::putFile(const QString& path, Part part) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!Platform::StoredFile::Open(path, Platform::StoredFile::Kind::Copied, file))
         return fail(path, QStringLiteral("cannot be read"));
     const qint64 size = file.size();
     if (size == 0 && part == Part::Inline)

@@ -8,6 +8,7 @@
 #include "unitext/TextFileBytes.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/StoredFile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -718,8 +719,9 @@ int UniText::Lines() const {
 bool UniText::LoadFile(const QString& filename, int ifNoByteOrderMark) {
     if (filename.isEmpty())
         return false;
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or device named here is refused, never waited on.
+    QFile file;
+    if (!Platform::StoredFile::Open(filename, Platform::StoredFile::Kind::Copied, file))
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

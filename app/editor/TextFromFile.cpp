@@ -1,8 +1,7 @@
 #include "app/editor/TextFromFile.h"
 
-#include "foundation/TxtFile.h"
-
-#include <QFile>
+#include "platform/files/StoredFile.h"
+#include "platform/text/TextEncoding.h"
 
 namespace Tavrel {
 
@@ -15,11 +14,11 @@ QStringList TextFromFile::Filters(bool richBody) {
 }
 
 std::optional<QString> TextFromFile::Read(const QString& path) {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
+    // One bounded read: a pipe or device named here is refused, never waited on.
+    const auto read = Platform::StoredFile::Read(path, Platform::StoredFile::Kind::Content);
+    if (!read.Ok())
         return std::nullopt;
-    probe.close();
-    return Fundal::TxtFile().AutoRead(path);
+    return Platform::TextEncoding::Decode(read.bytes, Platform::TextEncoding::Detect(read.bytes));
 }
 
 } // namespace Tavrel

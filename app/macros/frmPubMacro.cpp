@@ -27,7 +27,7 @@ frmPubMacro::frmPubMacro(QWidget* parent, QString macrosFile, Mailcore::MacroExp
                          std::function<void(frmPubMacroDetail&)> showEditor)
     : ListManager(parent, QStringLiteral("frmPubMacro"), QStringLiteral("Macros Manager"),
                   HelpPage),
-      file_(std::move(macrosFile)), expander_(file_, std::move(clock)),
+      file_(std::move(macrosFile)), expander_(std::move(clock)),
       showEditor_(std::move(showEditor)) {
     lsv_ = new QTreeWidget(this);
     lsv_->setObjectName(QStringLiteral("lsv"));

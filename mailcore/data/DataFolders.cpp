@@ -6,6 +6,7 @@
 #include "mailcore/data/UserSettings.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/AtomicFileGroup.h"
+#include "platform/files/FolderLock.h"
 #include "platform/process/InstanceLock.h"
 
 #include <QDir>
@@ -115,6 +116,12 @@ bool DataFolders::InitDataFolders() {
     for (const QString& folder : {zelo, p.DataFolder, p.DataPath, p.psSignsPath, p.psTemplatesPath,
                                   p.psLogsPath, p.psZipsPath})
         ErrorPolicy::Check(makeFolder(folder), QStringLiteral("create ") + folder);
+    // Their files are replaced by rename (an import, a rewrite): an append must be locked out
+    // from the first one on, also before any writer made the lock file.
+    for (const QString& folder :
+         {p.DataFolder, p.DataPath, p.psSignsPath, p.psTemplatesPath, p.psLogsPath, p.psZipsPath})
+        ErrorPolicy::Check(Platform::FolderLock::MakeFile(folder),
+                           QStringLiteral("create the lock file in ") + folder);
     for (const QString& file :
          {p.psTemplatesFile, p.psSendersFile, p.psSignsFile, p.QueuesFile, p.psOptionsFile,
           p.psPromptsFile, p.psMacrosFile, p.psProxyFile, p.psSMTPFile, p.MarkerFile})

@@ -3,6 +3,8 @@
 #include "foundation/TxtFile.h"
 #include "mailcore/schedule/LineFile.h"
 #include "mailcore/sending/SpaceTrim.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FolderLock.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -35,6 +37,11 @@ QStringList InputPrompts::ReadPrompts() const {
 }
 
 bool InputPrompts::SavePrompts(const QStringList& boxTexts) const {
+    // Read and appended under one lock: two saves at once (a send's and File > Save) would
+    // otherwise both add the entries neither had seen.
+    const Platform::FolderLock lock(Platform::AtomicFile::LockedFolder(file_));
+    if (!lock.IsHeld())
+        return false;
     // A file that is there but cannot be read is not taken as empty: it would gain every entry.
     const std::optional<QStringList> lines = LineFile::Read(file_);
     if (!lines && QFileInfo::exists(file_))

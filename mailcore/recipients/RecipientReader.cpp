@@ -1,6 +1,7 @@
 #include "mailcore/recipients/RecipientReader.h"
 
 #include "mailcore/recipients/RecipientFile.h"
+#include "platform/files/StoredFile.h"
 #include "platform/text/LineReader.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/TextLimit.h"
@@ -158,8 +159,9 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
     const bool twoColumns = columnMode == u"2";
     if (twoColumns && separator.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The user's file, of any size; but a pipe or device named here is refused, never waited on.
+    QFile file;
+    if (!Platform::StoredFile::Open(path, Platform::StoredFile::Kind::Copied, file))
         return {};
     // One read of the file and one pass to find its encoding. ASCII and UTF-8 are split as
     // bytes, so only the names and addresses are ever decoded.

@@ -1,6 +1,6 @@
 #include "mailcore/sending/FolderArchive.h"
 
-#include "foundation/TxtFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,7 +214,8 @@ bool FolderArchive::MarkIfEmpty(const QString& folder) {
     const QDir dir(folder);
     if (!dir.isEmpty(AnyEntry))
         return true;
-    return Fundal::TxtFile().AppendLine(dir.filePath(QString::fromLatin1(EmptyMarker)), QString());
+    // Written whole, not appended: an append would leave a lock file in the user's folder.
+    return Platform::AtomicFile::Replace(dir.filePath(QString::fromLatin1(EmptyMarker)), "\r\n");
 }
 
 std::optional<QString> FolderArchive::Write(const QString& folder, const QString& archivePath) {

@@ -146,6 +146,8 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
         run.log.Append(QStringLiteral("Subject: "), Qpx::SubjectText::Clean(msg.Subject()));
     run.log.Append(QStringLiteral("Content: \r\n") + msg.Content());
     const MacroExpander macros(DataFolders::Paths().psMacrosFile);
+    if (!macros.Unread().isEmpty())
+        run.log.Append(QStringLiteral("Error: "), macros.Unread());
     // A one-by-one run of the same message that was cut off (the program killed or ended during
     // it, or Cancel) can take up after the recipients it served, for a while.
     const SendJournalFolder journals(DataFolders::Paths().DataPath,

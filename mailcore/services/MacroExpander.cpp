@@ -1,8 +1,10 @@
 #include "mailcore/services/MacroExpander.h"
 
-#include "foundation/FileSystemObject.h"
+#include "foundation/LineFile.h"
 #include "mailcore/services/HtmlLineBreaks.h"
 #include "mailcore/services/MacroStore.h"
+#include "platform/files/StoredFile.h"
+#include "platform/text/TextLimit.h"
 #include "smtp/Message.h"
 
 #include <algorithm>
@@ -45,11 +47,34 @@ MacroExpander::RecipientValues::From(const std::optional<Recipient>& recipient) 
 }
 
 MacroExpander::MacroExpander(QString macrosFile, Clock clock, NamedDateFormats formats)
-    : file_(std::move(macrosFile)), clock_(std::move(clock)), formats_(std::move(formats)) {
+    : MacroExpander(std::move(clock), std::move(formats)) {
+    load(macrosFile);
+}
+
+MacroExpander::MacroExpander(Clock clock, NamedDateFormats formats)
+    : clock_(std::move(clock)), formats_(std::move(formats)) {
     if (!clock_)
         clock_ = [] {
             return QDateTime::currentDateTime();
         };
+}
+
+void MacroExpander::load(const QString& macrosFile) {
+    using Platform::StoredFile;
+    // A pipe, device or folder in the file's place is named, never waited on or read whole.
+    const StoredFile::Result read = StoredFile::Read(macrosFile, StoredFile::Kind::Record);
+    if (read.status == StoredFile::Status::Missing)
+        return;
+    if (!read.Ok()) {
+        unread_ = read.why;
+        return;
+    }
+    const std::optional<QString> text = Fundal::LineFile::Decode(macrosFile, read.bytes);
+    if (!text) {
+        unread_ = Platform::TextLimit::Refusal(macrosFile);
+        return;
+    }
+    lines_ = Fundal::LineFile::Split(*text);
 }
 
 std::optional<MacroExpander::Recipient>
@@ -110,17 +135,13 @@ void MacroExpander::Expand(QString& subject, QString& content, bool html,
     const RecipientValues values = RecipientValues::From(recipient);
     if (html)
         content = HtmlLineBreaks::Join(content);
-    auto stream = Fundal::FileSystemObject().OpenTextFile(file_);
-    if (!stream)
-        return;
     const std::pair<QString, const QString*> recipientMacros[] = {
         {QStringLiteral("{First Name of The Recipient}"), &values.FirstName},
         {QStringLiteral("{Last Name of The Recipient}"), &values.LastName},
         {QStringLiteral("{Full Name of The Recipient}"), &values.FullName},
         {QStringLiteral("{Email Address of The Recipient}"), &values.EmailAddress},
     };
-    while (!stream->AtEndOfStream()) {
-        const QString line = stream->ReadLine();
+    for (const QString& line : lines_) {
         const qsizetype tab = line.indexOf(u'\t');
         const QString name = tab < 0 ? line : line.left(tab);
         if (name.isEmpty())

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -17,7 +18,8 @@ namespace Mailcore {
 
 // Expands the macros of the macros file in a message's subject and content just before it is
 // sent: the recipient macros from the message's one recipient, the date and time macros from
-// the clock, every other macro by its stored value. The file's line order decides.
+// the clock, every other macro by its stored value. The file's line order decides. The file is
+// read once, when the expander is made: one expander serves a whole send run.
 class MacroExpander {
 public:
     using Clock = std::function<QDateTime()>;
@@ -39,6 +41,12 @@ public:
     // An empty clock reads the current local time.
     explicit MacroExpander(QString macrosFile, Clock clock = {},
                            NamedDateFormats formats = NamedDateFormats());
+    // Only the date and time values, no stored macros (the macros manager's samples).
+    explicit MacroExpander(Clock clock, NamedDateFormats formats = NamedDateFormats());
+
+    // Why the macros file was not read (refused or unreadable, naming it), for the send log;
+    // empty when it was read or is missing. Without it nothing is expanded, as without a file.
+    const QString& Unread() const { return unread_; }
 
     // The one To recipient; without To the one CC recipient; without To and CC the one BCC
     // recipient; otherwise none.
@@ -60,7 +68,10 @@ public:
     QString DateTimeValue(const QString& name) const;
 
 private:
-    QString file_;
+    void load(const QString& macrosFile);
+
+    QStringList lines_;
+    QString unread_;
     Clock clock_;
     NamedDateFormats formats_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/files/FolderLock.h"
 #include "platform/files/StagedFile.h"
+#include "platform/files/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,14 @@ constexpr qsizetype MacSize = crypto_secretbox_MACBYTES;
 // The key file's bytes when it is a usable key, and its state.
 DataProtect::KeyState readKey(const QString& path, QByteArray& key) {
     key.clear();
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Opened without waiting and refused by name when no regular file: a pipe in its place
+    // would hold both programs at their first password.
+    struct stat info {};
+    const int fd = StoredFile::Open(path, StoredFile::Kind::Key, info);
     if (fd < 0)
         return errno == ENOENT ? DataProtect::KeyState::Missing : DataProtect::KeyState::Unreadable;
-    struct stat info {};
     DataProtect::KeyState state = DataProtect::KeyState::Usable;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+    if (info.st_uid != ::geteuid())
         state = DataProtect::KeyState::Unreadable;
     else if ((info.st_mode & 0777) != 0600)
         state = DataProtect::KeyState::WrongMode;

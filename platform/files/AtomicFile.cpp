@@ -45,9 +45,13 @@ QString AtomicFile::Resolve(const QString& fileName) {
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
+QString AtomicFile::LockedFolder(const QString& fileName) {
+    return QFileInfo(Resolve(fileName)).absolutePath();
+}
+
 bool AtomicFile::Replace(const QString& fileName, const QByteArray& bytes, NewFileMode mode) {
     const QString path = Resolve(fileName);
-    const FolderLock lock(QFileInfo(path).absolutePath(), false);
+    const FolderLock lock(LockedFolder(path), false);
     return lock.IsHeld() && replaceResolved(path, bytes, mode);
 }
 
@@ -57,7 +61,7 @@ bool AtomicFile::Copy(const QString& source, const QString& target, NewFileMode 
     if (fd < 0)
         return false;
     const QString path = Resolve(target);
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString folder = LockedFolder(path);
     const FolderLock lock(folder, false);
     const QString prefix =
         QLatin1String(AtomicFile::TempPrefix) + QFileInfo(path).fileName() + u'.';
@@ -71,7 +75,7 @@ bool AtomicFile::Copy(const QString& source, const QString& target, NewFileMode 
 
 bool AtomicFile::Update(const QString& fileName, const Edit& edit, NewFileMode mode) {
     const QString path = Resolve(fileName);
-    const FolderLock lock(QFileInfo(path).absolutePath());
+    const FolderLock lock(LockedFolder(path));
     if (!lock.IsHeld())
         return false;
     bool readable = true;
@@ -84,7 +88,9 @@ bool AtomicFile::Update(const QString& fileName, const Edit& edit, NewFileMode m
 
 bool AtomicFile::Append(const QString& fileName, const QByteArray& bytes, Durability durability) {
     const QString path = Resolve(fileName);
-    const FolderLock lock(QFileInfo(path).absolutePath(), false);
+    // The lock file is made if need be: a folder's first rewrite by rename (an import of logs)
+    // must not slip in between an append's open and its write.
+    const FolderLock lock(LockedFolder(path));
     return lock.IsHeld() && Appender(path).Append(bytes, durability);
 }
 

@@ -13,8 +13,8 @@ namespace Platform {
 // (".corvimo-tmp-<name>.XXXXXX"), is synced, and is renamed over the target only once every
 // byte is written; the folder is synced after the rename, so a completed replacement survives a
 // power cut. A reader never sees a half-written file, and a failed write leaves the old file
-// exactly as it was. Every write holds the folder's lock (FolderLock); only Update creates the
-// lock file, which the data folder's set-up also makes. A link the user made to
+// exactly as it was. Every write holds the folder's lock (FolderLock); Update and Append create
+// the lock file, which the data folder's set-up also makes. A link the user made to
 // the file is followed: the file it names is replaced, the link stays. A replaced file keeps its
 // mode, read-only too.
 class AtomicFile {
@@ -64,6 +64,9 @@ public:
 
     // The file a path names, links followed, also when the file does not exist yet.
     static QString Resolve(const QString& fileName);
+    // The folder whose lock every write of fileName takes. A caller that reads the file and then
+    // appends to it holds FolderLock(LockedFolder(file)) around both; the write then nests in it.
+    static QString LockedFolder(const QString& fileName);
 
     static constexpr const char* TempPrefix = ".corvimo-tmp-";
 };

@@ -39,6 +39,15 @@ FolderLock::FolderLock(const QString& folder, bool create) : folder_(QDir::clean
         heldHere().insert(folder_);
 }
 
+bool FolderLock::MakeFile(const QString& folder) {
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder) + u'/' + FileName);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 FolderLock::~FolderLock() {
     if (nested_)
         return;

@@ -20,6 +20,10 @@ public:
     // False when the lock file could not be opened or locked.
     bool IsHeld() const { return held_; }
 
+    // Makes the folder's lock file when it has none, without locking it: a folder whose files
+    // are replaced by rename gets one when it is made, so every writer locks from the first.
+    static bool MakeFile(const QString& folder);
+
     static constexpr const char* FileName = ".corvimo.lock";
 
 private:

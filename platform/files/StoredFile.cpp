@@ -35,6 +35,8 @@ qint64 StoredFile::Limit(Kind kind) {
     case Kind::Journal:
         // 100,000 recipients take about 10 MB.
         return 256 * MB;
+    case Kind::Key:
+        return 1024;
     case Kind::Log:
     case Kind::Copied:
         break;
@@ -43,8 +45,13 @@ qint64 StoredFile::Limit(Kind kind) {
 }
 
 int StoredFile::Open(const QString& fileName, Kind kind, struct stat& status) {
+    const int noLink = kind == Kind::Key ? O_NOFOLLOW : 0;
     const int fd =
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noLink);
+    if (fd < 0 && noLink && errno == ELOOP) {
+        report(fileName, kind); // a link where a key belongs
+        errno = NotRegular;
+    }
     if (fd < 0)
         return -1;
     if (::fstat(fd, &status) != 0) {
@@ -60,6 +67,18 @@ int StoredFile::Open(const QString& fileName, Kind kind, struct stat& status) {
         return -1;
     }
     return fd;
+}
+
+bool StoredFile::Open(const QString& fileName, Kind kind, QFile& file) {
+    struct stat status {};
+    const int fd = Open(fileName, kind, status);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 StoredFile::Result StoredFile::Read(const QString& fileName, Kind kind) {
@@ -121,9 +140,11 @@ bool StoredFile::Regular(int fd, const QString& fileName) {
 QString StoredFile::Refusal(const QString& fileName, Kind kind) {
     if (kind == Kind::Log || kind == Kind::Copied)
         return QStringLiteral("'%1' is not a regular file and is refused.").arg(fileName);
-    return QStringLiteral("'%1' is not a regular file of at most %2 MB and is refused.")
-        .arg(fileName)
-        .arg(Limit(kind) / MB);
+    const qint64 limit = Limit(kind);
+    const QString size = limit % MB == 0 ? QStringLiteral("%1 MB").arg(limit / MB)
+                                         : QStringLiteral("%1 bytes").arg(limit);
+    return QStringLiteral("'%1' is not a regular file of at most %2 and is refused.")
+        .arg(fileName, size);
 }
 
 QString StoredFile::Unread(const QString& fileName, int error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,7 @@ public:
         Journal, // the journal of a send run, one line per recipient
         Log,     // the month's sending log: appended to, only its last byte is read
         Copied,  // a file copied in pieces, never held whole
+        Key,     // a secret's key: a few bytes, never read through a link
     };
     static qint64 Limit(Kind kind);
 
@@ -41,6 +43,8 @@ public:
     // -1 when it cannot be opened (errno set) or is refused (errno EINVAL for a file that is not
     // regular, EFBIG for one above the limit; the refusal is reported).
     static int Open(const QString& fileName, Kind kind, struct stat& status);
+    // The same descriptor, handed to file (which closes it); False when there is none.
+    static bool Open(const QString& fileName, Kind kind, QFile& file);
 
     // Checks a file opened for writing without waiting in the same way (the log's and the
     // journal's appends): fd, or -1 with errno ENXIO for a pipe that had no reader. False with

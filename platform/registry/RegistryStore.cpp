@@ -2,6 +2,7 @@
 
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FolderLock.h"
+#include "platform/files/StoredFile.h"
 #include "platform/registry/CodepageTable.h"
 
 #include <QDir>
@@ -108,14 +109,11 @@ RegistryStore::RegistryStore() {
 void RegistryStore::load() {
     m_top = std::make_unique<Node>();
     m_writable = true;
-    QFile file(FilePath());
-    if (file.exists()) {
-        QJsonParseError error;
-        const QJsonDocument doc = file.open(QIODevice::ReadOnly)
-                                      ? QJsonDocument::fromJson(file.readAll(), &error)
-                                      : QJsonDocument();
-        // A store we cannot read is never overwritten.
-        m_writable = doc.isObject();
+    const StoredFile::Result read = StoredFile::Read(FilePath(), StoredFile::Kind::Record);
+    if (read.status != StoredFile::Status::Missing) {
+        const QJsonDocument doc = QJsonDocument::fromJson(read.bytes);
+        // A store we cannot read (refused, unreadable or damaged) is never overwritten.
+        m_writable = read.Ok() && doc.isObject();
         m_top->fromJson(doc.object());
     }
     for (const char* root : {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_CONFIG", "HKEY_CURRENT_USER",
@@ -247,10 +245,10 @@ bool RegistryStore::SaveKey(const QString& path, const QString& fileName) const 
 }
 
 bool RegistryStore::RestoreKey(const QString& path, const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const StoredFile::Result read = StoredFile::Read(fileName, StoredFile::Kind::Record);
+    if (!read.Ok())
         return false;
-    const QJsonObject doc = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject doc = QJsonDocument::fromJson(read.bytes).object();
     if (doc.value("format").toString() != kKeyFileFormat || !doc.value("key").isObject())
         return false;
     return change([&] {

@@ -147,11 +147,13 @@ SecureSocket::Waited SecureSocket::wait(short events, QDeadlineTimer deadline) {
     for (;;) {
         // A peer that trickles bytes keeps the descriptor ready: the deadline still ends the
         // wait.
-        const QDeadlineTimer limit = m_cut ? m_cut->Limit(started, deadline) : deadline;
+        const WaitCut::Reading cut =
+            m_cut ? m_cut->Read(started, deadline) : WaitCut::Reading{false, deadline};
+        const QDeadlineTimer limit = cut.limit;
         if (limit.hasExpired())
             return limit < deadline ? Waited::Cut : Waited::TimedOut;
         // Once cut, the cut's descriptor stays readable: only the socket is watched then.
-        const nfds_t count = cutFd >= 0 && !m_cut->IsCut() ? 2 : 1;
+        const nfds_t count = cutFd >= 0 && !cut.cut ? 2 : 1;
         const int ready = ::poll(descriptors, count, int(limit.remainingTime()));
         if (ready > 0 && descriptors[0].revents != 0)
             return Waited::Ready;

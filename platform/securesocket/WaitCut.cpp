@@ -23,13 +23,13 @@ void WaitCut::Cut() {
     [[maybe_unused]] const ssize_t written = ::write(fd_, &one, sizeof one);
 }
 
-QDeadlineTimer WaitCut::Limit(qint64 started, QDeadlineTimer deadline) const {
+WaitCut::Reading WaitCut::Read(qint64 started, QDeadlineTimer deadline) const {
     const qint64 cutAt = cutAt_.load();
     if (cutAt < 0)
-        return deadline;
+        return {false, deadline};
     QDeadlineTimer limit;
     limit.setDeadline(std::max(cutAt, started) + graceMs_);
-    return std::min(limit, deadline);
+    return {true, std::min(limit, deadline)};
 }
 
 } // namespace Platform

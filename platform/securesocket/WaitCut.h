@@ -20,13 +20,18 @@ public:
 
     // From any thread; a second cut changes nothing.
     void Cut();
-    bool IsCut() const { return cutAt_.load() >= 0; }
     // In whole seconds, for a report.
     int GraceSeconds() const { return int((graceMs_ + 999) / 1000); }
 
-    // The deadline of a wait that began at started (milliseconds of the steady clock, as
-    // QDeadlineTimer counts them) and would otherwise end at deadline.
-    QDeadlineTimer Limit(qint64 started, QDeadlineTimer deadline) const;
+    // Whether the cut had come, and the deadline of a wait that began at started (milliseconds
+    // of the steady clock, as QDeadlineTimer counts them) and would otherwise end at deadline.
+    // Both from one reading of the cut: a cut that lands after it still wakes the wait through
+    // the descriptor, and one before it shortens the deadline.
+    struct Reading {
+        bool cut = false;
+        QDeadlineTimer limit;
+    };
+    Reading Read(qint64 started, QDeadlineTimer deadline) const;
     // Readable from the cut on, for poll(); -1 when none could be made (the cut then takes
     // effect at the next wait).
     int Descriptor() const { return fd_; }

@@ -176,7 +176,8 @@ TEST(AtomicFile, AFileSizeLimitFailsTheWriteAndLeavesNoTornLine) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Read(log), "first\r\nshort\r\n");
     EXPECT_EQ(Read(records), "old\r\n");
-    EXPECT_EQ(Names(folder.path()), (QStringList{"202601.log", "smtp.dll"}));
+    // No temporary file left; the lock file is the append's.
+    EXPECT_EQ(Names(folder.path()), (QStringList{".corvimo.lock", "202601.log", "smtp.dll"}));
 }
 
 // As an ordinary user (CI runs as root, which ignores modes): a read-only file in a folder the

@@ -49,8 +49,10 @@ TEST_F(DataFoldersTest, FreshFolderHoldsEmptyFilesAndASecondStartChangesNothing)
     }
     names.sort();
     const QStringList expected{"/Korb/",
+                               "/Korb/.corvimo.lock",
                                "/Korb/Korb data folder, please do not delete it",
                                "/Korb/data/",
+                               "/Korb/data/.corvimo.lock",
                                "/Korb/data/macros.dll",
                                "/Korb/data/options.dll",
                                "/Korb/data/prompts.dll",
@@ -58,12 +60,16 @@ TEST_F(DataFoldersTest, FreshFolderHoldsEmptyFilesAndASecondStartChangesNothing)
                                "/Korb/data/queues.dll",
                                "/Korb/data/senders.dll",
                                "/Korb/data/signs/",
+                               "/Korb/data/signs/.corvimo.lock",
                                "/Korb/data/signs/signs.dll",
                                "/Korb/data/smtp.dll",
                                "/Korb/data/templates/",
+                               "/Korb/data/templates/.corvimo.lock",
                                "/Korb/data/templates/templates.dll",
                                "/Korb/data/zips/",
-                               "/Korb/logs/"};
+                               "/Korb/data/zips/.corvimo.lock",
+                               "/Korb/logs/",
+                               "/Korb/logs/.corvimo.lock"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(QFileInfo(root).permissions() & 0x0077, 0);
 
