@@ -7,8 +7,8 @@ start-up question waits for an answer and no first-start defaults are written. A
 start is timed from the launch to the File menu showing after Alt+F, nothing taken out (ours
 shows its splash for a fixed SPLASH seconds of it), and the CPU time of the process tree at that
 moment is read: the program and every process started from it (WebEngine's helpers, our
-scheduler), known by the data folder in their environment. The scheduler our program starts is
-ended by its process id.
+scheduler), known by their parent process. Every process a start started is ended by its process
+id: this one is their subreaper, so that one left behind when the program ends comes to it.
 
     bench/window_start.py [--rounds N] LABEL=PROGRAM [LABEL=PROGRAM ...]
 
@@ -18,6 +18,7 @@ WebEngine program (bench/bare/bare_webengine.cpp) with start_ours and start_bare
 """
 import argparse
 import atexit
+import ctypes
 import os
 import re
 import shutil
@@ -79,23 +80,43 @@ def visible(env, klass, name=None):
     return out.split()
 
 
-def started_from(folder):
-    """The processes whose environment names the folder: the program and all it started."""
-    needle = ("XDG_DATA_HOME=" + folder).encode()
+def descendants(root):
+    """root and every process started from it that still runs, by the parent in
+    /proc/PID/stat, which any user may read (our programs are not dumpable: a user cannot read
+    their environment)."""
+    children = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                if needle in f.read().split(b"\0"):
-                    yield int(pid)
-        except OSError:
-            pass
+            with open("/proc/%s/stat" % pid) as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue  # ended meanwhile
+        children.setdefault(parent, []).append(int(pid))
+    found, todo = set(), [root]
+    while todo:
+        pid = todo.pop()
+        if pid not in found:
+            found.add(pid)
+            todo.extend(children.get(pid, []))
+    return found
 
 
-def tree_cpu(folder):
-    """CPU seconds of the processes started from the folder's program, from each thread's
-    schedstat (nanoseconds, not /proc/PID/stat's 10 ms ticks)."""
+def become_subreaper():
+    """Processes the measured program started and left behind when it ended come to this one,
+    so that every one of them is found and ended."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+
+
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def tree_cpu(pids):
+    """CPU seconds of the processes, from each thread's schedstat (nanoseconds, not
+    /proc/PID/stat's 10 ms ticks)."""
     total = 0
-    for pid in started_from(folder):
+    for pid in pids:
         try:
             for task in os.listdir("/proc/%d/task" % pid):
                 with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
@@ -105,13 +126,22 @@ def tree_cpu(folder):
     return total / 1e9
 
 
-def end_started_from(folder):
-    """Ends the processes whose environment names the folder (the scheduler ours starts)."""
-    for pid in started_from(folder):
+def end(pids):
+    """Ends the processes by their ids, through a pidfd each, so that an id taken again in the
+    meantime is never hit."""
+    handles = []
+    for pid in pids:
         try:
-            os.kill(pid, signal.SIGKILL)
+            handles.append(os.pidfd_open(pid))
+        except OSError:
+            pass  # ended already
+    for handle in handles:
+        try:
+            signal.pidfd_send_signal(handle, signal.SIGKILL)
         except OSError:
             pass
+        finally:
+            os.close(handle)
 
 
 def timed_start(program, title, display, data_from=None, data_to=None):
@@ -126,6 +156,8 @@ def timed_start(program, title, display, data_from=None, data_to=None):
     if data_from:
         shutil.copytree(data_from, data)
     klass = os.path.basename(program)
+    become_subreaper()
+    before = descendants(os.getpid())
     start = time.monotonic()
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -136,11 +168,22 @@ def timed_start(program, title, display, data_from=None, data_to=None):
         subprocess.run(["xdotool", "key", "alt+f"], env=env)
         wait_for(lambda: len(visible(env, klass)) > shown)
         seconds = time.monotonic() - start
-        return seconds, tree_cpu(data)
+        return seconds, tree_cpu(descendants(proc.pid))
     finally:
         proc.kill()
         proc.wait()
-        end_started_from(data)
+        # Whatever it started (the scheduler in a session of its own, WebEngine's helpers) now
+        # runs, if at all, as a process of this one's.
+        for _ in range(100):
+            left = descendants(os.getpid()) - before
+            if not left:
+                break
+            end(left)
+            for pid in left:
+                try:
+                    os.waitpid(pid, 0)
+                except ChildProcessError:
+                    pass  # not ours yet: its parent ends it or leaves it to us
         if data_to:
             shutil.copytree(data, data_to)
         shutil.rmtree(folder, ignore_errors=True)

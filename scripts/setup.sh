@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-webengine-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libsodium-dev libzip-dev libxlsxwriter-dev libfreexl-dev
-    python3 python3-aiosmtpd python3-openpyxl python3-xlwt python3-xlrd microsocks openssl coreutils
+    python3 python3-aiosmtpd python3-html5lib python3-openpyxl python3-xlwt python3-xlrd microsocks openssl coreutils
     faketime postfix ripmime mutt strace stress-ng time
     xvfb xauth poppler-utils xdotool imagemagick openbox x11-utils fonts-dejavu-core trayer
     clang libclang-rt-14-dev

@@ -1,5 +1,7 @@
 #include "smtp/HtmlTokenizer.h"
 
+#include <algorithm>
+
 namespace Qpx {
 
 namespace {
@@ -12,17 +14,66 @@ bool isAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// Ends a tag name where the tokenizer's name states end it.
+bool endsName(QChar c) {
+    return isBlank(c) || c == u'/' || c == u'>';
+}
+
+QChar asciiLower(QChar c) {
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
+// Browsers fold only ASCII letters: "ſrc" or "bac\u212Aground" (Kelvin sign) name no attribute
+// they know.
+bool equalsAscii(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    return true;
+}
+
+QString asciiLowered(QStringView text) {
+    QString lowered(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        lowered[i] = asciiLower(text[i]);
+    return lowered;
+}
+
+bool isOneOf(const QString& name, std::initializer_list<QStringView> names) {
+    for (QStringView n : names)
+        if (name == n)
+            return true;
+    return false;
+}
+
 bool rawText(const QString& name) {
-    static const QStringList names{"script", "style",   "textarea", "title",    "xmp",
-                                   "iframe", "noembed", "noframes", "plaintext"};
-    return names.contains(name);
+    return isOneOf(name, {u"script", u"style", u"textarea", u"title", u"xmp", u"iframe", u"noembed",
+                          u"noframes", u"plaintext"});
+}
+
+bool tableTag(const QString& name) {
+    return isOneOf(name, {u"caption", u"table", u"tbody", u"tfoot", u"thead", u"tr", u"td", u"th"});
+}
+
+// A start tag after which a frameset no longer takes the body's place.
+bool endsFramesetChance(const HtmlTokenizer::Token& tag) {
+    if (tag.name == u"input") {
+        const HtmlTokenizer::Attribute* type = tag.Find(u"type");
+        return !type || !equalsAscii(type->value, u"hidden");
+    }
+    return isOneOf(tag.name, {u"body",   u"pre",      u"listing", u"li",     u"dd",     u"dt",
+                              u"button", u"applet",   u"marquee", u"object", u"table",  u"area",
+                              u"br",     u"embed",    u"img",     u"image",  u"keygen", u"wbr",
+                              u"hr",     u"textarea", u"xmp",     u"iframe", u"select"});
 }
 
 } // namespace
 
 const HtmlTokenizer::Attribute* HtmlTokenizer::Token::Find(QStringView attribute) const {
     for (const Attribute& a : attributes)
-        if (a.name.compare(attribute, Qt::CaseInsensitive) == 0)
+        if (equalsAscii(a.name, attribute))
             return &a;
     return nullptr;
 }
@@ -42,6 +93,7 @@ std::optional<HtmlTokenizer::Token> HtmlTokenizer::Next() {
         return std::nullopt;
     if (std::optional<Token> token = markup(at_)) {
         at_ += token->length;
+        build(*token);
         if (token->kind == Kind::StartTag && rawText(token->name))
             rawText_ = token->name;
         return token;
@@ -51,97 +103,256 @@ std::optional<HtmlTokenizer::Token> HtmlTokenizer::Next() {
     const qsizetype end = next < 0 ? size : next;
     Token text{Kind::Text, {}, {}, at_, end - at_};
     at_ = end;
+    build(text);
     return text;
 }
 
 // The comment, declaration or tag that starts at html_[at]; none when "<" starts none.
 std::optional<HtmlTokenizer::Token> HtmlTokenizer::markup(qsizetype at) const {
-    const QStringView rest = QStringView(html_).sliced(at);
-    if (rest.size() < 2 || rest[0] != u'<')
+    const qsizetype size = html_.size();
+    if (at + 1 >= size || html_[at] != u'<')
         return std::nullopt;
     Token token;
     token.start = at;
-    if (rest.startsWith(u"<!--")) {
-        const qsizetype close = html_.indexOf(QStringLiteral("-->"), at + 4);
-        token.kind = Kind::Comment;
-        token.length = (close < 0 ? html_.size() : close + 3) - at;
+    token.kind = Kind::Comment;
+    const QChar next = html_[at + 1];
+    // Up to the first ">": a declaration, "<?...", or "</" and no name (a bogus comment).
+    const auto toClose = [&](qsizetype from) {
+        const qsizetype close = html_.indexOf(u'>', from);
+        return (close < 0 ? size : close + 1) - at;
+    };
+    if (QStringView(html_).sliced(at).startsWith(u"<!--")) {
+        token.length = commentEnd(at) - at;
         return token;
     }
-    if (rest[1] == u'!' || rest[1] == u'?') {
-        const qsizetype close = html_.indexOf(u'>', at + 2);
-        token.kind = Kind::Comment;
-        token.length = (close < 0 ? html_.size() : close + 1) - at;
+    if (next == u'!' || next == u'?') {
+        token.length = toClose(at + 2);
         return token;
     }
-    const bool end = rest[1] == u'/';
+    const bool end = next == u'/';
     const qsizetype nameAt = at + (end ? 2 : 1);
-    if (nameAt >= html_.size() || !isAsciiLetter(html_[nameAt]))
+    if (end && nameAt < size && !isAsciiLetter(html_[nameAt])) {
+        token.length = html_[nameAt] == u'>' ? 3 : toClose(nameAt);
+        return token;
+    }
+    if (nameAt >= size || !isAsciiLetter(html_[nameAt]))
         return std::nullopt;
     token.kind = end ? Kind::EndTag : Kind::StartTag;
-    token.length = tagEnd(nameAt, &token) - at;
+    if (!readTag(nameAt, &token)) {
+        // Cut off by the end of the text: the browser makes nothing of it.
+        token.kind = Kind::Dropped;
+        token.attributes.clear();
+        token.length = size - at;
+    }
     return token;
 }
 
-// Reads a tag's name and attributes from its name on; where the tag ends, past its ">".
-qsizetype HtmlTokenizer::tagEnd(qsizetype at, Token* token) const {
+// Where the comment that starts with "<!--" at html_[at] ends: past "-->" or "--!>", or past
+// "<!-->" and "<!--->" at once.
+qsizetype HtmlTokenizer::commentEnd(qsizetype at) const {
+    const qsizetype size = html_.size();
+    const qsizetype body = at + 4;
+    if (body < size && html_[body] == u'>')
+        return body + 1;
+    if (body + 1 < size && html_[body] == u'-' && html_[body + 1] == u'>')
+        return body + 2;
+    qsizetype end = size;
+    if (const qsizetype close = html_.indexOf(QStringLiteral("-->"), body); close >= 0)
+        end = close + 3;
+    if (const qsizetype bang = html_.indexOf(QStringLiteral("--!>"), body);
+        bang >= 0 && bang + 4 < end)
+        end = bang + 4;
+    return end;
+}
+
+// Reads a tag's name and attributes from its name on, as the tokenizer's tag, attribute and
+// self-closing states do. False when the text ends inside the tag.
+bool HtmlTokenizer::readTag(qsizetype at, Token* token) const {
     const qsizetype size = html_.size();
     qsizetype pos = at;
-    while (pos < size && !isBlank(html_[pos]) && html_[pos] != u'/' && html_[pos] != u'>')
+    while (pos < size && !endsName(html_[pos]))
         ++pos;
-    token->name = html_.sliced(at, pos - at).toLower();
-    while (pos < size) {
-        while (pos < size && (isBlank(html_[pos]) || html_[pos] == u'/'))
-            ++pos;
+    token->name = asciiLowered(QStringView(html_).sliced(at, pos - at));
+    const auto ends = [&](qsizetype close) {
+        token->length = close + 1 - token->start;
+        return true;
+    };
+    for (;;) {
+        for (; pos < size && (isBlank(html_[pos]) || html_[pos] == u'/'); ++pos)
+            if (html_[pos] == u'/' && pos + 1 < size && html_[pos + 1] == u'>')
+                return ends(pos + 1);
         if (pos >= size)
-            break;
+            return false;
         if (html_[pos] == u'>')
-            return pos + 1;
+            return ends(pos);
         Attribute attribute;
         const qsizetype nameAt = pos++; // a first "=" belongs to the name
-        while (pos < size && !isBlank(html_[pos]) && html_[pos] != u'/' && html_[pos] != u'>' &&
-               html_[pos] != u'=')
+        while (pos < size && !endsName(html_[pos]) && html_[pos] != u'=')
             ++pos;
         attribute.name = QStringView(html_).sliced(nameAt, pos - nameAt);
-        qsizetype after = pos;
-        while (after < size && isBlank(html_[after]))
-            ++after;
-        if (after < size && html_[after] == u'=') {
-            pos = after + 1;
+        while (pos < size && isBlank(html_[pos]))
+            ++pos;
+        if (pos < size && html_[pos] == u'=') {
+            ++pos;
             while (pos < size && isBlank(html_[pos]))
                 ++pos;
+            if (pos >= size)
+                return false;
             attribute.start = pos;
-            if (pos < size && (html_[pos] == u'"' || html_[pos] == u'\'')) {
+            if (html_[pos] == u'"' || html_[pos] == u'\'') {
                 const qsizetype close = html_.indexOf(html_[pos], pos + 1);
-                const qsizetype valueEnd = close < 0 ? size : close;
-                attribute.value = QStringView(html_).sliced(pos + 1, valueEnd - pos - 1);
-                pos = close < 0 ? size : close + 1;
+                if (close < 0)
+                    return false;
+                attribute.value = QStringView(html_).sliced(pos + 1, close - pos - 1);
+                pos = close + 1;
             } else {
                 while (pos < size && !isBlank(html_[pos]) && html_[pos] != u'>')
                     ++pos;
+                if (pos >= size)
+                    return false;
                 attribute.value = QStringView(html_).sliced(attribute.start, pos - attribute.start);
             }
             attribute.length = pos - attribute.start;
         }
         token->attributes.append(std::move(attribute));
     }
-    return size;
 }
 
 // Where the raw text that starts at `from` ends: at its element's end tag, or the end.
 qsizetype HtmlTokenizer::rawTextEnd(qsizetype from) const {
+    if (rawText_ == u"script")
+        return scriptEnd(from);
     const qsizetype size = html_.size();
+    const qsizetype length = rawText_.size();
     for (qsizetype at = html_.indexOf(QStringLiteral("</"), from); at >= 0;
          at = html_.indexOf(QStringLiteral("</"), at + 2)) {
-        const qsizetype after = at + 2 + rawText_.size();
-        if (after <= size &&
-            QStringView(html_)
-                    .sliced(at + 2, rawText_.size())
-                    .compare(rawText_, Qt::CaseInsensitive) == 0 &&
-            (after == size || isBlank(html_[after]) || html_[after] == u'/' ||
-             html_[after] == u'>'))
+        const qsizetype after = at + 2 + length;
+        if (after < size && equalsAscii(QStringView(html_).sliced(at + 2, length), rawText_) &&
+            endsName(html_[after]))
             return at;
     }
     return size;
+}
+
+// Where a script's text ends, as the tokenizer's script data states find it: at "</script",
+// except inside "<!--" ... "-->" after a "<script" there, where that end tag ends only the inner
+// script's double-escaped text.
+qsizetype HtmlTokenizer::scriptEnd(qsizetype from) const {
+    const qsizetype size = html_.size();
+    // The letters after at and where they end; whether they are "script" followed by a name end.
+    const auto scriptName = [&](qsizetype at, qsizetype* after) {
+        qsizetype pos = at;
+        while (pos < size && isAsciiLetter(html_[pos]))
+            ++pos;
+        *after = pos;
+        return pos < size && endsName(html_[pos]) &&
+               equalsAscii(QStringView(html_).sliced(at, pos - at), u"script");
+    };
+    enum class State { Data, Escaped, DoubleEscaped } state = State::Data;
+    int dashes = 0; // the "-" just read in an escaped state, up to two
+    for (qsizetype at = from; at < size;) {
+        const QChar c = html_[at];
+        const QChar next = at + 1 < size ? html_[at + 1] : QChar();
+        qsizetype after = 0;
+        if (state == State::Data) {
+            if (c == u'<' && next == u'/' && scriptName(at + 2, &after))
+                return at;
+            if (c == u'<' && next == u'!' && QStringView(html_).sliced(at).startsWith(u"<!--")) {
+                state = State::Escaped;
+                dashes = 2;
+                at += 4;
+            } else {
+                ++at;
+            }
+            continue;
+        }
+        if (c == u'-') {
+            dashes = std::min(dashes + 1, 2);
+            ++at;
+            continue;
+        }
+        const bool closes = c == u'>' && dashes == 2;
+        dashes = 0;
+        if (closes) {
+            state = State::Data;
+            ++at;
+        } else if (c != u'<') {
+            ++at;
+        } else if (state == State::Escaped && next == u'/') {
+            if (scriptName(at + 2, &after))
+                return at;
+            at += 2;
+        } else if (state == State::Escaped && isAsciiLetter(next)) {
+            if (scriptName(at + 1, &after))
+                state = State::DoubleEscaped;
+            at = after;
+        } else if (state == State::DoubleEscaped && next == u'/') {
+            if (scriptName(at + 2, &after))
+                state = State::Escaped;
+            at = std::max(after, at + 2);
+        } else {
+            ++at;
+        }
+    }
+    return size;
+}
+
+// Follows the browser's tree builder as far as it decides which tags make elements: inside a
+// select only its own tags do, in a frameset only frames; a frameset takes the body's place
+// only while nothing of a body has come.
+void HtmlTokenizer::build(Token& token) {
+    if (token.kind == Kind::Text) {
+        const QStringView text = QStringView(html_).sliced(token.start, token.length);
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return !isBlank(c); }))
+            framesetOk_ = false;
+        return;
+    }
+    if (token.kind != Kind::StartTag && token.kind != Kind::EndTag)
+        return;
+    const bool start = token.kind == Kind::StartTag;
+    const QString& name = token.name;
+    if (inFrameset_) {
+        if (!isOneOf(name, {u"frameset", u"frame", u"noframes", u"html"}))
+            token.kind = Kind::Dropped;
+        return;
+    }
+    if (inSelect_) {
+        const bool closes = name == u"select" ||
+                            (start && isOneOf(name, {u"input", u"keygen", u"textarea"})) ||
+                            (tables_ > 0 && tableTag(name));
+        if (closes) {
+            inSelect_ = false;
+            if (name == u"select") {
+                if (start)
+                    token.kind = Kind::Dropped; // a select in a select only ends the first
+                return;
+            }
+        } else {
+            if (!isOneOf(name, {u"option", u"optgroup", u"script", u"html"}))
+                token.kind = Kind::Dropped;
+            return;
+        }
+    }
+    if (!start) {
+        if (name == u"table" && tables_ > 0)
+            --tables_;
+        else if (name == u"br")
+            framesetOk_ = false; // taken for a <br>
+        return;
+    }
+    if (name == u"frameset") {
+        if (framesetOk_)
+            inFrameset_ = true;
+        else
+            token.kind = Kind::Dropped;
+        return;
+    }
+    if (name == u"table")
+        ++tables_;
+    else if (name == u"select")
+        inSelect_ = true;
+    if (endsFramesetChance(token))
+        framesetOk_ = false;
 }
 
 } // namespace Qpx

@@ -8,14 +8,17 @@
 
 namespace Qpx {
 
-// Splits HTML as a browser does into start and end tags with their attributes (a quoted value
-// may hold ">"), comments and declarations, and text. The content of an element whose text is
-// no markup (script, style, textarea, title, xmp, iframe, noembed, noframes; plaintext runs to
-// the end) comes as one text token. Every rule that reads a body's markup reads it through
-// this, so they agree on what is a tag and what is text.
+// Splits HTML as a browser's tokenizer does into start and end tags with their attributes,
+// comments and declarations, and text: its comment, tag, attribute and script states, with
+// names compared in ASCII case only. The content of an element whose text is no markup (script,
+// style, textarea, title, xmp, iframe, noembed, noframes; plaintext runs to the end) comes as
+// one text token. A tag a browser makes no element of comes as Dropped: one cut off by the end
+// of the text, and, as its tree builder ignores them, those inside a select other than its own
+// and those in a frameset other than its frames. Every rule that reads a body's markup reads it
+// through this, so they agree on what is a tag and what is text.
 class HtmlTokenizer {
 public:
-    enum class Kind { Text, StartTag, EndTag, Comment };
+    enum class Kind { Text, StartTag, EndTag, Comment, Dropped };
 
     struct Attribute {
         // Views into the HTML, valid while it lives unchanged.
@@ -32,8 +35,8 @@ public:
         qsizetype start = 0;
         qsizetype length = 0;
 
-        // The first attribute of the name, in any case, the one browsers use; null when there is
-        // none.
+        // The first attribute of the name in ASCII case, the one browsers use (a browser drops
+        // the later ones); null when there is none.
         const Attribute* Find(QStringView attribute) const;
         bool Is(Kind k, QStringView tag) const { return kind == k && name == tag; }
     };
@@ -43,12 +46,20 @@ public:
 
 private:
     std::optional<Token> markup(qsizetype at) const;
-    qsizetype tagEnd(qsizetype at, Token* token) const;
+    qsizetype commentEnd(qsizetype at) const;
+    bool readTag(qsizetype at, Token* token) const;
     qsizetype rawTextEnd(qsizetype from) const;
+    qsizetype scriptEnd(qsizetype from) const;
+    void build(Token& token);
 
     const QString& html_;
     qsizetype at_ = 0;
     QString rawText_; // the element whose text comes next
+    // What the browser's tree builder has made of the tags so far.
+    bool inSelect_ = false;
+    bool inFrameset_ = false;
+    bool framesetOk_ = true; // a frameset would still take the body's place
+    int tables_ = 0;         // open tables
 };
 
 } // namespace Qpx

@@ -30,11 +30,13 @@ frmPubPrompt::frmPubPrompt(MainWindowServices& main, QString promptsFile)
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);
-    label->setText(QStringLiteral(
-        "Though Tavrel saves all the inputted recipients to the input prompt list when save/send "
-        "emails automatically, but for the following purposes, you may need to maintain the input "
-        "prompt list:\na. delete the invalid/needless email addresses.\nb. the email address of "
-        "your contacts was changed.\nc. need to add recipients manually."));
+    label->setText(
+        QStringLiteral("Though ") + QLatin1String(AppTitle) +
+        QStringLiteral(
+            " saves all the inputted recipients to the input prompt list when save/send emails "
+            "automatically, but for the following purposes, you may need to maintain the input "
+            "prompt list:\na. delete the invalid/needless email addresses.\nb. the email address "
+            "of your contacts was changed.\nc. need to add recipients manually."));
     label->setGeometry(FromTwips(90, 90, 5250, 1560));
     lstRecips_ = new SortedList(this);
     lstRecips_->setObjectName(QStringLiteral("lstRecips"));

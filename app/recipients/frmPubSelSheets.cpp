@@ -10,10 +10,8 @@ namespace Tavrel {
 
 frmPubSelSheets::frmPubSelSheets(QWidget* parent, const QStringList& sheets)
     : FlatDialog(parent, QStringLiteral("frmPubSelSheets"), QStringLiteral("Select Sheet(s)")) {
-    auto* label = new QLabel(
-        QStringLiteral(
-            "Please refer to the opened Excel document to select the sheet(s) as your wish."),
-        this);
+    auto* label =
+        new QLabel(QStringLiteral("Please tick the worksheet(s) of this workbook to read."), this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);
     label->setGeometry(FromTwips(90, 90, 3900, 420));

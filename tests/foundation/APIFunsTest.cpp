@@ -1,5 +1,6 @@
 // Folders, waiting and ending processes by name.
 #include "foundation/APIFuns.h"
+#include "tests/support/PollWait.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ TEST(APIFunsTest, KillProcessEndsEveryCopyOfThatProgramOnly) {
     api.KillProcess(QString());
     EXPECT_FALSE(first.waitForFinished(100));
     api.KillProcess(name.toUpper() + QStringLiteral(".EXE"));
-    EXPECT_TRUE(first.waitForFinished(5000));
-    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_TRUE(first.waitForFinished(Testing::BusyMachineMs));
+    EXPECT_TRUE(second.waitForFinished(Testing::BusyMachineMs));
     EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(spared.waitForFinished(300));
     EXPECT_EQ(spared.state(), QProcess::Running);

@@ -2,6 +2,7 @@
 // while the caller's event loop goes on.
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProcessStopper.h"
+#include "tests/support/PollWait.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ void StartHolder(QProcess& holder, const QString& path) {
 }
 
 QByteArray Said(QProcess& process) {
-    while (!process.canReadLine() && process.waitForReadyRead(10000)) {
+    while (!process.canReadLine() && process.waitForReadyRead(Testing::BusyMachineMs)) {
     }
     return process.readLine().trimmed();
 }
@@ -67,7 +68,7 @@ TEST(InstanceLockTest, TheHolderIsTheLiveProcessThatHoldsItAndAKilledOnesLockIsF
     EXPECT_FALSE(mine.TryLock());
 
     ::kill(pid_t(holder.processId()), SIGKILL);
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(Testing::BusyMachineMs));
     EXPECT_FALSE(InstanceLock::Holder(path).Valid());
     EXPECT_TRUE(mine.TryLock());
     QProcess late;

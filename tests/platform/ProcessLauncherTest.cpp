@@ -1,5 +1,6 @@
 // Programs start without a shell: the whole text names one program, never a command line.
 #include "platform/process/ProcessLauncher.h"
+#include "tests/support/PollWait.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(ProcessLauncherTest, SpawnStartsInTheFolderInASessionOfItsOwnAndLeavesNoZom
     EXPECT_EQ(lines[3].toLongLong(), pid);
     EXPECT_EQ(lines[4].toLongLong(), pid) << "not the leader of a session of its own";
     const QString proc = QStringLiteral("/proc/") + lines[3];
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(proc); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(proc); }, Testing::BusyMachineMs))
         << "the ended program is still a zombie";
 
     EXPECT_FALSE(ProcessLauncher::Spawn(folder.filePath(QStringLiteral("missing")), {}));

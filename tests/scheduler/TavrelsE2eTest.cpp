@@ -801,8 +801,8 @@ TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
 
     // A queued name whose template is gone: the run logs it and takes it off the queue.
     Lines(paths.QueuesFile, {"Gone"});
-    ASSERT_TRUE(
-        Testing::PollUntil([&] { return ReadBytes(paths.QueuesFile).isEmpty(); }, 20000, 200))
+    ASSERT_TRUE(Testing::PollUntil([&] { return ReadBytes(paths.QueuesFile).isEmpty(); },
+                                   Testing::BusyMachineMs, 200))
         << Log().join(u'\n').toStdString();
     EXPECT_EQ(mapped(), sendLibraries);
 }
@@ -816,7 +816,8 @@ TEST_F(TavrelsE2eTest, WithoutTheSendLibraryARunLogsWhyAndKeepsTheNames) {
     const auto errors = [&] {
         return Log().filter(QRegularExpression("^Error: "));
     };
-    ASSERT_TRUE(Testing::PollUntil([&] { return !errors().isEmpty(); }, 20000, 200));
+    ASSERT_TRUE(
+        Testing::PollUntil([&] { return !errors().isEmpty(); }, Testing::BusyMachineMs, 200));
     // Two more send runs.
     QThread::sleep(14);
     ASSERT_EQ(errors().size(), 1) << Log().join(u'\n').toStdString();

@@ -475,6 +475,11 @@ TEST(HtmlResources, BackgroundAndSound) {
         {R"(<body background="/A&amp;B/bg.jpg"><bgsound src="/A&amp;B/s&#46;wav">)",
          R"(<body background=cid:QPXBACKGROUNDPICTURE><bgsound src=cid:QPXBACKGROUNDSOUND>)",
          "/A&B/bg.jpg", "/A&B/s.wav"},
+        // attribute names match in ASCII case only, as a browser's do
+        {"<body bac\u212Aground=k.jpg BACKGROUND=bg.jpg><bgsound \u017Frc=l.wav SRC=s.wav>",
+         "<body bac\u212Aground=k.jpg BACKGROUND=cid:QPXBACKGROUNDPICTURE><bgsound \u017Frc=l.wav "
+         "SRC=cid:QPXBACKGROUNDSOUND>",
+         "bg.jpg", "s.wav"},
     };
     for (const Case& c : cases) {
         QString html = QString::fromUtf8(c.html);

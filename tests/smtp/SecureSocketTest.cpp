@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PollWait.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/TestCa.h"
 
@@ -55,7 +56,7 @@ TEST(SecureSocket, ProgramWithoutWindowsRunsNoTimersDuringAWait) {
     QProcess server;
     Peers::EndWithTest(server);
     server.start("/usr/bin/python3", {"-c", SlowGreeting});
-    ASSERT_TRUE(server.waitForReadyRead(10000));
+    ASSERT_TRUE(server.waitForReadyRead(Testing::BusyMachineMs));
     const quint16 port = server.readLine().trimmed().toUShort();
     ASSERT_NE(port, 0);
 
@@ -85,7 +86,7 @@ TEST(SecureSocket, ServerThatHangsUpEndsTheWaitAtOnce) {
         server.start("/usr/bin/python3",
                      tls ? QStringList{"-c", HangUp, ca.certFile(), ca.keyFile()}
                          : QStringList{"-c", HangUp});
-        ASSERT_TRUE(server.waitForReadyRead(10000));
+        ASSERT_TRUE(server.waitForReadyRead(Testing::BusyMachineMs));
         const quint16 port = server.readLine().trimmed().toUShort();
         ASSERT_NE(port, 0);
         SecureSocket socket;
@@ -133,7 +134,7 @@ TEST(SecureSocket, ACutWaitEndsAfterItsGraceUnlessTheServerAnswers) {
         Peers::EndWithTest(server);
         // Silent, or greeting after a pause well within the grace.
         server.start("/usr/bin/python3", {"-c", answers ? SlowGreeting : HangUpNever});
-        ASSERT_TRUE(server.waitForReadyRead(10000));
+        ASSERT_TRUE(server.waitForReadyRead(Testing::BusyMachineMs));
         const quint16 port = server.readLine().trimmed().toUShort();
         ASSERT_NE(port, 0);
         SecureSocket socket;

@@ -5,6 +5,10 @@
 
 namespace Testing {
 
+// How long a test waits for another process's event before it calls it missing: long enough to
+// hold beside other work at a load of 50, so that only a real fault ends the wait.
+inline constexpr int BusyMachineMs = 120000;
+
 // Looks at done() every pollMs until it holds or ms pass, without running any event loop (for
 // tests that watch other processes and files); the last look counts too.
 template <typename Done> bool PollUntil(Done done, int ms, int pollMs = 10) {

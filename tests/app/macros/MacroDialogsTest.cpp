@@ -4,6 +4,7 @@
 #include "mailcore/services/NamedDateFormats.h"
 #include "platform/files/WriteFaults.h"
 #include "tests/app/recipients/DialogTestBase.h"
+#include "tests/support/PollWait.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -67,8 +68,9 @@ TEST_F(MacroDialogsTest, ManagerShowsBuiltInsGreyWithSamplesThatFollowTheClock) 
     EXPECT_EQ(manager->tim()->interval(), 1600);
     EXPECT_TRUE(manager->tim()->isActive());
     now = now.addSecs(2);
-    QTest::qWait(manager->tim()->interval() + 200); // one tick of the real timer
-    EXPECT_EQ(sample->text(1), shortDateTime());
+    // Until a tick of the real timer has shown the new minute.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sample->text(1) == shortDateTime(); },
+                                Testing::BusyMachineMs));
     EXPECT_TRUE(sample->text(1).endsWith(" 17" + formats.TimeSeparator() + "45"));
 
     manager->lsv_ItemClick(Row(*manager, "{My First Name}"));

@@ -9,6 +9,7 @@
 #include "platform/files/WriteFaults.h"
 #include "platform/process/InstanceLock.h"
 #include "tests/app/support/FakeHtmlEditor.h"
+#include "tests/support/PollWait.h"
 #include "unitext/UniText.h"
 
 #include <QAction>
@@ -240,7 +241,7 @@ public:
     SchedulerStandIn() {
         process.start(QStringLiteral(CORVIMO_STANDIN), {});
         process.waitForStarted();
-        process.waitForReadyRead(5000);
+        process.waitForReadyRead(Testing::BusyMachineMs);
     }
     ~SchedulerStandIn() {
         process.kill();
@@ -284,7 +285,7 @@ TEST_F(MainWindowTest, ASessionEndDuringTheExitsWaitForTheSchedulerEndsAtOnce) {
                      "print('held', flush=True)\nsys.stdin.readline()",
                      lock});
     const auto said = [&](const QByteArray& word) {
-        return QTest::qWaitFor([&] { return scheduler.canReadLine(); }, 10000) &&
+        return QTest::qWaitFor([&] { return scheduler.canReadLine(); }, Testing::BusyMachineMs) &&
                scheduler.readLine().trimmed() == word;
     };
     ASSERT_TRUE(said("held"));
@@ -304,7 +305,8 @@ TEST_F(MainWindowTest, ASessionEndDuringTheExitsWaitForTheSchedulerEndsAtOnce) {
     scheduler.write("end\n");
     EXPECT_TRUE(done.wait(30000));
     EXPECT_EQ(unloaded.count(), 1);
-    EXPECT_TRUE(scheduler.state() == QProcess::NotRunning || scheduler.waitForFinished(10000));
+    EXPECT_TRUE(scheduler.state() == QProcess::NotRunning ||
+                scheduler.waitForFinished(Testing::BusyMachineMs));
 }
 
 TEST_F(MainWindowTest, ACancelledSaveQuestionChangesNothing) {

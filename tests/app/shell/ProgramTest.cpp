@@ -1,6 +1,7 @@
 // The real program, started from a program folder of its own with a stand-in scheduler beside it.
 #include "platform/process/InstanceLock.h"
 #include "tests/support/CrashCores.h"
+#include "tests/support/PollWait.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -97,13 +97,9 @@ protected:
         return pids;
     }
 
-    bool WaitForLines(int count, int ms = 20000) const {
-        for (int waited = 0; waited < ms; waited += 50) {
-            if (Lines().size() >= count)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+    bool WaitForLines(int count) const {
+        return Testing::PollUntil([&] { return Lines().size() >= count; }, Testing::BusyMachineMs,
+                                  50);
     }
 
     static bool Alive(qint64 pid) {
@@ -114,7 +110,7 @@ protected:
     // Ends the program the way a session end does, without a question.
     static void Terminate(QProcess* program) {
         program->terminate();
-        EXPECT_TRUE(program->waitForFinished(10000));
+        EXPECT_TRUE(program->waitForFinished(Testing::BusyMachineMs));
         EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program->exitCode(), 0);
     }
@@ -171,7 +167,7 @@ TEST_F(ProgramTest, TheSchedulerOfThisDataFolderIsReplacedAndOthersAreSpared) {
 
     QProcess* program = Start(Bin() + "/tavrel", {});
     ASSERT_TRUE(WaitForLines(3));
-    EXPECT_TRUE(old->waitForFinished(5000));
+    EXPECT_TRUE(old->waitForFinished(Testing::BusyMachineMs));
     EXPECT_EQ(other->state(), QProcess::Running);
     const qint64 fresh = Launched().last();
     EXPECT_TRUE(Alive(fresh));
@@ -200,7 +196,7 @@ TEST_F(ProgramTest, CtrlCOrAHangUpOfTheMainProgramLeavesTheSchedulerRunning) {
         ASSERT_EQ(Platform::InstanceLock::Holder(lock).Pid(), scheduler);
 
         ASSERT_EQ(::kill(-pid_t(program->processId()), signal), 0);
-        ASSERT_TRUE(program->waitForFinished(10000));
+        ASSERT_TRUE(program->waitForFinished(Testing::BusyMachineMs));
         EXPECT_EQ(Platform::InstanceLock::Holder(lock).Pid(), scheduler);
     }
 }
@@ -208,12 +204,13 @@ TEST_F(ProgramTest, CtrlCOrAHangUpOfTheMainProgramLeavesTheSchedulerRunning) {
 TEST_F(ProgramTest, ASecondStartEndsAtOnceAndAStartAfterAKilledOneRuns) {
     QProcess* first = Start(Bin() + "/tavrel", {});
     ASSERT_TRUE(WaitForLines(1));
-    // The first start's own writes (its window's position) are done once it has settled.
-    QThread::msleep(1500);
+    // The first one stopped, so that its own writes (its window's position) cannot be taken for
+    // the second one's; it keeps its lock meanwhile.
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
     const QByteArray before = DataSnapshot();
 
     QProcess* second = Start(Bin() + "/tavrel", {});
-    ASSERT_TRUE(second->waitForFinished(5000));
+    ASSERT_TRUE(second->waitForFinished(Testing::BusyMachineMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(DataSnapshot(), before);
@@ -243,9 +240,7 @@ TEST_F(ProgramTest, ASessionEndDuringTheSplashEndsTheProgram) {
                 return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
         return false;
     };
-    for (int waited = 0; !catchesTerm() && waited < 20000; waited += 10)
-        QThread::msleep(10);
-    ASSERT_TRUE(catchesTerm());
+    ASSERT_TRUE(Testing::PollUntil(catchesTerm, Testing::BusyMachineMs));
     Terminate(program);
 }
 

@@ -99,7 +99,7 @@ protected:
         const Platform::ProcessHandle started =
             Platform::InstanceLock::Holder(Mailcore::DataFolders::SchedulerLock());
         if (started.Signal(SIGKILL))
-            PollUntil([&] { return started.Ended(); }, 10000);
+            PollUntil([&] { return started.Ended(); }, Testing::BusyMachineMs);
         for (QProcess* process : {&own, &other})
             if (process->state() != QProcess::NotRunning) {
                 ::kill(pid_t(process->processId()), SIGKILL);
@@ -192,7 +192,7 @@ TEST_F(SchedulerRestartTest, FileExitLetsItsOwnSchedulerFinishTheMessageAndSpare
     EXPECT_GE(ticks, 3);
 
     // The event loop that waited may have seen it end already.
-    ASSERT_TRUE(own.state() == QProcess::NotRunning || own.waitForFinished(10000));
+    ASSERT_TRUE(own.state() == QProcess::NotRunning || own.waitForFinished(Testing::BusyMachineMs));
     EXPECT_EQ(own.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(own.exitCode(), 0);
     EXPECT_EQ(other.state(), QProcess::Running);

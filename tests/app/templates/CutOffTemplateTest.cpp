@@ -117,11 +117,12 @@ protected:
                 return server.messages().size() > sent &&
                        ReadBytes(paths.QueuesFile).trimmed().isEmpty();
             },
-            60000, 50);
+            Testing::BusyMachineMs, 50);
         const bool ran = running->state() != QProcess::NotRunning;
         // Asked to end, it ends its run as it would at the main program's exit.
         ::kill(pid_t(running->processId()), SIGTERM);
-        EXPECT_TRUE(running->waitForFinished(30000)) << "the scheduler did not end when asked";
+        EXPECT_TRUE(running->waitForFinished(Testing::BusyMachineMs))
+            << "the scheduler did not end when asked";
         Stop();
         EXPECT_TRUE(done) << "nothing sent; the log:\n"
                           << Logs().toStdString()
@@ -221,8 +222,11 @@ TEST_F(CutOffTemplateTest, ARenameCutOffAnywhereIsSentUnderOneName) {
         SCOPED_TRACE(point);
         offer(due);
         EXPECT_TRUE(Testing::RunKilledAt([&] { files.Rename("Offer", "Deal"); }, point).killed);
-        // Its clock set to fifty seconds before the minute: its first scan, a minute on, falls in
-        // it even when the program is slow to start.
+        // Its clock set to fifty seconds before the minute, and its last scan the minute before:
+        // its first scan judges every minute since, so a start slower than the fast clock's
+        // minute still judges the due one.
+        WriteBytes(paths.DataPath + "/scanned.dll",
+                   due.addSecs(-60).toUTC().toString(Qt::ISODate).toLatin1() + '\n');
         EXPECT_EQ(Tags(SendFrom(due.addSecs(-50))), "offer offer offer");
         const QString name = QFileInfo::exists(TemplateFile("head_", "Deal")) ? "Deal" : "Offer";
         for (const char* prefix : {"head_", "content_", "sche_"}) {

@@ -1,4 +1,5 @@
 #include "app/transfer/frmPubImport.h"
+#include "tests/support/PollWait.h"
 
 #include "app/DialogRegistry.h"
 #include "app/transfer/DataSetList.h"
@@ -293,7 +294,7 @@ TEST_F(TransferWindowTest, FileMenuOpensBothDialogsWithTheirHelpPages) {
     qputenv("PATH", path);
     QElapsedTimer waited;
     waited.start();
-    while (Read(opened).count('\n') < 2 && waited.elapsed() < 10000)
+    while (Read(opened).count('\n') < 2 && waited.elapsed() < Testing::BusyMachineMs)
         QTest::qWait(50);
     // Each page is opened by a program of its own; they may finish in either order.
     QList<QByteArray> pages = Read(opened).split('\n');

@@ -1,4 +1,5 @@
 #include "DisplayServer.h"
+#include "tests/support/PollWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ DisplayServer::DisplayServer(int width, int height) {
     QTemporaryDir marks;
     const QString started = marks.filePath(QStringLiteral("started"));
     manager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + started.toLocal8Bit()});
-    for (int waited = 0; waited < 20000 && !QFile::exists(started); waited += 20)
+    for (int waited = 0; waited < Testing::BusyMachineMs && !QFile::exists(started); waited += 20)
         QThread::msleep(20);
     if (QFile::exists(started))
         name_ = QString::fromLatin1(display);

@@ -7,6 +7,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
+#include "tests/support/PollWait.h"
 #include "tests/support/UnusableLocks.h"
 
 #include <QComboBox>
@@ -135,7 +136,7 @@ public:
     static QByteArray Run(const QString& tool, const QStringList& arguments) {
         QProcess process;
         process.start(tool, arguments);
-        if (!process.waitForFinished(10000)) {
+        if (!process.waitForFinished(Testing::BusyMachineMs)) {
             process.kill();
             process.waitForFinished();
             return {};
@@ -234,7 +235,7 @@ protected:
 
     void EndProgram() {
         program_.terminate();
-        EXPECT_TRUE(program_.waitForFinished(20000));
+        EXPECT_TRUE(program_.waitForFinished(Testing::BusyMachineMs));
         EXPECT_EQ(program_.exitCode(), 0);
     }
 

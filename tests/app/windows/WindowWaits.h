@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/PollWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -9,7 +11,7 @@
 namespace Testing {
 
 // Lets the window system's events through until done() holds; false when it never does.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
+inline bool WaitUntil(const std::function<bool()>& done, int ms = Testing::BusyMachineMs) {
     const QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())

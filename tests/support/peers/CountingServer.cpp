@@ -1,6 +1,7 @@
 #include "tests/support/peers/CountingServer.h"
 
 #include "tests/support/peers/ClientTimeout.h"
+#include "tests/support/peers/PeerPort.h"
 
 #include <QDeadlineTimer>
 
@@ -18,8 +19,7 @@ CountingServer::CountingServer(const CountingOptions& options) {
     if (!options.holdFile.isEmpty())
         args << "--hold-file" << options.holdFile;
     m_process.start("/usr/bin/python3", args);
-    if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
-        m_port = m_process.readLine().trimmed().mid(5).toUShort();
+    m_port = ReadPort(m_process);
 }
 
 CountingServer::~CountingServer() {

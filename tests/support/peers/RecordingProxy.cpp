@@ -1,6 +1,7 @@
 #include "tests/support/peers/RecordingProxy.h"
 
 #include "tests/support/peers/ClientTimeout.h"
+#include "tests/support/peers/PeerPort.h"
 
 namespace Peers {
 
@@ -9,8 +10,7 @@ RecordingProxy::RecordingProxy() {
     EndWithTest(m_process);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start("/usr/bin/python3", {CORVIMO_PEERS_DIR "/socks_recorder.py"});
-    if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
-        m_port = m_process.readLine().trimmed().mid(5).toUShort();
+    m_port = ReadPort(m_process);
 }
 
 RecordingProxy::~RecordingProxy() {

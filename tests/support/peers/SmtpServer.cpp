@@ -1,6 +1,7 @@
 #include "tests/support/peers/SmtpServer.h"
 
 #include "tests/support/peers/ClientTimeout.h"
+#include "tests/support/peers/PeerPort.h"
 #include "tests/support/peers/TestCa.h"
 
 #include <QDir>
@@ -65,13 +66,7 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
     EndWithTest(m_process);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start("/usr/bin/python3", args);
-    if (!m_process.waitForStarted(10000))
-        return;
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(15000)) {
-    }
-    const QByteArray line = m_process.readLine().trimmed();
-    if (line.startsWith("PORT "))
-        m_port = line.mid(5).toUShort();
+    m_port = ReadPort(m_process);
 }
 
 SmtpServer::~SmtpServer() {

@@ -1,5 +1,6 @@
 #include "tests/support/peers/SocksProxy.h"
 
+#include "tests/support/PollWait.h"
 #include "tests/support/peers/ClientTimeout.h"
 
 #include <QDeadlineTimer>
@@ -34,9 +35,10 @@ SocksProxy::SocksProxy(const QString& user, const QString& password) {
     m_process.setStandardOutputFile(QProcess::nullDevice()); // it logs every connection
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start("microsocks", args);
-    if (port == 0 || !m_process.waitForStarted(5000))
+    if (port == 0 || !m_process.waitForStarted(Testing::BusyMachineMs))
         return;
-    for (QDeadlineTimer deadline(5000); !deadline.hasExpired(); QThread::msleep(20)) {
+    for (QDeadlineTimer deadline(Testing::BusyMachineMs); !deadline.hasExpired();
+         QThread::msleep(20)) {
         if (m_process.state() != QProcess::Running)
             return;
         if (accepts(port)) {

@@ -1,6 +1,7 @@
 #include "tests/support/peers/StallingTlsServer.h"
 
 #include "tests/support/peers/ClientTimeout.h"
+#include "tests/support/peers/PeerPort.h"
 #include "tests/support/peers/TestCa.h"
 
 #include <QDeadlineTimer>
@@ -33,8 +34,7 @@ StallingTlsServer::StallingTlsServer(Mode mode) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start("/usr/bin/python3", {CORVIMO_PEERS_DIR "/stalling_tls.py", ModeName(mode),
                                          ca.certFile(), ca.keyFile()});
-    if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
-        m_port = m_process.readLine().trimmed().mid(5).toUShort();
+    m_port = ReadPort(m_process);
 }
 
 StallingTlsServer::~StallingTlsServer() {

@@ -1,6 +1,7 @@
 #include "tests/support/peers/WebServer.h"
 
 #include "tests/support/peers/ClientTimeout.h"
+#include "tests/support/peers/PeerPort.h"
 #include "tests/support/peers/TestCa.h"
 
 #include <csignal>
@@ -17,8 +18,7 @@ WebServer::WebServer(const QString& folder, const QStringList& endless, const QS
     for (const QString& name : held)
         arguments << QStringLiteral("held:") + name;
     m_process.start("/usr/bin/python3", arguments);
-    if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
-        m_port = m_process.readLine().trimmed().mid(5).toUShort();
+    m_port = ReadPort(m_process);
 }
 
 WebServer::~WebServer() {
