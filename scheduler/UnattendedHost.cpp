@@ -22,7 +22,7 @@ QString UnattendedHost::Mode() const {
 }
 
 void UnattendedHost::Wait(int milliseconds) {
-    if (!stop_) {
+    if (!stop_ && !gone_) {
         if (milliseconds > 0)
             sleep_(milliseconds);
         return;
