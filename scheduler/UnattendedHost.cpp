@@ -22,7 +22,7 @@ QString UnattendedHost::Mode() const {
 }
 
 void UnattendedHost::Wait(int milliseconds) {
-    if (!stop_ && !gone_) {
+    if (!stop_) {
         if (milliseconds > 0)
             sleep_(milliseconds);
         return;
