@@ -12,8 +12,10 @@
 #include "mailcore/services/SmtpConnector.h"
 #include "mailcore/services/TemplateAddressCheck.h"
 #include "mailcore/services/TemplateReader.h"
+#include "platform/files/FolderLock.h"
 #include "platform/ini/IniFile.h"
 #include "scheduler/PackedFolder.h"
+#include "scheduler/QueuedTemplate.h"
 #include "scheduler/SendRunner.h"
 #include "scheduler/TemplateMessage.h"
 #include "smtp/SMTP.h"
@@ -89,35 +91,46 @@ void QueueSender::SendQueuedTasks() {
         for (const QString& name : names) {
             if (host_.StopRequested())
                 break;
-            const Mailcore::SendJournal journal = SendRunner::Journal(paths_, name);
-            const Handled handled = SendTemplate(run, name, journal);
+            QueuedTemplate queued(paths_, name, run.log);
+            const Handled handled = SendTemplate(run, queued);
             if (handled == Handled::EndRun)
                 break;
             run.log.End(clock_.Now());
             if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
                 writeFailure_ = QStringLiteral("the send log (%1)").arg(run.log.Failure());
-            if (handled == Handled::KeepQueued || !writeFailure_.isEmpty())
+            if (handled == Handled::KeepQueued || !writeFailure_.isEmpty() ||
+                !Clear(queue, queued, handled))
                 break;
-            // The name leaves the queue before its finished journal goes: a start that finds
-            // the journal left clears it (and the name, if it is still queued).
-            queue.Remove(name);
-            const bool stillQueued = queue.Names().contains(name);
-            if (stillQueued || (handled != Handled::Skipped && !journal.Remove())) {
-                writeFailure_ = QStringLiteral("could not clear \"%1\" from %2")
-                                    .arg(name, stillQueued ? paths_.QueuesFile : journal.Path());
-                break;
-            }
         }
     }
     msmt_.reset();
     busy_ = false;
 }
 
-QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
-                                               const Mailcore::SendJournal& journal) {
+bool QueueSender::Clear(const Mailcore::SendQueue& queue, QueuedTemplate& queued, Handled handled) {
+    const Platform::FolderLock lock(paths_.psTemplatesPath);
+    queued.Follow(); // the name it has now
+    const QString& name = queued.Name();
+    // The name leaves the queue before its finished journal goes: a start that finds the
+    // journal left clears it (and the name, if it is still queued).
+    queue.Remove(name);
+    const bool stillQueued = queue.Names().contains(name);
+    if (!stillQueued && (handled == Handled::Skipped || queued.RemoveJournal()))
+        return true;
+    writeFailure_ = QStringLiteral("could not clear \"%1\" from %2")
+                        .arg(name, stillQueued ? paths_.QueuesFile : queued.Journal().Path());
+    return false;
+}
+
+QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued) {
+    const QString name = queued.Name();
+    const Mailcore::SendJournal& journal = queued.Journal();
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(clock_.Now()));
-    // Read once, whole: what is checked is what goes out, whatever is saved meanwhile.
+    // Read once, whole: what is checked is what goes out, whatever is saved meanwhile. Under
+    // the lock a rename or a delete holds, until the run has claimed the template's journal.
+    std::optional<Platform::FolderLock> lock;
+    lock.emplace(paths_.psTemplatesPath);
     const Mailcore::TemplateReader reader(paths_.psTemplatesPath);
     QString unreadable;
     const auto stored = reader.ReadStored(name, &unreadable);
@@ -138,6 +151,8 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
                                                       Tip(gone ? "TEMP_GONE" : "INVALID_MSG"));
         return Handled::Done;
     }
+    queued.Claim();
+    lock.reset();
     const QString named = stored->Value(QStringLiteral("SMTP Account"));
     QString account = Mailcore::AccountLookup::GetSMTPAccount(paths_.psSMTPFile, named);
     if (account.trimmed().isEmpty()) {
@@ -175,7 +190,12 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, const QString& name,
             run.log.Append(QStringLiteral("Notice: "), inlineFiles.Notice());
     }
     const bool oneByOne = Mailcore::OptionFlag::IsTrue(stored->Value(QStringLiteral("One By One")));
+    // A delete ends the delivery after the message in hand; a rename only renames the run.
+    host_.Watch([&queued] { return queued.Follow() == QueuedTemplate::Where::Deleted; });
     const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);
+    host_.Watch({});
+    if (queued.Follow() == QueuedTemplate::Where::Deleted && writeFailure_.isEmpty())
+        return Handled::Done;
     if (!sent)
         return Handled::KeepQueued;
     if (!journal.Done()) {

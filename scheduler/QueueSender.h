@@ -16,9 +16,14 @@ namespace Qpx {
 class SMTP;
 }
 
+namespace Mailcore {
+class SendQueue;
+}
+
 namespace Tavrels {
 
 struct TemplateMessage;
+class QueuedTemplate;
 
 // The send run: takes the queued templates in order, checks each, finds a working account
 // (and proxy), builds and sends its message in bulk or one by one, logs every step to the
@@ -49,8 +54,11 @@ private:
     enum class Handled { Done, Skipped, KeepQueued, EndRun };
     // EndRun when no account works (the name stays queued); KeepQueued when a stop request cut
     // the delivery short; Skipped when its journal is there but cannot be read (the name
-    // leaves the queue, the journal stays).
-    Handled SendTemplate(Run& run, const QString& name, const Mailcore::SendJournal& journal);
+    // leaves the queue, the journal stays). Done also when the template was deleted meanwhile.
+    Handled SendTemplate(Run& run, QueuedTemplate& queued);
+    // The name leaves the queue and its finished journal goes, under the lock a rename or a
+    // delete of the template holds; false, with writeFailure_, when either stays.
+    bool Clear(const Mailcore::SendQueue& queue, QueuedTemplate& queued, Handled handled);
     void Connect(const Run& run);
     // Bulk or one by one through the steps the manual send runs too; true when at least one
     // mail went out. Nothing when a stop request or a failed write cut the delivery short.

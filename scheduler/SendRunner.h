@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mailcore/data/DataPaths.h"
-#include "mailcore/sending/SendJournalFolder.h"
+#include "mailcore/schedule/QueuedRunJournals.h"
 #include "scheduler/Clock.h"
 
 #include <QString>
@@ -37,11 +37,11 @@ public:
 
     // The scheduler's delivery journals.
     static Mailcore::SendJournalFolder Journals(const Mailcore::DataPaths& paths) {
-        return {paths.DataPath, Mailcore::SendJournalFolder::Program::Scheduler};
+        return Mailcore::QueuedRunJournals(paths.DataPath).Folder();
     }
     // The journal of a queued template's delivery.
     static Mailcore::SendJournal Journal(const Mailcore::DataPaths& paths, const QString& name) {
-        return Journals(paths).For(QStringLiteral("A\t") + name);
+        return Mailcore::QueuedRunJournals(paths.DataPath).For(name);
     }
 
     virtual ~SendRunner() = default;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace Tavrels {
 
@@ -27,6 +28,8 @@ public:
     // The run's options and the current template's subject and content before macros.
     void Begin(const Mailcore::SendSettings& settings);
     void Template(const QString& subject, const QString& content);
+    // While set, the delivery stops too once gone says its template was deleted.
+    void Watch(Stop gone) { gone_ = std::move(gone); }
 
     QString Mode() const override;
     QString Subject() override { return subject_; }
@@ -38,7 +41,7 @@ public:
     Mailcore::ProgressView& Progress() override { return *this; }
     void SetStatusText(const QString&) override {}
     void ProcessEvents() override { pump_(); }
-    bool StopRequested() const override { return stop_ && stop_(); }
+    bool StopRequested() const override { return (stop_ && stop_()) || (gone_ && gone_()); }
     void ClearStop() override {}
     Mailcore::SendSettings Settings() override { return settings_; }
     void Wait(int milliseconds) override;
@@ -54,6 +57,7 @@ private:
     Pump pump_;
     Sleep sleep_;
     Stop stop_;
+    Stop gone_;
     Mailcore::SendSettings settings_;
     QString subject_;
     QString content_;

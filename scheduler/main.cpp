@@ -15,6 +15,8 @@
 namespace {
 // The lock file cannot be made or opened (EX_CANTCREAT).
 constexpr int LockFailedExit = 73;
+// The data folder belongs to another user (EX_NOPERM).
+constexpr int NotOwnedExit = 77;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -28,13 +30,25 @@ int main(int argc, char** argv) {
     if (!Mailcore::DataFolders::ResolvePaths())
         return 0;
     const Mailcore::DataPaths& paths = Mailcore::DataFolders::Paths();
-    // One scheduler per data folder: another copy already serves it. A lock that cannot be
-    // taken at all is said, since no scheduled mail would go out.
-    Platform::InstanceLock instance(Mailcore::DataFolders::SchedulerLock());
-    if (!instance.TryLock()) {
-        if (instance.Error().isEmpty())
+    // Another user's data folder is not served under this user's lock: that user's own
+    // scheduler would not see it and both would send.
+    if (const QString refusal = Mailcore::DataFolders::OwnerRefusal(); !refusal.isEmpty()) {
+        qCritical("tavrels: %s", qUtf8Printable(refusal));
+        return NotOwnedExit;
+    }
+    // One scheduler per data folder, however its path is spelt: another copy already serves
+    // it. A lock that cannot be taken at all is said, since no scheduled mail would go out.
+    Platform::InstanceLock byPath(Mailcore::DataFolders::SchedulerLock());
+    const QString identity = Mailcore::DataFolders::SchedulerIdentityLock();
+    Platform::InstanceLock byIdentity(identity);
+    for (Platform::InstanceLock* instance : {&byPath, &byIdentity}) {
+        if (instance == &byIdentity && identity.isEmpty())
+            continue; // no folder yet: its path alone names it
+        if (instance->TryLock())
+            continue;
+        if (instance->Error().isEmpty())
             return 0;
-        const QString reason = QStringLiteral("cannot take the lock ") + instance.Error();
+        const QString reason = QStringLiteral("cannot take the lock ") + instance->Error();
         qCritical("tavrels: %s", qUtf8Printable(reason));
         Mailcore::SendLog::Current(paths.psLogsPath).Append(QStringLiteral("Error: "), reason);
         return LockFailedExit;

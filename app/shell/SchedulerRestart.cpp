@@ -49,6 +49,10 @@ void SchedulerRestart::Stop() {
 Platform::ProcessHandle SchedulerRestart::Running() {
     Platform::ProcessHandle holder =
         Platform::InstanceLock::Holder(Mailcore::DataFolders::SchedulerLock());
+    // One that reached the folder through another mount holds only the identity's lock.
+    if (const QString identity = Mailcore::DataFolders::SchedulerIdentityLock();
+        !holder.Valid() && !identity.isEmpty())
+        holder = Platform::InstanceLock::Holder(identity);
     // The one started here may not have taken its lock yet.
     if (!holder.Valid() && started_.Valid() && !started_.Ended())
         return std::move(started_);

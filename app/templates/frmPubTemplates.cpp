@@ -6,6 +6,7 @@
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,8 +53,8 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
     : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubTemplates"),
                  QStringLiteral("Open Template")),
       main_(main), templatesPath_(templatesPath), files_(templatesPath, listFile),
-      queue_(queueFile), memory_(main), manage_(main.MacrosTag() == u"M"),
-      lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
+      queue_(queueFile), journals_(QFileInfo(queueFile).absolutePath()), memory_(main),
+      manage_(main.MacrosTag() == u"M"), lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
       lst1_(List(this, 1, QAbstractItemView::ExtendedSelection)),
       sbtOK_(AddButton(QStringLiteral("sbtOK"), QStringLiteral("OK"), {})),
       sbtDel_(AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"), {})),
@@ -169,13 +170,22 @@ void frmPubTemplates::sbtDel_Click() {
         if (!lst1_->item(row)->isSelected())
             continue;
         const QString name = lst1_->item(row)->text();
-        if (const auto failed = files_.Delete(name)) {
+        std::optional<QString> failed;
+        {
+            // Held over all three: a send run of the template finds it gone, never half gone.
+            const Platform::FolderLock lock(templatesPath_);
+            failed = files_.Delete(name);
+            if (!failed) {
+                queue_.Remove(name);    // a send that fell due goes with its template
+                journals_.Remove(name); // and a run cut off: there is nothing to take up
+            }
+        }
+        if (failed) {
             // The list then shows what is stored, not what was meant.
             MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
                                  Quoted(*failed, "SAVE_FAILED"));
             break;
         }
-        queue_.Remove(name); // a send that fell due goes with its template
         memory_.Deleted(name);
     }
     Fill(files_.Stored());
@@ -198,11 +208,18 @@ void frmPubTemplates::sbtRename_Click() {
                                                        : Tip(*refusal));
     std::optional<QString> failed;
     {
-        // Held over both: a send run reads the template only once its queued name follows it.
+        // Held over all three: a send run reads the template, and finds where its run went,
+        // only once its queued name and its journal follow it.
         const Platform::FolderLock lock(templatesPath_);
-        failed = files_.Rename(oldName, newName);
-        if (!failed)
+        // The journal first: a run's progress left under the old name would send the template
+        // afresh under the new one.
+        if (!journals_.Rename(oldName, newName)) {
+            failed = journals_.PathOf(oldName);
+        } else if ((failed = files_.Rename(oldName, newName))) {
+            journals_.Rename(newName, oldName);
+        } else {
             queue_.Rename(oldName, newName); // a send that fell due keeps its place
+        }
     }
     if (failed) {
         MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,

@@ -4,6 +4,7 @@
 #include "app/MainWindowServices.h"
 #include "app/templates/PreviewMemory.h"
 #include "app/templates/TemplateFiles.h"
+#include "mailcore/schedule/QueuedRunJournals.h"
 #include "mailcore/schedule/SendQueue.h"
 
 class QListWidget;
@@ -20,7 +21,8 @@ class frmPubTemplates : public FlatDialog {
 public:
     static constexpr auto HelpPage = "templates-manager.htm";
 
-    // queueFile is the scheduler's queue, which follows a rename or a delete.
+    // queueFile is the scheduler's queue, which follows a rename or a delete; the journals of
+    // its runs lie beside it and follow too.
     frmPubTemplates(MainWindowServices& main, const QString& templatesPath, const QString& listFile,
                     const QString& queueFile, QWidget* parent = nullptr);
 
@@ -54,6 +56,7 @@ private:
     QString templatesPath_;
     TemplateFiles files_;
     Mailcore::SendQueue queue_;
+    Mailcore::QueuedRunJournals journals_;
     PreviewMemory memory_;
     bool manage_;
     QListWidget* lst0_;

@@ -6,6 +6,7 @@
 #include "mailcore/data/UserSettings.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/AtomicFileGroup.h"
+#include "platform/files/FolderIdentity.h"
 #include "platform/files/FolderLock.h"
 #include "platform/process/InstanceLock.h"
 
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace Mailcore {
 
@@ -153,7 +156,29 @@ const DataPaths& DataFolders::Paths() {
 }
 
 QString DataFolders::SchedulerLock() {
-    return Platform::InstanceLock::PathFor(QStringLiteral("tavrels"), current().DataFolder);
+    return Platform::InstanceLock::PathFor(
+        QStringLiteral("tavrels"), Platform::FolderIdentity::ResolvedPath(current().DataFolder));
+}
+
+QString DataFolders::SchedulerIdentityLock() {
+    const QString identity = Platform::FolderIdentity::DeviceAndInode(current().DataFolder);
+    if (identity.isEmpty())
+        return {};
+    return Platform::InstanceLock::PathFor(QStringLiteral("tavrels"),
+                                           QStringLiteral("inode ") + identity);
+}
+
+QString DataFolders::OwnerRefusal() {
+    const QString folder = current().DataFolder;
+    const qint64 owner = Platform::FolderIdentity::Owner(folder);
+    if (owner < 0 || owner == qint64(::geteuid()))
+        return {};
+    return QStringLiteral("the data folder %1 belongs to user %2, not to user %3, whose lock "
+                          "folder %4 would hold its lock")
+        .arg(folder)
+        .arg(owner)
+        .arg(::geteuid())
+        .arg(Platform::InstanceLock::Folder());
 }
 
 } // namespace Mailcore

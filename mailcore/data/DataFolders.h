@@ -31,9 +31,16 @@ public:
 
     static const DataPaths& Paths();
 
-    // The lock that this data folder's scheduler holds while it runs; the main program finds
-    // and ends its scheduler through it.
+    // The locks that this data folder's scheduler holds while it runs, keyed by the folder's
+    // identity: its path with every link resolved, and its device and inode, which also a bind
+    // mount shows (none while the folder is missing). The main program finds and ends its
+    // scheduler through them.
     static QString SchedulerLock();
+    static QString SchedulerIdentityLock();
+
+    // Why the data folder is not this user's to serve: it belongs to another user than the one
+    // whose lock folder holds the lock. Empty when it is this user's or does not exist yet.
+    static QString OwnerRefusal();
 };
 
 } // namespace Mailcore

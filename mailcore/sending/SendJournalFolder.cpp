@@ -25,9 +25,13 @@ SendJournalFolder::SendJournalFolder(const QString& dataPath, Program program)
       path_(shared_ + (program == Program::Window ? QStringLiteral("/window")
                                                   : QStringLiteral("/scheduler"))) {}
 
+QString SendJournalFolder::PathOf(const QString& key) const {
+    return path_ + u'/' + FileName(key);
+}
+
 SendJournal SendJournalFolder::For(const QString& key) const {
     const QString name = FileName(key);
-    const QString path = path_ + u'/' + name;
+    const QString path = PathOf(key);
     const QString earlier = shared_ + u'/' + name;
     if (!QFileInfo::exists(path) && QFileInfo(earlier).isFile() && QDir().mkpath(path_))
         QFile::rename(earlier, path);

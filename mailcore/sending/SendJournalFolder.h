@@ -25,6 +25,8 @@ public:
 
     // The journal of the run named by key.
     SendJournal For(const QString& key) const;
+    // Where that journal lies, without looking for one an earlier version left.
+    QString PathOf(const QString& key) const;
     // Every journal the folder holds.
     QList<SendJournal> Journals() const;
     // Removes the journals whose last record is older than cutoff, here and those an earlier

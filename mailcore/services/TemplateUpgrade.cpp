@@ -98,11 +98,17 @@ bool TemplateUpgrade::Pending() const {
 }
 
 bool TemplateUpgrade::Run(const QString& flag, const QString& key, const Convert& convert) const {
-    if (Platform::IniFile::Read(optionsFile_, Other, flag) == Done || templatesPath_.isEmpty())
+    if (templatesPath_.isEmpty())
         return true;
     const QString record = QDir(templatesPath_).filePath(QLatin1String(RecordFile));
     const Progress progress = ReadProgress(record, flag);
     const Fundal::TxtFile txt;
+    if (Platform::IniFile::Read(optionsFile_, Other, flag) == Done) {
+        // The flag came with the settings (a folder taken over from an older version, or one of
+        // a version before the record): the record takes it over, so that settings imported
+        // later, with other flags, never convert these heads again.
+        return progress.finished || txt.AppendLine(record, flag + Tab + Finished);
+    }
     if (!progress.finished) {
         // Every new value is recorded before the first head is rewritten: a head rewritten
         // without its line would be converted again.

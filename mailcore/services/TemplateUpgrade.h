@@ -9,11 +9,12 @@ namespace Mailcore {
 
 // Converts template heads written by older versions, once per data folder: a sender that is no
 // acceptable entry gets the template account's address, and plain subjects become Base64 of
-// their UTF-8 bytes. A conversion runs while its flag in [Other] of the options file is not
-// "Yes" and the templates folder's record "upgrades.dll" does not mark it finished. Before a
-// head is rewritten, the record gets a line with the value it is about to receive; a head whose
-// value equals its recorded one is done. So a killed upgrade resumes where it stopped, and a
-// lost options file never converts a head twice.
+// their UTF-8 bytes. Whether a conversion ran belongs to the heads, not to the settings: the
+// templates folder's record "upgrades.dll" says so, and a flag "Yes" in [Other] of the options
+// file (a folder taken over from an older version) is copied into the record at the next start,
+// so settings imported later never convert a head twice. Before a head is rewritten, the record
+// gets a line with the value it is about to receive; a head whose value equals its recorded one
+// is done. So a killed upgrade resumes where it stopped.
 class TemplateUpgrade {
 public:
     TemplateUpgrade(QString templatesPath, QString optionsFile);

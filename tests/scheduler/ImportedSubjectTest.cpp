@@ -1,9 +1,11 @@
 // Templates an older version wrote, brought in by File > Import from its installation folder or
 // from an export it made, then sent by the scheduler's run: every subject reaches a strict MIME
 // reader as the user wrote it, also after the next start's own conversion has run again.
+#include "mailcore/data/DataFolders.h"
 #include "mailcore/sending/SendLog.h"
 #include "mailcore/services/TemplateUpgrade.h"
 #include "mailcore/transfer/DataImport.h"
+#include "mailcore/transfer/DataSets.h"
 #include "scheduler/CandidateTests.h"
 #include "scheduler/QueueSender.h"
 
@@ -71,9 +73,8 @@ protected:
         return bytes;
     }
 
-    // Every imported template queued and sent; the mails by recipient.
-    QMap<QString, Peers::ReceivedMail> SendAll() {
-        QStringList names;
+    // Every imported template (and those named) queued and sent; the mails by recipient.
+    QMap<QString, Peers::ReceivedMail> SendAll(QStringList names = {}) {
         for (qsizetype i = 0; i < Subjects.size(); ++i)
             names << QStringLiteral("Old %1").arg(i);
         WriteLines(paths.QueuesFile, names);
@@ -141,6 +142,58 @@ TEST_F(ImportedSubjectTest, OlderSubjectsGoOutAsWrittenOnEveryImportPath) {
         }
         EXPECT_FALSE(Log().contains("SUBJ_AS_WRITTEN")) << Log().toStdString();
     }
+}
+
+// A data folder taken over from an older version, whose heads that version converted: its
+// settings say so, but no record in the templates folder does. The import of an older export
+// with the dialog's default ticks brings settings without the flags; the next start converts
+// neither the folder's own heads nor the imported ones a second time.
+TEST_F(ImportedSubjectTest, ImportedSettingsNeverConvertATakenOverFolderAgain) {
+    QTemporaryDir common;
+    const QString older = common.filePath("Zelo/Korb/data");
+    SchedulerTest::WriteBytes(older + "/options.dll",
+                              "[Other]\r\nUpgraded=Yes\r\nUpgradedV50=Yes\r\n");
+    const QString own = QStringLiteral("Eigene Grüße");
+    SchedulerTest::WriteBytes(older + "/templates/head_Own.dll",
+                              "[Head]\r\nSMTP Account=desk@example.org\r\nSender=Hans "
+                              "<desk@example.org>\r\nTo=own@example.org\r\nSubject=" +
+                                  own.toUtf8().toBase64() +
+                                  "\r\nType=Plain\r\nEncoding=utf-8\r\nDate & "
+                                  "Time=Actual\r\nReceipt=False\r\n");
+    SchedulerTest::WriteBytes(older + "/templates/content_Own.dll", "Body");
+    SchedulerTest::WriteBytes(older + "/templates/templates.dll", "Own\r\n");
+
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", root.path().toUtf8());
+    Mailcore::DataFolders::CommonRoot(common.path());
+    const bool initialised = Mailcore::DataFolders::InitDataFolders();
+    Mailcore::DataFolders::CommonRoot({});
+    qputenv("XDG_DATA_HOME", dataHome);
+    ASSERT_TRUE(initialised);
+    ASSERT_TRUE(QFileInfo::exists(paths.psTemplatesPath + "/head_Own.dll"));
+    ASSERT_TRUE(StartUpConversion()); // the start that took the folder over
+
+    const QString from = source.filePath("export");
+    WriteOlderTemplates(from + "/KorbData/data/templates");
+    SchedulerTest::WriteBytes(from + "/KorbData/data/options.dll", "[Other]\r\nStartup=Last\r\n");
+    QStringList ticked;
+    for (const Mailcore::DataSet& set : Mailcore::DataSets::Rows())
+        ticked << set.Caption;
+    ASSERT_EQ(DataImport(paths).Run(DataImport::Source::Export, from, ticked).MessageKey,
+              "IMPORT_SUCC");
+    ASSERT_TRUE(StartUpConversion()); // the next start
+
+    const QMap<QString, Peers::ReceivedMail> mails = SendAll({"Own"});
+    ASSERT_EQ(mails.size(), Subjects.size() + 1) << Log().toStdString();
+    const auto subject = [&](const QString& to) {
+        const Peers::MimeCrossCheck read = Peers::MimeCrossCheck::Read(mails.value(to).file);
+        EXPECT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+        return read.Message["headers"].toObject()["subject"].toString();
+    };
+    EXPECT_EQ(subject("own@example.org"), own);
+    for (qsizetype i = 0; i < Subjects.size(); ++i)
+        EXPECT_EQ(subject(QStringLiteral("to%1@example.org").arg(i)), Subjects[i]);
+    EXPECT_FALSE(Log().contains("SUBJ_AS_WRITTEN")) << Log().toStdString();
 }
 
 // A head whose plain subject escaped every conversion is sent as written, and the log says so.

@@ -851,6 +851,82 @@ TEST_F(TavrelsE2eTest, OneCopyPerDataFolderAndARestartAfterAKillTakesOver) {
     EXPECT_FALSE(QFileInfo::exists(paths.QueuesFile));
 }
 
+// The data folder is one thing however it is reached: a scheduler started through another
+// spelling of its path finds the first one and ends at once, so no recipient gets two mails.
+TEST_F(TavrelsE2eTest, OneSchedulerPerDataFolderHoweverItsPathIsSpelt) {
+    ASSERT_TRUE(QFile::link(home.filePath("data-home"), home.filePath("linked-data")));
+    ASSERT_TRUE(QFile::link(home.path(), home.filePath("linked-home")));
+    // Through HOME, with no XDG_DATA_HOME: the data folder under its .local/share.
+    const QString shared = home.filePath(".local/share");
+    ASSERT_TRUE(QDir().mkpath(shared + "/Zelo/Korb"));
+    const auto byHome = [&](const QString& homePath) {
+        QProcessEnvironment env = Environment();
+        env.remove("XDG_DATA_HOME");
+        env.insert("HOME", homePath);
+        return env;
+    };
+    const auto byData = [&](const QString& dataHome) {
+        QProcessEnvironment env = Environment();
+        env.insert("XDG_DATA_HOME", dataHome);
+        return env;
+    };
+    const bool root = ::geteuid() == 0;
+    const QString mounted = home.filePath("mounted");
+    bool bindMount = false;
+    if (root && QDir().mkpath(mounted))
+        bindMount =
+            QProcess::execute("mount", {"--bind", home.filePath("data-home"), mounted}) == 0;
+    struct Case {
+        QString name;
+        QProcessEnvironment first;
+        QProcessEnvironment second;
+    };
+    QList<Case> cases{
+        {"a linked XDG_DATA_HOME", byData(home.filePath("data-home")),
+         byData(home.filePath("linked-data"))},
+        {"dots and a trailing slash", byData(home.filePath("data-home")),
+         byData(home.filePath("bin/../data-home/"))},
+        {"a linked HOME", byHome(home.path()), byHome(home.filePath("linked-home"))},
+    };
+    if (bindMount)
+        cases << Case{"a bind mount", byData(home.filePath("data-home")), byData(mounted)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QProcess& first = Launch(c.first);
+        // Both lock folders, that of XDG_DATA_HOME and that under HOME, lie in the home.
+        const auto holds = [&] {
+            for (const QString& lock : Testing::LocksUnder(home.path()))
+                if (Platform::InstanceLock::Holder(lock).Pid() == first.processId())
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(Testing::PollUntil(holds, 15000));
+        QProcess& second = Launch(c.second);
+        ASSERT_TRUE(second.waitForFinished(15000));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        Stop(first);
+    }
+    if (bindMount)
+        QProcess::execute("umount", {mounted});
+}
+
+// A data folder of another user is not served under this user's lock: the scheduler says so and
+// ends with an error.
+TEST_F(TavrelsE2eTest, AnotherUsersDataFolderIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the data folder to another user";
+    ASSERT_EQ(::chown(QFile::encodeName(paths.DataFolder).constData(), 12345, 12345), 0);
+    QProcess tavrels;
+    tavrels.setProcessEnvironment(Environment());
+    tavrels.start(Tavrels, {});
+    ASSERT_TRUE(tavrels.waitForFinished(15000));
+    EXPECT_EQ(tavrels.exitCode(), 77);
+    const QString said = QString::fromUtf8(tavrels.readAllStandardError());
+    EXPECT_TRUE(said.contains(paths.DataFolder) && said.contains("belongs to user 12345"))
+        << said.toStdString();
+}
+
 // A lock that cannot be taken is no other copy: the scheduler says why, on standard error and in
 // its log, and ends with an error instead of leaving scheduled mail silently unsent. It never
 // takes a lock in a folder another user may write to, nor in the shared temporary folder.
