@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <utility>
@@ -49,7 +50,7 @@ QList<QDateTime> ScheduleScanner::MinutesToJudge() {
     if (last && *last < now) {
         from = std::max(last->addSecs(60), now.addSecs(-60 * (MaxMinutes - 1)));
         if (from > last->addSecs(60))
-            skipped_ = {std::max(last->addSecs(60), from.addSecs(-Day)), from.addSecs(-60)};
+            skipped_ = {last->addSecs(60), from.addSecs(-60)};
     } else if (last && *last == now)
         from = now.addSecs(60); // judged already, by this scanner or the one before a restart
     const QTimeZone zone = clock_.Zone();
@@ -156,33 +157,44 @@ bool ScheduleScanner::Queue(const QList<QDateTime>& minutes) {
 
 void ScheduleScanner::ReportSkipped() {
     const auto [first, last] = *skipped_;
-    QList<QDateTime> walls; // the local minutes, naive, not judged before
-    for (QDateTime utc = first; utc <= last; utc = utc.addSecs(60)) {
+    const auto wallOf = [this](const QDateTime& utc) {
         const QDateTime local = utc.toTimeZone(zone_);
-        const QDateTime wall(local.date(), local.time(), Qt::UTC);
-        if (!state_.Judged(wall))
+        return QDateTime(local.date(), local.time(), Qt::UTC);
+    };
+    // Recurring times are named for the gap's last day; a one-off time anywhere in it.
+    QList<QDateTime> walls; // the local minutes, naive, not judged before
+    for (QDateTime utc = std::max(first, last.addSecs(60 - Day)); utc <= last;
+         utc = utc.addSecs(60)) {
+        if (const QDateTime wall = wallOf(utc); !state_.Judged(wall))
             walls << wall;
     }
-    QList<std::pair<QString, ScheduleFiles::Entries>> entries;
-    for (const Schedule& schedule : std::as_const(schedules_))
-        if (const auto read = files_.Read(schedule.path, true))
-            entries.append({schedule.name, *read});
-    QStringList named; // in the order of time, then of name
-    int more = 0;
-    for (const QDateTime& wall : walls) {
-        for (const auto& [name, lines] : entries) {
-            const bool due = std::any_of(lines.cbegin(), lines.cend(), [&](const auto& entry) {
+    const QDateTime firstWall = wallOf(first);
+    const QDateTime recentWall = walls.isEmpty() ? wallOf(last) : walls.first();
+    QList<std::pair<QDateTime, QString>> due; // sorted below by time, then name
+    for (const Schedule& schedule : std::as_const(schedules_)) {
+        const auto read = files_.Read(schedule.path, true);
+        if (!read)
+            continue;
+        const auto dueAt = [&](const QDateTime& wall) {
+            return std::any_of(read->cbegin(), read->cend(), [&](const auto& entry) {
                 return Mailcore::DueRules::IsDue(entry, wall.date(), wall.time());
             });
-            if (!due)
-                continue;
-            if (named.size() < MaxNamedSkipped)
-                named << QStringLiteral("\"%1\" at %2")
-                             .arg(name, Mailcore::SendLog::Stamp(wall).chopped(3));
-            else
-                ++more;
-        }
+        };
+        for (const QDateTime& wall : std::as_const(walls))
+            if (dueAt(wall))
+                due.append({wall, schedule.name});
+        for (const QDateTime& wall : OneOffMinutes(*read, firstWall, recentWall))
+            if (!state_.Judged(wall) && dueAt(wall))
+                due.append({wall, schedule.name});
     }
+    std::sort(due.begin(), due.end());
+    due.erase(std::unique(due.begin(), due.end()), due.end());
+    QStringList named;
+    for (const auto& [wall, name] :
+         std::as_const(due).first(std::min<qsizetype>(due.size(), MaxNamedSkipped)))
+        named
+            << QStringLiteral("\"%1\" at %2").arg(name, Mailcore::SendLog::Stamp(wall).chopped(3));
+    const qsizetype more = due.size() - named.size();
     if (named.isEmpty())
         return;
     QString text = QStringLiteral("the minutes from %1 to %2 were not judged (the scheduler was "
@@ -194,6 +206,27 @@ void ScheduleScanner::ReportSkipped() {
     if (more > 0)
         text += QStringLiteral(" and %1 more").arg(more);
     Log(QStringLiteral("Skipped: "), text + u'.');
+}
+
+QList<QDateTime> ScheduleScanner::OneOffMinutes(const ScheduleFiles::Entries& entries,
+                                                const QDateTime& from, const QDateTime& before) {
+    QList<QDateTime> minutes;
+    for (const auto& entry : entries) {
+        if (entry.Kind != u"Specific")
+            continue;
+        const QDate date = QLocale::c().toDate(entry.When.left(12), QStringLiteral("MMM dd, yyyy"));
+        if (!date.isValid())
+            continue;
+        // Its repeats may run into the following days.
+        const qint64 span = qint64(std::max<qint16>(entry.Interval, 0)) *
+                            std::max<qint16>(entry.Times, 0) * 60 / Day;
+        for (QDateTime wall(date, QTime(0, 0), Qt::UTC);
+             wall < QDateTime(date.addDays(span + 1), QTime(0, 0), Qt::UTC) && wall < before;
+             wall = wall.addSecs(60))
+            if (wall >= from)
+                minutes << wall;
+    }
+    return minutes;
 }
 
 void ScheduleScanner::Log(const QString& label, const QString& text) const {

@@ -27,8 +27,9 @@ public:
     // stateFile keeps the last minute judged and the local minutes judged, so that a scanner
     // started again judges the minutes since (at most MaxMinutes) and none of those judged
     // before; without one, the first scan judges its own minute. The month's log in logsPath
-    // gets a line naming the due times older minutes missed held (of the last day before
-    // them), and one naming each schedule file that is refused, once while it stays so.
+    // gets a line naming the whole gap of older minutes missed and the due times they held
+    // (recurring ones of its last day, one-off ones all), and one naming each schedule file
+    // that is refused, once while it stays so.
     ScheduleScanner(QString templatesPath, QString queueFile, const Clock& clock,
                     QString stateFile = {}, QString logsPath = {});
 
@@ -51,6 +52,10 @@ private:
     bool Queue(const QList<QDateTime>& minutes);
     // Names, in the log, the due times of the minutes too old to be judged.
     void ReportSkipped();
+    // The local minutes from `from` up to `before` on which a one-off line of the entries, with
+    // its repeats, may be due.
+    static QList<QDateTime> OneOffMinutes(const ScheduleFiles::Entries& entries,
+                                          const QDateTime& from, const QDateTime& before);
     void Log(const QString& label, const QString& text) const;
 
     QString templatesPath_;

@@ -1,5 +1,8 @@
 #include "smtp/Message.h"
 
+#include "platform/text/DomainName.h"
+
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -9,6 +12,10 @@ namespace {
 
 bool blank(const QString& text) {
     return text.count(QLatin1Char(' ')) == text.size();
+}
+
+bool ascii(QStringView text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace
@@ -48,7 +55,11 @@ bool Message::CheckMailAddr(const QString& MailAddr) const {
         return false;
     const QStringView domain = address.sliced(at + 1);
     const qsizetype dot = domain.indexOf(u'.');
-    return dot > 0 && !domain.contains(u'@') && dot + 1 < domain.size();
+    if (dot <= 0 || domain.contains(u'@') || dot + 1 == domain.size())
+        return false;
+    // A domain outside ASCII goes out in its ASCII form; one that has none could be accepted
+    // here only to fail the send later.
+    return ascii(domain) || !Platform::DomainName::ToAscii(domain.toString()).isEmpty();
 }
 
 } // namespace Qpx

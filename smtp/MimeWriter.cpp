@@ -87,11 +87,21 @@ QByteArray parameterLine(const QByteArray& head, const QByteArray& name, const Q
     return HeaderLine::Build(head, HeaderParameter::Pieces(name, value));
 }
 
+// Windows labels that mail readers built on the C library's converters or on Python's codecs
+// do not know, and the standard label of the same bytes.
+QString wireLabel(const QString& charset) {
+    const QString name = charset.trimmed().toLower();
+    if (name == u"ks_c_5601-1987")
+        return QStringLiteral("EUC-KR");
+    if (name == u"windows-874")
+        return QStringLiteral("TIS-620");
+    return charset;
+}
+
 // The label must say what the bytes are to a reader that knows only the set's standard form;
-// one that composes a letter and its mark reads what was typed all the same.
+// one that composes a letter and its mark reads what was typed all the same. A label such a
+// reader does not know at all (HZ) cannot be read.
 bool strictlyRead(const QByteArray& bytes, const QString& charset, const QString& text) {
-    if (!Platform::StrictReader::Knows(charset))
-        return true;
     const std::optional<QString> read = Platform::StrictReader::Text(bytes, charset);
     return read && (*read == text || read->normalized(QString::NormalizationForm_C) ==
                                          text.normalized(QString::NormalizationForm_C));
@@ -146,10 +156,12 @@ QByteArrayList MimeWriter::HeaderParts(Message& msg, const QDateTime& now,
 }
 
 QByteArray MimeWriter::BodyBytes(const Message& msg, QString& label) {
-    const QString content = msg.Content();
-    label = msg.CharSet();
-    const std::optional<QByteArray> bytes = Platform::Charset::ToBytes(content, label);
-    if (bytes && Platform::Charset::ToText(*bytes, label) == content &&
+    // A strict reader ends the text at a NUL; the subject drops it too.
+    const QString content = msg.Content().remove(QChar(0));
+    const QString charset = msg.CharSet();
+    const std::optional<QByteArray> bytes = Platform::Charset::ToBytes(content, charset);
+    label = wireLabel(charset);
+    if (bytes && Platform::Charset::ToText(*bytes, charset) == content &&
         strictlyRead(*bytes, label, content))
         return *bytes;
     label = QStringLiteral("UTF-8");

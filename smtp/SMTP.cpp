@@ -90,6 +90,20 @@ bool domainName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
+// An address for the error text: a character that cannot be seen, or that would break the
+// log's line, is written as its code point.
+QString Visible(const QString& address) {
+    QString shown;
+    for (const QChar c : address) {
+        if (c.isPrint() && c.category() != QChar::Separator_Line &&
+            c.category() != QChar::Separator_Paragraph)
+            shown += c;
+        else
+            shown += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return shown;
+}
+
 } // namespace
 
 SMTP::SMTP(QObject* parent) : QObject(parent) {
@@ -284,16 +298,20 @@ bool SMTP::TestLogon() {
     return m_state == qpxConnected && logon(false);
 }
 
-std::optional<SMTP::Envelope> SMTP::envelope(Message& msg) const {
+std::optional<SMTP::Envelope> SMTP::envelope(Message& msg, QString& refused) const {
     const std::optional<QByteArray> sender = MailAddress::Wire(msg.SenderAddress());
-    if (!sender)
+    if (!sender) {
+        refused = msg.SenderAddress();
         return std::nullopt;
+    }
     Envelope envelope{*sender, {}};
     for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
         for (int i = 1; i <= list->Count(); ++i) {
             const std::optional<QByteArray> wire = MailAddress::Wire(list->EmailAddr(i));
-            if (!wire || wire->isEmpty())
+            if (!wire || wire->isEmpty()) {
+                refused = list->EmailAddr(i);
                 return std::nullopt;
+            }
             envelope.recipients += *wire + '\n';
         }
     }
@@ -371,9 +389,10 @@ bool SMTP::SendMsg(Message& Msg) {
     m_refused.clear();
     m_reply.clear();
     m_abandonData = false;
-    const std::optional<Envelope> addresses = envelope(Msg);
+    QString refused;
+    const std::optional<Envelope> addresses = envelope(Msg, refused);
     if (!addresses) {
-        raiseError(qpxInvalidMailAddress);
+        raiseError(qpxInvalidMailAddress, Visible(refused));
         return false;
     }
     if (!attachmentsReadable(Msg)) {

@@ -113,7 +113,8 @@ private:
     void replyTooLong();
     bool upgrade();
     bool transaction(Message& msg, const Envelope& envelope);
-    std::optional<Envelope> envelope(Message& msg) const;
+    // Nothing when an address cannot go on the wire; refused then holds it.
+    std::optional<Envelope> envelope(Message& msg, QString& refused) const;
     // The address of the n-th recipient (To, then Cc, then Bcc), from 0, as given.
     static QString recipientAddress(Message& msg, qsizetype n);
     bool attachmentsReadable(Message& msg) const;

@@ -1,6 +1,7 @@
 #include "app/editor/TemplateSave.h"
 
 #include "app/settings/MessageKeys.h"
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/SpaceTrim.h"
 #include "mailcore/services/SafeName.h"
@@ -80,6 +81,7 @@ std::optional<QString> TemplateSave::Run(const Mailcore::TemplateData& data, boo
         return std::nullopt;
     const auto written = Mailcore::TemplateWriter(path_).Write(*name, data);
     if (!written.Written) {
+        Mailcore::ErrorPolicy::Check(false, u"write "_qs + written.FailedFile);
         MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, written.FailedFile,
                                QStringLiteral("SAVE_FAILED"));
         return std::nullopt;

@@ -1,21 +1,6 @@
 #include "app/settings/PortRule.h"
 
-#include <QLineEdit>
-#include <QValidator>
-
 namespace Tavrel {
-
-namespace {
-
-class PortValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return PortRule::Accepts(input) ? Acceptable : Invalid;
-    }
-};
-
-} // namespace
 
 bool PortRule::Accepts(const QString& text) {
     if (text.isEmpty())
@@ -29,10 +14,6 @@ bool PortRule::Accepts(const QString& text) {
             return false;
     const int port = digits.toInt();
     return port >= 1 && port <= 65535;
-}
-
-void PortRule::Apply(QLineEdit* box) {
-    box->setValidator(new PortValidator(box));
 }
 
 } // namespace Tavrel

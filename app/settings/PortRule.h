@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QLineEdit;
-
 namespace Tavrel {
 
 // The port box of the account and proxy dialogs: an empty text waits for the save's check;
@@ -11,9 +9,6 @@ namespace Tavrel {
 class PortRule {
 public:
     static bool Accepts(const QString& text);
-    // The box refuses a typed or pasted character that would break the rule, without a word,
-    // so the typing goes on.
-    static void Apply(QLineEdit* box);
 };
 
 } // namespace Tavrel

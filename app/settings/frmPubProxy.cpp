@@ -63,7 +63,6 @@ frmPubProxy::frmPubProxy(QTreeWidget* proxies, QWidget* parent)
     BuildFrame(grid, {txt_[0], txt_[1], cbx_, txt_[2], txt_[3], cbb_});
     for (QLineEdit* box : txt_)
         TextBoxRules::SelectAllOnFocus(box);
-    PortRule::Apply(txt_[1]);
 
     txt_[1]->setText(DefaultPort);
     cbx_Click();

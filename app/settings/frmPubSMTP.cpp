@@ -89,7 +89,6 @@ frmPubSMTP::frmPubSMTP(QTreeWidget* accounts, QWidget* parent)
                       txt_[5], txt_[6], txt_[7]});
     for (QLineEdit* box : txt_)
         TextBoxRules::SelectAllOnFocus(box);
-    PortRule::Apply(txt_[1]);
 
     txt_[1]->setText(DefaultPort);
     opt_[0]->setChecked(true);

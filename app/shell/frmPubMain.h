@@ -108,6 +108,7 @@ public:
     QString MacrosTag() const override;
     void SetMacrosTag(const QString& tag) override;
     bool LoadTemplate(const QString& name) override;
+    static QString NewMessageCaption();
     void upsSavePrompts() override;
     void upsReadPrompts() override;
     QStringList psPrompts() const override { return prompts_; }

@@ -257,7 +257,13 @@ void frmPubMain::menfo_Click() {
     dialogs_.Show(Dialog::Templates);
     if (tempName_.isEmpty())
         return;
-    LoadTemplate(tempName_);
+    // A template that could not be read is not edited: a save would replace it with nothing.
+    if (!LoadTemplate(tempName_)) {
+        SetTempName({});
+        SetTitle(NewMessageCaption());
+        SetChanged(false);
+        return;
+    }
     SetTitle(QStringLiteral("Corvimo - Edit \"") + tempName_ + u'"');
     SetChanged(false);
 }

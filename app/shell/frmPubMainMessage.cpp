@@ -17,6 +17,7 @@
 #include "app/shell/HoverHints.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
+#include "mailcore/data/Tips.h"
 #include "mailcore/sending/SpaceTrim.h"
 #include "mailcore/services/AccountLookup.h"
 #include "mailcore/services/CharsetList.h"
@@ -25,6 +26,7 @@
 #include "mailcore/widgets/MacroMenu.h"
 #include "mailcore/widgets/RecordListLoader.h"
 #include "mailcore/widgets/SignatureListApplier.h"
+#include "platform/ui/MessageBoxSeam.h"
 #include "unitext/UniText.h"
 
 #include <QAction>
@@ -368,6 +370,10 @@ bool frmPubMain::SaveTemplate(const MessageView& message) {
     return true;
 }
 
+QString frmPubMain::NewMessageCaption() {
+    return NewCaption;
+}
+
 bool frmPubMain::LoadTemplate(const QString& name) {
     // Filling the fields from code asks nothing, also when a dialog previews templates.
     const QScopedValueRollback notReady(mblnReady, false);
@@ -377,10 +383,18 @@ bool frmPubMain::LoadTemplate(const QString& name) {
     c.utbSubject->Text({});
     c.utbContent->Text({});
     views_->Load({});
-    const auto data =
-        Mailcore::TemplateReader(Mailcore::DataFolders::Paths().psTemplatesPath).Read(name);
+    const Mailcore::TemplateReader reader(Mailcore::DataFolders::Paths().psTemplatesPath);
+    QString unreadable;
+    const auto data = reader.Read(name, &unreadable);
+    if (!unreadable.isEmpty())
+        Platform::MessageBoxSeam::Show(
+            MessageKeys::Style::Exclamation, QString::fromLatin1(MessageKeys::Title),
+            unreadable + u'\n' + Mailcore::Tips::GetTip(u"TEMP_UNREAD"_qs));
     if (!data.Exists)
         return false;
+    if (data.ContentMissing)
+        MessageKeys::ShowAbout(MessageKeys::Style::Exclamation, reader.ContentFile(name),
+                               u"TEMP_NO_CONTENT"_qs);
     SelectAccount(c.cbb[6], data.Account);
     (data.ActualSender ? c.opt[0] : c.opt[1])->setChecked(true);
     c.cbb[0]->setEditText(data.Sender);

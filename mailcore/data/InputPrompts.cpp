@@ -1,6 +1,7 @@
 #include "mailcore/data/InputPrompts.h"
 
 #include "foundation/TxtFile.h"
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/schedule/LineFile.h"
 #include "mailcore/sending/SpaceTrim.h"
 #include "platform/files/AtomicFile.h"
@@ -12,15 +13,6 @@
 
 namespace Mailcore {
 
-namespace {
-
-// The file's lines: CR LF, a lone CR or a lone LF ends one.
-QStringList Lines(const QString& file) {
-    return LineFile::Read(file).value_or(QStringList());
-}
-
-} // namespace
-
 InputPrompts::InputPrompts(QString promptsFile) : file_(std::move(promptsFile)) {}
 
 QString InputPrompts::OneLine(QString value) {
@@ -29,8 +21,10 @@ QString InputPrompts::OneLine(QString value) {
 }
 
 QStringList InputPrompts::ReadPrompts() const {
+    const std::optional<QStringList> lines = LineFile::Read(file_);
+    ErrorPolicy::Check(lines || !QFileInfo::exists(file_), u"read "_qs + file_);
     QStringList prompts;
-    for (const QString& line : Lines(file_))
+    for (const QString& line : lines.value_or(QStringList()))
         if (!SpaceTrim::IsBlank(line))
             prompts << line;
     return prompts;
@@ -44,7 +38,7 @@ bool InputPrompts::SavePrompts(const QStringList& boxTexts) const {
         return false;
     // A file that is there but cannot be read is not taken as empty: it would gain every entry.
     const std::optional<QStringList> lines = LineFile::Read(file_);
-    if (!lines && QFileInfo::exists(file_))
+    if (!ErrorPolicy::Check(lines || !QFileInfo::exists(file_), u"read "_qs + file_))
         return false;
     const QStringList stored = lines.value_or(QStringList());
     QSet<QString> held(stored.cbegin(), stored.cend());
@@ -59,7 +53,9 @@ bool InputPrompts::SavePrompts(const QStringList& boxTexts) const {
         }
     }
     // One append, and with it one sync, however many entries are new.
-    return added.isEmpty() || Fundal::TxtFile().AppendLine(file_, added.join(u"\r\n"));
+    return added.isEmpty() ||
+           ErrorPolicy::Check(Fundal::TxtFile().AppendLine(file_, added.join(u"\r\n")),
+                              u"append to "_qs + file_);
 }
 
 } // namespace Mailcore

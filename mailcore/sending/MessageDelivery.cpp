@@ -189,8 +189,7 @@ MessageDelivery::Tally MessageDelivery::OneByOne(Qpx::Message& msg) const {
     progress.SetStep(QString());
     journal_.Done();
     Tally tally{int(sentList.size()), before, total, false, {}};
-    Summary(tally, sentList, failedList, earlier.Served() > 0,
-            failedList.isEmpty() ? QString() : reason);
+    Summary(tally, sentList, failedList, earlier, failedList.isEmpty() ? QString() : reason);
     tally.failure = WriteFailure();
     return tally;
 }
@@ -338,14 +337,15 @@ QString MessageDelivery::LogReason() const {
 }
 
 void MessageDelivery::Summary(const Tally& tally, const QStringList& sentList,
-                              const QStringList& failedList, bool takenUp,
+                              const QStringList& failedList, const TakenUp& earlier,
                               const QString& reason) const {
     const SendLog::SummaryTexts tips{Tip("SENT_SUCCA"), Tip("SENT_SUCCB"), Tip("SENT_UNSUCCB"),
                                      Tip("FAIL_ADDR")};
     log_.Append(SendLog::Summary(tips, tally.sent, tally.total, sentList, failedList));
     QString shown =
-        takenUp ? SendLog::ResumedSummary(tally.sent - tally.before, tally.before)
-                : tips.succA + u' ' + QString::number(tally.sent) + u' ' + tips.succB + u'!';
+        earlier.Served() > 0
+            ? SendLog::ResumedSummary(tally.sent - tally.before, tally.before, earlier.unanswered)
+            : tips.succA + u' ' + QString::number(tally.sent) + u' ' + tips.succB + u'!';
     if (!reason.isEmpty())
         shown += u'\n' + reason;
     const QString failure = WriteFailure();

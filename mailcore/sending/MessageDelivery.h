@@ -104,7 +104,7 @@ private:
     // the line's text, empty when the server gave no reply (a broken connection).
     QString LogReason() const;
     void Summary(const Tally& tally, const QStringList& sentList, const QStringList& failedList,
-                 bool takenUp, const QString& reason) const;
+                 const TakenUp& earlier, const QString& reason) const;
 
     SendHost& host_;
     const SendLog& log_;

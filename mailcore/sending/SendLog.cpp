@@ -117,11 +117,17 @@ QString SendLog::NotTakenUp() {
                           "neither taken up nor sent to all again.");
 }
 
-QString SendLog::ResumedSummary(int sentNow, int sentBefore) {
-    return QStringLiteral("%1 message(s) sent successfully in this run; %2 had been sent by the "
-                          "earlier run it took up.")
-        .arg(sentNow)
-        .arg(sentBefore);
+QString SendLog::ResumedSummary(int sentNow, int sentBefore, const QStringList& unanswered) {
+    QString text = QStringLiteral("%1 message(s) sent successfully in this run; %2 had been sent "
+                                  "by the earlier run it took up.")
+                       .arg(sentNow)
+                       .arg(sentBefore - unanswered.size());
+    if (!unanswered.isEmpty())
+        text += QStringLiteral("\n%1 message(s) of the earlier run went to the server without "
+                               "an answer and may not have been delivered: %2.")
+                    .arg(unanswered.size())
+                    .arg(unanswered.join(u", "));
+    return text;
 }
 
 QString SendLog::NothingSent(const QString& failure) {

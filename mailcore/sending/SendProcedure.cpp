@@ -90,7 +90,7 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
     const Result result = run.accountLine.isEmpty() ? AccountMissing(run)
                           : Connect(run, settings)  ? Deliver(run)
                                                     : ConnectionFailed(run);
-    Closing(run);
+    Closing(run, result.outcome);
     Release();
     return result;
 }
@@ -191,8 +191,15 @@ void SendProcedure::TakeSubjectAndContent(RunState& run) {
     run.msg.Content(host_.Content());
 }
 
-void SendProcedure::Closing(const RunState& run) {
+void SendProcedure::Closing(const RunState& run, Outcome outcome) {
+    const bool complete = run.log.Failure().isEmpty();
     run.log.End(QDateTime::currentDateTime());
+    // The result was told before the block's last line; losing it is told on its own.
+    if (complete && !run.log.Failure().isEmpty())
+        host_.ShowMessage(SendHost::Style::Exclamation,
+                          Tips::GetTip(outcome == Outcome::Sent ? QStringLiteral("LOG_UNENDED_SENT")
+                                                                : QStringLiteral("LOG_UNENDED")) +
+                              u' ' + run.log.Failure());
     host_.ClearStop();
     ProgressView& progress = host_.Progress();
     progress.SetShown(false);

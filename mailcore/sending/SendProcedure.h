@@ -70,7 +70,7 @@ private:
     void TakeSubjectAndContent(RunState& run);
     // The same message to the same recipients gives the same key.
     QString JournalKey(const RunState& run) const;
-    void Closing(const RunState& run);
+    void Closing(const RunState& run, Outcome outcome);
     void Release();
 
     SendHost& host_;

@@ -53,9 +53,10 @@ struct TemplateData {
     bool PlainText = false;                // "Type" is "Plain"; otherwise HTML
     QString Encoding;                      // charset name as stored
     Priority MsgPriority = Priority::Low;
-    bool OneByOne = false; // "One By One" is "True"
-    bool Receipt = false;  // "Receipt" is "True"
-    QString Content;       // the body, plain text or the HTML document
+    bool OneByOne = false;       // "One By One" is "True"
+    bool Receipt = false;        // "Receipt" is "True"
+    QString Content;             // the body, plain text or the HTML document
+    bool ContentMissing = false; // the content file is not there: Content is empty
 };
 
 } // namespace Mailcore

@@ -116,12 +116,13 @@ std::optional<TemplateReader::Stored> TemplateReader::ReadStored(const QString& 
         return tell(content.why);
     using Platform::TextEncoding;
     return Stored{std::move(*document),
-                  TextEncoding::Decode(content.bytes, TextEncoding::Detect(content.bytes))};
+                  TextEncoding::Decode(content.bytes, TextEncoding::Detect(content.bytes)),
+                  content.status == StoredFile::Status::Missing};
 }
 
-TemplateData TemplateReader::Read(const QString& templateName) const {
+TemplateData TemplateReader::Read(const QString& templateName, QString* unreadable) const {
     TemplateData data;
-    const auto stored = ReadStored(templateName);
+    const auto stored = ReadStored(templateName, unreadable);
     if (!stored)
         return data;
     const auto value = [&](const char* key) {
@@ -156,6 +157,7 @@ TemplateData TemplateReader::Read(const QString& templateName) const {
     data.OneByOne = OptionFlag::IsTrue(value("One By One"));
     data.Receipt = OptionFlag::IsTrue(value("Receipt"));
     data.Content = stored->Content;
+    data.ContentMissing = stored->ContentMissing;
     return data;
 }
 

@@ -25,6 +25,7 @@ public:
     struct Stored {
         Platform::IniDocument Head;
         QString Content;
+        bool ContentMissing = false; // read as empty
         // A key of the head's section "Head"; the empty text when it is missing.
         QString Value(const QString& key) const;
     };
@@ -33,8 +34,9 @@ public:
     std::optional<Stored> ReadStored(const QString& templateName,
                                      QString* unreadable = nullptr) const;
 
-    // Without a head file only Exists = false is returned and the content is not read.
-    TemplateData Read(const QString& templateName) const;
+    // Without a head file only Exists = false is returned and the content is not read; so too
+    // when a file is there but cannot be read, and why names it then (when given).
+    TemplateData Read(const QString& templateName, QString* unreadable = nullptr) const;
 
     // The stored "Attachments" value's paths that still name a file or folder.
     static QList<TemplateAttachment> ExistingAttachments(const QStringList& paths);

@@ -16,16 +16,8 @@ struct Closer {
 };
 using Reader = std::unique_ptr<iconv_t, Closer>;
 
-// MIME readers take this Windows label for EUC-KR, its standard form.
-QByteArray LibraryName(const QString& charset) {
-    const QString name = charset.trimmed().toLower();
-    if (name == u"ks_c_5601-1987")
-        return "EUC-KR";
-    return name.toLatin1();
-}
-
 Reader Open(const QString& charset) {
-    const QByteArray name = LibraryName(charset);
+    const QByteArray name = charset.trimmed().toLower().toLatin1();
     if (name.isEmpty())
         return nullptr;
     const iconv_t cd = iconv_open("UTF-8", name.constData());
@@ -35,10 +27,6 @@ Reader Open(const QString& charset) {
 }
 
 } // namespace
-
-bool StrictReader::Knows(const QString& charset) {
-    return Open(charset) != nullptr;
-}
 
 std::optional<QString> StrictReader::Text(const QByteArray& bytes, const QString& charset) {
     const Reader reader = Open(charset);

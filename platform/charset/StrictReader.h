@@ -9,13 +9,11 @@ namespace Platform {
 
 // Reads bytes as a mail reader that keeps to the standard form of a MIME character set would:
 // through the C library's converters, which refuse the vendor additions ICU's converters write
-// under the same names (NEC and IBM rows under "shift_jis", code page 949 under
-// "ks_c_5601-1987"). No result when the bytes are not valid in that form, or when the library
-// does not know the set.
+// under the same names (NEC and IBM rows under "shift_jis", code page 949 beside EUC-KR). No
+// result when the bytes are not valid in that form, or when the library does not know the set.
 class StrictReader {
 public:
     static std::optional<QString> Text(const QByteArray& bytes, const QString& charset);
-    static bool Knows(const QString& charset);
 };
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 // Messages composed through the real send path, delivered to a real SMTP server and read back
 // by three independent MIME readers (tests/support/peers/MimeCrossCheck.h). A row names what the
 // user composed and what the readers must all find.
+#include "platform/registry/CodepageTable.h"
 #include "tests/e2e/SendRun.h"
 #include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -378,6 +380,13 @@ const Row Rows[] = {
          EXPECT_TRUE(logs.contains("\r\nSubject: Offer  Bcc: all@example.org now!\r\n"))
              << logs.constData();
      }},
+    {"body with NUL characters",
+     [](const QString&, SendRun::Template& t) { t.content = u"Dear\0 reader,\0\r\nthe news."_qs; },
+     "RESULT Sent 1/1",
+     [](const QString&, const QStringList&, const QList<Peers::ReceivedMail>&,
+        const QList<MimeCrossCheck>& read) {
+         EXPECT_EQ(Body(read[0], u"text/plain"_qs), u"Dear reader,\r\nthe news."_qs);
+     }},
     {"attachment gone since the template was saved",
      [](const QString& home, SendRun::Template& t) {
          t.attachments << home + u"/gone/report.pdf";
@@ -458,6 +467,56 @@ TEST(MimeMatrix, PaddingInsideBase64FailsTheReadBack) {
         << MimeCrossCheck::Read(file).Error.toStdString();
     WriteFile(file, head + "YWxw=aGE=\r\n--B--\r\n");
     EXPECT_FALSE(MimeCrossCheck::Read(file).Error.isEmpty());
+}
+
+// Every character set the encoding box offers goes out under a label that the three readers
+// read, each text as typed; Windows labels a reader does not know give their standard one, and
+// a set no C-library reader knows gives UTF-8.
+TEST(MimeMatrix, EveryOfferedCharsetIsReadUnderItsLabel) {
+    const QHash<QString, QString> samples = {
+        {u"windows-874"_qs, u"ภาษาไทย"_qs},   {u"shift_jis"_qs, u"日本語"_qs},
+        {u"gb2312"_qs, u"中文文本"_qs},       {u"ks_c_5601-1987"_qs, u"한국어"_qs},
+        {u"big5"_qs, u"中文文本"_qs},         {u"windows-1251"_qs, u"Привет"_qs},
+        {u"windows-1253"_qs, u"Καλημέρα"_qs}, {u"windows-1255"_qs, u"שלום"_qs},
+        {u"koi8-r"_qs, u"Привет"_qs},         {u"iso-2022-jp"_qs, u"日本語"_qs},
+        {u"euc-jp"_qs, u"日本語"_qs},         {u"euc-kr"_qs, u"한국어"_qs},
+        {u"hz-gb-2312"_qs, u"中文文本"_qs},   {u"gb18030"_qs, u"中文文本 𠀀"_qs},
+        {u"utf-7"_qs, u"Grüße 日本"_qs},
+    };
+    const QHash<QString, QString> relabelled = {
+        {u"ks_c_5601-1987"_qs, u"euc-kr"_qs},
+        {u"windows-874"_qs, u"tis-620"_qs},
+        {u"hz-gb-2312"_qs, u"utf-8"_qs},
+    };
+    Peers::TestCa::trusted();
+    Peers::SmtpServerOptions options;
+    options.mode = Peers::SmtpMode::StartTls;
+    options.authRequired = true;
+    Peers::SmtpServer server(options);
+    ASSERT_TRUE(server.isRunning());
+    SendRun run;
+    ASSERT_TRUE(run.IsValid());
+    run.Account(server.port());
+    for (const Platform::Codepage& set : Platform::CodepageTable()) {
+        SCOPED_TRACE(set.BodyCharset.toStdString());
+        SendRun::Template t;
+        t.to = u"ann@example.org"_qs;
+        t.subject = u"Set"_qs;
+        t.encoding = set.BodyCharset;
+        t.content = u"Hello, "_qs + samples.value(set.BodyCharset);
+        run.Save(u"set"_qs, t);
+        const qsizetype before = server.messages().size();
+        const QStringList out = run.Send(u"set"_qs);
+        ASSERT_EQ(out.value(out.size() - 1), u"RESULT Sent 1/1"_qs)
+            << out.join(u'\n').toStdString();
+        const QList<Peers::ReceivedMail> mails = server.messages();
+        ASSERT_EQ(mails.size(), before + 1);
+        const MimeCrossCheck read = MimeCrossCheck::Read(mails.last().file);
+        EXPECT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+        EXPECT_EQ(read.Parts.value(0)[u"charset"].toString(),
+                  relabelled.value(set.BodyCharset, set.BodyCharset));
+        EXPECT_EQ(Body(read, u"text/plain"_qs), t.content);
+    }
 }
 
 } // namespace

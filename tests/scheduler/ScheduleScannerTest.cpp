@@ -101,10 +101,30 @@ TEST_F(ScheduleScannerTest, GapLongerThanAnHourJudgesTheLastSixtyMinutes) {
     scanner.SearchSchedules();
     EXPECT_EQ(Queue(), QStringList{"Inside"});
     EXPECT_EQ(Lines(Mailcore::SendLog::PathFor(paths.psLogsPath, {2024, 6, 4})),
-              QStringList{"Skipped: the minutes from Jun 03 2024 11:01 to Jun 04 2024 11:00 were "
+              QStringList{"Skipped: the minutes from Jun 03 2024 10:51 to Jun 04 2024 11:00 were "
                           "not judged (the scheduler was not running, the computer slept or a send "
                           "run took that long); due then and not sent: \"Inside\" at Jun 03 2024 "
                           "11:40, \"Early\" at Jun 04 2024 10:30."});
+}
+
+// A gap of days: the line names all of it, the one-off times anywhere in it and the recurring
+// ones of its last day.
+TEST_F(ScheduleScannerTest, AGapOfDaysNamesItWholeWithEveryOneOffTimeItHeld) {
+    Schedule("Once", {ScheduleEntry::Specific({2024, 5, 30}, {9, 0}),
+                      ScheduleEntry::Specific({2024, 6, 2}, {9, 15})});
+    Schedule("Daily", {ScheduleEntry::Daily({8, 0})});
+    Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock, {},
+                                     paths.psLogsPath);
+    clock.SetLocal({2024, 6, 1}, {10, 0});
+    scanner.SearchSchedules();
+    clock.SetLocal({2024, 6, 4}, {12, 0});
+    scanner.SearchSchedules();
+    EXPECT_TRUE(Queue().isEmpty());
+    EXPECT_EQ(Lines(Mailcore::SendLog::PathFor(paths.psLogsPath, {2024, 6, 4})),
+              QStringList{"Skipped: the minutes from Jun 01 2024 10:01 to Jun 04 2024 11:00 were "
+                          "not judged (the scheduler was not running, the computer slept or a send "
+                          "run took that long); due then and not sent: \"Once\" at Jun 02 2024 "
+                          "09:15, \"Daily\" at Jun 04 2024 08:00."});
 }
 
 TEST_F(ScheduleScannerTest, QueuesEachDueTemplateOnceInFileNameOrder) {

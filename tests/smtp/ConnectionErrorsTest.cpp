@@ -267,7 +267,8 @@ TEST(SmtpErrors, EnvelopeAndAttachmentsAreCheckedBeforeMailFrom) {
         {"line break in sender",
          "s@example.org>\r\nRCPT TO: <x@evil.org",
          {},
-         {{qpxInvalidMailAddress, "The email address specified is invalid."}}},
+         {{qpxInvalidMailAddress, "The email address specified is invalid. "
+                                  "(s@example.org>[U+000D][U+000A]RCPT TO: <x@evil.org)"}}},
         {"missing attachment",
          "s@example.org",
          dir.filePath("missing.bin"),
@@ -302,7 +303,8 @@ TEST(SmtpErrors, RecipientThatCouldChangeACommandStopsBeforeMailFrom) {
     for (const QString& recipient :
          {u"b@example.org\nDATA"_qs, u"you@example.org> <evil@example.net"_qs,
           u"a@example.org,b@example.org"_qs, u"a b@example.org"_qs, u"a@example.org\t"_qs,
-          u"<a@example.org"_qs, u"отправитель@пример.рф"_qs, QString()}) {
+          u"<a@example.org"_qs, u"отправитель@пример.рф"_qs, u"x@a\u2028b.org"_qs,
+          u"x@a\u200Db.org"_qs, QString(u"x@"_qs + QString(60, u'ä') + u".de"_qs), QString()}) {
         SMTP smtp;
         SmtpEvents events(smtp);
         Message msg;
@@ -311,6 +313,14 @@ TEST(SmtpErrors, RecipientThatCouldChangeACommandStopsBeforeMailFrom) {
         smtp.Connect("127.0.0.1", server.port());
         EXPECT_FALSE(smtp.SendMsg(msg)) << recipient.toStdString();
         EXPECT_EQ(smtp.ErrCode(), qpxInvalidMailAddress) << recipient.toStdString();
+        // The description names the address, its unseen characters by their code points.
+        const QString named = QString(recipient)
+                                  .replace(u"\n"_qs, u"[U+000A]"_qs)
+                                  .replace(u"\t"_qs, u"[U+0009]"_qs)
+                                  .replace(u"\u2028"_qs, u"[U+2028]"_qs)
+                                  .replace(u"\u200D"_qs, u"[U+200D]"_qs);
+        EXPECT_TRUE(smtp.ErrDesc().endsWith(u" ("_qs + named + u')') || recipient.isEmpty())
+            << smtp.ErrDesc().toStdString();
         EXPECT_FALSE(events.progress.contains(2)) << recipient.toStdString();
     }
     EXPECT_TRUE(server.messages().isEmpty());

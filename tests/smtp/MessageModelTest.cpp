@@ -32,10 +32,17 @@ TEST(CheckMailAddr, AcceptsAndRefusesByItsRules) {
         {"x@example.org\r\nRCPT TO:<z@evil.org>", false},
         {"x\t@example.org", false},
         {"x\x7f@example.org", false},
+        // A domain outside ASCII that has no ASCII form could not go on the wire.
+        {"x@a\u2028b.org", false},
+        {"x@a\u200Db.org", false},
+        {"x@\u0915\u094D\u200D\u0937.example", true},
     };
     const Message msg;
     for (const Case& c : cases)
         EXPECT_EQ(msg.CheckMailAddr(QString::fromUtf8(c.address)), c.valid) << c.address;
+    const QString label(60, u'ä');
+    EXPECT_FALSE(msg.CheckMailAddr(u"x@" + label + u".de"));
+    EXPECT_TRUE(msg.CheckMailAddr(u"x@" + label.left(20) + u".de"));
 }
 
 TEST(MessageDefaults, CharSetAndPriorityFallBackWhileBlank) {

@@ -306,8 +306,7 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         // A reader that composes the letter and its mark reads the same text.
         {"windows-1258", QStringLiteral("Viê\u0323t"), "windows-1258", QByteArray("Vi\xEA\xF2t")},
         {"windows-1255", QStringLiteral("שלום"), "windows-1255", QByteArray("\xF9\xEC\xE5\xED")},
-        {"windows-874", QStringLiteral("สวัสดี"), "windows-874",
-         QByteArray("\xCA\xC7\xD1\xCA\xB4\xD5")},
+        {"windows-874", QStringLiteral("สวัสดี"), "TIS-620", QByteArray("\xCA\xC7\xD1\xCA\xB4\xD5")},
         {"gb2312", QStringLiteral("中文"), "gb2312", QByteArray("\xD6\xD0\xCE\xC4")},
         {"big5", QStringLiteral("中文"), "big5", QByteArray("\xA4\xA4\xA4\xE5")},
         // Vendor additions that ICU writes under the standard name; a strict reader refuses them
@@ -322,9 +321,12 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"gb2312", QStringLiteral("ⅰ"), "UTF-8", QByteArray("\xE2\x85\xB0")},
         {"iso-2022-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
         {"iso-2022-jp", QStringLiteral("日本"), "iso-2022-jp", QByteArray("\x1B$BF|K\\\x1B(B")},
-        {"ks_c_5601-1987", QStringLiteral("한국"), "ks_c_5601-1987",
-         QByteArray("\xC7\xD1\xB1\xB9")},
+        // Windows labels that readers on the C library or Python do not know.
+        {"ks_c_5601-1987", QStringLiteral("한국"), "EUC-KR", QByteArray("\xC7\xD1\xB1\xB9")},
         {"ks_c_5601-1987", QStringLiteral("갂"), "UTF-8", QByteArray("\xEA\xB0\x82")},
+        {"windows-874", QStringLiteral("ไทย €"), "UTF-8", QStringLiteral("ไทย €").toUtf8()},
+        {"hz-gb-2312", QStringLiteral("中文"), "UTF-8", QStringLiteral("中文").toUtf8()},
+        {"utf-8", QStringLiteral("a\0b\0"), "utf-8", QByteArray("ab")},
     };
     for (const Case& c : cases) {
         Message msg;

@@ -1,12 +1,17 @@
 // The main window's message fields driven as a user would: compose, save, reopen, print.
+#include "app/DialogRegistry.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainMenus.h"
 #include "app/shell/frmPubMain.h"
+#include "app/templates/frmPubTemplates.h"
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/services/TemplateReader.h"
+#include "mailcore/services/TemplateWriter.h"
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
 #include "tips/KeyTipsFile.h"
 #include "unitext/UniText.h"
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -30,7 +36,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolBar>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -227,6 +236,92 @@ TEST_F(MessageWindowTest, AFailedWriteIsReportedAndKeepsTheMessageChanged) {
     EXPECT_TRUE(main->pblnChanged());
     EXPECT_EQ(main->windowTitle(), "Corvimo - New Message");
     EXPECT_EQ(Read(Templates() + "/templates.dll"), "");
+}
+
+// Started with "/D", a save (Ctrl+S) whose template or input prompts cannot be written ends
+// the program with the report, as a send log that cannot be written does.
+TEST_F(MessageWindowTest, UnderDebugAFailedTemplateSaveEndsTheProgramWithTheReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        QString folder; // where a file is to be
+        const char* report;
+    } cases[] = {
+        {Templates() + "/head_Broken.dll", "Failed: write .*/head_Broken.dll"},
+        {Mailcore::DataFolders::Paths().psPromptsFile, "Failed: read .*/prompts.dll"},
+    };
+    for (const auto& c : cases) {
+        const auto failingSave = [this, &c] {
+            QFile::remove(c.folder);
+            QDir().mkpath(c.folder);
+            Mailcore::ErrorPolicy::Debug(true);
+            C().txt[0]->setText("ann@example.org");
+            C().utbSubject->Text("Broken");
+            prompter.typed = {"Broken"};
+            main->show();
+            main->activateWindow();
+            if (!QTest::qWaitForWindowActive(main.get()))
+                return;
+            QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
+        };
+        EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(1), c.report);
+    }
+}
+
+// Opened by Ctrl+O and Enter in the real templates dialog: a template whose body file is gone
+// opens with a box naming it; one whose body is no regular file is not opened, and is named.
+TEST_F(MessageWindowTest, ATemplateWhoseBodyIsGoneOrUnreadableIsNamedWhenOpened) {
+    Tavrel::RegisterDialogs(main->Dialogs());
+    main->UpdateCommandStates();
+    main->show();
+    const QString content = Templates() + "/content_Weekly.dll";
+    const struct {
+        const char* what;
+        bool fifo;
+        QString box;
+        QString title;
+    } cases[] = {
+        {"gone", false, "Exclamation: '" + content + "' TEMP_NO_CONTENT",
+         "Corvimo - Edit \"Weekly\""},
+        {"a pipe", true,
+         "Exclamation: '" + content + "' is not a regular file of at most " +
+             QString::number(Platform::StoredFile::Limit(Platform::StoredFile::Kind::Content) /
+                             (1024 * 1024)) +
+             " MB and is refused.\nTEMP_UNREAD",
+         "Corvimo - New Message"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mailcore::TemplateData data;
+        data.Exists = true;
+        data.To = "ann@example.org";
+        data.Subject = "Weekly";
+        data.PlainText = true;
+        data.Content = "The week's news.";
+        ASSERT_TRUE(Mailcore::TemplateWriter(Templates()).Write("Weekly", data).Written);
+        ASSERT_TRUE(QFile::remove(content));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(content).constData(), 0600), 0);
+        main->SetChanged(false);
+        prompter.Take();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        QTimer drive; // Enter in the dialog once it is up
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (auto* dialog =
+                    qobject_cast<Tavrel::frmPubTemplates*>(QApplication::activeModalWidget())) {
+                drive.stop();
+                QTest::keyClick(dialog->lst(0), Qt::Key_Return);
+            }
+        });
+        drive.start(10);
+        QTest::keyClick(main.get(), Qt::Key_O, Qt::ControlModifier);
+        const QStringList shown = prompter.Take();
+        // Once for the dialog's preview of the row, once for the open.
+        EXPECT_EQ(shown.count(c.box), 2) << shown.join('\n').toStdString();
+        EXPECT_EQ(main->windowTitle(), c.title) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(C().utbContent->Text().isEmpty());
+        QFile::remove(content);
+    }
 }
 
 TEST_F(MessageWindowTest, TheDatePickersWorkOnlyWhileCustomIsChosen) {

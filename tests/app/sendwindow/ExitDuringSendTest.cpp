@@ -239,6 +239,15 @@ TEST_F(ExitDuringSendTest, ASilentServerIsGivenUpAfterTheGraceAndATakeUpSendsEve
         ASSERT_TRUE(SendEnds());
         const QString question = c.afterData ? "after 2 of its 3" : "after 1 of its 3";
         EXPECT_TRUE(boxes.filter(question).size() == 1) << boxes.join('\n').toStdString();
+        // The end box says of the unanswered message what the log says: not counted as sent.
+        const QString result =
+            c.afterData ? "1 message(s) sent successfully in this run; 1 had been sent by the "
+                          "earlier run it took up.\n1 message(s) of the earlier run went to the "
+                          "server without an answer and may not have been delivered: "
+                          "b@example.org."
+                        : "2 message(s) sent successfully in this run; 1 had been sent by the "
+                          "earlier run it took up.";
+        EXPECT_TRUE(boxes.contains(result)) << boxes.join('\n').toStdString();
         const QMap<QString, int> once{
             {"a@example.org", 1}, {"b@example.org", 1}, {"c@example.org", 1}};
         EXPECT_EQ(Delivered(*server), once);

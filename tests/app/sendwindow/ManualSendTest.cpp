@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -428,6 +429,30 @@ TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(Mailcore::Tips::GetTip(QStringLiteral("INVALID_CC"))));
     EXPECT_EQ(QApplication::focusWidget(), main.Controls().txt[1]);
+    EXPECT_TRUE(server->messages().isEmpty());
+}
+
+// An address the check let through used to end the send with the server component's words,
+// naming nothing; one that cannot go on the wire is refused by the check, named.
+TEST_F(ManualSendTest, AnAddressWithoutAWireFormIsRefusedByTheCheckByName) {
+    Compose();
+    for (const QString& address : {u"x@a\u2028b.org"_qs, u"x@a\u200Db.org"_qs,
+                                   QString(u"x@"_qs + QString(60, u'ä') + u".de"_qs)}) {
+        boxes.clear();
+        main.Controls().txt[0]->clear();
+        for (const QChar c : address) { // keys with their text, as any keyboard layout gives
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(main.Controls().txt[0], &press);
+            QApplication::sendEvent(main.Controls().txt[0], &release);
+        }
+        ASSERT_EQ(main.Controls().txt[0]->text(), address);
+        QTest::keyClick(&main, Qt::Key_F5);
+        ASSERT_TRUE(SendEnds());
+        EXPECT_EQ(boxes, QStringList{u'\'' + address + u"' "_qs +
+                                     Mailcore::Tips::GetTip(QStringLiteral("INVALID_TO"))});
+        EXPECT_EQ(QApplication::focusWidget(), main.Controls().txt[0]);
+    }
     EXPECT_TRUE(server->messages().isEmpty());
 }
 

@@ -140,6 +140,34 @@ TEST_F(DetailDialogs, AccountAutoFillFollowsTheUserAndPortRuleResets) {
         EXPECT_FALSE(w->isEnabled());
 }
 
+// Typed into the shown dialogs key by key: the key that takes the port out of 1..65535 (or
+// makes it no number) gives PORT_LIMIT, and the box goes back to the default port; no key is
+// dropped without a word.
+TEST_F(DetailDialogs, APortTypedOutOfRangeIsToldAndReset) {
+    frmPubSMTP account(&list);
+    frmPubProxy proxy(&list);
+    const std::pair<QLineEdit*, const char*> boxes[] = {{account.txt(1), "25"},
+                                                        {proxy.txt(1), "1080"}};
+    const std::pair<const char*, bool> typed[] = {
+        {"65536", false}, {"99999", false}, {"25.", false}, {"0", false},
+        {"a", false},     {"1", true},      {"65535", true}};
+    for (const auto& [box, fallback] : boxes) {
+        box->window()->show();
+        box->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+        for (const auto& [text, kept] : typed) {
+            SCOPED_TRACE(text);
+            box->setFocus();
+            box->selectAll();
+            TakeBoxes();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+            EXPECT_EQ(box->text(), QString::fromLatin1(kept ? text : fallback));
+            EXPECT_EQ(TakeBoxes(), kept ? QStringList() : QStringList{u"PORT_LIMIT"_qs});
+        }
+        box->window()->hide();
+    }
+}
+
 TEST_F(DetailDialogs, AccountCheckInputOrderAndDuplicates) {
     Mailcore::RecordListLoader::LoadSMTPAccountList(&list, nullptr);
     list.setColumnCount(3);

@@ -520,11 +520,22 @@ TEST_F(SendProcedureTest, AFailedWriteStopsTheRunBeforeTheNextRecipient) {
         Platform::WriteFaults::FailAfter(n);
         const SendProcedure::Result failing = Procedure()->Run(fields);
         Platform::WriteFaults::Clear();
-        ASSERT_EQ(host.boxes.size(), 1);
         if (failing.outcome == SendProcedure::Outcome::Sent) {
             EXPECT_FALSE(host.boxes[0].contains(u"Could not write"_qs));
+            if (!Log().last().startsWith(u"End: "_qs)) {
+                // Only the block's last line was lost: said after the result.
+                ASSERT_EQ(host.boxes.size(), 2);
+                EXPECT_TRUE(host.boxes[1].startsWith(
+                    u"1:"_qs + Mailcore::Tips::GetTip(u"LOG_UNENDED_SENT"_qs) + u' ' +
+                    Mailcore::SendLog::PathFor(tmp.filePath(u"logs"_qs), QDate::currentDate()) +
+                    u": Input/output error"_qs))
+                    << host.boxes[1].toStdString();
+                continue;
+            }
+            ASSERT_EQ(host.boxes.size(), 1);
             break; // no write was left to fail
         }
+        ASSERT_EQ(host.boxes.size(), 1);
         ASSERT_LT(n, 100);
         EXPECT_EQ(failing.outcome, SendProcedure::Outcome::WriteFailed);
         if (failing.sent == failing.total) { // a write after the last message: no success, and
