@@ -19,7 +19,7 @@ build_dir=$(realpath "${BUILD_DIR:-build}")
 # Most tests wait on servers, timers and windows rather than compute: more jobs than cores.
 jobs=${CORVIMO_TEST_JOBS:-$(($(nproc) * 3 / 2 + 1))}
 # WebEngine tests at once: as many as the memory holds at 2 GB each, at most 4.
-slots=$(awk '/^MemAvailable:/ { n = int($2 / 2097152); print n < 1 ? 1 : n > 4 ? 4 : n }' /proc/meminfo)
+slots=$(awk '/^MemAvailable:/ { n = int($2 / 2097152); print (n < 1 ? 1 : (n > 4 ? 4 : n)) }' /proc/meminfo)
 resources=$build_dir/ctest-resources.json
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"webengine": [{"id": "0", "slots": %d}]}]}\n' \
     "$slots" >"$resources"
