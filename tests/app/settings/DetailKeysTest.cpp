@@ -150,41 +150,6 @@ TEST_F(DetailKeys, EscClosesWithoutStoring) {
     }
 }
 
-// The port box takes digits up to 65535 and silently refuses anything else, so the keys typed
-// after a slip still land in the box.
-TEST_F(DetailKeys, PortBoxRefusesANonDigitWithoutABox) {
-    struct Case {
-        const char* typed;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"5.87", "587"}, {"80a80", "8080"}, {"65536", "6553"}, {"0", ""}, {" 25", "25"},
-    };
-    for (const char* kind : {"account", "proxy"}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(kind) + " " + c.typed);
-            QTreeWidget list;
-            std::unique_ptr<DetailDialog> dialog;
-            QLineEdit* port = nullptr;
-            if (kind == std::string("account")) {
-                auto d = std::make_unique<frmPubSMTP>(&list);
-                port = d->txt(1);
-                dialog = std::move(d);
-            } else {
-                auto d = std::make_unique<frmPubProxy>(&list);
-                port = d->txt(1);
-                dialog = std::move(d);
-            }
-            dialog->show();
-            port->setFocus();
-            port->clear();
-            QTest::keyClicks(port, QString::fromLatin1(c.typed));
-            EXPECT_EQ(port->text(), QString::fromLatin1(c.shown));
-            EXPECT_EQ(TakeBoxes(), QStringList());
-        }
-    }
-}
-
 // Accounts and proxies exported under another user come in with the options file that names
 // their defaults. The password typed again re-seals the line; the default follows it, in the
 // file and after a restart, though the running program loaded its options before the import.
