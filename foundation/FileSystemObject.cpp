@@ -3,6 +3,7 @@
 #include "foundation/LineFile.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FolderIdentity.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -81,17 +82,6 @@ bool CopyTree(const QDir& source, const QDir& destination) {
     return ok;
 }
 
-// The path with every link resolved, also when its last parts do not exist yet.
-QString ResolvedPath(const QString& path) {
-    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString rest;
-    while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
-        rest = u'/' + QFileInfo(existing).fileName() + rest;
-        existing = QFileInfo(existing).path();
-    }
-    return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
-}
-
 qint64 TreeSize(const QString& path) {
     qint64 size = 0;
     QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -127,7 +117,7 @@ bool FileSystemObject::CreateTextFile(const QString& FileName) const {
 bool FileSystemObject::CopyFolder(const QString& Source, const QString& Destination) const {
     // A copy into the source's own tree would copy itself again at every level.
     const QString source = QFileInfo(Source).canonicalFilePath();
-    const QString destination = ResolvedPath(Destination);
+    const QString destination = Platform::FolderIdentity::ResolvedPath(Destination);
     if (!QFileInfo(Source).isDir() || destination == source ||
         destination.startsWith(source + u'/'))
         return false;

@@ -3,25 +3,11 @@
 #include "mailcore/transfer/DataSets.h"
 #include "mailcore/transfer/FolderLookup.h"
 #include "mailcore/transfer/TreeCopier.h"
+#include "platform/files/FolderIdentity.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace Mailcore {
-namespace {
-
-// The path with its links resolved, also when its last elements do not exist yet.
-QString resolved(const QString& path) {
-    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString rest;
-    while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
-        rest = u'/' + QFileInfo(existing).fileName() + rest;
-        existing = QFileInfo(existing).path();
-    }
-    return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
-}
-
-} // namespace
 
 QString DataExport::Check(const QString& destination, const QStringList& ticked) const {
     if (destination.isEmpty())
@@ -34,8 +20,8 @@ QString DataExport::Check(const QString& destination, const QStringList& ticked)
 }
 
 bool DataExport::InsideDataFolder(const QString& destination) const {
-    const QString data = resolved(data_.DataFolder);
-    const QString target = resolved(destination);
+    const QString data = Platform::FolderIdentity::ResolvedPath(data_.DataFolder);
+    const QString target = Platform::FolderIdentity::ResolvedPath(destination);
     return target == data || target.startsWith(data + u'/');
 }
 
