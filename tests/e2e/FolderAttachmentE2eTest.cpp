@@ -4,7 +4,6 @@
 #include "tests/mailcore/sending/TestFiles.h"
 #include "tests/mailcore/sending/ZipReader.h"
 #include "tests/support/peers/SmtpServer.h"
-#include "tests/support/peers/TestCa.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,7 @@ using MailcoreTest::WriteFile;
 namespace {
 
 Peers::SmtpServerOptions StartTlsLogon() {
-    Peers::TestCa::trusted();
-    Peers::SmtpServerOptions options;
-    options.mode = Peers::SmtpMode::StartTls;
-    options.authRequired = true;
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
     return options;
 }
 

@@ -4,7 +4,6 @@
 #include "tests/e2e/SendRun.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
-#include "tests/support/peers/TestCa.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +40,7 @@ QString HtmlText(const QJsonObject& message) {
 } // namespace
 
 TEST(InlinePictureE2e, EveryFormThePageShowsGoesOutWithItsBytesOrIsNamedAndNothingIsSent) {
-    Peers::TestCa::trusted();
-    Peers::SmtpServerOptions options;
-    options.mode = Peers::SmtpMode::StartTls;
-    options.authRequired = true;
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
     Peers::SmtpServer server(options);
     ASSERT_TRUE(server.isRunning());
     E2e::SendRun run;
@@ -119,10 +115,7 @@ TEST(InlinePictureE2e, EveryFormThePageShowsGoesOutWithItsBytesOrIsNamedAndNothi
 
 // A remote picture keeps its address and travels as no part.
 TEST(InlinePictureE2e, RemotePicturesStayAsTheyAre) {
-    Peers::TestCa::trusted();
-    Peers::SmtpServerOptions options;
-    options.mode = Peers::SmtpMode::StartTls;
-    options.authRequired = true;
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
     Peers::SmtpServer server(options);
     ASSERT_TRUE(server.isRunning());
     E2e::SendRun run;

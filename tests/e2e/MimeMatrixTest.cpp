@@ -9,7 +9,6 @@
 #include "tests/support/TableShard.h"
 #include "tests/support/peers/MimeCrossCheck.h"
 #include "tests/support/peers/SmtpServer.h"
-#include "tests/support/peers/TestCa.h"
 
 #include <gtest/gtest.h>
 
@@ -402,10 +401,7 @@ const Row Rows[] = {
 };
 
 TEST(MimeMatrix, DeliveredMessagesReadAlikeByTwoStrictReaders) {
-    Peers::TestCa::trusted();
-    Peers::SmtpServerOptions options;
-    options.mode = Peers::SmtpMode::StartTls;
-    options.authRequired = true;
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
     const auto shard = Testing::TableShard::FromEnvironment();
     for (const Row& row : Rows) {
         if (!shard.Takes(int(&row - Rows)))
@@ -488,10 +484,7 @@ TEST(MimeMatrix, EveryOfferedCharsetIsReadUnderItsLabel) {
         {u"windows-874"_qs, u"tis-620"_qs},
         {u"hz-gb-2312"_qs, u"utf-8"_qs},
     };
-    Peers::TestCa::trusted();
-    Peers::SmtpServerOptions options;
-    options.mode = Peers::SmtpMode::StartTls;
-    options.authRequired = true;
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
     Peers::SmtpServer server(options);
     ASSERT_TRUE(server.isRunning());
     SendRun run;

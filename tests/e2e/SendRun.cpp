@@ -2,6 +2,7 @@
 
 #include "mailcore/services/MacroStore.h"
 #include "tests/support/peers/ClientTimeout.h"
+#include "tests/support/peers/TestCa.h"
 
 #include <QDate>
 #include <QDir>
@@ -10,6 +11,14 @@
 #include <QRegularExpression>
 
 namespace E2e {
+
+Peers::SmtpServerOptions LoginServerOptions() {
+    Peers::TestCa::trusted();
+    Peers::SmtpServerOptions options;
+    options.mode = Peers::SmtpMode::StartTls;
+    options.authRequired = true;
+    return options;
+}
 
 SendRun::SendRun() {
     Write(QStringLiteral("data/options.dll"),

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "tests/mailcore/sending/QtPrinters.h"
+#include "tests/support/peers/SmtpServer.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace E2e {
+
+// The server most sends here meet: STARTTLS with AUTH LOGIN required, its certificate trusted.
+Peers::SmtpServerOptions LoginServerOptions();
 
 // A user's data folder with one account, the default macros and one template, and a run of
 // the test driver on it.

@@ -10,7 +10,6 @@
 #include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
-#include "tests/support/peers/TestCa.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -60,10 +59,7 @@ QJsonObject PartWithId(const QJsonObject& message, const QString& id) {
 } // namespace
 
 TEST(RichMailE2e, ComposedBodyGoesOutWithItsPictureAndSound) {
-    Peers::TestCa::trusted();
-    Peers::SmtpServerOptions options;
-    options.mode = Peers::SmtpMode::StartTls;
-    options.authRequired = true;
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
     Peers::SmtpServer server(options);
     ASSERT_TRUE(server.isRunning());
     E2e::SendRun run;
@@ -146,10 +142,7 @@ TEST(RichMailE2e, ComposedBodyGoesOutWithItsPictureAndSound) {
 // bytes, a picture pasted from the clipboard among them; one the page cannot show (relative to
 // the program's working folder, not to the page's base) stops the send with a box naming it.
 TEST(RichMailE2e, WhatThePageShowsIsWhatIsSent) {
-    Peers::TestCa::trusted();
-    Peers::SmtpServerOptions options;
-    options.mode = Peers::SmtpMode::StartTls;
-    options.authRequired = true;
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
     Peers::SmtpServer server(options);
     ASSERT_TRUE(server.isRunning());
     E2e::SendRun run;
