@@ -15,6 +15,11 @@ namespace {
 
 constexpr auto Row = "Templates (Includes Schedule)";
 
+// The tag in an address "to-<tag>@example.org".
+QString Tag(const QString& address) {
+    return address.section(u'@', 0, 0).mid(3);
+}
+
 class ImportWhileSendingTest : public SchedulerWindowTest {
 protected:
     // The template "Weekly" whose recipient, subject and body carry tag, due every minute from
@@ -37,14 +42,16 @@ protected:
         return folder;
     }
 
-    // The tags a mail carries in its recipient, its subject and its body, joined by blanks.
+    // The tags a mail carries in its envelope recipient, its To, its subject and its body,
+    // joined by blanks.
     static QString Tags(const Peers::ReceivedMail& mail) {
         const QJsonObject read = Peers::MimeReader::readBytes(mail.data);
         QString body;
         for (const QJsonObject& part : Peers::MimeReader::parts(read))
             if (part["content_type"].toString() == u"text/plain")
                 body = part["text"].toString().trimmed();
-        return QStringList{read["addresses"]["to"][0]["addr"].toString().section(u'@', 0, 0).mid(3),
+        return QStringList{Tag(mail.rcptTos.value(0)),
+                           Tag(read["addresses"]["to"][0]["addr"].toString()),
                            read["headers"]["subject"].toString().mid(8), body.mid(5)}
             .join(u' ');
     }
@@ -52,8 +59,7 @@ protected:
     // The tag of the last mail delivered, read from its recipient alone.
     QString LastRecipientTag() const {
         const QList<Peers::ReceivedMail> mails = server.messages();
-        return mails.isEmpty() ? QString()
-                               : mails.constLast().rcptTos.value(0).section(u'@', 0, 0).mid(3);
+        return mails.isEmpty() ? QString() : Tag(mails.constLast().rcptTos.value(0));
     }
 };
 
@@ -85,7 +91,7 @@ TEST_F(ImportWhileSendingTest, EveryMailSentDuringTwentyImportsIsOneVersionWhole
     ASSERT_GE(mails.size(), 20);
     for (const Peers::ReceivedMail& mail : mails) {
         const QString read = Tags(mail);
-        EXPECT_TRUE(read == "a a a" || read == "b b b")
+        EXPECT_TRUE(read == "a a a a" || read == "b b b b")
             << read.toStdString() << " in " << mail.file.toStdString();
     }
 }
