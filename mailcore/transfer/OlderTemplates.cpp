@@ -4,12 +4,23 @@
 #include "mailcore/transfer/TreeCopier.h"
 #include "platform/ini/IniFile.h"
 
+#include <QDir>
+
 namespace Mailcore {
 
 QString OlderTemplates::Prepare(TreeCopier& copier, const QString& source,
                                 const QString& sourceOptions) {
+    // The source's record of its conversions is read through the bounded reader, so a refused
+    // one is named. Unless the options say the conversions ran, only the record tells whether
+    // the heads are converted: unread, they stay out rather than be converted twice.
+    QByteArray record;
+    const bool recordRead =
+        copier.ReadFile(QDir(source).filePath(QLatin1String(TemplateUpgrade::RecordFile)), record,
+                        TreeCopier::Kind::Record);
     if (!TemplateUpgrade(source, sourceOptions).Pending())
         return source;
+    if (!recordRead)
+        return {};
     const QString templates = copy_.filePath(QStringLiteral("templates"));
     const QString options = copy_.filePath(QStringLiteral("options.dll"));
     if (!copy_.isValid() || !copier.MakeFolder(templates)) {

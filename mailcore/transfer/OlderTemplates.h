@@ -15,7 +15,8 @@ class OlderTemplates {
 public:
     // The folder to import from: source itself when its heads are in this version's form, else
     // the converted copy, which lives as long as this object. The empty text when the copy could
-    // not be converted; the failure is noted in copier.
+    // not be converted, or when whether it needs converting rests on a record that cannot be
+    // read; the failure is noted in copier.
     QString Prepare(TreeCopier& copier, const QString& source, const QString& sourceOptions);
 
 private:

@@ -19,7 +19,8 @@
 
 // A window test whose data folder the real scheduler then works on: a plain SMTP server as the
 // default account, templates due daily at 09:00, and the built scheduler under a name of its
-// own with its clock started ten seconds before 09:00 today, running ten times as fast.
+// own with its clock started ten seconds before 09:00 today, running ten times as fast unless
+// told otherwise.
 class SchedulerWindowTest : public TransferWindowTest {
 protected:
     static constexpr auto Faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
@@ -63,7 +64,7 @@ protected:
                       Mailcore::ScheduleEntry::Daily(Due).toUtf8() + "\r\n");
     }
 
-    void StartScheduler(const QString& name) {
+    void StartScheduler(const QString& name, int speed = 10) {
         const QDir built(QStringLiteral(CORVIMO_BIN_DIR));
         const QString bin = home.path() + "/bin";
         QDir().mkpath(bin);
@@ -80,7 +81,8 @@ protected:
         env.insert("XDG_RUNTIME_DIR", runtime);
         env.insert("LD_PRELOAD", QString::fromLatin1(Faketime));
         const QDateTime start(day, Due.addSecs(-10));
-        env.insert("FAKETIME", start.toString("@yyyy-MM-dd HH:mm:ss") + " x10");
+        env.insert("FAKETIME",
+                   start.toString("@yyyy-MM-dd HH:mm:ss") + " x" + QString::number(speed));
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         env.remove("QT_QPA_PLATFORM");
         scheduler.setProcessEnvironment(env);

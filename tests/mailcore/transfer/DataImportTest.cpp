@@ -259,6 +259,8 @@ TEST_F(DataImportTest, AFileThatIsNoRegularFileOrTooLargeIsRefusedByName) {
         {"data/signs/signs.dll", sparse, "Signatures"},
         {"data/templates/templates.dll", sparse, "Templates (Includes Schedule)"},
         {"data/templates/head_Weekly.dll", fifo, "Templates (Includes Schedule)"},
+        {"data/templates/upgrades.dll", fifo, "Templates (Includes Schedule)"},
+        {"data/templates/upgrades.dll", sparse, "Templates (Includes Schedule)"},
         {"data/signs/sign_Plain.dll", fifo, "Signatures"},
         {"logs/202611.log", fifo, "Sending Logs"},
         {"data/macros.dll", fifo, "Macros"},
@@ -282,6 +284,21 @@ TEST_F(DataImportTest, AFileThatIsNoRegularFileOrTooLargeIsRefusedByName) {
         QFile::remove(planted);
         WriteFile(planted, saved);
     }
+}
+
+// An export whose options do not say its heads were converted leaves that to its record: one
+// that cannot be read keeps the templates out, named, rather than have them converted twice.
+TEST_F(DataImportTest, ARecordOfConversionsThatCannotBeReadKeepsTheTemplatesOut) {
+    Write(korb + "/data/options.dll", "[Other]\r\nStartup=Last\r\n");
+    const QString record = korb + "/data/templates/upgrades.dll";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    WriteFile(korb + "/data/templates/content_Weekly.dll", "imported");
+    const QMap<QString, QByteArray> before = Part(data.DataFolder, "data/templates");
+    const TransferResult result = Import({"Templates (Includes Schedule)"});
+    EXPECT_EQ(result.MessageKey, "IMPORT_FAILED");
+    ASSERT_EQ(result.Failed.size(), 1);
+    EXPECT_TRUE(result.Failed[0].contains("'" + record + "'")) << result.Failed[0].toStdString();
+    EXPECT_EQ(Part(data.DataFolder, "data/templates"), before);
 }
 
 // A reader of the template (as the scheduler and the window read one, under the folder's lock)
