@@ -203,10 +203,10 @@ void frmPubSelCts::ReadRecipientsFile() {
 
 void frmPubSelCts::TellUnsplit(const QString& path, const QString& separator,
                                const QString& seeming) {
-    QString text = u'\'' + path + QStringLiteral("' ") + Tip(QStringLiteral("SEP_NONE")) + u' ' +
-                   SeparatorName(separator) + u'.';
+    QString text = u'\'' + path + QStringLiteral("' ") + Tip(QStringLiteral("SEP_NONE")) + u'\n' +
+                   Tip(QStringLiteral("SEP_WANTED")) + u' ' + SeparatorName(separator) + u'.';
     if (!seeming.isEmpty())
-        text += u'\n' + Tip(QStringLiteral("SEP_SEEMS")) + u' ' + SeparatorName(seeming) + u'.';
+        text += u' ' + Tip(QStringLiteral("SEP_SEEMS")) + u' ' + SeparatorName(seeming) + u'.';
     Exclaim(text);
 }
 

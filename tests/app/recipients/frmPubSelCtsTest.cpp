@@ -231,9 +231,10 @@ TEST_F(frmPubSelCtsTest, DamagedWorkbookIsReportedByName) {
 TEST_F(frmPubSelCtsTest, OpenedFilesAreReadAsShownAndWhatIsNotReadIsTold) {
     ASSERT_TRUE(Testing::MakeWorkbook("make-dates", Path("dates.xlsx")));
     WriteAll(Path("semi.csv"), "Ann;ann@example.com\r\nBob;bob@example.com\r\n");
-    WriteAll(Path("long.txt"), "\"" + QByteArray(600, 'a') + "\r\n" + QByteArray(600, 'b') +
-                                   "\"\tlong@example.com\r\nMid\tmid@example.com\r\n"
-                                   "\"\tTab\"\ttab@example.com\r\n");
+    // The long name's line break stands just before its closing quote, which so starts a line.
+    WriteAll(Path("long.txt"), "\"" + QByteArray(1100, 'a') +
+                                   "\r\n\"\tlong@example.com\r\nMid\tmid@example.com\r\n"
+                                   "\"\tTab\"\ttab@example.com\r\nEnd\tend@example.com\r\n");
     auto dialog = ShownDialog();
     const auto open = [&](const QString& name, std::deque<QString> answers) {
         prompter.files = {Path(name)};
@@ -247,15 +248,16 @@ TEST_F(frmPubSelCtsTest, OpenedFilesAreReadAsShownAndWhatIsNotReadIsTold) {
     EXPECT_TRUE(dialog->lstAll()->Rows().contains("15 December 2026 2:05 PM <d2@example.com>"));
     dialog->lstAll()->clear();
 
-    EXPECT_EQ(open("semi.csv", {"2"}).last(),
-              "Exclamation: '" + Path("semi.csv") + "' SEP_NONE \",\".\nSEP_SEEMS \";\".");
+    EXPECT_EQ(open("semi.csv", {"2"}).last(), "Exclamation: '" + Path("semi.csv") +
+                                                  "' SEP_NONE\nSEP_WANTED \",\". SEP_SEEMS \";\".");
     EXPECT_EQ(dialog->lstAll()->count(), 0);
 
     EXPECT_EQ(open("long.txt", {"2"}).last(), "Exclamation: '" + Path("long.txt") +
                                                   "' NAME_REFUSED\n" + QString(60, u'a') +
                                                   "... <long@example.com>");
-    EXPECT_EQ(dialog->lstAll()->Rows(),
-              QStringList({" Tab <tab@example.com>", "Mid <mid@example.com>"}));
+    EXPECT_EQ(
+        dialog->lstAll()->Rows(),
+        QStringList({" Tab <tab@example.com>", "End <end@example.com>", "Mid <mid@example.com>"}));
     EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
 }
 
