@@ -27,6 +27,11 @@ QString Ask(const QString& key, const QString& answer) {
                                        QString::fromLatin1(FlatDialog::AppTitle), answer);
 }
 
+// The separator as the separator question names it: {Tab} for a Tab, any other in quotes.
+QString SeparatorName(const QString& separator) {
+    return separator == u"\t" ? QStringLiteral("{Tab}") : u'"' + separator + u'"';
+}
+
 // The bracketed addresses a box holds: each "<" up to the next ">", lower-cased.
 void AddBracketed(QSet<QString>& held, const QString& text) {
     const QString lower = text.toLower();
@@ -185,9 +190,24 @@ void frmPubSelCts::ReadRecipientsFile() {
         return;
     }
     QStringList refused;
-    lstAll_->AddRows(Reader(refused).ReadText(path, mode, separator));
+    std::optional<QString> seeming;
+    const Mailcore::RecipientReader reader([this](const QString& text) { SetStatus(text); },
+                                           [&refused](const QString& row) { refused << row; },
+                                           [&seeming](const QString& found) { seeming = found; });
+    lstAll_->AddRows(reader.ReadText(path, mode, separator));
     TellRefused(path, refused);
+    if (seeming)
+        TellUnsplit(path, separator, *seeming);
     Rest();
+}
+
+void frmPubSelCts::TellUnsplit(const QString& path, const QString& separator,
+                               const QString& seeming) {
+    QString text = u'\'' + path + QStringLiteral("' ") + Tip(QStringLiteral("SEP_NONE")) + u'\n' +
+                   Tip(QStringLiteral("SEP_WANTED")) + u' ' + SeparatorName(separator) + u'.';
+    if (!seeming.isEmpty())
+        text += u' ' + Tip(QStringLiteral("SEP_SEEMS")) + u' ' + SeparatorName(seeming) + u'.';
+    Exclaim(text);
 }
 
 Mailcore::RecipientReader frmPubSelCts::Reader(QStringList& refused) {

@@ -71,6 +71,8 @@ private:
     Mailcore::RecipientReader Reader(QStringList& refused);
     // One box naming the rows whose names no recipient box can hold.
     static void TellRefused(const QString& path, const QStringList& refused);
+    // One box saying that no line held the separator, and which one the lines seem to hold.
+    static void TellUnsplit(const QString& path, const QString& separator, const QString& seeming);
     void ReadWorkbook(const QString& path, const QString& columnMode);
     void WorkbookRead(Platform::WorkbookJob& job, Platform::WorkbookJob::Outcome outcome,
                       const QString& columnMode);

@@ -53,7 +53,8 @@ template <typename View, typename ToText> QString FieldText(View field, ToText t
     return toText(field);
 }
 
-// A name longer than this in quotes is taken for a stray quote.
+// A quoted name longer than this is left out and named: it is most likely a stray quote that
+// took the lines after it into the name.
 constexpr qsizetype MaxQuotedName = 1024;
 
 // Positions in the text of a quoted name: its quotes and the separator after it.
@@ -65,7 +66,8 @@ struct QuotedName {
 
 // A line that starts with a quoted name as spreadsheet programs write it: a quote, the name
 // ("" for a quote; separators and line breaks are part of it), a quote, blanks and the
-// separator. Anything else is read as plain text.
+// separator. Anything else is read as plain text. The name ends at its first lone quote, so
+// each search stops at the next quote of the text.
 template <typename View>
 std::optional<QuotedName> FindQuotedName(View text, View line, View separator) {
     const qsizetype lineStart = line.data() - text.data();
@@ -74,11 +76,10 @@ std::optional<QuotedName> FindQuotedName(View text, View line, View separator) {
         ++open;
     if (open == lineStart + line.size() || !IsQuote(text[open]))
         return std::nullopt;
-    const qsizetype limit = std::min(text.size(), open + MaxQuotedName);
-    for (qsizetype i = open + 1; i < limit; ++i) {
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
         if (!IsQuote(text[i]))
             continue;
-        if (i + 1 < limit && IsQuote(text[i + 1])) {
+        if (i + 1 < text.size() && IsQuote(text[i + 1])) {
             ++i;
             continue;
         }
@@ -92,46 +93,85 @@ std::optional<QuotedName> FindQuotedName(View text, View line, View separator) {
     return std::nullopt;
 }
 
+// What the lines of a two-column text held.
+struct Split {
+    bool anyLine = false;      // a line that is not blank
+    bool anySeparator = false; // a line that held the separator
+};
+
+// The separator other than expected that the most lines hold; empty when none does.
+QString SeemingSeparator(const QString& text, const QString& expected) {
+    QString seeming;
+    qsizetype most = 0;
+    for (const QStringView candidate : {u"\t", u";", u",", u"|", u":"}) {
+        if (candidate == expected)
+            continue;
+        qsizetype count = 0;
+        Platform::LineReader<QStringView> lines(text);
+        for (QStringView line; lines.Next(line);)
+            count += line.contains(candidate) ? 1 : 0;
+        if (count > most) {
+            most = count;
+            seeming = candidate.toString();
+        }
+    }
+    return seeming;
+}
+
 QString NameOfAddress(const QString& address) {
     const qsizetype at = address.indexOf(u'@');
     return at < 0 ? QString() : address.left(at);
 }
 
-// Calls row(name, address) for every line of text, split as the column mode says. The lines
-// are views into text; only the name and the address become texts of their own.
+// Calls row(name, address, tooLong) for every line of text, split as the column mode says;
+// row answers whether the address is one. The lines are views into text; only the name and
+// the address become texts of their own.
 template <typename View, typename ToText, typename Row>
-void SplitLines(View text, View separator, bool twoColumns, ToText toText, Row row) {
+Split SplitLines(View text, View separator, bool twoColumns, ToText toText, Row row) {
+    Split split;
     Platform::LineReader<View> lines(text);
     for (View line; lines.Next(line);) {
         if (!twoColumns) {
             const QString address = FieldText(TrimBlanks(line), toText);
-            row(NameOfAddress(address), address);
+            row(NameOfAddress(address), address, false);
             continue;
         }
+        split.anyLine = split.anyLine || !TrimBlanks(line).isEmpty();
         if (const auto quoted = FindQuotedName(text, line, separator)) {
             // The lines its quotes hold belong to the name; the address ends its last line.
+            Platform::LineReader<View> after = lines;
             View last = line;
-            while (lines.Position() <= quoted->separator && lines.Next(last)) {
+            while (after.Position() <= quoted->separator && after.Next(last)) {
             }
             const qsizetype from = quoted->separator + separator.size();
             const qsizetype end = last.data() - text.data() + last.size();
             const QString name =
                 Unquoted(toText(text.sliced(quoted->open + 1, quoted->close - quoted->open - 1)));
-            row(TrimBlanks(QStringView(name)).toString(),
-                FieldText(TrimBlanks(text.sliced(from, end - from)), toText));
-            continue;
+            const bool read = row(TrimBlanks(QStringView(name)).toString(),
+                                  FieldText(TrimBlanks(text.sliced(from, end - from)), toText),
+                                  quoted->close - quoted->open - 1 > MaxQuotedName);
+            // A quote that pairs with one on a later line and leaves no address was a stray
+            // one: the lines are then read one by one, so none goes unseen.
+            if (read || last.data() == line.data()) {
+                split.anySeparator = true;
+                lines = after;
+                continue;
+            }
         }
         const qsizetype at = line.indexOf(separator);
-        if (at >= 0)
-            row(toText(TrimBlanks(line.first(at))),
-                FieldText(TrimBlanks(line.sliced(at + separator.size())), toText));
+        if (at < 0)
+            continue;
+        split.anySeparator = true;
+        row(toText(TrimBlanks(line.first(at))),
+            FieldText(TrimBlanks(line.sliced(at + separator.size())), toText), false);
     }
+    return split;
 }
 
 } // namespace
 
-RecipientReader::RecipientReader(Status status, Refused refused)
-    : status_(std::move(status)), refused_(std::move(refused)) {}
+RecipientReader::RecipientReader(Status status, Refused refused, Unsplit unsplit)
+    : status_(std::move(status)), refused_(std::move(refused)), unsplit_(std::move(unsplit)) {}
 
 std::optional<QString> RecipientReader::BoxName(const QString& name, const QString& address) const {
     QString line = RecipientFile::OneLineName(name);
@@ -172,38 +212,50 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
     }
     const Qpx::Message check;
     QStringList rows;
-    const auto row = [&](const QString& read, const QString& address) {
+    const auto row = [&](const QString& read, const QString& address, bool tooLong) {
         if (!check.CheckMailAddr(address))
-            return;
+            return false;
+        if (tooLong) {
+            constexpr qsizetype Shown = 60;
+            if (refused_)
+                refused_(RecipientFile::OneLineName(read).left(Shown) + QStringLiteral("... <") +
+                         address + u'>');
+            return true;
+        }
         const auto name = BoxName(read, address);
         if (!name)
-            return;
+            return true;
         if (status_)
             status_(QStringLiteral("Adding ") + *name + QStringLiteral(" < ") + address +
                     QStringLiteral(" >..."));
         rows << RecipientFile::CandidateRow(*name, address);
+        return true;
     };
     using Kind = Platform::TextEncoding::Kind;
     const Kind kind = Platform::TextEncoding::Detect(bytes);
+    Split split;
     if (kind == Kind::Ascii || kind == Kind::Utf8) {
         const QByteArray separatorBytes = separator.toUtf8();
         const QByteArrayView body =
             QByteArrayView(bytes).sliced(Platform::TextEncoding::Utf8BomSize(bytes));
         if (kind == Kind::Ascii)
-            SplitLines<QByteArrayView>(
+            split = SplitLines<QByteArrayView>(
                 body, separatorBytes, twoColumns,
                 [](QByteArrayView text) { return QString::fromLatin1(text); }, row);
         else
-            SplitLines<QByteArrayView>(
+            split = SplitLines<QByteArrayView>(
                 body, separatorBytes, twoColumns,
                 [](QByteArrayView text) { return QString::fromUtf8(text); }, row);
     } else {
         const QString text = Platform::TextEncoding::Decode(bytes, kind);
-        SplitLines<QStringView>(
+        split = SplitLines<QStringView>(
             text, separator, twoColumns, [](QStringView text) { return text.toString(); }, row);
     }
+    if (twoColumns && split.anyLine && !split.anySeparator && unsplit_)
+        unsplit_(SeemingSeparator(Platform::TextEncoding::Decode(bytes, kind), separator));
     return rows;
 }
+
 QStringList RecipientReader::ReadWorkbook(const QString& path, const QString& columnMode,
                                           const AskSheets& ask) const {
     SayOpening(path);

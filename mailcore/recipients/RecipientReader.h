@@ -29,16 +29,20 @@ struct WorkbookRows {
 // without a name), in reading order, reporting each step as a status text. Rows whose address
 // is not valid are skipped. A name's line breaks become spaces; a row whose name a recipient
 // box cannot hold is left out and handed to the refused hook. In two-column text a name in
-// quotes, as spreadsheet programs write it, may hold the separator and line breaks.
+// quotes, as spreadsheet programs write it, may hold the separator and line breaks; one over
+// 1,024 characters is left out and handed to the refused hook, cut short.
 class RecipientReader {
 public:
     using Status = std::function<void(const QString& text)>;
     // The row left out, as name, " <", address and ">".
     using Refused = std::function<void(const QString& row)>;
+    // A two-column text file of which no line held the separator: the separator its lines
+    // seem to hold instead (Tab, ";", ",", "|" or ":"), or empty.
+    using Unsplit = std::function<void(const QString& seeming)>;
     // Asked only for a workbook of two or more worksheets, with their names in order.
     using AskSheets = std::function<SheetChoice(const QStringList& names)>;
 
-    explicit RecipientReader(Status status = {}, Refused refused = {});
+    explicit RecipientReader(Status status = {}, Refused refused = {}, Unsplit unsplit = {});
 
     // columnMode "1": the whole line or cell is the address; "2": name, separator, address
     // (column A and B in a workbook). The kind follows the extension; separator is used only
@@ -66,6 +70,7 @@ private:
 
     Status status_;
     Refused refused_;
+    Unsplit unsplit_;
 };
 
 } // namespace Mailcore

@@ -1,6 +1,7 @@
 #include "platform/workbook/XlsxReader.h"
 
 #include "platform/workbook/CellText.h"
+#include "platform/workbook/NumberFormat.h"
 #include "platform/workbook/ZipPart.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ namespace {
 constexpr auto OfficeDocument = "/officeDocument";
 constexpr auto WorksheetType = "/worksheet";
 constexpr auto SharedStringsType = "/sharedStrings";
+constexpr auto StylesType = "/styles";
 
 // The parts a relationships file names, by id, with their types; targets resolved against
 // the folder of the part they belong to.
@@ -171,6 +173,10 @@ bool XlsxReader::Load() {
         return false;
     QXmlStreamReader xml(workbookPart.get());
     while (Next(xml)) {
+        if (xml.isStartElement() && xml.name() == u"workbookPr") {
+            const auto value = xml.attributes().value(QLatin1String("date1904"));
+            date1904_ = value == u"1" || value == u"true";
+        }
         if (!xml.isStartElement() || xml.name() != u"sheet")
             continue;
         const auto attributes = xml.attributes();
@@ -186,10 +192,44 @@ bool XlsxReader::Load() {
     if (xml.hasError() || workbookPart->Failed())
         return false;
     for (const Relationship& rel : *rels) {
+        if (rel.Type.endsWith(QLatin1String(StylesType)))
+            LoadStyles(rel.Target);
+    }
+    for (const Relationship& rel : *rels) {
         if (rel.Type.endsWith(QLatin1String(SharedStringsType)))
             return LoadSharedStrings(rel.Target);
     }
     return true;
+}
+
+// The format code of every cell style, by the style's index. Styles that cannot be read leave
+// every number plain.
+void XlsxReader::LoadStyles(const QString& part) {
+    const auto bytes = Part(part);
+    if (!bytes)
+        return;
+    QHash<int, QString> custom;
+    QList<int> ids;
+    bool cellStyles = false;
+    QXmlStreamReader xml(bytes.get());
+    while (Next(xml)) {
+        if (xml.isEndElement() && xml.name() == u"cellXfs")
+            cellStyles = false;
+        if (!xml.isStartElement())
+            continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == u"numFmt")
+            custom.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                          attributes.value(QLatin1String("formatCode")).toString());
+        else if (xml.name() == u"cellXfs")
+            cellStyles = true;
+        else if (cellStyles && xml.name() == u"xf")
+            ids << attributes.value(QLatin1String("numFmtId")).toInt();
+    }
+    if (xml.hasError() || bytes->Failed())
+        return;
+    for (const int id : ids)
+        formats_ << custom.value(id, NumberFormat::BuiltIn(id));
 }
 
 bool XlsxReader::LoadSharedStrings(const QString& part) {
@@ -206,6 +246,19 @@ bool XlsxReader::LoadSharedStrings(const QString& part) {
         }
     }
     return !xml.hasError() && !bytes->Failed();
+}
+
+QString XlsxReader::Shown(const QString& value, QStringView style) const {
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return value;
+    const QString code = formats_.value(style.toInt());
+    if (!code.isEmpty()) {
+        if (const auto shown = NumberFormat::Show(number, code, date1904_))
+            return *shown;
+    }
+    return CellText::Number(number);
 }
 
 std::optional<QList<SheetRow>> XlsxReader::Rows(int sheet) const {
@@ -267,9 +320,7 @@ std::optional<QList<SheetRow>> XlsxReader::Rows(int sheet) const {
         } else if (type == u"b") {
             text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type == u"n" || type.isEmpty()) {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            text = ok ? CellText::Number(number) : value;
+            text = Shown(value, attributes.value(QLatin1String("s")));
         } else if (type != u"inlineStr") {
             text = Unescaped(value);
         }

@@ -29,11 +29,16 @@ private:
     bool Load();
     std::unique_ptr<ZipPart> Part(const QString& name) const;
     bool LoadSharedStrings(const QString& part);
+    void LoadStyles(const QString& part);
+    // A number cell's text as its style's number format shows it, else the plain value.
+    QString Shown(const QString& value, QStringView style) const;
 
     zip* archive_;
     WorkbookLimits limits_;
     QList<Sheet> sheets_;
     QStringList shared_;
+    QStringList formats_; // the number format code of each cell style, empty for General
+    bool date1904_ = false;
 };
 
 } // namespace Platform

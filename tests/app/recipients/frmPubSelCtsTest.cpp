@@ -224,6 +224,43 @@ TEST_F(frmPubSelCtsTest, DamagedWorkbookIsReportedByName) {
     }
 }
 
+// Files opened by Alt+O as the user opens them: a date in the name column shows as the
+// workbook shows it; a .csv split by ";" is still read by "," but the user is told which
+// separator its lines seem to hold; a quoted name over the limit is named as left out and
+// the rows after it, one whose name begins with the separator too, are read.
+TEST_F(frmPubSelCtsTest, OpenedFilesAreReadAsShownAndWhatIsNotReadIsTold) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-dates", Path("dates.xlsx")));
+    WriteAll(Path("semi.csv"), "Ann;ann@example.com\r\nBob;bob@example.com\r\n");
+    // The long name's line break stands just before its closing quote, which so starts a line.
+    WriteAll(Path("long.txt"), "\"" + QByteArray(1100, 'a') +
+                                   "\r\n\"\tlong@example.com\r\nMid\tmid@example.com\r\n"
+                                   "\"\tTab\"\ttab@example.com\r\nEnd\tend@example.com\r\n");
+    auto dialog = ShownDialog();
+    const auto open = [&](const QString& name, std::deque<QString> answers) {
+        prompter.files = {Path(name)};
+        prompter.typed = std::move(answers);
+        Key(Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->WorkbookBeingRead(); }, 120000));
+        return prompter.Take();
+    };
+    open("dates.xlsx", {"2"});
+    EXPECT_TRUE(dialog->lstAll()->Rows().contains("2026-12-15 <d1@example.com>"));
+    EXPECT_TRUE(dialog->lstAll()->Rows().contains("15 December 2026 2:05 PM <d2@example.com>"));
+    dialog->lstAll()->clear();
+
+    EXPECT_EQ(open("semi.csv", {"2"}).last(), "Exclamation: '" + Path("semi.csv") +
+                                                  "' SEP_NONE\nSEP_WANTED \",\". SEP_SEEMS \";\".");
+    EXPECT_EQ(dialog->lstAll()->count(), 0);
+
+    EXPECT_EQ(open("long.txt", {"2"}).last(), "Exclamation: '" + Path("long.txt") +
+                                                  "' NAME_REFUSED\n" + QString(60, u'a') +
+                                                  "... <long@example.com>");
+    EXPECT_EQ(
+        dialog->lstAll()->Rows(),
+        QStringList({" Tab <tab@example.com>", "End <end@example.com>", "Mid <mid@example.com>"}));
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+}
+
 TEST_F(frmPubSelCtsTest, CopyRemoveAndDoubleClicks) {
     auto dialog = Dialog();
     dialog->MoveSelectedRecipients("T");

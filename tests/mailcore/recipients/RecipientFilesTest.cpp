@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
 #include <QTemporaryDir>
+#include <optional>
 
 using Mailcore::RecipientReader;
 using Mailcore::RecipientWriter;
@@ -41,14 +43,17 @@ protected:
                      const RecipientReader::AskSheets& ask = {}) {
         statuses.clear();
         refused.clear();
+        unsplit.reset();
         RecipientReader reader([this](const QString& text) { statuses << text; },
-                               [this](const QString& row) { refused << row; });
+                               [this](const QString& row) { refused << row; },
+                               [this](const QString& seeming) { unsplit = seeming; });
         return reader.Read(Path(name), mode, separator, ask);
     }
 
     QTemporaryDir dir;
     QStringList statuses;
     QStringList refused;
+    std::optional<QString> unsplit; // the seeming separator, when no line held the expected one
 };
 
 struct TextCase {
@@ -191,6 +196,87 @@ TEST_F(RecipientFilesTest, QuotedFieldsAndNamesTheBoxesCannotHold) {
         EXPECT_EQ(refused, QStringList{"Smith, John <john@example.org>"});
         EXPECT_TRUE(statuses.contains("Adding Ann Lee <ann@example.com>..."));
     }
+}
+
+// A quote that pairs with one on a later line must not hide the lines between: each row is
+// read or named as left out. A quoted name over 1,024 characters is named, cut short.
+TEST_F(RecipientFilesTest, EveryRowIsReadOrNamedWhateverItsQuotes) {
+    const QByteArray longName = QByteArray(600, 'a') + "\r\n" + QByteArray(600, 'b');
+    const QString shownLong = QString(60, u'a') + "... <long@example.com>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList rows;
+        QStringList refused;
+    } cases[] = {
+        // The over-long name holds a line break; a later name begins with the separator.
+        {"long.txt",
+         "\"" + longName +
+             "\"\tlong@example.com\r\nMid\tmid@example.com\r\n"
+             "\"\tTab\"\ttab@example.com\r\nEnd\tend@example.com\r\n",
+         {"Mid <mid@example.com>", " Tab <tab@example.com>", "End <end@example.com>"},
+         {shownLong}},
+        // Its line break just before the closing quote: that quote starts a line.
+        {"break.txt",
+         "\"" + QByteArray(1100, 'a') +
+             "\r\n\"\tlong@example.com\r\nMid\tmid@example.com\r\n"
+             "\"\tTab\"\ttab@example.com\r\n",
+         {"Mid <mid@example.com>", " Tab <tab@example.com>"},
+         {shownLong}},
+        // A stray quote that meets a quoted name later leaves no address: read line by line.
+        {"stray.csv",
+         "\",stray@example.com\r\nMid,mid@example.com\r\n\",Comma\",comma@example.com\r\n",
+         {"\" <stray@example.com>", "Mid <mid@example.com>"},
+         {",Comma <comma@example.com>"}},
+        // Within the limit a quoted name still holds line breaks and separators.
+        {"short.txt",
+         "\"Bob\r\n\tStone\"\tbob@example.com\r\n",
+         {"Bob  Stone <bob@example.com>"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), c.bytes);
+        EXPECT_EQ(Read(c.name, "2", c.name == QByteArray("stray.csv") ? "," : "\t"), c.rows);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_FALSE(unsplit);
+    }
+}
+
+// No line holds the expected separator: the reader says so, with the one the lines seem to
+// hold; the rows are still read with the expected one, as the kind of file says.
+TEST_F(RecipientFilesTest, AFileWithoutTheSeparatorSaysWhichOneItSeemsToHold) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString separator;
+        std::optional<QString> seeming;
+    } cases[] = {
+        {"semi.csv", "Ann;ann@example.com\r\nBob;bob@example.com\r\n", ",", ";"},
+        {"tabs.csv", "Ann\tann@example.com\r\nBob;Lee\tbob@example.com\r\n", ",", "\t"},
+        {"commas.txt", "Ann,ann@example.com\r\n", "\t", ","},
+        {"plain.csv", "ann@example.com\r\n", ",", ""},
+        {"blank.csv", "\r\n  \r\n", ",", std::nullopt},
+        {"one.csv", "Ann,ann@example.com\r\nBob;bob@example.com\r\n", ",", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), c.bytes);
+        Read(c.name, "2", c.separator);
+        EXPECT_EQ(unsplit, c.seeming);
+    }
+    WriteAll(Path("column.csv"), "Ann;ann@example.com\r\n");
+    Read("column.csv", "1", "");
+    EXPECT_FALSE(unsplit); // one column has no separator to miss
+}
+
+// A name cell that is a date or a number shows as its number format shows it.
+TEST_F(RecipientFilesTest, NameCellsReadAsTheirNumberFormatShowsThem) {
+    ASSERT_TRUE(Testing::MakeWorkbook("make-dates", Path("dates.xlsx")));
+    EXPECT_EQ(
+        Read("dates.xlsx", "2", ""),
+        QStringList({"2026-12-15 <d1@example.com>", "15 December 2026 2:05 PM <d2@example.com>",
+                     "123.50 <d3@example.com>", "42 <d4@example.com>", "42 <d5@example.com>"}));
 }
 
 TEST_F(RecipientFilesTest, WorkbooksReadTheChosenSheetsWithEveryStatus) {

@@ -4,6 +4,7 @@ make-team PATH      two sheets "Team" and "Team2" (openpyxl for .xlsx, xlwt for 
 make-one PATH       one sheet
 make-big PATH N     one sheet of N recipients
 make-names PATH     one sheet of names with line breaks (Alt+Enter) and a comma
+make-dates PATH     one sheet of name cells that are dates, times and numbers with formats
 make-raw PATH KIND  a hand-made .xlsx: rich, entity, huge, blanks
 inspect PATH        the first sheet of a written workbook, read by openpyxl, as JSON
 """
@@ -28,6 +29,31 @@ NAMES = [
     ("Dee", "dee@example.net"),
 ]
 FORMATTED_EMPTY_ROWS = range(8, 13)
+# A name cell's value and number format, as a user's spreadsheet program leaves them.
+DATES = [
+    ("date", "yyyy-mm-dd"),
+    ("datetime", "d mmmm yyyy h:mm AM/PM"),
+    (123.5, "#,##0.00"),
+    (42, "General"),
+    (42, "0.0E+00"),
+]
+
+
+def write_dates(path):
+    import datetime
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Dates"
+    for r, (value, form) in enumerate(DATES, start=1):
+        if value == "date":
+            value = datetime.date(2026, 12, 15)
+        elif value == "datetime":
+            value = datetime.datetime(2026, 12, 15, 14, 5, 9)
+        cell = sheet.cell(row=r, column=1, value=value)
+        cell.number_format = form
+        sheet.cell(row=r, column=2, value="d%d@example.com" % r)
+    book.save(path)
 
 
 def write_xlsx(path, sheets):
@@ -144,6 +170,8 @@ def main():
         write(path, [("Only", TEAM)])
     elif command == "make-names":
         write(path, [("Names", NAMES)])
+    elif command == "make-dates":
+        write_dates(path)
     elif command == "make-big":
         n = int(sys.argv[3])
         write_xlsx(path, [("Big", [("Person %d" % i, "p%d@example.com" % i) for i in range(n)])])

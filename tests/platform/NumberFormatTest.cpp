@@ -1,0 +1,69 @@
+#include "platform/workbook/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLocale>
+
+using Platform::NumberFormat;
+
+namespace {
+
+// 46371 is 15 December 2026 in the 1900 count, 44909 in the 1904 count.
+TEST(NumberFormat, CellsReadAsTheSpreadsheetShowsThem) {
+    const struct {
+        double value;
+        QString code;
+        std::optional<QString> shown;
+        bool date1904 = false;
+    } cases[] = {
+        {46371, "yyyy-mm-dd", "2026-12-15"},
+        {46371, NumberFormat::BuiltIn(15), "15-Dec-26"},
+        {46371, NumberFormat::BuiltIn(16), "15-Dec"},
+        {46371, NumberFormat::BuiltIn(17), "Dec-26"},
+        {46371, "dddd, mmmm d, yyyy", "Tuesday, December 15, 2026"},
+        {46371, "[$-409]ddd d mmm yy;@", "Tue 15 Dec 26"},
+        {46371, "d\\.m\\.yyyy", "15.12.2026"},
+        {46371, "mmmmm", "D"},
+        {44909, "yyyy-mm-dd", "2026-12-15", true},
+        {59, "yyyy-mm-dd", "1900-02-28"},
+        {61, "yyyy-mm-dd", "1900-03-01"},
+        {46371.58691, "yyyy-mm-dd hh:mm:ss", "2026-12-15 14:05:09"},
+        {46371.58691, "[$-409]h:mm AM/PM", "2:05 PM"},
+        {0.25, NumberFormat::BuiltIn(18), "6:00 AM"},
+        {0.5, NumberFormat::BuiltIn(19), "12:00:00 PM"},
+        {0.0425, NumberFormat::BuiltIn(20), "1:01"},
+        {0.0425, NumberFormat::BuiltIn(21), "1:01:12"},
+        {1.5, NumberFormat::BuiltIn(46), "36:00:00"},
+        {0.000011, "mm:ss.00", "00:00.95"},
+        {0.99999999, "hh:mm", "00:00"}, // rounds up into the next day
+        {1234.5, NumberFormat::BuiltIn(4), "1,234.50"},
+        {1234567, NumberFormat::BuiltIn(3), "1,234,567"},
+        {0.255, NumberFormat::BuiltIn(10), "25.50%"},
+        {-1234.5, NumberFormat::BuiltIn(39), "(1,234.50)"},
+        {-3, NumberFormat::BuiltIn(1), "-3"},
+        {0.5, "#.##", ".5"},
+        {42, "\"No. \"000", "No. 042"},
+        {42, "General", "42"},
+        // what is not rendered falls back to the plain value
+        {42, "0.00E+00", std::nullopt},
+        {0.5, "# ?/?", std::nullopt},
+        {42, "[>100]0;0", std::nullopt},
+        {60, "yyyy-mm-dd", std::nullopt},   // the 29 February 1900 that never was
+        {-1, "yyyy-mm-dd", std::nullopt},   // no date before the count's first
+        {1e12, "yyyy-mm-dd", std::nullopt}, // past the year 9999
+        {46371, "\"open", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString() + " " + std::to_string(c.value));
+        EXPECT_EQ(NumberFormat::Show(c.value, c.code, c.date1904), c.shown);
+    }
+    // Id 14 is the system's short date, with the year in four digits.
+    const auto shortDate = NumberFormat::Show(46371, NumberFormat::BuiltIn(14));
+    ASSERT_TRUE(shortDate);
+    EXPECT_TRUE(shortDate->contains("2026") && shortDate->contains("15"))
+        << shortDate->toStdString();
+    EXPECT_EQ(NumberFormat::BuiltIn(0), QString());
+}
+
+} // namespace
