@@ -260,8 +260,8 @@ TEST_F(ProgramTest, EachFileTheStartReadsIsRefusedByNameAndTheProgramComesUp) {
     using Kind = Platform::StoredFile::Kind;
     const QString config = root.filePath("config/Zelo/Korb");
     const QString data = root.filePath("data/Zelo/Korb/data");
-    // Read by the start and passed over when refused. (Without options.dll or smtp.dll the start
-    // stops to ask the user, so those are not in this table.)
+    // Read by the start and passed over when refused. (A refused options.dll or smtp.dll stops
+    // the start at a box or the account dialog, so those are not in this table.)
     const struct {
         QString file;
         Kind kind;
