@@ -3,6 +3,7 @@
 // seconds. The library is preloaded into the program itself, so the test ends it by its own id.
 // It runs a copy under a name of its own, so that nothing that ends programs by name ends it.
 #include "mailcore/data/DataPaths.h"
+#include "mailcore/data/PasswordField.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/sending/SendJournalFolder.h"
 #include "mailcore/sending/SendLog.h"
@@ -13,11 +14,14 @@
 
 #include "SchedulerFixture.h"
 
+#include "platform/dataprotect/DataProtect.h"
 #include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
 #include "tests/support/CrashCores.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/PollWait.h"
+#include "tests/support/TableShard.h"
 #include "tests/support/UnusableLocks.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/SmtpServer.h"
@@ -404,6 +408,101 @@ TEST_F(TavrelsE2eTest, StoredFilesThatAreNoRegularFilesOrTooLargeAreRefusedAndPa
         EXPECT_EQ(CrLfLines(ReadBytes(paths.QueuesFile)), QStringList{"Good"});
     }
     EXPECT_EQ(server.messages().size(), 1);
+}
+
+// Each file the scheduler reads for a send, in turn a pipe, a link to /dev/zero, a 2 GB sparse
+// file and a folder, with a template due: the program names the file, takes far less memory
+// than reading it would, still sends the template where the file is not needed for it (says in
+// the log why not where it is), and ends on SIGTERM. A program stuck at the pipe would do
+// neither; the test never opens the pipe itself.
+TEST_F(TavrelsE2eTest, EachFileASendReadsIsRefusedByNameAndTheProgramGoesOn) {
+    using Kind = Platform::StoredFile::Kind;
+    Peers::SmtpServer server({.mode = Peers::SmtpMode::StartTls, .authRequired = true});
+    ASSERT_TRUE(server.isRunning());
+    // The account's password is sealed: a send reads the key, and cannot log on without it.
+    const QString config = home.filePath("config/Zelo/Korb");
+    const std::optional<QString> sealed = Mailcore::PasswordField::Protect("secret");
+    ASSERT_TRUE(sealed.has_value());
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_TRUE(QFile::copy(Platform::DataProtect::KeyFile(), config + "/dataprotect.key"));
+    QStringList account = Account(server.port(), "desk@example.org").split(u'\t');
+    account[5] = *sealed;
+    Lines(paths.psSMTPFile, {account.join(u'\t')});
+    Option("SMTP Account", "Default", account.join(u'\t'));
+    Lines(paths.psMacrosFile, {"{Full Name}\t \tRecipient Information\tD"});
+    WriteBytes(config + "/settings.ini", "[Settings]\r\nCompanyURL=https://example.org\r\n");
+    WriteBytes(paths.psTemplatesPath + "/head_Good.dll",
+               "[Head]\r\nSMTP Account=desk@example.org\r\nSender=desk@example.org\r\n"
+               "To=Ann <good@example.org>\r\nDate & Time=Actual\r\nType=Plain\r\n"
+               "Priority=Normal\r\nOne By One=True\r\nSubject=" +
+                   QByteArray("Good").toBase64() + "\r\n");
+    WriteBytes(paths.psTemplatesPath + "/content_Good.dll", "Hello {Full Name}");
+    Lines(paths.psTemplatesFile, {"Good"});
+
+    const struct {
+        QString file;
+        Kind kind;
+        bool needed; // without it the template cannot be sent: an error is logged instead
+    } files[] = {
+        {paths.psOptionsFile, Kind::Record, false},
+        {paths.psSMTPFile, Kind::Record, false},
+        {paths.psMacrosFile, Kind::Record, false},
+        {config + "/settings.ini", Kind::Record, false},
+        {config + "/dataprotect.key", Kind::Key, true},
+    };
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    const QString log = Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate());
+    int index = 0;
+    for (const auto& file : files) {
+        for (const auto& obstacle : Testing::Obstacles) {
+            if (!shard.Takes(index++))
+                continue;
+            SCOPED_TRACE(file.file.toStdString() + " as a " + obstacle.name);
+            const QString saved = file.file + ".saved";
+            ASSERT_TRUE(QFile::rename(file.file, saved));
+            Testing::PutObstacle(file.file, obstacle.obstacle);
+            QFile::remove(log);
+            Lines(paths.QueuesFile, {"Good"});
+            const int sent = int(server.messages().size());
+            const QString errors = home.filePath(QStringLiteral("stderr-%1").arg(index));
+
+            QProcessEnvironment env = Environment();
+            FakeTime(env, "+0 x60");
+            auto* tavrels = new QProcess;
+            running << tavrels;
+            tavrels->setProcessEnvironment(env);
+            tavrels->setStandardErrorFile(errors);
+            Peers::EndWithTest(*tavrels);
+            tavrels->start(Tavrels, {});
+            ASSERT_TRUE(tavrels->waitForStarted());
+            const QByteArray refusal = Platform::StoredFile::Refusal(file.file, file.kind).toUtf8();
+            const auto named = [&] {
+                return ReadBytes(errors).contains(refusal);
+            };
+            const auto ended = [&] {
+                return file.needed ? !Log().filter("Error: ").isEmpty()
+                                   : server.messages().size() > sent;
+            };
+            EXPECT_TRUE(
+                Testing::PollUntil([&] { return named() && ended(); }, Testing::BusyMachineMs, 50))
+                << "standard error:\n"
+                << ReadBytes(errors).toStdString() << "\nlog:\n"
+                << Log().join(u'\n').toStdString();
+            const qint64 peak = Testing::PeakMb(tavrels->processId());
+            EXPECT_GT(peak, 0);
+            EXPECT_LT(peak, 200);
+            ::kill(pid_t(tavrels->processId()), SIGTERM);
+            ASSERT_TRUE(tavrels->waitForFinished(Testing::BusyMachineMs));
+            EXPECT_EQ(tavrels->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(tavrels->exitCode(), 0);
+            const QList<Peers::ReceivedMail> mails = server.messages();
+            ASSERT_EQ(mails.size(), sent + (file.needed ? 0 : 1));
+            if (!file.needed)
+                EXPECT_EQ(mails.last().rcptTos, QStringList{"good@example.org"});
+            Testing::ClearObstacle(file.file);
+            ASSERT_TRUE(QFile::rename(saved, file.file));
+        }
+    }
 }
 
 namespace Due {

@@ -1,7 +1,10 @@
 // The real program, started from a program folder of its own with a stand-in scheduler beside it.
+#include "platform/files/StoredFile.h"
 #include "platform/process/InstanceLock.h"
 #include "tests/support/CrashCores.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/PollWait.h"
+#include "tests/support/TableShard.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -132,6 +135,11 @@ protected:
         return hash.result();
     }
 
+    static QByteArray ReadBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QTemporaryDir root;
     QList<QProcess*> programs;
 };
@@ -242,6 +250,60 @@ TEST_F(ProgramTest, ASessionEndDuringTheSplashEndsTheProgram) {
     };
     ASSERT_TRUE(Testing::PollUntil(catchesTerm, Testing::BusyMachineMs));
     Terminate(program);
+}
+
+// Each file the program reads as it starts, in turn a pipe, a link to /dev/zero, a 2 GB sparse
+// file and a folder: the program names the file, takes far less memory than reading it would,
+// comes up and starts its scheduler, and ends on SIGTERM. A program stuck at the pipe would do
+// none of it; the test never opens the pipe itself.
+TEST_F(ProgramTest, EachFileTheStartReadsIsRefusedByNameAndTheProgramComesUp) {
+    using Kind = Platform::StoredFile::Kind;
+    const QString config = root.filePath("config/Zelo/Korb");
+    const QString data = root.filePath("data/Zelo/Korb/data");
+    // Read by the start and passed over when refused. (A refused options.dll or smtp.dll stops
+    // the start at a box or the account dialog, so those are not in this table.)
+    const struct {
+        QString file;
+        Kind kind;
+    } files[] = {
+        {config + "/registry.json", Kind::Record}, {config + "/settings.ini", Kind::Record},
+        {data + "/prompts.dll", Kind::Record},     {data + "/senders.dll", Kind::Record},
+        {data + "/signs/signs.dll", Kind::Record}, {data + "/macros.dll", Kind::Record},
+    };
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    int index = 0;
+    int runs = 0;
+    for (const auto& file : files) {
+        for (const auto& obstacle : Testing::Obstacles) {
+            if (!shard.Takes(index++))
+                continue;
+            SCOPED_TRACE(file.file.toStdString() + " as a " + obstacle.name);
+            const QString saved = file.file + ".saved";
+            ASSERT_TRUE(!QFileInfo::exists(file.file) || QFile::rename(file.file, saved));
+            Testing::PutObstacle(file.file, obstacle.obstacle);
+            const QString errors = root.filePath(QStringLiteral("stderr-%1").arg(index));
+
+            auto* program = new QProcess;
+            programs << program;
+            program->setProcessEnvironment(Environment());
+            program->setStandardErrorFile(errors);
+            program->start(Bin() + "/tavrel", {});
+            ASSERT_TRUE(program->waitForStarted());
+            const QByteArray refusal = Platform::StoredFile::Refusal(file.file, file.kind).toUtf8();
+            EXPECT_TRUE(Testing::PollUntil(
+                [&] { return ReadBytes(errors).contains(refusal) && Lines().size() > runs; },
+                Testing::BusyMachineMs, 50))
+                << "standard error:\n"
+                << ReadBytes(errors).toStdString();
+            runs = int(Lines().size());
+            const qint64 peak = Testing::PeakMb(program->processId());
+            EXPECT_GT(peak, 0);
+            EXPECT_LT(peak, 200);
+            Terminate(program);
+            Testing::ClearObstacle(file.file);
+            ASSERT_TRUE(!QFileInfo::exists(saved) || QFile::rename(saved, file.file));
+        }
+    }
 }
 
 TEST_F(ProgramTest, ACrashWritesNoCoreFile) {

@@ -4,19 +4,23 @@
 #include "../transfer/SchedulerWindowTest.h"
 
 #include "mailcore/schedule/QueuedRunJournals.h"
+#include "mailcore/schedule/SendQueue.h"
 
 #include "app/templates/frmPubTemplates.h"
 #include "platform/files/FolderLock.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "tests/app/support/FakeMainWindow.h"
 #include "tests/support/PollWait.h"
+#include "tests/support/TableShard.h"
 #include "tests/support/peers/MimeReader.h"
 
 #include <QJsonObject>
 #include <QListWidget>
 #include <QTest>
 
+#include <iostream>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -108,71 +112,149 @@ TEST_F(QueuedTemplatesTest, ARenamedTemplateIsSentOnceUnderItsNewNameAndADeleted
     EXPECT_FALSE(Log().contains("not valid")) << Log().toStdString();
 }
 
-// The scheduler sends a template one by one while the user renames it, then deletes the next
-// one: the renamed run goes on and ends under the new name, the deleted one ends after the
-// message in hand; nothing is left queued or journalled that a later run would send again.
-TEST_F(QueuedTemplatesTest, ARunFollowsARenameAndEndsAtADeleteMailingNobodyTwice) {
-    // A slow server: the run is still sending when the user acts.
-    Peers::SmtpServer slow({.dataDelayMs = 150});
-    ASSERT_TRUE(slow.isRunning());
-    const QString line = Peers::PlainAccountLine(slow.port());
+// The seed of a test's random choices: CORVIMO_TEST_SEED to run a failed choice again, else a
+// new one. Printed, so that a failure can be run again.
+quint32 TestSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("CORVIMO_TEST_SEED").toUInt(&given);
+    const quint32 used = given ? seed : std::random_device()();
+    std::cout << "[   SEED   ] CORVIMO_TEST_SEED=" << used << std::endl;
+    return used;
+}
+
+// The scheduler sends templates one by one while the user renames one after a random number of
+// mails, then deletes the next after another, round after round: each renamed run goes on and
+// ends under its new name, each deleted one ends after the message in hand; no recipient gets a
+// second mail, in that run or a later one, and the log says what became of each run. The server
+// holds the message after the chosen number, so the user acts in the middle of the run however
+// fast it goes.
+TEST_F(QueuedTemplatesTest, RunsFollowRenamesAndEndAtDeletesMailingNobodyTwice) {
+    constexpr int Count = 300;
+    constexpr int Rounds = 5;
+    const quint32 seed = TestSeed();
+    SCOPED_TRACE("CORVIMO_TEST_SEED=" + std::to_string(seed));
+    struct Round {
+        QString alpha, gamma, beta; // renamed alpha to gamma; beta deleted
+        int renamedAfter = 0, deletedAfter = 0;
+        QString Address(const QString& name, int i) const {
+            return QStringLiteral("%1-%2@example.org").arg(name.toLower()).arg(i);
+        }
+    };
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> after(1, Count - 1);
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    QList<Round> rounds;
+    QStringList held;
+    for (int k = 1; k <= Rounds; ++k) {
+        const int renamedAfter = after(random);
+        const int deletedAfter = after(random); // drawn for every round: a part picks the same
+        if (!shard.Takes(k - 1))
+            continue;
+        const Round round{"Alpha" + QString::number(k), "Gamma" + QString::number(k),
+                          "Beta" + QString::number(k), renamedAfter, deletedAfter};
+        held << round.Address(round.alpha, renamedAfter + 1)
+             << round.Address(round.beta, deletedAfter + 1);
+        rounds << round;
+    }
+    ASSERT_FALSE(rounds.isEmpty());
+    Peers::SmtpServer peer({.holdFor = held});
+    ASSERT_TRUE(peer.isRunning());
+    const QString line = Peers::PlainAccountLine(peer.port());
     WriteFile(data.psSMTPFile, line.toUtf8() + "\r\n");
     Platform::IniFile::Write(data.psOptionsFile, "SMTP Account", "Default", line);
     Platform::IniFile::Write(data.psOptionsFile, "Other", "OBO Interval", "0");
-    constexpr int Count = 20;
-    SaveOneByOne("Alpha", "a", Count);
-    SaveOneByOne("Beta", "b", Count);
-    WriteFile(data.QueuesFile, "Alpha\r\nBeta\r\n");
     StartScheduler("tavrels-follows");
+    const auto sentTo = [&](const QString& name) {
+        int n = 0;
+        for (const QString& to : Received(peer).keys())
+            n += to.startsWith(name.toLower() + u'-');
+        return n;
+    };
+    int holds = 0;
+    // The server holds the next chosen message: the run is in the middle of it.
+    const auto nextHeld = [&] {
+        if (!Testing::PollUntil([&] { return peer.arrived() > holds; }, Testing::BusyMachineMs, 10))
+            return false;
+        ++holds;
+        return true;
+    };
 
     Testing::FakeMainWindow main;
     main.macrosTag = "M";
-    Tavrel::frmPubTemplates manager(main, data.psTemplatesPath, data.psTemplatesFile,
-                                    data.QueuesFile);
-    manager.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
-    QListWidget* list = manager.lst(1);
-    const auto sentTo = [&](const QString& prefix) {
-        int n = 0;
-        for (const QString& to : Received(slow).keys())
-            n += to.startsWith(prefix);
-        return n;
-    };
-    ASSERT_TRUE(Testing::PollUntil([&] { return sentTo("a") >= 4; }, 90000, 10));
-    Platform::InputBoxSeam::SetHandler(
-        [](const QString&, const QString&, const QString&) { return QStringLiteral("Gamma"); });
-    ClickRow(list, "Alpha");
-    QTest::keyClick(list, Qt::Key_F2);
-    ASSERT_LT(sentTo("a"), Count) << "the run ended before the rename";
-    EXPECT_EQ(Read(data.QueuesFile), "Gamma\r\nBeta\r\n");
+    int blocks = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.alpha.toStdString() + " renamed after " +
+                     std::to_string(round.renamedAfter) + ", " + round.beta.toStdString() +
+                     " deleted after " + std::to_string(round.deletedAfter));
+        SaveOneByOne(round.alpha, round.alpha.toLower() + u'-', Count);
+        SaveOneByOne(round.beta, round.beta.toLower() + u'-', Count);
+        Tavrel::frmPubTemplates manager(main, data.psTemplatesPath, data.psTemplatesFile,
+                                        data.QueuesFile);
+        manager.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+        QListWidget* list = manager.lst(1);
+        const Mailcore::SendQueue queue(data.QueuesFile);
+        queue.Add(round.alpha);
+        queue.Add(round.beta);
 
-    ASSERT_TRUE(Testing::PollUntil([&] { return sentTo("b") >= 3; }, 90000, 10));
-    ClickRow(list, "Beta");
-    answers.push_back(Platform::MessageBoxSeam::Answer::Yes);
-    QTest::keyClick(list, Qt::Key_Delete);
-    EXPECT_EQ(TakeBoxes(), QStringList{"DEL_TEMP_PROMPT"});
-    ASSERT_LT(sentTo("b"), Count) << "the run ended before the delete";
-    manager.close();
+        ASSERT_TRUE(nextHeld()) << Log().toStdString();
+        EXPECT_EQ(sentTo(round.alpha), round.renamedAfter);
+        Platform::InputBoxSeam::SetHandler(
+            [&](const QString&, const QString&, const QString&) { return round.gamma; });
+        ClickRow(list, round.alpha);
+        QTest::keyClick(list, Qt::Key_F2);
+        EXPECT_EQ(queue.Names(), (QStringList{round.gamma, round.beta}));
+        peer.release();
 
-    ASSERT_TRUE(Testing::PollUntil([&] { return Log().count("End: ") >= 2; }, 90000, 50))
-        << Log().toStdString();
+        ASSERT_TRUE(nextHeld()) << Log().toStdString();
+        EXPECT_EQ(sentTo(round.gamma), 0);
+        EXPECT_EQ(sentTo(round.alpha), Count);
+        EXPECT_EQ(sentTo(round.beta), round.deletedAfter);
+        ClickRow(list, round.beta);
+        answers.push_back(Platform::MessageBoxSeam::Answer::Yes);
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(TakeBoxes(), QStringList{"DEL_TEMP_PROMPT"});
+        peer.release();
+        manager.close();
+
+        blocks += 2;
+        ASSERT_TRUE(Testing::PollUntil(
+            [&] { return Log().count("End: ") >= blocks && queue.Names().isEmpty(); },
+            Testing::BusyMachineMs, 50))
+            << Log().toStdString();
+        EXPECT_EQ(sentTo(round.alpha), Count);
+        EXPECT_EQ(sentTo(round.beta), round.deletedAfter + 1);
+        const QString log = Log();
+        EXPECT_EQ(log.count(QStringLiteral("Notice: \"%1\" was renamed \"%2\" while it was sent; "
+                                           "the run goes on under the new name.")
+                                .arg(round.alpha, round.gamma)),
+                  1)
+            << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Notice: \"%1\" was deleted while it was sent; the run "
+                                           "ends after the message in hand.")
+                                .arg(round.beta)),
+                  1)
+            << log.toStdString();
+    }
+
     // A later run comes and finds nothing of them: a template queued now is all it sends.
     Save("Delta", false);
-    WriteFile(data.QueuesFile, "Delta\r\n");
-    ASSERT_TRUE(
-        Testing::PollUntil([&] { return Received(slow).contains("delta@example.org"); }, 90000, 50))
+    Mailcore::SendQueue(data.QueuesFile).Add("Delta");
+    ASSERT_TRUE(Testing::PollUntil(
+        [&] {
+            return Received(peer).contains("delta@example.org") && Read(data.QueuesFile).isEmpty();
+        },
+        Testing::BusyMachineMs, 50))
         << Log().toStdString();
-    ASSERT_TRUE(Testing::PollUntil([&] { return Read(data.QueuesFile).isEmpty(); }, 30000, 50));
-
-    const QMap<QString, int> received = Received(slow);
+    const QMap<QString, int> received = Received(peer);
     for (auto it = received.cbegin(); it != received.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key().toStdString();
-    EXPECT_EQ(sentTo("a"), Count);
-    EXPECT_LT(sentTo("b"), Count);
-    const QString log = Log();
-    EXPECT_EQ(log.count("\"Alpha\" was renamed \"Gamma\" while it was sent"), 1)
-        << log.toStdString();
-    EXPECT_EQ(log.count("\"Beta\" was deleted while it was sent"), 1) << log.toStdString();
+    int expected = 1;
+    for (const Round& round : rounds)
+        expected += Count + round.deletedAfter + 1;
+    EXPECT_EQ(peer.messages().size(), expected);
+    EXPECT_EQ(Log().count("End: "), blocks + 1) << Log().toStdString();
+    EXPECT_FALSE(Log().contains("no longer exists")) << Log().toStdString();
     EXPECT_TRUE(Mailcore::QueuedRunJournals(data.DataPath).Folder().Journals().isEmpty());
 }
 

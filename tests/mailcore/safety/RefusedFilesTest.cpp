@@ -19,72 +19,30 @@
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegistryStore.h"
 #include "smtp/InlineMedia.h"
+#include "tests/support/FileObstacles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <functional>
-#include <sys/stat.h>
 
 using namespace Mailcore;
 using Kind = Platform::StoredFile::Kind;
 
 namespace {
 
-enum class Obstacle { Pipe, Device, Sparse, Folder };
+using Testing::Obstacle;
+using Testing::Obstacles;
+constexpr auto Clear = Testing::ClearObstacle;
+constexpr auto Put = Testing::PutObstacle;
 
-const struct {
-    const char* name;
-    Obstacle obstacle;
-} Obstacles[] = {{"pipe", Obstacle::Pipe},
-                 {"link to /dev/zero", Obstacle::Device},
-                 {"2 GB sparse file", Obstacle::Sparse},
-                 {"folder", Obstacle::Folder}};
-
-void Clear(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        ASSERT_TRUE(QDir().rmdir(path));
-    else if (info.exists() || info.isSymLink())
-        ASSERT_TRUE(QFile::remove(path));
-}
-
-void Put(const QString& path, Obstacle obstacle) {
-    Clear(path);
-    switch (obstacle) {
-    case Obstacle::Pipe:
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        break;
-    case Obstacle::Device:
-        ASSERT_TRUE(QFile::link("/dev/zero", path));
-        break;
-    case Obstacle::Sparse: {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(qint64(2) << 30)); // no data: costs no disk
-        break;
-    }
-    case Obstacle::Folder:
-        ASSERT_TRUE(QDir().mkdir(path));
-        break;
-    }
-}
-
-// The peak resident size of this process since ResetPeak, in MB.
+// From here on, the process's peak resident size (Testing::PeakMb) counts anew.
 void ResetPeak() {
     QFile refs("/proc/self/clear_refs");
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
-}
-qint64 PeakMb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
 }
 
 class RefusedFiles : public SafetyHome {
@@ -195,7 +153,7 @@ TEST_F(RefusedFiles, EachStoredFileIsRefusedByNameAndTheReaderGoesOnAsWithoutIt)
                                             "Software\\Zelo\\Korb", "Kept"),
               "yes");
     EXPECT_EQ(PasswordField::Read(sealed), "secret");
-    const qint64 peak = PeakMb();
+    const qint64 peak = Testing::PeakMb(QCoreApplication::applicationPid());
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 200);
 }

@@ -54,6 +54,8 @@ SmtpServer::SmtpServer(const SmtpServerOptions& options) {
         args << "--drop-in-data";
     if (options.holdData)
         args << "--hold";
+    for (const QString& address : options.holdFor)
+        args << "--hold-for" << address;
     if (options.holdInDataAfter > 0)
         args << "--hold-in-data" << QString::number(options.holdInDataAfter);
     if (options.silentConnection > 0)

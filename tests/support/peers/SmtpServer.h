@@ -9,6 +9,7 @@
 //   options.refuse = {"b@example.org"};        // 550 for that RCPT, others accepted
 //   options.dataDelayMs = 500;                 // answers each message half a second late
 //   options.holdData = true;                   // answers each message when server.release()
+//   options.holdFor = {"c@example.org"};       // only a message to c@ waits for release()
 //   options.holdInDataAfter = 65536;           // stops reading a message after 64 KiB of it
 //                                              // until server.release()
 //   options.silentConnection = 2;              // never greets the second connection
@@ -43,6 +44,7 @@ struct SmtpServerOptions {
     bool dropInData = false; // hangs up right after its 354 to DATA
     QString certFile;        // empty: TestCa::trusted()
     bool holdData = false;   // answers each message's data only once release() lets it
+    QStringList holdFor;     // as holdData, for messages to these RCPT addresses only
     int holdInDataAfter = 0; // bytes of each message read before it waits for release()
     QString keyFile;
     int silentConnection = 0; // that connection (from 1) is never greeted nor answered
@@ -72,7 +74,7 @@ public:
     QString spoolDir() const { return m_spool.path(); }
     QList<ReceivedMail> messages() const;
     // With holdData or holdInDataAfter: how many messages have come in so far (answered or not),
-    // and the answer for every one that waits.
+    // with holdFor how many of those it holds; and the answer for every one that waits.
     int arrived() const;
     void release();
     // With silentConnection: whether that connection has begun its silence.

@@ -19,8 +19,10 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
 
 
 class Spool:
-    def __init__(self, folder, refused, delay, data_reply, hold, silent_after_data=0):
+    def __init__(self, folder, refused, delay, data_reply, hold, silent_after_data=0,
+                 held_for=()):
         self.folder = folder
+        self.held_for = {a.lower() for a in held_for}
         self.silent_after_data = silent_after_data
         self.connections = 0
         self.refused = {a.lower() for a in refused}
@@ -45,7 +47,7 @@ class Spool:
             await asyncio.sleep(0.01)
 
     async def handle_DATA(self, server, session, envelope):
-        if self.hold:
+        if self.hold or self.held_for.intersection(a.lower() for a in envelope.rcpt_tos):
             await self.wait_for_release()
         await asyncio.sleep(self.delay)
         if self.data_reply:
@@ -150,6 +152,8 @@ def main():
     p.add_argument("--drop-in-data", action="store_true", help="hang up after the 354")
     p.add_argument("--hold", action="store_true",
                    help="answer each message's data only once the test releases it")
+    p.add_argument("--hold-for", action="append", default=[],
+                   help="answer the data of a message to this RCPT address only once released")
     p.add_argument("--hold-in-data", type=int, default=0, metavar="BYTES",
                    help="stop reading each message after BYTES of it until the test releases it")
     p.add_argument("--silent-connection", type=int, default=0, metavar="N",
@@ -165,7 +169,8 @@ def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(a.cert, a.key)
     users = dict(u.split(":", 1) for u in a.user)
-    spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply, a.hold, a.silent_after_data)
+    spool = Spool(a.spool, a.refuse, a.data_delay, a.data_reply, a.hold, a.silent_after_data,
+                  a.hold_for)
 
     kind = DroppingSMTP if a.drop_in_data else SMTP
     if a.hold_in_data:

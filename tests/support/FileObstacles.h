@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace Testing {
+
+// What can stand in a stored file's place instead of the file: a pipe, a link to an endless
+// device, a huge sparse file, a folder. Made without opening the pipe, which would wait.
+enum class Obstacle { Pipe, Device, Sparse, Folder };
+
+inline constexpr struct {
+    const char* name;
+    Obstacle obstacle;
+} Obstacles[] = {{"pipe", Obstacle::Pipe},
+                 {"link to /dev/zero", Obstacle::Device},
+                 {"2 GB sparse file", Obstacle::Sparse},
+                 {"folder", Obstacle::Folder}};
+
+// Removes whatever stands at path (an empty folder included).
+inline void ClearObstacle(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        ASSERT_TRUE(QDir().rmdir(path)) << path.toStdString();
+    else if (info.exists() || info.isSymLink())
+        ASSERT_TRUE(QFile::remove(path)) << path.toStdString();
+}
+
+inline void PutObstacle(const QString& path, Obstacle obstacle) {
+    ClearObstacle(path);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    switch (obstacle) {
+    case Obstacle::Pipe:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+        break;
+    case Obstacle::Device:
+        ASSERT_TRUE(QFile::link("/dev/zero", path)) << path.toStdString();
+        break;
+    case Obstacle::Sparse: {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        ASSERT_TRUE(file.resize(qint64(2) << 30)); // no data: costs no disk
+        break;
+    }
+    case Obstacle::Folder:
+        ASSERT_TRUE(QDir().mkdir(path)) << path.toStdString();
+        break;
+    }
+}
+
+// The peak resident size of a running process in MB (its VmHWM), or -1 when it is not known.
+inline qint64 PeakMb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
+} // namespace Testing
