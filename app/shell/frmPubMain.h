@@ -273,6 +273,7 @@ private:
     TwipRect ClientTwips() const;
     void SetClientTwips(const TwipRect& client);
     void ApplySavedPlacement();
+    void FitFirstShowing();
     void SavePosition(const QList<int>& keys);
     void Layout();
     void HidePanels();
@@ -339,6 +340,7 @@ private:
     // Shown from the tray and not yet active.
     bool fromTray_ = false;
     bool settlingMaximised_ = false;
+    bool shownBefore_ = false;
     QString tempName_;
     QStringList prompts_;
 
