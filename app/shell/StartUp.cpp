@@ -24,6 +24,17 @@
 
 namespace Tavrel {
 
+namespace {
+
+// The position timer runs every 6 seconds; a test may ask for its runs sooner.
+int PositionInterval() {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("CORVIMO_POSITION_TIMER_MS", &ok);
+    return ok && asked > 0 && asked < 6000 ? asked : 6000;
+}
+
+} // namespace
+
 StartUp::StartUp(QStringList commandLine, QString programFolder, Platform::InstanceLock& instance,
                  TrayIcon* tray, HtmlEditorFactory editor)
     : commandLine_(std::move(commandLine)), programFolder_(std::move(programFolder)),
@@ -114,7 +125,7 @@ void StartUp::ShowMain() {
     progress_->show();
     progress_->setVisible(false);
     main_->SetProgressWindow(progress_.get(), progress_->lblQty());
-    main_->timPos()->setInterval(6000);
+    main_->timPos()->setInterval(PositionInterval());
     main_->timPos()->start();
     // The window is up meanwhile: a scheduler that is sending finishes its message first.
     main_->Scheduler().Restart(programFolder_, SchedulerRestart::Arguments(commandLine_));
