@@ -120,6 +120,8 @@ void StartUp::ShowMain() {
         Q_EMIT Ended();
         return;
     }
+    if (!restorePos_)
+        main_->FitToScreen();
     main_->show();
     progress_ = std::make_unique<frmPubProgress>();
     progress_->show();

@@ -252,10 +252,10 @@ void frmPubMain::ApplySavedPlacement() {
     move(moved.topLeft());
 }
 
-// The designed window may be larger than a small screen, or one at a scale factor: a first
-// window that would not fit opens maximised, so the window manager fits it, frame and all, and
-// un-maximised it is no larger than the screen's room.
-void frmPubMain::FitFirstShowing() {
+// The designed window may be larger than a small screen, or one at a scale factor: one that would
+// not fit opens maximised, so the window manager fits it, frame and all, and un-maximised it is
+// no larger than the screen's room.
+void frmPubMain::FitToScreen() {
     const QScreen* on = screen();
     if (!on || windowState() != Qt::WindowNoState)
         return;
@@ -369,11 +369,6 @@ void frmPubMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmPubMain::showEvent(QShowEvent* event) {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        if (!pblnRestorePos)
-            FitFirstShowing();
-    }
     QMainWindow::showEvent(event);
     Form_Resize();
 }

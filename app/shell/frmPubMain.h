@@ -88,6 +88,9 @@ public:
     void Form_Activate();
     // The state half of a resize, then the layout.
     void Form_Resize();
+    // Before a first showing without a saved place: a window larger than its screen's room
+    // opens maximised.
+    void FitToScreen();
     // A session end is never refused; the save question only when the user may be asked.
     void SessionEnd(bool mayAsk);
     // A session end comes as terminate's signal or as the session manager's request.
@@ -273,7 +276,6 @@ private:
     TwipRect ClientTwips() const;
     void SetClientTwips(const TwipRect& client);
     void ApplySavedPlacement();
-    void FitFirstShowing();
     void SavePosition(const QList<int>& keys);
     void Layout();
     void HidePanels();
@@ -340,7 +342,6 @@ private:
     // Shown from the tray and not yet active.
     bool fromTray_ = false;
     bool settlingMaximised_ = false;
-    bool shownBefore_ = false;
     QString tempName_;
     QStringList prompts_;
 
