@@ -305,24 +305,25 @@ MainGeometry MainControls::FitCaptions(MainGeometry g) const {
     FitGroup(g.fra0, {opt[2], opt[3]}, {{0, 0, 750, 195}, {840, 0, 840, 195}});
 
     // The date row keeps its designed places unless a caption needs more room.
-    TwipRect dateGroup{1290, 2595, 1680, 195};
-    TwipRect typeGroup{7245, 2595, 2070, 195};
-    const QList<TwipRect> designed{
-        {135, 2595, 1050, 195}, dateGroup, {3060, 2535, 1500, 300}, {4650, 2535, 1500, 300},
-        {6240, 2595, 915, 195}, typeGroup, {9405, 2595, 750, 195},  g.cbb2};
+    TwipRect dateGroup = g.fra5;
+    TwipRect typeGroup = g.fra6;
+    const QList<TwipRect> designed{g.lbl93, dateGroup, g.dtp0,  g.dtp1,
+                                   g.lbl89, typeGroup, g.lbl88, g.cbb2};
     FitGroup(dateGroup, {opt[4], opt[5]}, {{0, 0, 750, 195}, {840, 0, 840, 195}});
     FitGroup(typeGroup, {opt[9], opt[8]}, {{0, 0, 1005, 195}, {1095, 0, 975, 195}});
     const QList<TwipRect> row =
         CaptionRow::Fit(designed, {Needed(lbl[93]), dateGroup.Width, 0, 0, Needed(lbl[89]),
                                    typeGroup.Width, Needed(lbl[88]), 0});
-    PlaceLabel(lbl[93], row[0]);
-    Place(fra[5], row[1]);
-    Place(dtp[0], row[2]);
-    Place(dtp[1], row[3]);
-    PlaceLabel(lbl[89], row[4]);
-    Place(fra[6], row[5]);
-    PlaceLabel(lbl[88], row[6]);
-    g.cbb2 = row[7];
+    for (auto [r, placed] :
+         std::initializer_list<std::pair<TwipRect*, TwipRect>>{{&g.lbl93, row[0]},
+                                                               {&g.fra5, row[1]},
+                                                               {&g.dtp0, row[2]},
+                                                               {&g.dtp1, row[3]},
+                                                               {&g.lbl89, row[4]},
+                                                               {&g.fra6, row[5]},
+                                                               {&g.lbl88, row[6]},
+                                                               {&g.cbb2, row[7]}})
+        *r = placed;
     return g;
 }
 
@@ -341,7 +342,23 @@ void MainControls::Apply(const MainGeometry& g) const {
         Place(sbtMain[i], g.sbtMain[i]);
         Place(txt[i], g.txt[i]);
     }
+    Place(sbt[1], g.sbt1);
+    Place(sbt[0], g.sbt0);
+    Place(sbt[12], g.sbt12);
+    Place(sbt[13], g.sbt13);
+    PlaceLabel(lbl[97], g.lbl97);
+    PlaceLabel(lbl[95], g.lbl95);
+    PlaceLabel(lbl[94], g.lbl94);
+    PlaceLabel(lbl[92], g.lbl92);
+    PlaceLabel(lbl[96], g.lbl96);
     Place(utbSubject, g.utbSubject);
+    PlaceLabel(lbl[93], g.lbl93);
+    Place(fra[5], g.fra5);
+    Place(dtp[0], g.dtp0);
+    Place(dtp[1], g.dtp1);
+    PlaceLabel(lbl[89], g.lbl89);
+    Place(fra[6], g.fra6);
+    PlaceLabel(lbl[88], g.lbl88);
     Place(cbb[2], g.cbb2);
     Place(lsv0, g.lsv0);
     Place(sbt[2], g.sbt2);

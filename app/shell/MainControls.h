@@ -60,7 +60,7 @@ struct MainControls {
     Lumitext::UniText* utbSource;
 
 private:
-    // Widens the captions' controls of the header and date rows and places the date row.
+    // Widens the captions' controls of the header and date rows; the date row moves along.
     MainGeometry FitCaptions(MainGeometry g) const;
 };
 

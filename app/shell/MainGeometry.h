@@ -12,11 +12,17 @@ struct MainGeometry {
     TwipRect fra2;
     TwipRect lbl32, cbb6, lbl90, opt0, opt1, cbb0, lbl98, fra0, cbb1;
     std::array<TwipRect, 3> sbtMain;
+    TwipRect sbt1, sbt0, sbt12, sbt13;
+    TwipRect lbl97, lbl95, lbl94, lbl92, lbl96;
     std::array<TwipRect, 3> txt;
-    TwipRect utbSubject, cbb2;
+    TwipRect utbSubject;
     TwipRect lsv0;
     TwipRect sbt2, sbt21, sbt5, sbt3, sbt4;
+    TwipRect lbl93, fra5, dtp0, dtp1, lbl89, fra6, lbl88, cbb2;
     TwipRect fra3, sst, utbContent, dhe, utbSource, web;
+    // How far the header and date rows, wrapped into more lines in a narrow frame, push the
+    // rows below them down.
+    double drop = 0;
 
     // The window as designed.
     static MainGeometry Designed();

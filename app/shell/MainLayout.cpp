@@ -1,6 +1,8 @@
 #include "app/shell/MainLayout.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 namespace Tavrel {
 
@@ -12,8 +14,13 @@ constexpr double NormalBodyTop = 2940;
 constexpr double NormalBarTop = 2880;
 constexpr double EditorMargin = 180;
 constexpr double TabHeaderRoom = 400;
-// The header boxes never shrink to their arrows: what a box shows is still readable.
+// A row's boxes never shrink to their arrows: what a box shows is still readable. A row whose
+// boxes would come out narrower wraps its groups into more lines, each LineStep below the last.
 constexpr double MinHeaderBox = 1200;
+constexpr double MinEncodingBox = 1800;
+constexpr double LineStep = 405;
+// The leftmost place of a label that starts a wrapped line.
+constexpr double RowLeft = 75;
 
 void SetSize(double& field, double value) {
     if (value >= 0)
@@ -44,25 +51,126 @@ void PlaceBody(MainGeometry& g, bool plain, double top) {
     FitViewHeights(g);
 }
 
-void ArrangeHeaderRow(MainGeometry& g, double frameWidth) {
+// A label and the controls it names, placed left to right; box takes what the line leaves over.
+struct Group {
+    TwipRect* label;
+    std::vector<TwipRect*> controls;
+    TwipRect* box = nullptr;
+};
+using Row = std::vector<Group>;
+using Line = std::span<const Group>;
+
+Row HeaderRow(MainGeometry& g) {
+    return {{&g.lbl32, {&g.cbb6, &g.sbtMain[0]}, &g.cbb6},
+            {&g.lbl90, {&g.opt0, &g.opt1, &g.cbb0, &g.sbtMain[1]}, &g.cbb0},
+            {&g.lbl98, {&g.fra0, &g.cbb1, &g.sbtMain[2]}, &g.cbb1}};
+}
+
+Row DateRow(MainGeometry& g) {
+    return {{&g.lbl93, {&g.fra5, &g.dtp0, &g.dtp1}},
+            {&g.lbl89, {&g.fra6}},
+            {&g.lbl88, {&g.cbb2}, &g.cbb2}};
+}
+
+// The rows between the header and the date row, which only move down with the header.
+std::vector<TwipRect*> MiddleRows(MainGeometry& g) {
+    return {&g.sbt1,  &g.sbt0,  &g.sbt12,  &g.sbt13,  &g.lbl97,  &g.lbl95,      &g.lbl94,
+            &g.lbl92, &g.lbl96, &g.txt[0], &g.txt[1], &g.txt[2], &g.utbSubject, &g.lsv0,
+            &g.sbt2,  &g.sbt21, &g.sbt5,   &g.sbt3,   &g.sbt4};
+}
+
+// Width of a line's controls and the labels after its first, boxes left out.
+double FixedWidth(Line line) {
+    double width = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Group& group = line[i];
+        if (i > 0)
+            width += Gap + group.label->Width + Gap;
+        for (const TwipRect* control : group.controls)
+            if (control != group.box)
+                width += control->Width;
+        width += Gap * double(group.controls.size() - 1);
+    }
+    return width;
+}
+
+int Boxes(Line line) {
+    return int(std::count_if(line.begin(), line.end(), [](const Group& g) { return g.box; }));
+}
+
+// Where a line's first control starts: the first line keeps its place; a wrapped line lines its
+// controls up with the first line's, unless its label needs more room.
+double Column(const Group& first, const Group& rowStart, bool firstLine) {
+    const double column = rowStart.controls.front()->Left;
+    if (firstLine)
+        return column;
+    const double labelGap = column - rowStart.label->Right();
+    return std::max(column, RowLeft + first.label->Width + labelGap);
+}
+
+struct Wrap {
+    double right;  // where the last control of each line ends
+    double minBox; // the narrowest a box may be
+};
+
+bool Fits(Line line, double column, const Wrap& wrap) {
+    const double room = wrap.right - column - FixedWidth(line);
+    const int boxes = Boxes(line);
+    return boxes ? room / boxes >= wrap.minBox : room >= 0;
+}
+
+void PlaceLine(Line line, double column, double labelGap, const Wrap& wrap) {
+    const int boxes = Boxes(line);
     const double share =
-        (frameWidth - g.lbl32.Left - g.lbl32.Width - g.lbl90.Width - g.opt0.Width - g.opt1.Width -
-         g.lbl98.Width - g.fra0.Width - 3 * g.sbtMain[0].Width - 12 * Gap) /
-        3;
-    if (share >= 0)
-        g.cbb0.Width = std::max(share, MinHeaderBox);
-    g.cbb1.Width = g.cbb0.Width;
-    g.cbb6.Width = g.cbb0.Width;
-    After(g.sbtMain[0], g.cbb6);
-    After(g.lbl90, g.sbtMain[0]);
-    After(g.opt0, g.lbl90);
-    After(g.opt1, g.opt0);
-    After(g.cbb0, g.opt1);
-    After(g.sbtMain[1], g.cbb0);
-    After(g.lbl98, g.sbtMain[1]);
-    After(g.fra0, g.lbl98);
-    After(g.cbb1, g.fra0);
-    After(g.sbtMain[2], g.cbb1);
+        boxes ? std::max((wrap.right - column - FixedWidth(line)) / boxes, wrap.minBox) : 0;
+    const TwipRect* before = nullptr;
+    for (const Group& group : line) {
+        if (before) {
+            After(*group.label, *before);
+            before = group.label;
+        } else {
+            group.label->Left = column - labelGap - group.label->Width;
+        }
+        for (TwipRect* control : group.controls) {
+            if (control == group.box)
+                control->Width = share;
+            if (before)
+                After(*control, *before);
+            else
+                control->Left = column;
+            before = control;
+        }
+    }
+}
+
+// Lays a row's groups out in as few lines as keep every box readable; gives the lines' count.
+// Tops are set from the designed row, line by line, pushed down by drop.
+int ArrangeRow(Row row, const Row& designed, const Wrap& wrap, double drop) {
+    std::vector<std::pair<size_t, size_t>> lines; // first group, count
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (!lines.empty()) {
+            auto& [first, count] = lines.back();
+            const Line wider(&row[first], count + 1);
+            if (Fits(wider, Column(row[first], row[0], first == 0), wrap)) {
+                ++count;
+                continue;
+            }
+        }
+        lines.emplace_back(i, 1);
+    }
+    const double labelGap = row[0].controls.front()->Left - row[0].label->Right();
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const auto [first, count] = lines[l];
+        const Line line(&row[first], count);
+        PlaceLine(line, Column(row[first], row[0], l == 0), labelGap, wrap);
+        for (size_t i = first; i < first + count; ++i) {
+            row[i].label->Top = designed[i].label->Top + drop + LineStep * double(l);
+            for (size_t c = 0; c < row[i].controls.size(); ++c)
+                row[i].controls[c]->Top =
+                    designed[i].controls[c]->Top + drop + LineStep * double(l);
+        }
+    }
+    return int(lines.size());
 }
 
 void ArrangeAttachmentRow(MainGeometry& g, double frameWidth) {
@@ -83,11 +191,27 @@ MainGeometry MainLayout::Arrange(MainGeometry g, double width, double height, do
     const double frameWidth = g.fra2.Width;
     const double frameHeight = g.fra2.Height;
 
-    ArrangeHeaderRow(g, frameWidth);
-    for (TwipRect* box : {&g.txt[0], &g.txt[1], &g.txt[2], &g.utbSubject, &g.cbb2})
+    // The rows above the body, wrapped where the frame is too narrow for them.
+    MainGeometry designed = MainGeometry::Designed();
+    const int headerLines =
+        ArrangeRow(HeaderRow(g), HeaderRow(designed), {frameWidth - 75, MinHeaderBox}, 0);
+    const double headerDrop = LineStep * (headerLines - 1);
+    const std::vector<TwipRect*> middle = MiddleRows(g);
+    const std::vector<TwipRect*> middleDesigned = MiddleRows(designed);
+    for (size_t i = 0; i < middle.size(); ++i)
+        middle[i]->Top = middleDesigned[i]->Top + headerDrop;
+    const int dateLines =
+        ArrangeRow(DateRow(g), DateRow(designed), {frameWidth - Gap, MinEncodingBox}, headerDrop);
+    g.drop = headerDrop + LineStep * (dateLines - 1);
+    for (TwipRect* box : {&g.txt[0], &g.txt[1], &g.txt[2], &g.utbSubject})
         SetSize(box->Width, frameWidth - box->Left - Gap);
     ArrangeAttachmentRow(g, frameWidth);
 
+    // The body starts below the rows; expanded, the shown body is placed over them below.
+    if (!body.Expanded || body.Plain) {
+        g.sst.Top = NormalBodyTop + g.drop;
+        g.fra3.Top = NormalBarTop + g.drop;
+    }
     SetSize(g.sst.Width, frameWidth - g.sst.Left - Gap);
     SetSize(g.sst.Height, frameHeight - g.sst.Top - Gap);
     g.utbContent = {Gap, g.sst.Top, g.sst.Width, g.sst.Height};
@@ -113,9 +237,9 @@ MainGeometry MainLayout::Expand(MainGeometry g, bool plain) {
 
 MainGeometry MainLayout::Restore(MainGeometry g, bool plain) {
     g.lsv0.Height = 300;
-    PlaceBody(g, plain, NormalBodyTop);
+    PlaceBody(g, plain, NormalBodyTop + g.drop);
     if (!plain)
-        g.fra3.Top = NormalBarTop;
+        g.fra3.Top = NormalBarTop + g.drop;
     return g;
 }
 

@@ -24,6 +24,17 @@
 
 namespace Tavrel {
 
+namespace {
+
+// The position timer runs every 6 seconds; a test may ask for its runs sooner.
+int PositionInterval() {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("CORVIMO_POSITION_TIMER_MS", &ok);
+    return ok && asked > 0 && asked < 6000 ? asked : 6000;
+}
+
+} // namespace
+
 StartUp::StartUp(QStringList commandLine, QString programFolder, Platform::InstanceLock& instance,
                  TrayIcon* tray, HtmlEditorFactory editor)
     : commandLine_(std::move(commandLine)), programFolder_(std::move(programFolder)),
@@ -109,12 +120,14 @@ void StartUp::ShowMain() {
         Q_EMIT Ended();
         return;
     }
+    if (!restorePos_)
+        main_->FitToScreen();
     main_->show();
     progress_ = std::make_unique<frmPubProgress>();
     progress_->show();
     progress_->setVisible(false);
     main_->SetProgressWindow(progress_.get(), progress_->lblQty());
-    main_->timPos()->setInterval(6000);
+    main_->timPos()->setInterval(PositionInterval());
     main_->timPos()->start();
     // The window is up meanwhile: a scheduler that is sending finishes its message first.
     main_->Scheduler().Restart(programFolder_, SchedulerRestart::Arguments(commandLine_));

@@ -252,6 +252,20 @@ void frmPubMain::ApplySavedPlacement() {
     move(moved.topLeft());
 }
 
+// The designed window may be larger than a small screen, or one at a scale factor: one that would
+// not fit opens maximised, so the window manager fits it, frame and all, and un-maximised it is
+// no larger than the screen's room.
+void frmPubMain::FitToScreen() {
+    const QScreen* on = screen();
+    if (!on || windowState() != Qt::WindowNoState)
+        return;
+    const QSize room = on->availableGeometry().size();
+    if (width() <= room.width() && height() <= room.height())
+        return;
+    resize(size().boundedTo(room));
+    setWindowState(Qt::WindowMaximized);
+}
+
 void frmPubMain::SavePosition(const QList<int>& keys) {
     const auto& slots = Mailcore::Options::Shared().psPosOpt;
     const QString file = Mailcore::DataFolders::Paths().psOptionsFile;

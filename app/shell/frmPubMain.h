@@ -88,6 +88,9 @@ public:
     void Form_Activate();
     // The state half of a resize, then the layout.
     void Form_Resize();
+    // Before a first showing without a saved place: a window larger than its screen's room
+    // opens maximised.
+    void FitToScreen();
     // A session end is never refused; the save question only when the user may be asked.
     void SessionEnd(bool mayAsk);
     // A session end comes as terminate's signal or as the session manager's request.

@@ -70,25 +70,72 @@ TEST(MainLayout, DesignedClientAreaGivesTheHeaderBoxesOneThirdOfTheRest) {
     EXPECT_EQ(g.utbContent, (TwipRect{90, 2940, 14535 + 705, 7485 - 2940 - 90}));
 }
 
-TEST(MainLayout, TooNarrowForTheHeaderRowKeepsTheBoxWidthsAndChainsThePositions) {
-    const MainGeometry before =
-        MainLayout::Arrange(MainGeometry::Designed(), 15600, 9000, Status, {});
-    const MainGeometry g = MainLayout::Arrange(before, 6000, 9000, Status, {});
-    for (const TwipRect& box : {g.cbb6, g.cbb0, g.cbb1})
-        EXPECT_EQ(box.Width, before.cbb0.Width);
-    EXPECT_EQ(g.sbtMain[0].Left, g.cbb6.Right() + 90);
-    EXPECT_EQ(g.sbtMain[2].Left, g.cbb1.Right() + 90);
+// The controls of the rows above the body, by name.
+std::vector<std::pair<const char*, TwipRect>> Rows(const MainGeometry& g) {
+    return {{"lbl32", g.lbl32}, {"cbb6", g.cbb6},           {"sbtMain0", g.sbtMain[0]},
+            {"lbl90", g.lbl90}, {"opt0", g.opt0},           {"opt1", g.opt1},
+            {"cbb0", g.cbb0},   {"sbtMain1", g.sbtMain[1]}, {"lbl98", g.lbl98},
+            {"fra0", g.fra0},   {"cbb1", g.cbb1},           {"sbtMain2", g.sbtMain[2]},
+            {"sbt1", g.sbt1},   {"sbt0", g.sbt0},           {"sbt12", g.sbt12},
+            {"sbt13", g.sbt13}, {"lbl97", g.lbl97},         {"txt0", g.txt[0]},
+            {"lbl95", g.lbl95}, {"txt1", g.txt[1]},         {"lbl94", g.lbl94},
+            {"txt2", g.txt[2]}, {"lbl92", g.lbl92},         {"utbSubject", g.utbSubject},
+            {"lbl96", g.lbl96}, {"lsv0", g.lsv0},           {"sbt2", g.sbt2},
+            {"sbt21", g.sbt21}, {"sbt5", g.sbt5},           {"sbt3", g.sbt3},
+            {"sbt4", g.sbt4},   {"lbl93", g.lbl93},         {"fra5", g.fra5},
+            {"dtp0", g.dtp0},   {"dtp1", g.dtp1},           {"lbl89", g.lbl89},
+            {"fra6", g.fra6},   {"lbl88", g.lbl88},         {"cbb2", g.cbb2}};
 }
 
-// Narrow, as at a scale factor of 2 on a small screen, the header boxes keep a readable width
-// instead of shrinking to their arrows; the row's positions still follow from the widths.
-TEST(MainLayout, NarrowHeaderBoxesKeepTheirMinimumWidth) {
-    const MainGeometry g = MainLayout::Arrange(MainGeometry::Designed(), 9600, 9000, Status, {});
-    for (const TwipRect& box : {g.cbb6, g.cbb0, g.cbb1})
-        EXPECT_EQ(box.Width, 1200);
-    EXPECT_EQ(g.sbtMain[0].Left, g.cbb6.Right() + 90);
-    EXPECT_EQ(g.sbtMain[2].Left, g.cbb1.Right() + 90);
+bool Overlap(const TwipRect& a, const TwipRect& b) {
+    return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
 }
+
+struct Narrow {
+    double width;
+    double drop; // the extra lines the header and date rows take
+};
+
+class NarrowFrames : public ::testing::TestWithParam<Narrow> {};
+
+// A frame too narrow for the header or the date row (as at a scale factor of 2 on a small
+// screen) wraps the row into more lines instead of cutting its controls off or shrinking its
+// boxes to their arrows; the rows below and the body move down by as much.
+TEST_P(NarrowFrames, WrapTheRowsSoEveryControlIsWholeAndReadable) {
+    const Narrow c = GetParam();
+    const MainGeometry g = MainLayout::Arrange(MainGeometry::Designed(), c.width, 9000, Status, {});
+    const double F = g.fra2.Width;
+    EXPECT_EQ(g.drop, c.drop);
+    for (const TwipRect& box : {g.cbb6, g.cbb0, g.cbb1})
+        EXPECT_GE(box.Width, 1200);
+    EXPECT_GE(g.cbb2.Width, 1800);
+    const auto rows = Rows(g);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& [name, r] = rows[i];
+        EXPECT_GE(r.Left, 0) << name;
+        EXPECT_LE(r.Right(), F - 75) << name;
+        for (size_t j = i + 1; j < rows.size(); ++j)
+            EXPECT_FALSE(Overlap(r, rows[j].second)) << name << '/' << rows[j].first;
+        EXPECT_LT(r.Bottom(), g.utbContent.Top) << name;
+    }
+    EXPECT_EQ(g.utbContent.Top, 2940 + c.drop);
+    EXPECT_EQ(g.utbContent.Bottom(), g.fra2.Height - 90);
+    EXPECT_EQ(MainLayout::Arrange(g, c.width, 9000, Status, {}), g);
+
+    // Expanded and back, the body returns below the wrapped rows.
+    const MainGeometry rich = MainLayout::Arrange(g, c.width, 9000, Status, {true, false});
+    EXPECT_EQ(rich.sst.Top, 180);
+    EXPECT_EQ(MainLayout::Restore(rich, false).sst.Top, 2940 + c.drop);
+    EXPECT_EQ(MainLayout::Restore(rich, false).fra3.Top, 2880 + c.drop);
+
+    // Wide again, the rows are back in one line each, as if never wrapped.
+    EXPECT_EQ(MainLayout::Arrange(g, 15600, 9000, Status, {}),
+              MainLayout::Arrange(MainGeometry::Designed(), 15600, 9000, Status, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NarrowFrames,
+                         ::testing::Values(Narrow{12200, 405}, Narrow{9600, 810},
+                                           Narrow{6900, 1215}));
 
 TEST(MainLayout, ATinyClientAreaAppliesNoNegativeSize) {
     const MainGeometry before = MainGeometry::Designed();

@@ -22,6 +22,7 @@
 #include "app/transfer/frmPubImport.h"
 #include "mailcore/data/DataFolders.h"
 #include "tests/app/support/ClippedCaptions.h"
+#include "tests/app/support/OverlappingControls.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -42,29 +43,6 @@ namespace Testing {
 namespace {
 
 using Tavrel::frmPubMain;
-
-// Captioned controls of the message frame's rows that share space with another control there.
-QStringList Overlapping(const QWidget* frame) {
-    QList<const QWidget*> controls;
-    for (const QWidget* w : frame->findChildren<QWidget*>()) {
-        const bool leaf = qobject_cast<const QLabel*>(w) ||
-                          qobject_cast<const QAbstractButton*>(w) ||
-                          qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w);
-        if (leaf && w->isVisible() && !Fundal::ControlName::Key(w).isEmpty() &&
-            !qobject_cast<const QComboBox*>(w->parentWidget()))
-            controls << w;
-    }
-    QStringList found;
-    for (const QWidget* a : controls) {
-        if (!qobject_cast<const QLabel*>(a) && !qobject_cast<const QRadioButton*>(a))
-            continue;
-        const QRect ra(a->mapTo(frame, QPoint()), a->size());
-        for (const QWidget* b : controls)
-            if (b != a && ra.intersects(QRect(b->mapTo(frame, QPoint()), b->size())))
-                found << Fundal::ControlName::Key(a) + u'/' + Fundal::ControlName::Key(b);
-    }
-    return found;
-}
 
 QLabel* Keyed(const QWidget* window, const QString& key) {
     for (QLabel* label : window->findChildren<QLabel*>())

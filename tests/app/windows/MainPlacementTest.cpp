@@ -7,6 +7,8 @@
 #include "mailcore/data/DataFolders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
+#include "tests/app/support/ClippedCaptions.h"
+#include "tests/app/support/OverlappingControls.h"
 #include "tests/support/PollWait.h"
 #include "tests/support/UnusableLocks.h"
 
@@ -17,6 +19,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
@@ -81,6 +85,92 @@ TEST_F(MainPlacement, TheLayoutFollowsTheSizeAStartRestores) {
                                static_cast<QWidget*>(c.utbContent)})
         EXPECT_LT(box->geometry().right(), c.fra2->width()) << box->objectName().toStdString();
     EXPECT_LT(c.utbContent->geometry().bottom(), c.fra2->height());
+}
+
+// The first start on a small screen, in a copy of this program of its own at a scale factor of 2
+// on a screen of 1280 by 800 pixels: the room of 640 by 400, narrower than the header row.
+class SmallScreen : public WindowsFixture {};
+
+TEST_F(SmallScreen, AtScaleFactorTwoTheFirstWindowShowsEveryControlWhole) {
+    if (qEnvironmentVariableIsSet("CORVIMO_SMALL_SCREEN")) {
+        // The copy itself: the real start-up and window, no saved place or start-up option.
+        Platform::InstanceLock instance(folder.filePath("lock"));
+        Tavrel::StartUp startUp({}, folder.filePath("bin"), instance, nullptr, {});
+        ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
+        startUp.ShowSplash();
+        startUp.tim_Timer();
+        Tavrel::frmPubMain& main = *startUp.Main();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        const QRect room = main.screen()->availableGeometry();
+        ASSERT_EQ(room.width(), 640);
+        const auto& c = main.Controls();
+        // Fitted by the window manager, frame and all (its margins of odd device pixels round
+        // up to one logical pixel more), and laid out for that size.
+        ASSERT_TRUE(WaitUntil([&] {
+            return room.adjusted(0, 0, 1, 1).contains(main.frameGeometry()) &&
+                   main.frameGeometry() != main.geometry() &&
+                   c.fra2->width() == main.centralWidget()->width() - 12;
+        })) << main.frameGeometry().width()
+            << 'x' << main.frameGeometry().height();
+
+        const std::pair<const char*, QWidget*> named[] = {{"Account label", c.lbl[32]},
+                                                          {"account", c.cbb[6]},
+                                                          {"account button", c.sbtMain[0]},
+                                                          {"Sender label", c.lbl[90]},
+                                                          {"sender Actual", c.opt[0]},
+                                                          {"sender Custom", c.opt[1]},
+                                                          {"sender", c.cbb[0]},
+                                                          {"sender button", c.sbtMain[1]},
+                                                          {"Reply Receiver label", c.lbl[98]},
+                                                          {"reply Actual", c.opt[2]},
+                                                          {"reply Custom", c.opt[3]},
+                                                          {"reply receiver", c.cbb[1]},
+                                                          {"reply button", c.sbtMain[2]},
+                                                          {"Email Type label", c.lbl[89]},
+                                                          {"Plain Text", c.opt[9]},
+                                                          {"Rich Text", c.opt[8]},
+                                                          {"Encoding label", c.lbl[88]},
+                                                          {"encoding", c.cbb[2]},
+                                                          {"To", c.txt[0]},
+                                                          {"Subject", c.utbSubject}};
+        const QRect inside = c.fra2->contentsRect();
+        for (const auto& [name, control] : named) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(control->isVisible());
+            // Wholly inside its own group and the message frame.
+            EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+            const QRect r(control->mapTo(c.fra2, QPoint()), control->size());
+            EXPECT_TRUE(inside.contains(r)) << r.x() << ',' << r.y() << ' ' << r.width();
+            for (const auto& [other, neighbour] : named) {
+                const QRect n(neighbour->mapTo(c.fra2, QPoint()), neighbour->size());
+                if (neighbour != control && control->parentWidget() != neighbour)
+                    EXPECT_FALSE(r.intersects(n)) << other;
+            }
+        }
+        // The boxes show their text, not only their arrows.
+        for (const QWidget* box : {c.cbb[6], c.cbb[0], c.cbb[1]})
+            EXPECT_GE(box->width(), 80);
+        EXPECT_GE(c.cbb[2]->width(), 120);
+        EXPECT_EQ(Overlapping(c.fra2).join(u',').toStdString(), "");
+        EXPECT_EQ(ClippedCaptions(&main).join(u',').toStdString(), "");
+        // The body is still there below the rows.
+        EXPECT_GT(c.utbContent->geometry().top(), c.cbb[2]->geometry().bottom());
+        EXPECT_LT(c.utbContent->geometry().bottom(), c.fra2->height());
+        return;
+    }
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CORVIMO_SMALL_SCREEN", "1");
+    env.insert("CORVIMO_TEST_SCREEN", "1280x800");
+    env.insert("QT_SCALE_FACTOR", "2");
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_filter=SmallScreen.AtScaleFactorTwoTheFirstWindowShowsEveryControlWhole"});
+    ASSERT_TRUE(copy.waitForFinished(Testing::BusyMachineMs));
+    const QByteArray output = copy.readAll();
+    EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // The real program on the test's display, from a program folder of its own.
@@ -211,9 +301,13 @@ protected:
         program_.waitForStarted();
     }
 
-    // Starts the program and gives the geometry its window settles at.
+    // Starts the program and gives the geometry its window settles at. The position timer runs
+    // every 50 ms here instead of every 6 seconds: a window settled over reads 200 ms apart has
+    // been through its runs, as a user's session is.
     QByteArray StartAndMeasure() {
-        program_.setProcessEnvironment(Environment());
+        QProcessEnvironment env = Environment();
+        env.insert("CORVIMO_POSITION_TIMER_MS", "50");
+        program_.setProcessEnvironment(env);
         program_.start(Bin() + "/tavrel", {});
         if (!program_.waitForStarted())
             return {};
@@ -228,8 +322,6 @@ protected:
                 break;
             last = geometry;
         }
-        // A user's session outlasts the position timer's first run (every 6 seconds).
-        QThread::msleep(6500);
         return geometry;
     }
 

@@ -25,7 +25,11 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else {
-        display = std::make_unique<Testing::DisplayServer>(1600, 1200);
+        // A test may run itself again on a screen of another size (CORVIMO_TEST_SCREEN=WxH).
+        const QList<QByteArray> screen = qgetenv("CORVIMO_TEST_SCREEN").split('x');
+        const bool sized = screen.size() == 2 && screen[0].toInt() > 0 && screen[1].toInt() > 0;
+        display = std::make_unique<Testing::DisplayServer>(sized ? screen[0].toInt() : 1600,
+                                                           sized ? screen[1].toInt() : 1200);
         if (display->Name().isEmpty())
             return 3;
         qputenv("QT_QPA_PLATFORM", "xcb");
