@@ -143,8 +143,9 @@ TEST(UniTextKeys, TabEnterEscFollowTheCaptureSwitches) {
             host.Press(c.key, c.modifiers);
             const std::string label = std::string(c.name) + (multiLine ? " multi" : " single");
             EXPECT_EQ(host.result, c.result) << label;
-            if (c.result == Result::Open) // a closed dialog holds no focus
+            if (c.result == Result::Open) { // a closed dialog holds no focus
                 EXPECT_EQ(host.Where(), c.focus) << label;
+            }
             EXPECT_EQ(host.box->Text(), multiLine ? c.multiText : c.singleText) << label;
             EXPECT_EQ(host.pressed, c.pressed) << label;
         }

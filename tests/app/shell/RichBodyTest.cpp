@@ -310,7 +310,7 @@ TEST_F(RichBodyTest, PriorityAndEncodingItems) {
     QMenu* encoding = main->Menus().Menu("menoe");
     QComboBox* box = Controls().cbb[2];
     box->addItems({"Western", "Unicode (UTF-8)"});
-    for (const QString& caption : {"Western", "Unicode (UTF-8)"}) {
+    for (const QString& caption : QStringList{"Western", "Unicode (UTF-8)"}) {
         QAction* item = encoding->addAction(caption);
         item->setCheckable(true);
     }

@@ -116,7 +116,7 @@ TEST_F(TemplateFilesTest, CraftedNamesReachNoFileOutsideTheFolder) {
     Write(folder + "/head_a/b.dll", "inside a sub-folder");
     Write(list, "../x\r\na/b\r\na\tb\r\n");
     const TemplateFiles files(folder, list);
-    for (const QString& name : {"../x", "a/b", "a\tb"}) {
+    for (const QString& name : QStringList{"../x", "a/b", "a\tb"}) {
         EXPECT_TRUE(files.Rename(name, "Safe")) << name.toStdString();
         files.Delete(name);
     }
