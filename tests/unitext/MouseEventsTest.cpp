@@ -124,7 +124,8 @@ TEST(UniTextMouse, ScrollOnlyForBarActionsAndContextMenuCancel) {
         ++menus;
         cancel = true;
     });
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                           edit->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit->viewport(), &menu);
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a cancelled menu does not open";

@@ -36,17 +36,17 @@ enum class SmtpMode { Plain, StartTls, Tls };
 struct SmtpServerOptions {
     SmtpMode mode = SmtpMode::Plain;
     bool authRequired = false;
-    QStringList refuse;                               // RCPT addresses answered with 550
+    QStringList refuse{};                             // RCPT addresses answered with 550
     int dataDelayMs = 0;                              // a slow server: pause before each DATA reply
     QMap<QString, QString> users{{"user", "secret"}}; // AUTH LOGIN accounts; empty: no AUTH
-    QString dataReply;       // answers every message's data instead of 250 ("451 4.3.0 ...")
-    QString authReply;       // answers every logon instead of 235 or 535 ("454 4.7.0 ...")
+    QString dataReply{};     // answers every message's data instead of 250 ("451 4.3.0 ...")
+    QString authReply{};     // answers every logon instead of 235 or 535 ("454 4.7.0 ...")
     bool dropInData = false; // hangs up right after its 354 to DATA
-    QString certFile;        // empty: TestCa::trusted()
+    QString certFile{};      // empty: TestCa::trusted()
     bool holdData = false;   // answers each message's data only once release() lets it
-    QStringList holdFor;     // as holdData, for messages to these RCPT addresses only
+    QStringList holdFor{};   // as holdData, for messages to these RCPT addresses only
     int holdInDataAfter = 0; // bytes of each message read before it waits for release()
-    QString keyFile;
+    QString keyFile{};
     int silentConnection = 0; // that connection (from 1) is never greeted nor answered
     int silentAfterData = 0;  // that message (from 1) is saved and never answered
 };
