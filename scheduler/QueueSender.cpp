@@ -18,6 +18,7 @@
 #include "scheduler/QueuedTemplate.h"
 #include "scheduler/SendRunner.h"
 #include "scheduler/TemplateMessage.h"
+#include "smtp/MailAddress.h"
 #include "smtp/SMTP.h"
 
 #include <QDateTime>
@@ -143,12 +144,18 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
         run.log.Append(QStringLiteral("Error: "), why);
         return Handled::Skipped;
     }
-    if (!stored || !Mailcore::TemplateAddressCheck::CheckStored(*stored)) {
+    const std::optional<QString> refused =
+        stored ? Mailcore::TemplateAddressCheck::Refused(*stored) : QString();
+    if (refused) {
         // A name queued before its template was deleted or renamed is gone, not invalid.
         const QString head = reader.HeadFile(name);
         const bool gone = !stored && (head.isEmpty() || !QFileInfo::exists(head));
         run.log.Append(QStringLiteral("Error: "), Tip("SU") + u" \"" + name + u"\" " +
                                                       Tip(gone ? "TEMP_GONE" : "INVALID_MSG"));
+        if (!refused->isEmpty())
+            run.log.Append(QStringLiteral("Error: "),
+                           u'\'' + Qpx::MailAddress::Visible(*refused) +
+                               QStringLiteral("' is not a valid address."));
         return Handled::Done;
     }
     queued.Claim();

@@ -45,4 +45,16 @@ std::optional<QByteArray> MailAddress::Wire(const QString& address) {
     return address.left(at + 1).toLatin1() + ace;
 }
 
+QString MailAddress::Visible(const QString& address) {
+    QString shown;
+    for (const QChar c : address) {
+        if (c.isPrint() && c.category() != QChar::Separator_Line &&
+            c.category() != QChar::Separator_Paragraph)
+            shown += c;
+        else
+            shown += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return shown;
+}
+
 } // namespace Qpx

@@ -90,20 +90,6 @@ bool domainName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-// An address for the error text: a character that cannot be seen, or that would break the
-// log's line, is written as its code point.
-QString Visible(const QString& address) {
-    QString shown;
-    for (const QChar c : address) {
-        if (c.isPrint() && c.category() != QChar::Separator_Line &&
-            c.category() != QChar::Separator_Paragraph)
-            shown += c;
-        else
-            shown += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    }
-    return shown;
-}
-
 } // namespace
 
 SMTP::SMTP(QObject* parent) : QObject(parent) {
@@ -392,7 +378,7 @@ bool SMTP::SendMsg(Message& Msg) {
     QString refused;
     const std::optional<Envelope> addresses = envelope(Msg, refused);
     if (!addresses) {
-        raiseError(qpxInvalidMailAddress, Visible(refused));
+        raiseError(qpxInvalidMailAddress, MailAddress::Visible(refused));
         return false;
     }
     if (!attachmentsReadable(Msg)) {

@@ -341,7 +341,15 @@ void MessageDelivery::Summary(const Tally& tally, const QStringList& sentList,
                               const QString& reason) const {
     const SendLog::SummaryTexts tips{Tip("SENT_SUCCA"), Tip("SENT_SUCCB"), Tip("SENT_UNSUCCB"),
                                      Tip("FAIL_ADDR")};
-    log_.Append(SendLog::Summary(tips, tally.sent, tally.total, sentList, failedList));
+    // As in the box: an unanswered message is neither sent nor failed.
+    QStringList answered = sentList;
+    for (const QString& entry : earlier.unanswered)
+        answered.removeOne(entry);
+    const int unanswered = int(sentList.size() - answered.size());
+    log_.Append(SendLog::Summary(tips, tally.sent - unanswered, tally.total - unanswered, answered,
+                                 failedList));
+    if (unanswered > 0)
+        log_.Append(SendLog::UnansweredSummary(earlier.unanswered));
     QString shown =
         earlier.Served() > 0
             ? SendLog::ResumedSummary(tally.sent - tally.before, tally.before, earlier.unanswered)

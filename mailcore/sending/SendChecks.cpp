@@ -42,7 +42,7 @@ SendChecks::Failure Plain(const char* key, Style style) {
 
 QString SendChecks::Failure::Text() const {
     const QString text = Tips::GetTip(Key);
-    return Value ? u'\'' + *Value + u"' " + text : text;
+    return Value ? u'\'' + Qpx::MailAddress::Visible(*Value) + u"' " + text : text;
 }
 
 std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields,

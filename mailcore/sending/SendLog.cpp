@@ -123,11 +123,15 @@ QString SendLog::ResumedSummary(int sentNow, int sentBefore, const QStringList& 
                        .arg(sentNow)
                        .arg(sentBefore - unanswered.size());
     if (!unanswered.isEmpty())
-        text += QStringLiteral("\n%1 message(s) of the earlier run went to the server without "
-                               "an answer and may not have been delivered: %2.")
-                    .arg(unanswered.size())
-                    .arg(unanswered.join(u", "));
+        text += u'\n' + UnansweredSummary(unanswered);
     return text;
+}
+
+QString SendLog::UnansweredSummary(const QStringList& unanswered) {
+    return QStringLiteral("%1 message(s) of the earlier run went to the server without an answer "
+                          "and may not have been delivered: %2.")
+        .arg(unanswered.size())
+        .arg(unanswered.join(u", "));
 }
 
 QString SendLog::NothingSent(const QString& failure) {

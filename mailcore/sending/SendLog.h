@@ -60,6 +60,8 @@ public:
     // The result box of a run that took up after an earlier one; sentBefore counts the
     // earlier run's unanswered messages, which are named apart as the log names them.
     static QString ResumedSummary(int sentNow, int sentBefore, const QStringList& unanswered);
+    // The earlier run's messages that went out unanswered, counted apart from the sent ones.
+    static QString UnansweredSummary(const QStringList& unanswered);
 
     // A journal or log that could not be written (what, with the system's reason): nothing was
     // sent; the run stopped before entry; or, after the last message, only that it failed.

@@ -37,25 +37,29 @@ bool TemplateAddressCheck::CheckTemplateAddrs(const QString& templateName) const
 }
 
 bool TemplateAddressCheck::CheckStored(const TemplateReader::Stored& stored) {
+    return !Refused(stored);
+}
+
+std::optional<QString> TemplateAddressCheck::Refused(const TemplateReader::Stored& stored) {
     const auto value = [&](const char* key) {
         return stored.Value(QString::fromLatin1(key)).trimmed();
     };
     for (const char* key : {"Sender", "Reply Receiver"}) {
         const QString entry = value(key);
         if (!entry.isEmpty() && !AddressCheck::CheckAddr(entry))
-            return false;
+            return entry;
     }
     const QString list = RecipientList(value("To"), value("CC"), value("BCC"));
     if (list.isEmpty())
-        return false;
+        return QString();
     // A single entry is checked as it stands, so a space left before a dropped comma fails.
     if (!list.contains(u','))
-        return AddressCheck::CheckAddr(list);
+        return AddressCheck::CheckAddr(list) ? std::nullopt : std::optional<QString>(list);
     for (const QString& part : list.split(u',')) {
         if (!AddressCheck::CheckAddr(part.trimmed()))
-            return false;
+            return part.trimmed();
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace Mailcore

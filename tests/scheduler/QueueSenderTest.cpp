@@ -117,12 +117,14 @@ TEST_F(QueueSenderTest,
                       {"To", "a@example.org, Bee <b@example.org>,"},
                       {"Priority", "Urgent"}});
     Template("NoRecipients", {});
+    // The refused address is named, its joiner shown as a code point.
+    Template("Joined", {{"To", QStringLiteral("a@example.org, x@ab\u200D.org")}});
     // A head with a line above the readers' limit is refused whole and named: nothing of it is
     // sent.
     Template("Huge",
              {{"To", "h@example.org"}, {"Pad", QString(Platform::TextLimit::MaxLineBytes, u'x')}});
     // A name that stands twice in the queue is sent once.
-    WriteLines(paths.QueuesFile, {"Missing", "NoRecipients", "Good", "Huge", "Good"});
+    WriteLines(paths.QueuesFile, {"Missing", "NoRecipients", "Joined", "Good", "Huge", "Good"});
     Run();
 
     const QList<Peers::ReceivedMail> mails = server.messages();
@@ -144,6 +146,11 @@ TEST_F(QueueSenderTest,
                                   dashes,
                                   "Begin: *",
                                   "Error: SU \"NoRecipients\" INVALID_MSG",
+                                  "End: *",
+                                  dashes,
+                                  "Begin: *",
+                                  "Error: SU \"Joined\" INVALID_MSG",
+                                  "Error: 'x@ab[U+200D].org' is not a valid address.",
                                   "End: *",
                                   dashes,
                                   "Begin: *",

@@ -32,6 +32,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -248,6 +249,24 @@ TEST_F(ExitDuringSendTest, ASilentServerIsGivenUpAfterTheGraceAndATakeUpSendsEve
                         : "2 message(s) sent successfully in this run; 1 had been sent by the "
                           "earlier run it took up.";
         EXPECT_TRUE(boxes.contains(result)) << boxes.join('\n').toStdString();
+        // And the log's summary counts it as the box does.
+        const QStringList afterLog = Log();
+        const auto total =
+            std::find_if(afterLog.rbegin(), afterLog.rend(),
+                         [](const QString& line) { return line.startsWith("Total of "); });
+        ASSERT_NE(total, afterLog.rend()) << afterLog.join('\n').toStdString();
+        const QStringList summary = afterLog.mid(int(afterLog.rend() - total) - 1);
+        EXPECT_EQ(summary.mid(0, 2),
+                  c.afterData ? (QStringList{"Total of 2 message(s) sent successfully:",
+                                             "a@example.org, c@example.org"})
+                              : (QStringList{"Total of 3 message(s) sent successfully:",
+                                             "a@example.org, b@example.org, c@example.org"}))
+            << afterLog.join('\n').toStdString();
+        if (c.afterData) {
+            EXPECT_EQ(summary.value(2),
+                      "1 message(s) of the earlier run went to the server without an answer and "
+                      "may not have been delivered: b@example.org.");
+        }
         const QMap<QString, int> once{
             {"a@example.org", 1}, {"b@example.org", 1}, {"c@example.org", 1}};
         EXPECT_EQ(Delivered(*server), once);

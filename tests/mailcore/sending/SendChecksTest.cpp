@@ -245,6 +245,10 @@ TEST_F(SendChecksTest, MessageQuotesValueBeforeText) {
     failure.Key = QStringLiteral("INVALID_TO");
     failure.Value = QStringLiteral("x y");
     EXPECT_EQ(failure.Text(), QStringLiteral("'x y' is not a valid recipient address in To."));
+    // A character that cannot be seen, or that breaks the line, is shown as its code point.
+    failure.Value = QStringLiteral("x@ab\u200D.org\u2028");
+    EXPECT_EQ(failure.Text(),
+              QStringLiteral("'x@ab[U+200D].org[U+2028]' is not a valid recipient address in To."));
     failure.Value = QString();
     EXPECT_TRUE(failure.Text().startsWith(QStringLiteral("'' is")));
     failure.Value.reset();
