@@ -12,7 +12,9 @@
 #include "mailcore/services/SmtpConnector.h"
 #include "mailcore/services/TemplateAddressCheck.h"
 #include "mailcore/services/TemplateReader.h"
+#include "platform/dataprotect/DataProtect.h"
 #include "platform/files/FolderLock.h"
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
 #include "scheduler/PackedFolder.h"
 #include "scheduler/QueuedTemplate.h"
@@ -163,16 +165,26 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     const QString named = stored->Value(QStringLiteral("SMTP Account"));
     QString account = Mailcore::AccountLookup::GetSMTPAccount(paths_.psSMTPFile, named);
     if (account.trimmed().isEmpty()) {
+        // An accounts file that cannot be read is named: the account is not known to be gone.
+        const QString unread =
+            Platform::StoredFile::Problem(paths_.psSMTPFile, Platform::StoredFile::Kind::Record);
         if (!named.trimmed().isEmpty())
             run.log.Append(QStringLiteral("Notice: "),
-                           u'\'' + named.trimmed() + QStringLiteral("' ") + Tip("SMTP_GONE_S"));
+                           unread.isEmpty() ? QString(u'\'' + named.trimmed() +
+                                                      QStringLiteral("' ") + Tip("SMTP_GONE_S"))
+                                            : QString(unread + u' ' + Tip("SMTP_UNREAD_S")));
         account = run.defaultAccount;
     }
     run.accountLine =
         AccountFallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile, tests_)
             .ChooseSMTPAccount(account, run.proxyLine);
     if (run.accountLine.isEmpty()) {
-        run.log.Append(QStringLiteral("Error: "), Tip("NEED_SMTP_AS"));
+        // A key that cannot be read opens no stored password: named as the likely cause.
+        const QString key = Platform::StoredFile::Problem(Platform::DataProtect::KeyFile(),
+                                                          Platform::StoredFile::Kind::Key);
+        run.log.Append(QStringLiteral("Error: "), key.isEmpty()
+                                                      ? Tip("NEED_SMTP_AS")
+                                                      : QString(key + u' ' + Tip("NEED_SMTP_AS")));
         return Handled::EndRun;
     }
     // The connection's result is not looked at: a failed connection shows as a failed send.

@@ -14,6 +14,7 @@
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/services/TemplateUpgrade.h"
+#include "platform/files/StoredFile.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 
 #include <QTimer>
+
+#include <utility>
 
 namespace Tavrel {
 
@@ -62,15 +65,25 @@ StartUp::Result StartUp::Form_Initialize() {
         return Result::NoDataFolder;
     const auto& paths = Mailcore::DataFolders::Paths();
     // A failed upgrade leaves old subjects that read as garbage: said, and with "/D" the end.
+    QString unread;
     if (!Mailcore::ErrorPolicy::Check(
             Mailcore::TemplateUpgrade(paths.psTemplatesPath, paths.psOptionsFile)
-                .UpgradeTemplates(),
-            QStringLiteral("upgrade the templates in ") + paths.psTemplatesPath))
+                .UpgradeTemplates(&unread),
+            QStringLiteral("upgrade the templates in ") + paths.psTemplatesPath) &&
+        unread.isEmpty())
         Platform::MessageBoxSeam::Show(
             Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
             u'\'' + paths.psTemplatesPath + u"' " +
                 Mailcore::Tips::GetTip(QStringLiteral("TEMP_UPGRADE_FAILED")));
+    const auto refused = [this](const QString& why, const char* tip) {
+        if (!why.isEmpty())
+            refusals_ << why + QStringLiteral("\n\n") + Mailcore::Tips::GetTip(QLatin1String(tip));
+    };
+    refused(unread, "TEMP_RECORD_UNREAD");
     Mailcore::Options::Shared().LoadAtStartup();
+    refused(Mailcore::Options::Shared().Unread(), "OPTIONS_UNREAD");
+    refused(Platform::StoredFile::Problem(paths.psSMTPFile, Platform::StoredFile::Kind::Record),
+            "SMTP_FILE_UNREAD");
     return Result::Run;
 }
 
@@ -138,6 +151,15 @@ void StartUp::ShowMain() {
         splash_->deleteLater();
     }
     Q_EMIT Finished();
+    if (!refusals_.isEmpty())
+        QTimer::singleShot(0, this, &StartUp::ShowRefusals);
+}
+
+void StartUp::ShowRefusals() {
+    const QStringList refusals = std::exchange(refusals_, {});
+    for (const QString& text : refusals)
+        Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Exclamation,
+                                       QLatin1String(AppTitle), text);
 }
 
 } // namespace Tavrel

@@ -60,6 +60,9 @@ private:
     void MakeMain();
     // The tick's steps after the main window's load.
     void ShowMain();
+    // The files the start could not read, told once the window is up, so the start never stops
+    // at them.
+    void ShowRefusals();
 
     QStringList commandLine_;
     QString programFolder_;
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<EditorPage> pageAhead_;
     std::function<void(const QString&)> opener_;
     bool restorePos_ = false;
+    QStringList refusals_;
 };
 
 } // namespace Tavrel

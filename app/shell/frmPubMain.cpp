@@ -142,7 +142,10 @@ void frmPubMain::Form_Load() {
 
 void frmPubMain::FinishLoad() {
     InitNewMessage();
-    if (!Mailcore::AccountLookup::CheckDefaultSMTPAccount()) {
+    // Options that could not be read are named once the window is up; asking for an account
+    // now would only lead to a default that cannot be saved.
+    if (Mailcore::Options::Shared().Unread().isEmpty() &&
+        !Mailcore::AccountLookup::CheckDefaultSMTPAccount()) {
         const auto answer = Platform::MessageBoxSeam::Show(
             Platform::MessageBoxSeam::Style::YesNo, QLatin1String(AppTitle),
             Mailcore::Tips::GetTip(QStringLiteral("SMTP_NOT_OK")));

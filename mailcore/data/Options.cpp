@@ -5,6 +5,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/OptionFlag.h"
 #include "mailcore/services/RecordLists.h"
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
 
 namespace Mailcore {
@@ -44,6 +45,10 @@ QString recordFileOf(const QString& section, const QString& key) {
 }
 
 bool holdsLine(const QString& recordFile, const QString& line) {
+    // A record file that is there but cannot be read may well hold the line: the default stays,
+    // rather than the programs acting as if there were no such record.
+    if (!Platform::StoredFile::Problem(recordFile, Platform::StoredFile::Kind::Record).isEmpty())
+        return true;
     for (const QStringList& fields : RecordLists::Records(recordFile)) {
         if (fields.join(u'\t').compare(line, Qt::CaseInsensitive) == 0)
             return true;
@@ -99,8 +104,22 @@ void Options::LoadOptions() {
         psPosOpt[i] = read(PositionKeys[i]);
 }
 
+void Options::UseDefaults() {
+    psProxyOpt[0] = QStringLiteral("False");
+    psSignOpt[1] = QStringLiteral("True");
+    for (size_t i = 0; i < psOtherOpt.size(); ++i)
+        psOtherOpt[i] = QLatin1String(OtherDefaults[i]);
+}
+
 void Options::LoadAtStartup() {
+    unread_ = Platform::StoredFile::Problem(DataFolders::Paths().psOptionsFile,
+                                            Platform::StoredFile::Kind::Record);
     LoadOptions();
+    if (!unread_.isEmpty()) {
+        // Never replaced by defaults: the user's file may still be recovered.
+        UseDefaults();
+        return;
+    }
     if (psProxyOpt[0] == QLatin1String("True") || psProxyOpt[0] == QLatin1String("False"))
         return; // as spelled by LoadOptions
     WriteDefaultOptions();

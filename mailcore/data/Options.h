@@ -29,13 +29,22 @@ public:
     // typed in another letter case loads as "True" or "False" (OptionFlag).
     void LoadOptions();
     // Loads at start-up, repairing a new or damaged file: when [Proxy Server] "Use" is neither
-    // "True" nor "False" in any letter case, writes the defaults and loads again.
+    // "True" nor "False" in any letter case, writes the defaults and loads again. A file that is
+    // there but cannot be read is left as it is: the defaults serve this run, and Unread says why.
     void LoadAtStartup();
+    // Why the options file could not be read at start-up, naming it; empty when it was read.
+    const QString& Unread() const { return unread_; }
 
     // One key read afresh from the options file, for the scheduler, which reads at each run. A
     // "Default" of [SMTP Account] or [Proxy Server] that names no line of its record file reads
     // as empty, as no default does; a True/False key reads as LoadOptions loads it.
     static QString ReadKey(const QString& Section, const QString& Key);
+
+private:
+    // The preference defaults in the slots, as WriteDefaultOptions writes them.
+    void UseDefaults();
+
+    QString unread_;
 };
 
 } // namespace Mailcore

@@ -2,6 +2,7 @@
 
 #include "mailcore/data/Tips.h"
 #include "platform/dataprotect/DataProtect.h"
+#include "platform/files/StoredFile.h"
 
 #include <QSet>
 
@@ -107,6 +108,12 @@ QString PasswordField::Read(const QString& field) {
     const QString password = QString::fromUtf8(*clear);
     DataProtect::Wipe(*clear);
     return password;
+}
+
+QString PasswordField::KeyUnread(const QString& field) {
+    if (!field.startsWith(Prefix))
+        return {};
+    return Platform::StoredFile::Problem(DataProtect::KeyFile(), Platform::StoredFile::Kind::Key);
 }
 
 void PasswordField::SetReporter(Reporter report) {

@@ -24,6 +24,10 @@ public:
     // The password in clear; empty for a sealed field that cannot be opened.
     static QString Read(const QString& field);
 
+    // Why a sealed field cannot be opened because the key file is there but cannot be read
+    // (naming it); empty for any other field or key.
+    static QString KeyUnread(const QString& field);
+
     // Where problems go: the text of a message key. The default writes it to standard error.
     using Reporter = std::function<void(const QString& text)>;
     static void SetReporter(Reporter reporter);

@@ -2,6 +2,7 @@
 #include "mailcore/sending/SpaceTrim.h"
 
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/data/PasswordField.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/AttachmentStep.h"
@@ -87,7 +88,9 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
     host_.SetStatusText(QString::fromLatin1(SendingStatus));
     run.accountLine = AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile,
                                                     SpaceTrim::Trim(fields.Account));
+    const QString keyUnread = PasswordField::KeyUnread(run.accountLine.section(u'\t', 5, 5));
     const Result result = run.accountLine.isEmpty() ? AccountMissing(run)
+                          : !keyUnread.isEmpty()    ? KeyMissing(run, keyUnread)
                           : Connect(run, settings)  ? Deliver(run)
                                                     : ConnectionFailed(run);
     Closing(run, result.outcome);
@@ -128,6 +131,13 @@ SendProcedure::Result SendProcedure::AccountMissing(const RunState& run) {
     return {Outcome::ConnectFailed};
 }
 
+// The stored password cannot be opened: no logon is tried with a wrong one.
+SendProcedure::Result SendProcedure::KeyMissing(const RunState& run, const QString& why) {
+    run.log.Append(QStringLiteral("Error: "), why);
+    host_.ShowMessage(SendHost::Style::Exclamation, why);
+    return {Outcome::ConnectFailed};
+}
+
 SendProcedure::Result SendProcedure::Deliver(RunState& run) {
     Qpx::Message& msg = run.msg;
     MessageAssembly::Assemble(msg, run.fields, run.accountLine, host_.Mode(), run.log);
@@ -146,6 +156,8 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
         run.log.Append(QStringLiteral("Subject: "), Qpx::SubjectText::Clean(msg.Subject()));
     run.log.Append(QStringLiteral("Content: \r\n") + msg.Content());
     const MacroExpander macros(DataFolders::Paths().psMacrosFile);
+    // Sent with its macros as written, as the scheduler sends it; told once the delivery is
+    // over, so no connection waits on the box.
     if (!macros.Unread().isEmpty())
         run.log.Append(QStringLiteral("Error: "), macros.Unread());
     // A one-by-one run of the same message that was cut off (the program killed or ended during
@@ -163,6 +175,8 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
         run.fields.OneByOne ? delivery.OneByOne(msg) : delivery.Bulk(msg);
     if (!tally.stopped)
         journal.Remove();
+    if (!macros.Unread().isEmpty())
+        host_.ShowMessage(SendHost::Style::Exclamation, macros.Unread());
     // A result the log could not keep is no success.
     const Outcome outcome = !tally.failure.isEmpty()    ? Outcome::WriteFailed
                             : tally.stopped             ? Outcome::Stopped

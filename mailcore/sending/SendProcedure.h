@@ -66,6 +66,7 @@ private:
     bool Connect(const RunState& run, const SendSettings& settings);
     Result ConnectionFailed(const RunState& run);
     Result AccountMissing(const RunState& run);
+    Result KeyMissing(const RunState& run, const QString& why);
     Result Deliver(RunState& run);
     void TakeSubjectAndContent(RunState& run);
     // The same message to the same recipients gives the same key.

@@ -4,7 +4,9 @@
 #include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/data/AddressCheck.h"
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/TextLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,11 +44,20 @@ struct Progress {
     bool finished = false;
 };
 
-Progress ReadProgress(const QString& recordFile, const QString& flag) {
-    Progress progress;
+// Nothing, with why, when the record is there but cannot be read: it may say that heads are
+// converted, so it is never taken for an empty one.
+std::optional<Progress> ReadProgress(const QString& recordFile, const QString& flag, QString& why) {
     // Through the bounded reader: the record may come with an imported folder.
-    const auto text = Fundal::LineFile::Read(recordFile);
-    for (const QString& line : Fundal::LineFile::Split(text.value_or(QString()))) {
+    const auto read = Platform::StoredFile::Read(recordFile, Platform::StoredFile::Kind::Record);
+    if (read.status == Platform::StoredFile::Status::Missing)
+        return Progress();
+    const auto text = read.Ok() ? Fundal::LineFile::Decode(recordFile, read.bytes) : std::nullopt;
+    if (!text) {
+        why = read.Ok() ? Platform::TextLimit::Refusal(recordFile) : read.why;
+        return std::nullopt;
+    }
+    Progress progress;
+    for (const QString& line : Fundal::LineFile::Split(*text)) {
         if (line.section(Tab, 0, 0) != flag)
             continue;
         const QString head = line.section(Tab, 1, 1);
@@ -58,66 +69,91 @@ Progress ReadProgress(const QString& recordFile, const QString& flag) {
     return progress;
 }
 
+// Whether the options file flags the conversion done; nothing when the file is there but cannot
+// be read (it is named on standard error and by the start).
+std::optional<bool> Flagged(const QString& optionsFile, const QString& flag) {
+    const std::optional<Platform::IniDocument> options = Platform::IniFile::Load(optionsFile);
+    if (!options)
+        return QFileInfo::exists(optionsFile) ? std::nullopt : std::optional<bool>(false);
+    return Platform::IniFile::Read(*options, Other, flag) == Done;
+}
+
 } // namespace
 
 TemplateUpgrade::TemplateUpgrade(QString templatesPath, QString optionsFile)
     : templatesPath_(std::move(templatesPath)), optionsFile_(std::move(optionsFile)) {}
 
-bool TemplateUpgrade::UpgradeTemplates() const {
-    const bool senders =
-        Run(QLatin1String(SenderFlag), QStringLiteral("Sender"),
-            [](const QString& head) -> std::optional<QString> {
-                const QString sender =
-                    Platform::IniFile::Read(head, Head, QStringLiteral("Sender")).trimmed();
-                if (AddressCheck::CheckAddr(sender))
-                    return std::nullopt;
-                const QString account =
-                    Platform::IniFile::Read(head, Head, QStringLiteral("SMTP Account"));
-                return sender.isEmpty() ? account : sender + " <" + account + u'>';
-            });
+bool TemplateUpgrade::UpgradeTemplates(QString* unread) const {
+    QString why;
+    const bool senders = Run(
+        QLatin1String(SenderFlag), QStringLiteral("Sender"),
+        [](const QString& head) -> std::optional<QString> {
+            const QString sender =
+                Platform::IniFile::Read(head, Head, QStringLiteral("Sender")).trimmed();
+            if (AddressCheck::CheckAddr(sender))
+                return std::nullopt;
+            const QString account =
+                Platform::IniFile::Read(head, Head, QStringLiteral("SMTP Account"));
+            return sender.isEmpty() ? account : sender + " <" + account + u'>';
+        },
+        why);
     const Fundal::Base64 base64;
     const bool subjects =
-        Run(QLatin1String(SubjectFlag), QStringLiteral("Subject"),
+        why.isEmpty() &&
+        Run(
+            QLatin1String(SubjectFlag), QStringLiteral("Subject"),
             [&](const QString& head) -> std::optional<QString> {
                 const QString subject =
                     Platform::IniFile::Read(head, Head, QStringLiteral("Subject")).trimmed();
                 QString encoded = base64.Encode(subject, QStringLiteral("utf-8"));
                 return encoded.remove(QStringLiteral("\r\n"));
-            });
+            },
+            why);
+    if (unread)
+        *unread = why;
     return senders && subjects;
 }
 
 bool TemplateUpgrade::Pending() const {
     const QString record = QDir(templatesPath_).filePath(QLatin1String(RecordFile));
     for (const char* flag : {SenderFlag, SubjectFlag}) {
-        if (Platform::IniFile::Read(optionsFile_, Other, QLatin1String(flag)) != Done &&
-            !ReadProgress(record, QLatin1String(flag)).finished)
+        QString why;
+        const std::optional<Progress> progress = ReadProgress(record, QLatin1String(flag), why);
+        if (Flagged(optionsFile_, QLatin1String(flag)) != true &&
+            (!progress || !progress->finished))
             return true;
     }
     return false;
 }
 
-bool TemplateUpgrade::Run(const QString& flag, const QString& key, const Convert& convert) const {
+bool TemplateUpgrade::Run(const QString& flag, const QString& key, const Convert& convert,
+                          QString& unread) const {
     if (templatesPath_.isEmpty())
         return true;
     const QString record = QDir(templatesPath_).filePath(QLatin1String(RecordFile));
-    const Progress progress = ReadProgress(record, flag);
+    const std::optional<Progress> progress = ReadProgress(record, flag, unread);
+    if (!progress)
+        return false; // no head is touched
+    const std::optional<bool> flagged = Flagged(optionsFile_, flag);
     const Fundal::TxtFile txt;
-    if (Platform::IniFile::Read(optionsFile_, Other, flag) == Done) {
+    if (!progress->finished) {
+        // Unreadable options may hold an older version's flag: whether the heads are converted
+        // is unknown, so the conversion waits for a start that can read them.
+        if (!flagged)
+            return true;
         // The flag came with the settings (a folder taken over from an older version, or one of
         // a version before the record): the record takes it over, so that settings imported
         // later, with other flags, never convert these heads again.
-        return progress.finished || txt.AppendLine(record, flag + Tab + Finished);
-    }
-    if (!progress.finished) {
+        if (*flagged)
+            return txt.AppendLine(record, flag + Tab + Finished);
         // Every new value is recorded before the first head is rewritten: a head rewritten
         // without its line would be converted again.
         QList<std::pair<QString, QString>> pending;
         QString lines;
         for (const QString& head : HeadFiles(templatesPath_)) {
             const QString name = QFileInfo(head).fileName();
-            const auto target = progress.targets.constFind(name);
-            if (target != progress.targets.cend() &&
+            const auto target = progress->targets.constFind(name);
+            if (target != progress->targets.cend() &&
                 Platform::IniFile::Read(head, Head, key) == target->trimmed())
                 continue;
             if (const std::optional<QString> value = convert(head)) {
@@ -134,7 +170,11 @@ bool TemplateUpgrade::Run(const QString& flag, const QString& key, const Convert
         if (!ok || !txt.AppendLine(record, flag + Tab + Finished))
             return false;
     }
-    return Platform::IniFile::Write(optionsFile_, Other, flag, Done);
+    // The flag is kept for older versions that read the options; here the record alone counts,
+    // so a flag that cannot be written fails nothing.
+    if (flagged == false)
+        Platform::IniFile::Write(optionsFile_, Other, flag, Done);
+    return true;
 }
 
 } // namespace Mailcore

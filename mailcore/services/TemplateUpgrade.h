@@ -19,8 +19,10 @@ class TemplateUpgrade {
 public:
     TemplateUpgrade(QString templatesPath, QString optionsFile);
 
-    // False when a file could not be written; what was converted stays converted.
-    bool UpgradeTemplates() const;
+    // False when a file could not be written, or the record could not be read (unread then says
+    // why, naming it, and no head is touched); what was converted stays converted. Options that
+    // cannot be read leave an unfinished conversion for a later start: they may hold its flag.
+    bool UpgradeTemplates(QString* unread = nullptr) const;
 
     // True while a conversion is neither flagged done nor recorded finished: the heads are (at
     // least partly) in an older version's form.
@@ -34,7 +36,8 @@ public:
 private:
     // The new value of a head's key, or nothing to leave the head as it is.
     using Convert = std::function<std::optional<QString>(const QString& head)>;
-    bool Run(const QString& flag, const QString& key, const Convert& convert) const;
+    bool Run(const QString& flag, const QString& key, const Convert& convert,
+             QString& unread) const;
 
     QString templatesPath_;
     QString optionsFile_;

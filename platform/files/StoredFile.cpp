@@ -137,6 +137,11 @@ bool StoredFile::Regular(int fd, const QString& fileName) {
     return false;
 }
 
+QString StoredFile::Problem(const QString& fileName, Kind kind) {
+    const Result read = Read(fileName, kind);
+    return read.status == Status::Missing ? QString() : read.why;
+}
+
 QString StoredFile::Refusal(const QString& fileName, Kind kind) {
     if (kind == Kind::Log || kind == Kind::Copied)
         return QStringLiteral("'%1' is not a regular file and is refused.").arg(fileName);

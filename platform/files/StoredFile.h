@@ -51,6 +51,10 @@ public:
     // errno EINVAL, reported, when it is no regular file.
     static bool Regular(int fd, const QString& fileName);
 
+    // Why fileName, which is there, cannot be read whole (refused or failed, naming it); empty
+    // when it reads or is missing.
+    static QString Problem(const QString& fileName, Kind kind);
+
     // Why fileName was refused, for the log and the user.
     static QString Refusal(const QString& fileName, Kind kind);
     // Why fileName could not be read (errno as the open or read left it).

@@ -442,13 +442,14 @@ TEST_F(TavrelsE2eTest, EachFileASendReadsIsRefusedByNameAndTheProgramGoesOn) {
     const struct {
         QString file;
         Kind kind;
-        bool needed; // without it the template cannot be sent: an error is logged instead
+        bool needed;        // without it the template cannot be sent: an error is logged instead
+        const char* logged; // the start of the log line that names the file, if one does
     } files[] = {
-        {paths.psOptionsFile, Kind::Record, false},
-        {paths.psSMTPFile, Kind::Record, false},
-        {paths.psMacrosFile, Kind::Record, false},
-        {config + "/settings.ini", Kind::Record, false},
-        {config + "/dataprotect.key", Kind::Key, true},
+        {paths.psOptionsFile, Kind::Record, false, nullptr},
+        {paths.psSMTPFile, Kind::Record, false, "Notice: "},
+        {paths.psMacrosFile, Kind::Record, false, "Error: "},
+        {config + "/settings.ini", Kind::Record, false, nullptr},
+        {config + "/dataprotect.key", Kind::Key, true, "Error: "},
     };
     const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
     const QString log = Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate());
@@ -495,6 +496,10 @@ TEST_F(TavrelsE2eTest, EachFileASendReadsIsRefusedByNameAndTheProgramGoesOn) {
             ASSERT_TRUE(tavrels->waitForFinished(Testing::BusyMachineMs));
             EXPECT_EQ(tavrels->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(tavrels->exitCode(), 0);
+            if (file.logged)
+                EXPECT_EQ(
+                    Log().filter(QLatin1String(file.logged) + QString::fromUtf8(refusal)).size(), 1)
+                    << Log().join(u'\n').toStdString();
             const QList<Peers::ReceivedMail> mails = server.messages();
             ASSERT_EQ(mails.size(), sent + (file.needed ? 0 : 1));
             if (!file.needed)

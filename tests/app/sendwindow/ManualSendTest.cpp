@@ -6,16 +6,20 @@
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/InputPrompts.h"
+#include "mailcore/data/PasswordField.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/SendLog.h"
 #include "mailcore/sending/SendProcedure.h"
 #include "mailcore/services/TemplateReader.h"
 #include "mailcore/widgets/RecordListLoader.h"
+#include "platform/dataprotect/DataProtect.h"
+#include "platform/files/StoredFile.h"
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/app/support/MenuByMouse.h"
 #include "tests/app/support/NoTray.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
@@ -250,6 +254,53 @@ TEST_F(ManualSendTest, F5SendsTheRichBodyAsTheEditorHoldsIt) {
         if (part["content_type"].toString() == "text/html")
             html = part["text"].toString();
     EXPECT_TRUE(html.contains("<b>rich</b>")) << html.toStdString();
+}
+
+// A refused macros file or password key (a pipe, a link to /dev/zero, a 2 GB sparse file, a
+// folder) is named in a box. Without the macros the message goes with them as written, as the
+// scheduler sends it; without the key the stored password cannot be opened, so nothing is sent.
+TEST_F(ManualSendTest, F5NamesARefusedMacrosFileOrPasswordKey) {
+    using Kind = Platform::StoredFile::Kind;
+    Peers::SmtpServerOptions logon;
+    logon.authRequired = true;
+    server = std::make_unique<Peers::SmtpServer>(logon);
+    ASSERT_TRUE(server->isRunning());
+    const std::optional<QString> sealed = Mailcore::PasswordField::Protect("secret");
+    ASSERT_TRUE(sealed.has_value());
+    const auto& paths = Mailcore::DataFolders::Paths();
+    Write(paths.psSMTPFile, QStringLiteral("127.0.0.1\t%1\tN\tY\tuser\t%2\tMe\tme@example.org\t\t\t"
+                                           "/SAEND\r\n")
+                                .arg(server->port())
+                                .arg(*sealed)
+                                .toUtf8());
+    Write(paths.psMacrosFile, "{Full Name}\t \tRecipient Information\tD\r\n");
+    const struct {
+        QString file;
+        Kind kind;
+        bool sent;
+    } files[] = {{paths.psMacrosFile, Kind::Record, true},
+                 {Platform::DataProtect::KeyFile(), Kind::Key, false}};
+    for (const auto& file : files) {
+        for (const auto& obstacle : Testing::Obstacles) {
+            SCOPED_TRACE(file.file.toStdString() + " as a " + obstacle.name);
+            const QString saved = file.file + ".saved";
+            ASSERT_TRUE(QFile::rename(file.file, saved));
+            Testing::PutObstacle(file.file, obstacle.obstacle);
+            boxes.clear();
+            const qsizetype before = server->messages().size();
+            ComposePlain(1, QStringLiteral("Ann"));
+            QTest::keyClick(&main, Qt::Key_F5);
+            ASSERT_TRUE(SendEnds());
+            EXPECT_TRUE(boxes.contains(Platform::StoredFile::Refusal(file.file, file.kind)))
+                << boxes.join(u'|').toStdString();
+            const QList<Peers::ReceivedMail> mails = server->messages();
+            ASSERT_EQ(mails.size(), before + (file.sent ? 1 : 0));
+            if (file.sent)
+                EXPECT_EQ(mails.last().authUser, "user");
+            Testing::ClearObstacle(file.file);
+            ASSERT_TRUE(QFile::rename(saved, file.file));
+        }
+    }
 }
 
 // The worker never waits for the window to show its progress: the window shows the count as it

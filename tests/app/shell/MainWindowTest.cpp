@@ -6,9 +6,11 @@
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
+#include "platform/files/StoredFile.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/process/InstanceLock.h"
 #include "tests/app/support/FakeHtmlEditor.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/PollWait.h"
 #include "unitext/UniText.h"
 
@@ -99,6 +101,69 @@ TEST_F(MainWindowTest, AFailedTemplateUpgradeIsReported) {
         << boxes.join(u'|').toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "[Head]\r\nSubject=plain old subject\r\n");
+}
+
+// The options, the accounts or the templates' conversion record, put as a pipe in the way: the
+// start names it in a box once the window is up, asks for no account it only could not read,
+// converts no template while it cannot tell whether that was done, and leaves the file alone.
+TEST_F(MainWindowTest, AFileTheStartCannotReadIsNamedOnceTheWindowIsUp) {
+    const auto& paths = Mailcore::DataFolders::Paths();
+    const QString account = "smtp.example.com\t25\t\tN\t\t\tMe\tme@example.com";
+    QFile accounts(paths.psSMTPFile);
+    ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+    accounts.write(account.toUtf8() + "\r\n");
+    accounts.close();
+    WriteOption("SMTP Account", "Default", account);
+    const QString head = paths.psTemplatesPath + "/head_Old.dll";
+    const QByteArray older = "[Head]\r\nSubject=plain old subject\r\n";
+    const QString record = paths.psTemplatesPath + "/upgrades.dll";
+    const struct {
+        QString file;
+        const char* tip;
+    } files[] = {{paths.psOptionsFile, "OPTIONS_UNREAD"},
+                 {paths.psSMTPFile, "SMTP_FILE_UNREAD"},
+                 {record, "TEMP_RECORD_UNREAD"}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.file.toStdString());
+        QFile heads(head);
+        ASSERT_TRUE(heads.open(QIODevice::WriteOnly));
+        heads.write(older);
+        heads.close();
+        QFile::remove(record);
+        const QString saved = file.file + ".saved";
+        ASSERT_TRUE(!QFileInfo::exists(file.file) || QFile::rename(file.file, saved));
+        Testing::PutObstacle(file.file, Testing::Obstacle::Pipe);
+        boxes.clear();
+        {
+            const auto startUp = StartUp();
+            ASSERT_TRUE(startUp->Main()->isVisible());
+            const QString told =
+                Platform::StoredFile::Refusal(file.file, Platform::StoredFile::Kind::Record) +
+                "\n\n" + file.tip;
+            EXPECT_TRUE(Testing::PollUntil(
+                [&] {
+                    QApplication::processEvents();
+                    return boxes.contains(told);
+                },
+                Testing::BusyMachineMs))
+                << boxes.join(u'|').toStdString();
+            EXPECT_FALSE(boxes.contains("SMTP_NOT_OK"));
+        }
+        // Only with options and record read is the head converted.
+        ASSERT_TRUE(heads.open(QIODevice::ReadOnly));
+        EXPECT_EQ(heads.readAll() == older, file.file != paths.psSMTPFile);
+        heads.close();
+        EXPECT_FALSE(QFileInfo(file.file).isFile());
+        EXPECT_TRUE(QFileInfo(file.file).exists());
+        Testing::ClearObstacle(file.file);
+        ASSERT_TRUE(!QFileInfo::exists(saved) || QFile::rename(saved, file.file));
+    }
+    // The data folder as the other tests of this program find it.
+    for (const QString& name : {head, record, paths.psSMTPFile})
+        EXPECT_TRUE(QFile::remove(name) || !QFileInfo::exists(name));
+    WriteOption("SMTP Account", "Default", "");
+    for (const char* flag : {"Upgraded", "UpgradedV50"})
+        WriteOption("Other", flag, "");
 }
 
 TEST_F(MainWindowTest, PositionKeysFollowTheWindowState) {

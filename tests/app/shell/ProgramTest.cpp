@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -260,15 +261,21 @@ TEST_F(ProgramTest, EachFileTheStartReadsIsRefusedByNameAndTheProgramComesUp) {
     using Kind = Platform::StoredFile::Kind;
     const QString config = root.filePath("config/Zelo/Korb");
     const QString data = root.filePath("data/Zelo/Korb/data");
-    // Read by the start and passed over when refused. (A refused options.dll or smtp.dll stops
-    // the start at a box or the account dialog, so those are not in this table.)
+    // Read by the start and passed over when refused; the options, the accounts and the
+    // templates' conversion record are named in a box once the window is up.
     const struct {
         QString file;
         Kind kind;
     } files[] = {
-        {config + "/registry.json", Kind::Record}, {config + "/settings.ini", Kind::Record},
-        {data + "/prompts.dll", Kind::Record},     {data + "/senders.dll", Kind::Record},
-        {data + "/signs/signs.dll", Kind::Record}, {data + "/macros.dll", Kind::Record},
+        {config + "/registry.json", Kind::Record},
+        {config + "/settings.ini", Kind::Record},
+        {data + "/prompts.dll", Kind::Record},
+        {data + "/senders.dll", Kind::Record},
+        {data + "/signs/signs.dll", Kind::Record},
+        {data + "/macros.dll", Kind::Record},
+        {data + "/options.dll", Kind::Record},
+        {data + "/smtp.dll", Kind::Record},
+        {data + "/templates/upgrades.dll", Kind::Record},
     };
     const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
     int index = 0;
@@ -281,6 +288,8 @@ TEST_F(ProgramTest, EachFileTheStartReadsIsRefusedByNameAndTheProgramComesUp) {
             const QString saved = file.file + ".saved";
             ASSERT_TRUE(!QFileInfo::exists(file.file) || QFile::rename(file.file, saved));
             Testing::PutObstacle(file.file, obstacle.obstacle);
+            struct stat before {};
+            ASSERT_EQ(::lstat(QFile::encodeName(file.file).constData(), &before), 0);
             const QString errors = root.filePath(QStringLiteral("stderr-%1").arg(index));
 
             auto* program = new QProcess;
@@ -300,6 +309,12 @@ TEST_F(ProgramTest, EachFileTheStartReadsIsRefusedByNameAndTheProgramComesUp) {
             EXPECT_GT(peak, 0);
             EXPECT_LT(peak, 200);
             Terminate(program);
+            // Left as it was: never replaced, whatever the start wrote.
+            struct stat after {};
+            ASSERT_EQ(::lstat(QFile::encodeName(file.file).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_size, before.st_size);
             Testing::ClearObstacle(file.file);
             ASSERT_TRUE(!QFileInfo::exists(saved) || QFile::rename(saved, file.file));
         }

@@ -1,7 +1,9 @@
 #include "mailcore/services/TemplateUpgrade.h"
 #include "mailcore/services/TemplateAddressCheck.h"
 
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/FileObstacles.h"
 
 #include "ServicesTestFiles.h"
 
@@ -66,18 +68,43 @@ TEST_F(TemplateUpgradeTest, FlagOtherThanExactYesRunsTheConversionAgain) {
     EXPECT_EQ(IniFile::Read(options, "Other", "UpgradedV50"), "Yes");
 }
 
-// The record beside the templates, not the options flag, keeps a head from a second conversion.
+// The record beside the templates, not the options flag, keeps a head from a second conversion;
+// a flag that cannot be written fails nothing.
 TEST_F(TemplateUpgradeTest, ConvertedOnceWhenTheFlagCannotBeWrittenOrIsLost) {
     const QString subject = Value("Old One", "Subject");
-    QDir().mkpath(options); // a folder where the options file should be: no write succeeds
-    EXPECT_FALSE(TemplateUpgrade(folder, options).UpgradeTemplates());
+    const QString blocker = files.Path("blocker");
+    ServicesTestFiles::WriteBytes(blocker, "x"); // a file where the options' folder should be
+    const QString unwritable = blocker + "/options.dll";
+    EXPECT_TRUE(TemplateUpgrade(folder, unwritable).UpgradeTemplates());
     const QByteArray converted = ServicesTestFiles::ReadBytes(Head("Old One"));
-    EXPECT_FALSE(TemplateUpgrade(folder, options).UpgradeTemplates());
-    QDir(options).removeRecursively(); // then lost altogether
-    EXPECT_TRUE(TemplateUpgrade(folder, options).UpgradeTemplates());
+    EXPECT_TRUE(TemplateUpgrade(folder, unwritable).UpgradeTemplates());
+    EXPECT_TRUE(TemplateUpgrade(folder, options).UpgradeTemplates()); // a file without the flags
     EXPECT_EQ(ServicesTestFiles::ReadBytes(Head("Old One")), converted);
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(Value("Old One", "Subject").toLatin1())),
               subject);
+}
+
+// A record or options file that is there but cannot be read (a pipe, a link to /dev/zero, a
+// 2 GB sparse file, a folder) may say the heads were converted: no head is touched. An unread
+// record fails the upgrade, naming it; unread options leave it for a later start.
+TEST_F(TemplateUpgradeTest, NoHeadIsTouchedWhileTheRecordOrTheOptionsCannotBeRead) {
+    const QString record = folder + "/upgrades.dll";
+    const QByteArray before = ServicesTestFiles::ReadBytes(Head("Old One"));
+    for (const QString& file : {record, options}) {
+        for (const auto& obstacle : Testing::Obstacles) {
+            SCOPED_TRACE(file.toStdString() + " as a " + obstacle.name);
+            Testing::PutObstacle(file, obstacle.obstacle);
+            QString unread;
+            EXPECT_EQ(TemplateUpgrade(folder, options).UpgradeTemplates(&unread), file == options);
+            EXPECT_EQ(unread, file == record ? Platform::StoredFile::Refusal(
+                                                   record, Platform::StoredFile::Kind::Record)
+                                             : QString());
+            EXPECT_TRUE(TemplateUpgrade(folder, options).Pending());
+            EXPECT_EQ(ServicesTestFiles::ReadBytes(Head("Old One")), before);
+            EXPECT_FALSE(QFileInfo(file == record ? options : record).isFile());
+            Testing::ClearObstacle(file);
+        }
+    }
 }
 
 // A run killed after recording a head's new value but before rewriting the head resumes there:
