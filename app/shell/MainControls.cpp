@@ -188,7 +188,7 @@ MainControls::MainControls(QWidget* client) {
     lsv0->setFlow(QListView::LeftToRight);
     lsv0->setAccessibleName(QStringLiteral("Attachments"));
     lsv0->setIconSize(QSize(16, 16));
-    lbl[96] = Label(f, 96, "Attachments", {75, 2213, 1110, 195}, lsv0);
+    lbl[96] = Label(f, 96, "Attachments", g.lbl96, lsv0);
     sbt[2] = Button(f, "sbt", 2, QStringLiteral("+"), g.sbt2);
     sbt[21] = Button(f, "sbt", 21, QStringLiteral("\u25a1"), g.sbt21);
     sbt[5] = Button(f, "sbt", 5, QStringLiteral("\u2197"), g.sbt5);
@@ -240,6 +240,8 @@ MainControls::MainControls(QWidget* client) {
     utbContent = TextBox(f, "utbContent", "Message body");
 
     fra[3] = Group(f, 3, g.fra3);
+    // Expanded, the bar lies over the header rows: it hides them instead of showing them through.
+    fra[3]->setAutoFillBackground(true);
     cbb[4] = Make<QComboBox>(fra[3], "cbb", 4);
     cbb[4]->setAccessibleName(QStringLiteral("Font"));
     Place(cbb[4], {60, 82, 2100, 315});
@@ -303,6 +305,15 @@ MainGeometry MainControls::FitCaptions(MainGeometry g) const {
     for (auto [control, r] : header)
         r->Width = std::max(r->Width, Needed(control));
     FitGroup(g.fra0, {opt[2], opt[3]}, {{0, 0, 750, 195}, {840, 0, 840, 195}});
+    // The labels before the boxes end where designed; the layout moves the boxes right when
+    // one would start left of the body.
+    for (auto [control, r] : {std::pair{lbl[97], &g.lbl97}, std::pair{lbl[95], &g.lbl95},
+                              std::pair{lbl[94], &g.lbl94}, std::pair{lbl[92], &g.lbl92},
+                              std::pair{lbl[96], &g.lbl96}, std::pair{lbl[32], &g.lbl32}}) {
+        const double right = r->Right();
+        r->Width = std::max(r->Width, Needed(control));
+        r->Left = right - r->Width;
+    }
 
     // The date row keeps its designed places unless a caption needs more room.
     TwipRect dateGroup = g.fra5;

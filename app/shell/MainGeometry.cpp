@@ -24,7 +24,8 @@ MainGeometry MainGeometry::Designed() {
     g.lbl95 = {975, 1050, 210, 195};
     g.lbl94 = {870, 1440, 315, 195};
     g.lbl92 = {540, 1830, 645, 195};
-    g.lbl96 = {75, 2213, 1110, 195};
+    // Starts with the body below it rather than 15 to its left.
+    g.lbl96 = {90, 2213, 1095, 195};
     g.txt = {TwipRect{1290, 585, 11295, 300}, TwipRect{1290, 990, 11295, 300},
              TwipRect{1290, 1380, 11295, 300}};
     g.utbSubject = {1290, 1770, 11010, 300};

@@ -19,8 +19,20 @@ constexpr double TabHeaderRoom = 400;
 constexpr double MinHeaderBox = 1200;
 constexpr double MinEncodingBox = 1800;
 constexpr double LineStep = 405;
-// The leftmost place of a label that starts a wrapped line.
-constexpr double RowLeft = 75;
+// Labels start no further left than the body below them, expanded or not.
+constexpr double RowLeft = Gap;
+// The designed column of the boxes, and the gap between a label and its box.
+constexpr double BoxColumn = 1290;
+constexpr double LabelGap = 105;
+// A frame too short for its rows and a body that shows a few lines gives the body room: first
+// what the toolbar does not need of its designed height, then the gaps between the rows, down
+// to a pitch that still keeps the controls apart.
+constexpr double UsableText = 600;
+constexpr double UsableBody = UsableText + EditorMargin + TabHeaderRoom;
+constexpr double FirstRowTop = 180;
+constexpr double MinPitch = 330;
+constexpr double DesignedFrameTop = 1095;
+constexpr double ToolBarGap = 15;
 
 void SetSize(double& field, double value) {
     if (value >= 0)
@@ -79,6 +91,46 @@ std::vector<TwipRect*> MiddleRows(MainGeometry& g) {
             &g.sbt2,  &g.sbt21, &g.sbt5,   &g.sbt3,   &g.sbt4};
 }
 
+// The labels before the boxes of the middle rows, and those boxes.
+std::vector<TwipRect*> MiddleLabels(MainGeometry& g) {
+    return {&g.lbl97, &g.lbl95, &g.lbl94, &g.lbl92, &g.lbl96};
+}
+std::vector<TwipRect*> MiddleBoxes(MainGeometry& g) {
+    return {&g.txt[0], &g.txt[1], &g.txt[2], &g.utbSubject, &g.lsv0};
+}
+
+// The column where the boxes of the rows start: as designed, or further right where a label
+// starting at the body's left edge needs more room.
+double BoxesColumn(MainGeometry& g) {
+    double column = BoxColumn;
+    std::vector<TwipRect*> labels = MiddleLabels(g);
+    labels.push_back(&g.lbl32);
+    labels.push_back(&g.lbl93);
+    for (const TwipRect* label : labels)
+        column = std::max(column, RowLeft + label->Width + LabelGap);
+    return column;
+}
+
+void PlaceMiddleColumn(MainGeometry& g, double column) {
+    for (TwipRect* box : MiddleBoxes(g))
+        box->Left = column;
+    for (TwipRect* label : MiddleLabels(g))
+        label->Left = column - LabelGap - label->Width;
+}
+
+// Every row control's Top brought closer to the first row by factor. The last row keeps its
+// gap to the body below, which the formatting bar partly covers.
+void Compact(MainGeometry& g, double factor) {
+    std::vector<TwipRect*> rows = MiddleRows(g);
+    for (const Row& row : {HeaderRow(g), DateRow(g)})
+        for (const Group& group : row) {
+            rows.push_back(group.label);
+            rows.insert(rows.end(), group.controls.begin(), group.controls.end());
+        }
+    for (TwipRect* control : rows)
+        control->Top = FirstRowTop + (control->Top - FirstRowTop) * factor;
+}
+
 // Width of a line's controls and the labels after its first, boxes left out.
 double FixedWidth(Line line) {
     double width = 0;
@@ -104,8 +156,7 @@ double Column(const Group& first, const Group& rowStart, bool firstLine) {
     const double column = rowStart.controls.front()->Left;
     if (firstLine)
         return column;
-    const double labelGap = column - rowStart.label->Right();
-    return std::max(column, RowLeft + first.label->Width + labelGap);
+    return std::max(column, RowLeft + first.label->Width + LabelGap);
 }
 
 struct Wrap {
@@ -158,11 +209,10 @@ int ArrangeRow(Row row, const Row& designed, const Wrap& wrap, double drop) {
         }
         lines.emplace_back(i, 1);
     }
-    const double labelGap = row[0].controls.front()->Left - row[0].label->Right();
     for (size_t l = 0; l < lines.size(); ++l) {
         const auto [first, count] = lines[l];
         const Line line(&row[first], count);
-        PlaceLine(line, Column(row[first], row[0], l == 0), labelGap, wrap);
+        PlaceLine(line, Column(row[first], row[0], l == 0), LabelGap, wrap);
         for (size_t i = first; i < first + count; ++i) {
             row[i].label->Top = designed[i].label->Top + drop + LineStep * double(l);
             for (size_t c = 0; c < row[i].controls.size(); ++c)
@@ -185,14 +235,16 @@ void ArrangeAttachmentRow(MainGeometry& g, double frameWidth) {
 } // namespace
 
 MainGeometry MainLayout::Arrange(MainGeometry g, double width, double height, double statusHeight,
-                                 Body body) {
+                                 Body body, double toolBarNeeds) {
     SetSize(g.fra2.Width, width - 2 * Gap);
-    SetSize(g.fra2.Height, height - g.fra2.Top - statusHeight - 45);
     const double frameWidth = g.fra2.Width;
-    const double frameHeight = g.fra2.Height;
 
     // The rows above the body, wrapped where the frame is too narrow for them.
     MainGeometry designed = MainGeometry::Designed();
+    const double column = BoxesColumn(g);
+    PlaceMiddleColumn(g, column);
+    g.cbb6.Left = column;
+    g.fra5.Left = column;
     const int headerLines =
         ArrangeRow(HeaderRow(g), HeaderRow(designed), {frameWidth - 75, MinHeaderBox}, 0);
     const double headerDrop = LineStep * (headerLines - 1);
@@ -203,6 +255,26 @@ MainGeometry MainLayout::Arrange(MainGeometry g, double width, double height, do
     const int dateLines =
         ArrangeRow(DateRow(g), DateRow(designed), {frameWidth - Gap, MinEncodingBox}, headerDrop);
     g.drop = headerDrop + LineStep * (dateLines - 1);
+
+    // A short frame: the toolbar's spare height first, then the gaps between the rows.
+    const double frameRoom = height - statusHeight - 45;
+    const auto shortBy = [&](double top) {
+        return NormalBodyTop + g.drop + Gap + UsableBody - (frameRoom - top);
+    };
+    const double lift = std::clamp(shortBy(DesignedFrameTop), 0.0,
+                                   std::max(0.0, DesignedFrameTop - toolBarNeeds - ToolBarGap));
+    g.fra2.Top = DesignedFrameTop - lift;
+    SetSize(g.fra2.Height, frameRoom - g.fra2.Top);
+    const double frameHeight = g.fra2.Height;
+    const double rowsEnd = NormalBodyTop + g.drop;
+    const double lastRow = g.cbb2.Top;
+    const double belowLastRow = rowsEnd - lastRow;
+    const double wanted = frameHeight - Gap - UsableBody - belowLastRow - FirstRowTop;
+    const double factor = std::clamp(wanted / (lastRow - FirstRowTop), MinPitch / LineStep, 1.0);
+    if (factor < 1) {
+        Compact(g, factor);
+        g.drop = g.cbb2.Top + belowLastRow - NormalBodyTop;
+    }
     for (TwipRect* box : {&g.txt[0], &g.txt[1], &g.txt[2], &g.utbSubject})
         SetSize(box->Width, frameWidth - box->Left - Gap);
     ArrangeAttachmentRow(g, frameWidth);

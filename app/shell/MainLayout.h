@@ -14,9 +14,10 @@ public:
     };
 
     // Places the controls for a client area of width by height with a status bar of
-    // statusHeight; the expanded state is kept.
+    // statusHeight and a toolbar whose buttons need toolBarNeeds; the expanded state is kept.
+    // The toolbar takes the height above fra2's Top.
     static MainGeometry Arrange(MainGeometry g, double width, double height, double statusHeight,
-                                Body body);
+                                Body body, double toolBarNeeds = ToolBarHeight);
 
     // Moves the shown body over the header rows (expand) or back below them (restore).
     static MainGeometry Expand(MainGeometry g, bool plain);

@@ -294,9 +294,12 @@ void frmPubMain::Layout() {
     const double width = client_->width() * TwipsPerPixel;
     const double status = statusBar()->height() * TwipsPerPixel;
     const double height = client_->height() * TwipsPerPixel + status;
-    toolBar_->Bar()->setGeometry(0, 0, client_->width(), qRound(ToolBarHeight / TwipsPerPixel));
+    QToolBar* bar = toolBar_->Bar();
     geometry_ = MainLayout::Arrange(geometry_, width, height, status,
-                                    {Expanded(), controls_->opt[9]->isChecked()});
+                                    {Expanded(), controls_->opt[9]->isChecked()},
+                                    bar->sizeHint().height() * TwipsPerPixel);
+    // The toolbar takes the height above the message frame.
+    bar->setGeometry(0, 0, client_->width(), ToPixels(geometry_.fra2).top() - 1);
     controls_->Apply(geometry_);
     if (Expanded())
         controls_->RaiseBody();

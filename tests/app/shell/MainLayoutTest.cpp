@@ -137,6 +137,49 @@ INSTANTIATE_TEST_SUITE_P(Widths, NarrowFrames,
                          ::testing::Values(Narrow{12200, 405}, Narrow{9600, 810},
                                            Narrow{6900, 1215}));
 
+struct Short {
+    double height;
+    bool roomForBody; // whether packing the rows can leave the body its few lines
+};
+
+class ShortFrames : public ::testing::TestWithParam<Short> {};
+
+// A frame too short for the wrapped rows and a body of a few lines (as at a scale factor of 2 on
+// a small screen) takes the toolbar's spare height, then packs the rows closer, never so close
+// that they touch; the body is what is left below them.
+TEST_P(ShortFrames, GiveTheBodyRoomWithoutCoveringARow) {
+    const Short c = GetParam();
+    constexpr double ToolBarNeeds = 780;
+    constexpr double UsableBody = 1180; // a few lines, the rich body's tabs and margins
+    const MainGeometry g =
+        MainLayout::Arrange(MainGeometry::Designed(), 9600, c.height, Status, {}, ToolBarNeeds);
+    EXPECT_EQ(g.fra2.Top, ToolBarNeeds + 15);
+    EXPECT_EQ(g.fra2.Bottom(), c.height - Status - 45);
+    const auto rows = Rows(g);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& [name, r] = rows[i];
+        for (size_t j = i + 1; j < rows.size(); ++j)
+            EXPECT_FALSE(Overlap(r, rows[j].second)) << name << '/' << rows[j].first;
+        EXPECT_LT(r.Bottom(), g.fra3.Top) << name;
+    }
+    EXPECT_EQ(g.sst.Top, g.utbContent.Top);
+    EXPECT_EQ(g.fra3.Top, g.sst.Top - 60);
+    EXPECT_EQ(g.utbContent.Bottom(), g.fra2.Height - 90);
+    if (c.roomForBody)
+        EXPECT_DOUBLE_EQ(g.utbContent.Height, UsableBody);
+    else
+        EXPECT_LT(g.utbContent.Height, UsableBody);
+    EXPECT_EQ(MainLayout::Arrange(g, 9600, c.height, Status, {}, ToolBarNeeds), g);
+    EXPECT_EQ(MainLayout::Restore(MainLayout::Expand(g, false), false).sst.Top, g.sst.Top);
+
+    // Tall again, as designed.
+    EXPECT_EQ(MainLayout::Arrange(g, 9600, 9000, Status, {}, ToolBarNeeds),
+              MainLayout::Arrange(MainGeometry::Designed(), 9600, 9000, Status, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ShortFrames,
+                         ::testing::Values(Short{6000, true}, Short{5000, false}));
+
 TEST(MainLayout, ATinyClientAreaAppliesNoNegativeSize) {
     const MainGeometry before = MainGeometry::Designed();
     const MainGeometry g = MainLayout::Arrange(before, 100, 1000, Status, {});

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +16,13 @@ namespace Testing {
 namespace {
 
 pid_t Spawn(const QList<QByteArray>& arguments, int keepOpen = -1) {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
+    // Ends with the test process however that ends, killed or timed out included.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+        _exit(127);
     for (int fd = 3; fd < 256; ++fd)
         if (fd != keepOpen)
             close(fd);

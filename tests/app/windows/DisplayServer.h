@@ -7,7 +7,7 @@
 namespace Testing {
 
 // An X server (Xvfb) on a display number it picks itself, with the openbox window manager on
-// it; both end with this object, by their process ids.
+// it; both end with this object, by their process ids, or with the process that made it.
 class DisplayServer {
 public:
     DisplayServer(int width, int height);

@@ -17,8 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -33,6 +37,7 @@
 #include <csignal>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace Testing {
 namespace {
@@ -88,8 +93,59 @@ TEST_F(MainPlacement, TheLayoutFollowsTheSizeAStartRestores) {
 }
 
 // The first start on a small screen, in a copy of this program of its own at a scale factor of 2
-// on a screen of 1280 by 800 pixels: the room of 640 by 400, narrower than the header row.
+// on a screen of 1280 by 800 pixels: the room of 640 by 400, narrower than the header row and
+// too short for the designed rows and a body.
 class SmallScreen : public WindowsFixture {};
+
+using Named = std::vector<std::pair<const char*, QWidget*>>;
+
+QRect InFrame(const Tavrel::MainControls& c, const QWidget* control) {
+    return {control->mapTo(c.fra2, QPoint()), control->size()};
+}
+
+// Each control shown, wholly inside its group and the message frame, and clear of the others.
+void ExpectWhole(const Tavrel::MainControls& c, const Named& named) {
+    const QRect inside = c.fra2->contentsRect();
+    for (const auto& [name, control] : named) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(control->isVisible());
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+        const QRect r = InFrame(c, control);
+        EXPECT_TRUE(inside.contains(r))
+            << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+        for (const auto& [other, neighbour] : named)
+            if (neighbour != control && control->parentWidget() != neighbour) {
+                EXPECT_FALSE(r.intersects(InFrame(c, neighbour))) << other;
+            }
+    }
+}
+
+// Every label of the frame starts within the body's column, not left of it.
+void ExpectLabelsInBodyColumn(const Tavrel::MainControls& c, const QWidget* body) {
+    const int left = InFrame(c, body).left();
+    for (const QLabel* label : c.fra2->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->isVisible()) {
+            EXPECT_GE(label->x(), left) << label->text().toStdString();
+        }
+}
+
+// The pixels of the formatting bar that none of its controls covers, as the screen has them:
+// how many differ from the window's background.
+int BarPixelsNotBackground(const Tavrel::MainControls& c) {
+    const QImage shown = c.fra2->grab().toImage();
+    const QColor background = c.fra[3]->palette().color(QPalette::Window);
+    const QRect bar = InFrame(c, c.fra[3]) & c.fra2->rect();
+    int differing = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x) {
+            const QPoint inBar = c.fra[3]->mapFrom(c.fra2, QPoint(x, y));
+            const QWidget* at = c.fra[3]->childAt(inBar);
+            if (!at && shown.pixelColor(x * shown.width() / c.fra2->width(),
+                                        y * shown.height() / c.fra2->height()) != background)
+                ++differing;
+        }
+    return differing;
+}
 
 TEST_F(SmallScreen, AtScaleFactorTwoTheFirstWindowShowsEveryControlWhole) {
     if (qEnvironmentVariableIsSet("CORVIMO_SMALL_SCREEN")) {
@@ -106,56 +162,91 @@ TEST_F(SmallScreen, AtScaleFactorTwoTheFirstWindowShowsEveryControlWhole) {
         const auto& c = main.Controls();
         // Fitted by the window manager, frame and all (its margins of odd device pixels round
         // up to one logical pixel more), and laid out for that size.
-        ASSERT_TRUE(WaitUntil([&] {
+        const auto fitted = [&] {
             return room.adjusted(0, 0, 1, 1).contains(main.frameGeometry()) &&
                    main.frameGeometry() != main.geometry() &&
                    c.fra2->width() == main.centralWidget()->width() - 12;
-        })) << main.frameGeometry().width()
-            << 'x' << main.frameGeometry().height();
+        };
+        ASSERT_TRUE(WaitUntil(fitted))
+            << main.frameGeometry().width() << 'x' << main.frameGeometry().height();
 
-        const std::pair<const char*, QWidget*> named[] = {{"Account label", c.lbl[32]},
-                                                          {"account", c.cbb[6]},
-                                                          {"account button", c.sbtMain[0]},
-                                                          {"Sender label", c.lbl[90]},
-                                                          {"sender Actual", c.opt[0]},
-                                                          {"sender Custom", c.opt[1]},
-                                                          {"sender", c.cbb[0]},
-                                                          {"sender button", c.sbtMain[1]},
-                                                          {"Reply Receiver label", c.lbl[98]},
-                                                          {"reply Actual", c.opt[2]},
-                                                          {"reply Custom", c.opt[3]},
-                                                          {"reply receiver", c.cbb[1]},
-                                                          {"reply button", c.sbtMain[2]},
-                                                          {"Email Type label", c.lbl[89]},
-                                                          {"Plain Text", c.opt[9]},
-                                                          {"Rich Text", c.opt[8]},
-                                                          {"Encoding label", c.lbl[88]},
-                                                          {"encoding", c.cbb[2]},
-                                                          {"To", c.txt[0]},
-                                                          {"Subject", c.utbSubject}};
-        const QRect inside = c.fra2->contentsRect();
-        for (const auto& [name, control] : named) {
-            SCOPED_TRACE(name);
-            ASSERT_TRUE(control->isVisible());
-            // Wholly inside its own group and the message frame.
-            EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
-            const QRect r(control->mapTo(c.fra2, QPoint()), control->size());
-            EXPECT_TRUE(inside.contains(r)) << r.x() << ',' << r.y() << ' ' << r.width();
-            for (const auto& [other, neighbour] : named) {
-                const QRect n(neighbour->mapTo(c.fra2, QPoint()), neighbour->size());
-                if (neighbour != control && control->parentWidget() != neighbour)
-                    EXPECT_FALSE(r.intersects(n)) << other;
-            }
-        }
+        const std::pair<const char*, QWidget*> rows[] = {{"Account label", c.lbl[32]},
+                                                         {"account", c.cbb[6]},
+                                                         {"account button", c.sbtMain[0]},
+                                                         {"Sender label", c.lbl[90]},
+                                                         {"sender Actual", c.opt[0]},
+                                                         {"sender Custom", c.opt[1]},
+                                                         {"sender", c.cbb[0]},
+                                                         {"sender button", c.sbtMain[1]},
+                                                         {"Reply Receiver label", c.lbl[98]},
+                                                         {"reply Actual", c.opt[2]},
+                                                         {"reply Custom", c.opt[3]},
+                                                         {"reply receiver", c.cbb[1]},
+                                                         {"reply button", c.sbtMain[2]},
+                                                         {"To", c.txt[0]},
+                                                         {"CC", c.txt[1]},
+                                                         {"BCC", c.txt[2]},
+                                                         {"Subject", c.utbSubject},
+                                                         {"Attachments label", c.lbl[96]},
+                                                         {"attachments", c.lsv0},
+                                                         {"remove all attachments", c.sbt[4]},
+                                                         {"Date label", c.lbl[93]},
+                                                         {"Email Type label", c.lbl[89]},
+                                                         {"Plain Text", c.opt[9]},
+                                                         {"Rich Text", c.opt[8]},
+                                                         {"Encoding label", c.lbl[88]},
+                                                         {"encoding", c.cbb[2]}};
+        Named named(std::begin(rows), std::end(rows));
+        ExpectWhole(c, named);
         // The boxes show their text, not only their arrows.
         for (const QWidget* box : {c.cbb[6], c.cbb[0], c.cbb[1]})
             EXPECT_GE(box->width(), 80);
         EXPECT_GE(c.cbb[2]->width(), 120);
         EXPECT_EQ(Overlapping(c.fra2).join(u',').toStdString(), "");
         EXPECT_EQ(ClippedCaptions(&main).join(u',').toStdString(), "");
-        // The body is still there below the rows.
+        // The plain body below the rows, several lines high and whole.
+        const int line = c.utbContent->fontMetrics().lineSpacing();
+        ExpectWhole(c, {{"plain body", static_cast<QWidget*>(c.utbContent)}});
         EXPECT_GT(c.utbContent->geometry().top(), c.cbb[2]->geometry().bottom());
-        EXPECT_LT(c.utbContent->geometry().bottom(), c.fra2->height());
+        EXPECT_GE(c.utbContent->height(), 4 * line);
+        ExpectLabelsInBodyColumn(c, c.utbContent);
+
+        // Rich Text, chosen with the mouse: the real editor and its formatting bar below the
+        // rows, inside the frame, without a key more.
+        QTest::mouseClick(c.opt[8], Qt::LeftButton, {}, QPoint(6, c.opt[8]->height() / 2));
+        ASSERT_TRUE(
+            WaitUntil([&] { return c.sst->isVisible() && c.fra[3]->isVisible() && fitted(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        named.emplace_back("font", c.cbb[4]);
+        named.emplace_back("font size", c.cbb[5]);
+        ExpectWhole(c, named);
+        const QRect bar = InFrame(c, c.fra[3]);
+        for (const auto& [name, control] : named)
+            if (control->parentWidget() != c.fra[3]) {
+                EXPECT_FALSE(bar.intersects(InFrame(c, control))) << "the bar covers " << name;
+            }
+        const QRect inside = c.fra2->contentsRect();
+        const QRect rich = InFrame(c, c.sst);
+        EXPECT_TRUE(inside.contains(rich))
+            << rich.x() << ',' << rich.y() << ' ' << rich.width() << 'x' << rich.height();
+        EXPECT_GE(bar.top(), inside.top());
+        EXPECT_LE(bar.bottom(), inside.bottom());
+        EXPECT_GT(rich.top(), c.cbb[2]->geometry().bottom());
+        const QRect editor = InFrame(c, c.dhe);
+        EXPECT_TRUE(rich.contains(editor));
+        EXPECT_GT(editor.top(), bar.bottom()) << "the bar covers the editor";
+        EXPECT_GE(c.dhe->height(), 2 * line);
+        ExpectLabelsInBodyColumn(c, c.sst);
+
+        // Expanded by F6: the body over the rows, which neither its bar nor a label shows
+        // through or beside it.
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        // F6 through the X server, to the window's focus as a user's key goes (the editor's).
+        ASSERT_EQ(QProcess::execute("xdotool", {"key", "F6"}), 0);
+        ASSERT_TRUE(WaitUntil([&] { return main.Expanded() && c.sst->y() <= c.cbb[6]->y(); }));
+        ExpectLabelsInBodyColumn(c, c.sst);
+        EXPECT_EQ(BarPixelsNotBackground(c), 0);
         return;
     }
     QProcess copy;
@@ -165,9 +256,19 @@ TEST_F(SmallScreen, AtScaleFactorTwoTheFirstWindowShowsEveryControlWhole) {
     env.insert("QT_SCALE_FACTOR", "2");
     copy.setProcessEnvironment(env);
     copy.setProcessChannelMode(QProcess::MergedChannels);
+    // A group of its own: a copy that never ends is ended with all it started (its X server,
+    // window manager and editor processes), by the group's id.
+    copy.setChildProcessModifier([] { ::setpgid(0, 0); });
     copy.start(QCoreApplication::applicationFilePath(),
                {"--gtest_filter=SmallScreen.AtScaleFactorTwoTheFirstWindowShowsEveryControlWhole"});
-    ASSERT_TRUE(copy.waitForFinished(Testing::BusyMachineMs));
+    ASSERT_TRUE(copy.waitForStarted());
+    const qint64 group = copy.processId();
+    const bool ended = copy.waitForFinished(Testing::BusyMachineMs);
+    if (!ended) {
+        ::kill(-pid_t(group), SIGKILL);
+        copy.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the copy did not end in time";
     const QByteArray output = copy.readAll();
     EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
