@@ -54,7 +54,7 @@ TEST(PictureSource, ReferencesResolveAsThePageResolvesThem) {
 
 // A chosen file goes into the page under a reference that names it again, whatever its name.
 TEST(PictureSource, AReferenceToAPathNamesThatPath) {
-    for (const QString path :
+    for (const QString& path :
          {u"/d/p1.png"_qs, u"/d/50%41 #1?v=2\\x b.png"_qs, QStringLiteral("/d/中 &amp;.png")}) {
         const PictureSource source = PictureSource::Of(PictureSource::ReferenceTo(path));
         EXPECT_EQ(source.kind(), Kind::File) << path.toStdString();

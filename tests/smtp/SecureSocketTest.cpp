@@ -160,8 +160,9 @@ TEST(SecureSocket, ACutWaitEndsAfterItsGraceUnlessTheServerAnswers) {
         EXPECT_EQ(received, answers);
         EXPECT_EQ(socket.WasCut(), !answers);
         EXPECT_EQ(errors, answers ? QList<int>{} : QList<int>{11103});
-        if (answers)
+        if (answers) {
             EXPECT_EQ(data, "220 slow\r\n");
+        }
     }
 }
 
@@ -244,8 +245,9 @@ TEST(ErrorTable, EveryRowMapsItsSocketNumberToItsCodeAndText) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.code, c.number) << c.text;
         EXPECT_EQ(Qpx::ErrorTable::Text(c.code), c.text) << c.number;
-        if (c.socketError != 0)
+        if (c.socketError != 0) {
             EXPECT_EQ(Qpx::ErrorTable::CodeOfSocketError(c.socketError), c.code) << c.socketError;
+        }
     }
     for (const int unknown : {4242, 0}) {
         EXPECT_EQ(Qpx::ErrorTable::CodeOfSocketError(unknown), 0);

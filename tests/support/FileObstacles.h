@@ -26,10 +26,11 @@ inline constexpr struct {
 // Removes whatever stands at path (an empty folder included).
 inline void ClearObstacle(const QString& path) {
     const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
+    if (info.isDir() && !info.isSymLink()) {
         ASSERT_TRUE(QDir().rmdir(path)) << path.toStdString();
-    else if (info.exists() || info.isSymLink())
+    } else if (info.exists() || info.isSymLink()) {
         ASSERT_TRUE(QFile::remove(path)) << path.toStdString();
+    }
 }
 
 inline void PutObstacle(const QString& path, Obstacle obstacle) {

@@ -47,6 +47,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -295,8 +296,9 @@ TEST_F(ManualSendTest, F5NamesARefusedMacrosFileOrPasswordKey) {
                 << boxes.join(u'|').toStdString();
             const QList<Peers::ReceivedMail> mails = server->messages();
             ASSERT_EQ(mails.size(), before + (file.sent ? 1 : 0));
-            if (file.sent)
+            if (file.sent) {
                 EXPECT_EQ(mails.last().authUser, "user");
+            }
             Testing::ClearObstacle(file.file);
             ASSERT_TRUE(QFile::rename(saved, file.file));
         }
@@ -487,8 +489,13 @@ TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {
 // naming nothing; one that cannot go on the wire is refused by the check, named.
 TEST_F(ManualSendTest, AnAddressWithoutAWireFormIsRefusedByTheCheckByName) {
     Compose();
-    for (const QString& address : {u"x@a\u2028b.org"_qs, u"x@a\u200Db.org"_qs,
-                                   QString(u"x@"_qs + QString(60, u'ä') + u".de"_qs)}) {
+    const QString longLabel = QString(60, u'ä');
+    // Named so the user sees what is wrong: unseen characters as their code points.
+    const std::pair<QString, QString> cases[] = {
+        {u"x@a\u2028b.org"_qs, u"x@a[U+2028]b.org"_qs},
+        {u"x@a\u200Db.org"_qs, u"x@a[U+200D]b.org"_qs},
+        {u"x@"_qs + longLabel + u".de"_qs, u"x@"_qs + longLabel + u".de"_qs}};
+    for (const auto& [address, shown] : cases) {
         boxes.clear();
         main.Controls().txt[0]->clear();
         for (const QChar c : address) { // keys with their text, as any keyboard layout gives
@@ -500,7 +507,7 @@ TEST_F(ManualSendTest, AnAddressWithoutAWireFormIsRefusedByTheCheckByName) {
         ASSERT_EQ(main.Controls().txt[0]->text(), address);
         QTest::keyClick(&main, Qt::Key_F5);
         ASSERT_TRUE(SendEnds());
-        EXPECT_EQ(boxes, QStringList{u'\'' + address + u"' "_qs +
+        EXPECT_EQ(boxes, QStringList{u'\'' + shown + u"' "_qs +
                                      Mailcore::Tips::GetTip(QStringLiteral("INVALID_TO"))});
         EXPECT_EQ(QApplication::focusWidget(), main.Controls().txt[0]);
     }

@@ -188,8 +188,9 @@ TEST_F(KillHarness, MacrosToppedUpAndRefreshed) {
                for (const QString& line : lines)
                    names.insert(line.section(u'\t', 0, 0));
                EXPECT_EQ(names.size(), lines.size()) << "a macro line doubled";
-               if (run >= 0)
+               if (run >= 0) {
                    EXPECT_TRUE(lines.contains("{My Full Name}\tAnn Lee\tMy Information\tU"));
+               }
            });
 }
 
@@ -228,10 +229,11 @@ TEST_F(KillHarness, TemplatesUpgradedExactlyOnce) {
                 const QString stored = IniFile::Read(head(lane, i), "Head", "Subject");
                 const QString decoded =
                     QString::fromUtf8(QByteArray::fromBase64(stored.toLatin1()));
-                if (run >= 0)
+                if (run >= 0) {
                     ASSERT_EQ(decoded, subject(i)) << i;
-                else
+                } else {
                     ASSERT_TRUE(stored == subject(i) || decoded == subject(i)) << i;
+                }
             }
         },
         4);
@@ -358,8 +360,9 @@ TEST_F(KillHarness, ImportKilledAnywhere) {
         const QString added = versionOf("Added");
         EXPECT_TRUE(added.isEmpty() || added == u"new");
         EXPECT_EQ(listed.contains("Added"), !added.isEmpty());
-        if (run >= 0)
+        if (run >= 0) {
             EXPECT_EQ(added, "new");
+        }
         EXPECT_EQ(Read(t + "head_Mine.dll"), localOnly);
 
         const QStringList signs = lines(paths.psSignsFile);
@@ -371,8 +374,9 @@ TEST_F(KillHarness, ImportKilledAnywhere) {
         EXPECT_EQ(Read(s + "sign_Linked.dll"), linkedStill ? "" : "new Linked");
         EXPECT_TRUE(linkedStill || signs.contains("Linked\t"));
         EXPECT_EQ(Read(s + "sign_Added.dll"), signs.contains("Added\t") ? "new Added" : "");
-        if (run >= 0)
+        if (run >= 0) {
             EXPECT_EQ(signs, (QStringList{"Plain\t", "Linked\t", "Mine\t", "Added\t"}));
+        }
         for (const QString& folder : {paths.psTemplatesPath, paths.psSignsPath})
             EXPECT_TRUE(
                 QDir(folder)

@@ -141,9 +141,10 @@ TEST_F(RefusedFiles, EachStoredFileIsRefusedByNameAndTheReaderGoesOnAsWithoutIt)
             EXPECT_EQ(file.read(), without);
             EXPECT_TRUE(warnings().contains(Platform::StoredFile::Refusal(file.file, file.kind)))
                 << warnings().join(u'\n').toStdString();
-            if (file.file == paths.psMacrosFile) // and so in the send's log
+            if (file.file == paths.psMacrosFile) { // and so in the send's log
                 EXPECT_EQ(MacroExpander(paths.psMacrosFile).Unread(),
                           Platform::StoredFile::Refusal(file.file, file.kind));
+            }
             Clear(file.file);
         }
         // The file back, the program reads it again.

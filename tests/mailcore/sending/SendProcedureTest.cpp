@@ -551,8 +551,9 @@ TEST_F(SendProcedureTest, AFailedWriteStopsTheRunBeforeTheNextRecipient) {
             "(nothing was sent\\.|the run stopped before [abc]@example\\.org\\.\n"
             "Stopped: [0-2] of 3 message\\(s\\) sent\\.)$"_qs);
         EXPECT_TRUE(box.match(host.boxes[0]).hasMatch()) << host.boxes[0].toStdString();
-        if (host.boxes[0].endsWith(u"; nothing was sent."_qs))
+        if (host.boxes[0].endsWith(u"; nothing was sent."_qs)) {
             EXPECT_EQ(server.messages().size(), first);
+        }
 
         EXPECT_EQ(Procedure()->Run(fields).outcome, SendProcedure::Outcome::Sent);
         QStringList to;
