@@ -2,6 +2,7 @@
 
 #include "app/editor/ColourPalette.h"
 #include "app/shell/CaptionRow.h"
+#include "app/shell/MainLayout.h"
 
 #include "foundation/ControlName.h"
 #include "unitext/UniText.h"
@@ -123,6 +124,7 @@ constexpr std::pair<int, const char*> BarButtons[] = {
     {6, "B"},       {7, "I"},       {8, "U"},       {9, "A"},       {10, "Bg"},
     {14, "1."},     {15, "\u2022"}, {16, "\u21e4"}, {17, "\u21e5"}, {18, "\u2261"},
     {19, "\u2263"}, {20, "\u2261"}, {22, "\u260d"}, {23, "\u2300"}, {24, "\u25a3"}};
+static_assert(std::size(BarButtons) == MainLayout::BarButtons);
 
 } // namespace
 
@@ -244,14 +246,15 @@ MainControls::MainControls(QWidget* client) {
     fra[3]->setAutoFillBackground(true);
     cbb[4] = Make<QComboBox>(fra[3], "cbb", 4);
     cbb[4]->setAccessibleName(QStringLiteral("Font"));
-    Place(cbb[4], {60, 82, 2100, 315});
+    // On one line until the layout fits the bar to the frame.
+    const std::vector<TwipRect> bar = MainLayout::BarPlaces(std::numeric_limits<double>::max());
+    Place(cbb[4], bar[0]);
     cbb[5] = Make<QComboBox>(fra[3], "cbb", 5);
     cbb[5]->setAccessibleName(QStringLiteral("Font size"));
-    Place(cbb[5], {2220, 82, 720, 315});
-    double left = 3030;
-    for (const auto& [index, face] : BarButtons) {
-        sbt[index] = Button(fra[3], "sbt", index, QString::fromUtf8(face), {left, 90, 300, 300});
-        left += 375;
+    Place(cbb[5], bar[1]);
+    for (size_t i = 0; i < std::size(BarButtons); ++i) {
+        const auto& [index, face] = BarButtons[i];
+        sbt[index] = Button(fra[3], "sbt", index, QString::fromUtf8(face), bar[2 + i]);
     }
     fra[3]->hide();
 
@@ -378,6 +381,11 @@ void MainControls::Apply(const MainGeometry& g) const {
     Place(sbt[3], g.sbt3);
     Place(sbt[4], g.sbt4);
     Place(fra[3], g.fra3);
+    const std::vector<TwipRect> bar = MainLayout::BarPlaces(g.fra3.Width);
+    Place(cbb[4], bar[0]);
+    Place(cbb[5], bar[1]);
+    for (size_t i = 0; i < std::size(BarButtons); ++i)
+        Place(sbt[BarButtons[i].first], bar[2 + i]);
     Place(sst, g.sst);
     Place(utbContent, g.utbContent);
     // The views sit below the tab headers, which the page already leaves out.

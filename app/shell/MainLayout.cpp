@@ -1,6 +1,7 @@
 #include "app/shell/MainLayout.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,12 @@ constexpr double FirstRowTop = 180;
 constexpr double MinPitch = 330;
 constexpr double DesignedFrameTop = 1095;
 constexpr double ToolBarGap = 15;
+// The formatting bar as designed: one line of controls, BarMargin from its edges.
+constexpr double BarHeight = 480;
+constexpr double BarMargin = 60;
+// Its wrapped lines at the pitch of packed rows: a bar that wraps sits in a narrow window,
+// where the body needs every line of height it can keep.
+constexpr double BarLineStep = MinPitch;
 
 void SetSize(double& field, double value) {
     if (value >= 0)
@@ -43,11 +50,26 @@ void After(TwipRect& control, const TwipRect& before) {
     control.Left = before.Left + before.Width + Gap;
 }
 
-// The rich body's views follow sst's height.
+// The rich body's views follow sst's height; the editor also leaves the bar's extra lines.
 void FitViewHeights(MainGeometry& g) {
-    SetSize(g.dhe.Height, g.sst.Height - EditorMargin - TabHeaderRoom);
-    g.utbSource.Height = g.dhe.Height;
-    g.web.Height = g.dhe.Height;
+    SetSize(g.utbSource.Height, g.sst.Height - EditorMargin - TabHeaderRoom);
+    g.web.Height = g.utbSource.Height;
+    SetSize(g.dhe.Height, g.utbSource.Height - (g.fra3.Height - BarHeight));
+}
+
+// The bar as wide as its controls need on one line, or what the frame leaves beside the tabs;
+// as tall as its lines of controls.
+void FitBar(MainGeometry& g, double frameWidth) {
+    const TwipRect last = MainLayout::BarPlaces(std::numeric_limits<double>::max()).back();
+    SetSize(g.fra3.Width,
+            std::min(last.Left + last.Width + BarMargin, frameWidth - g.fra3.Left - Gap));
+    const TwipRect lowest = MainLayout::BarPlaces(g.fra3.Width).back();
+    g.fra3.Height = BarHeight + lowest.Top - last.Top;
+}
+
+// The least height of the shown body: a few lines, and for the rich body its bar's extra lines.
+double UsableBodyHeight(const MainGeometry& g, MainLayout::Body body) {
+    return UsableBody + (body.Plain ? 0 : g.fra3.Height - BarHeight);
 }
 
 // The shown body from top down to 90 above the frame's bottom.
@@ -238,6 +260,10 @@ MainGeometry MainLayout::Arrange(MainGeometry g, double width, double height, do
                                  Body body, double toolBarNeeds) {
     SetSize(g.fra2.Width, width - 2 * Gap);
     const double frameWidth = g.fra2.Width;
+    FitBar(g, frameWidth);
+    // The rich body's editor starts below the bar's extra lines and still shows a few lines.
+    const double barDrop = g.fra3.Height - BarHeight;
+    const double usableBody = UsableBodyHeight(g, body);
 
     // The rows above the body, wrapped where the frame is too narrow for them.
     MainGeometry designed = MainGeometry::Designed();
@@ -259,7 +285,7 @@ MainGeometry MainLayout::Arrange(MainGeometry g, double width, double height, do
     // A short frame: the toolbar's spare height first, then the gaps between the rows.
     const double frameRoom = height - statusHeight - 45;
     const auto shortBy = [&](double top) {
-        return NormalBodyTop + g.drop + Gap + UsableBody - (frameRoom - top);
+        return NormalBodyTop + g.drop + Gap + usableBody - (frameRoom - top);
     };
     const double lift = std::clamp(shortBy(DesignedFrameTop), 0.0,
                                    std::max(0.0, DesignedFrameTop - toolBarNeeds - ToolBarGap));
@@ -269,7 +295,7 @@ MainGeometry MainLayout::Arrange(MainGeometry g, double width, double height, do
     const double rowsEnd = NormalBodyTop + g.drop;
     const double lastRow = g.cbb2.Top;
     const double belowLastRow = rowsEnd - lastRow;
-    const double wanted = frameHeight - Gap - UsableBody - belowLastRow - FirstRowTop;
+    const double wanted = frameHeight - Gap - usableBody - belowLastRow - FirstRowTop;
     const double factor = std::clamp(wanted / (lastRow - FirstRowTop), MinPitch / LineStep, 1.0);
     if (factor < 1) {
         Compact(g, factor);
@@ -288,6 +314,7 @@ MainGeometry MainLayout::Arrange(MainGeometry g, double width, double height, do
     SetSize(g.sst.Height, frameHeight - g.sst.Top - Gap);
     g.utbContent = {Gap, g.sst.Top, g.sst.Width, g.sst.Height};
     SetSize(g.dhe.Width, g.sst.Width - EditorMargin);
+    g.dhe.Top = MainGeometry::Designed().dhe.Top + barDrop;
     FitViewHeights(g);
     g.utbSource.Width = g.dhe.Width;
     g.web.Width = g.dhe.Width;
@@ -298,6 +325,32 @@ MainGeometry MainLayout::Arrange(MainGeometry g, double width, double height, do
             g.fra3.Top = 100;
     }
     return g;
+}
+
+bool MainLayout::BodyFits(const MainGeometry& g, Body body) {
+    // Below the rows, where the body starts when it is not expanded; a fraction of a twip is
+    // what packing the rows leaves of rounding.
+    const double room = g.fra2.Height - (NormalBodyTop + g.drop) - Gap;
+    return room + 0.5 >= UsableBodyHeight(g, body);
+}
+
+std::vector<TwipRect> MainLayout::BarPlaces(double width) {
+    std::vector<TwipRect> places{{BarMargin, 82, 2100, 315}, {2220, 82, 720, 315}};
+    for (int i = 0; i < BarButtons; ++i)
+        places.push_back({3030.0 + 375 * i, 90, 300, 300});
+    // A control past the bar's right edge starts a new line, and those after it follow it.
+    double shift = 0;
+    double drop = 0;
+    for (TwipRect& r : places) {
+        const double left = r.Left - shift;
+        if (left > BarMargin && left + r.Width > width - BarMargin) {
+            shift = r.Left - BarMargin;
+            drop += BarLineStep;
+        }
+        r.Left -= shift;
+        r.Top += drop;
+    }
+    return places;
 }
 
 MainGeometry MainLayout::Expand(MainGeometry g, bool plain) {

@@ -58,7 +58,7 @@ MainToolBar::MainToolBar(QWidget* parent) : bar_(new QToolBar(parent)), images_(
     bar_->setObjectName(QStringLiteral("tlb"));
     bar_->setMovable(false);
     bar_->setFloatable(false);
-    bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ShowCaptions(true);
     bar_->setIconSize(QSize(20, 20));
     for (const Entry& entry : Entries) {
         if (entry.image < 0) {
@@ -69,6 +69,10 @@ MainToolBar::MainToolBar(QWidget* parent) : bar_(new QToolBar(parent)), images_(
             bar_->addAction(images_.value(entry.image), QString::fromLatin1(entry.caption));
         button->setCheckable(QLatin1String(entry.caption) == QLatin1String("OBO"));
     }
+}
+
+void MainToolBar::ShowCaptions(bool show) const {
+    bar_->setToolButtonStyle(show ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
 }
 
 QAction* MainToolBar::Button(int number) const {

@@ -295,9 +295,21 @@ void frmPubMain::Layout() {
     const double status = statusBar()->height() * TwipsPerPixel;
     const double height = client_->height() * TwipsPerPixel + status;
     QToolBar* bar = toolBar_->Bar();
-    geometry_ = MainLayout::Arrange(geometry_, width, height, status,
-                                    {Expanded(), controls_->opt[9]->isChecked()},
-                                    bar->sizeHint().height() * TwipsPerPixel);
+    const MainLayout::Body body{Expanded(), controls_->opt[9]->isChecked()};
+    const auto arrange = [&] {
+        return MainLayout::Arrange(geometry_, width, height, status, body,
+                                   bar->sizeHint().height() * TwipsPerPixel);
+    };
+    toolBar_->ShowCaptions(true);
+    MainGeometry arranged = arrange();
+    // A window too short for the message's rows and a usable body (a small screen at a large
+    // scale) takes the height of the toolbar's captions too: its buttons show their images
+    // alone and keep their captions and tips.
+    if (!MainLayout::BodyFits(arranged, body)) {
+        toolBar_->ShowCaptions(false);
+        arranged = arrange();
+    }
+    geometry_ = arranged;
     // The toolbar takes the height above the message frame.
     bar->setGeometry(0, 0, client_->width(), ToPixels(geometry_.fra2).top() - 1);
     controls_->Apply(geometry_);

@@ -169,6 +169,8 @@ TEST_P(ShortFrames, GiveTheBodyRoomWithoutCoveringARow) {
         EXPECT_DOUBLE_EQ(g.utbContent.Height, UsableBody);
     else
         EXPECT_LT(g.utbContent.Height, UsableBody);
+    // What tells the window to free height elsewhere (its toolbar's captions).
+    EXPECT_EQ(MainLayout::BodyFits(g, {}), c.roomForBody);
     EXPECT_EQ(MainLayout::Arrange(g, 9600, c.height, Status, {}, ToolBarNeeds), g);
     EXPECT_EQ(MainLayout::Restore(MainLayout::Expand(g, false), false).sst.Top, g.sst.Top);
 
@@ -179,6 +181,27 @@ TEST_P(ShortFrames, GiveTheBodyRoomWithoutCoveringARow) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, ShortFrames,
                          ::testing::Values(Short{6000, true}, Short{5000, false}));
+
+// The formatting bar on one line as designed; narrower, its controls wrap onto more lines, each
+// whole inside the bar, in their order, none over another.
+TEST(MainLayout, ANarrowFormattingBarWrapsItsControlsWholeAndApart) {
+    const std::vector<TwipRect> designed = MainLayout::BarPlaces(8640);
+    ASSERT_EQ(designed.size(), 2u + MainLayout::BarButtons);
+    EXPECT_EQ(designed.back().Top, 90);
+    EXPECT_EQ(designed.back().Right(), 8580);
+    for (const double width : {6225.0, 3000.0}) {
+        const std::vector<TwipRect> places = MainLayout::BarPlaces(width);
+        EXPECT_GT(places.back().Top, designed.back().Top) << width;
+        for (size_t i = 0; i < places.size(); ++i) {
+            EXPECT_GE(places[i].Left, 60) << width << ' ' << i;
+            EXPECT_LE(places[i].Right(), width - 60) << width << ' ' << i;
+            for (size_t j = i + 1; j < places.size(); ++j) {
+                EXPECT_FALSE(Overlap(places[i], places[j])) << width << ' ' << i << '/' << j;
+                EXPECT_LE(places[i].Top, places[j].Top) << width << ' ' << i << '/' << j;
+            }
+        }
+    }
+}
 
 TEST(MainLayout, ATinyClientAreaAppliesNoNegativeSize) {
     const MainGeometry before = MainGeometry::Designed();

@@ -12,6 +12,7 @@
 #include "tests/support/PollWait.h"
 #include "tests/support/UnusableLocks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,20 @@ TEST_F(SmallScreen, AtScaleFactorTwoTheFirstWindowShowsEveryControlWhole) {
         EXPECT_GT(editor.top(), bar.bottom()) << "the bar covers the editor";
         EXPECT_GE(c.dhe->height(), 2 * line);
         ExpectLabelsInBodyColumn(c, c.sst);
+        // Every control of the bar whole, on as many lines as the frame's width needs, and its
+        // last button is what a click at its centre reaches.
+        const Named buttons = {
+            {"sbt(6)", c.sbt[6]},   {"sbt(7)", c.sbt[7]},   {"sbt(8)", c.sbt[8]},
+            {"sbt(9)", c.sbt[9]},   {"sbt(10)", c.sbt[10]}, {"sbt(14)", c.sbt[14]},
+            {"sbt(15)", c.sbt[15]}, {"sbt(16)", c.sbt[16]}, {"sbt(17)", c.sbt[17]},
+            {"sbt(18)", c.sbt[18]}, {"sbt(19)", c.sbt[19]}, {"sbt(20)", c.sbt[20]},
+            {"sbt(22)", c.sbt[22]}, {"sbt(23)", c.sbt[23]}, {"sbt(24)", c.sbt[24]}};
+        Named barControls = {{"font", c.cbb[4]}, {"font size", c.cbb[5]}};
+        barControls.insert(barControls.end(), buttons.begin(), buttons.end());
+        ExpectWhole(c, barControls);
+        QPushButton* last = c.sbt[24];
+        const QPoint centre = last->mapToGlobal(last->rect().center());
+        EXPECT_EQ(QApplication::widgetAt(centre), last);
 
         // Expanded by F6: the body over the rows, which neither its bar nor a label shows
         // through or beside it.
