@@ -30,10 +30,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -239,6 +241,15 @@ protected:
         poll.stop();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    // The HTML part of a delivered mail, as a strict reader decodes it.
+    static QString DeliveredHtml(const Peers::ReceivedMail& mail) {
+        for (const QJsonObject& part :
+             Peers::MimeReader::parts(Peers::MimeReader::readBytes(mail.data)))
+            if (part[u"content_type"].toString() == u"text/html")
+                return part[u"text"].toString();
+        return {};
     }
 
     static void WriteTemplate(const QString& name, const QString& content, bool plain = false) {
@@ -603,34 +614,9 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
     }
 }
 
-TEST_F(EditorWindowTest, APageThatNeverAnswersKeepsTheBodyAndSaysSo) {
-    Start();
-    Click(C().opt[8]);
-    TypeInEditor(QStringLiteral("kept text"));
-    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
-    ShowTab(1);
-    ShowTab(0);
-    const QString source = C().utbSource->Text();
-    ASSERT_TRUE(source.contains(u"kept text"));
-
-    Tavrel::WebHtmlEditor::AnswerTimeout(2000);
-    StoppedPage stopped(Editor().View()->page()->renderProcessPid());
-    ASSERT_TRUE(stopped.Stopped());
-    ClickTab(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
-    EXPECT_EQ(C().sst->currentIndex(), 0) << "Design, which holds the document, shows again";
-    EXPECT_EQ(C().utbSource->Text(), source);
-    EXPECT_TRUE(main->Panel(1)->text().contains(QStringLiteral("did not answer")))
-        << main->Panel(1)->text().toStdString();
-    stopped.Resume();
-    Tavrel::WebHtmlEditor::AnswerTimeout(30000);
-
-    // The page answers again: the body is all there and the switch works.
-    ShowTab(1);
-    EXPECT_TRUE(C().utbSource->Text().contains(u"kept text"));
-}
-
-TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
+// A page that stops answering for a while delays a switch, Save and F5, and the status line
+// says the window waits; once it goes on, each completes with the whole body.
+TEST_F(EditorWindowTest, ABusyPageDelaysSwitchSaveAndSendUntilItAnswers) {
     Peers::SmtpServer server;
     ASSERT_TRUE(server.isRunning());
     DefaultAccountOn(server);
@@ -647,17 +633,59 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
     TypeInEditor(QStringLiteral(" and more"));
     ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"and more"); }));
 
-    Tavrel::WebHtmlEditor::AnswerTimeout(2000);
+    const auto waiting = [this] {
+        return QTest::qWaitFor(
+            [this] { return main->Panel(1)->text().contains(QLatin1String("busy")); }, 10000);
+    };
     StoppedPage stopped(Editor().View()->page()->renderProcessPid());
     ASSERT_TRUE(stopped.Stopped());
-    const auto said = [this](const char* what) {
-        return main->Panel(1)->text().contains(QLatin1String(what));
-    };
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(waiting()) << main->Panel(1)->text().toStdString();
+    EXPECT_EQ(ReadAll(TemplateFile("content", "Kept")), stored);
+    Keys(Qt::Key_F5);
+    ClickTab(1);
+    EXPECT_TRUE(main->ViewSwitching());
+    EXPECT_TRUE(server.messages().isEmpty());
+    stopped.Resume();
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 60000));
+    EXPECT_EQ(C().sst->currentIndex(), 1);
+    EXPECT_TRUE(C().utbSource->Text().contains(u"kept text and more"));
+    EXPECT_TRUE(ReadAll(TemplateFile("content", "Kept")).contains("kept text and more"));
+    EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_TRUE(DeliveredHtml(server.messages()[0]).contains(u"kept text and more"));
+}
+
+// A page whose render process ended cannot give the body: Save and F5 say so in a box and
+// neither saves nor sends anything; Print says so in the status line.
+TEST_F(EditorWindowTest, AGonePageSavesSendsAndPrintsNothing) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Kept"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    TypeInEditor(QStringLiteral("kept text"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
+    Command(Qt::Key_S, Qt::ControlModifier);
+    const QByteArray stored = ReadAll(TemplateFile("content", "Kept"));
+    ASSERT_TRUE(stored.contains("kept text"));
+    TypeInEditor(QStringLiteral(" and more"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"and more"); }));
+
+    QSignalSpy ended(Editor().View()->page(), &QWebEnginePage::renderProcessTerminated);
+    ASSERT_EQ(::kill(pid_t(Editor().View()->page()->renderProcessPid()), SIGKILL), 0);
+    ASSERT_TRUE(ended.wait(30000));
     Command(Qt::Key_F5);
     EXPECT_FALSE(main->SendRunning());
-    EXPECT_TRUE(said("nothing was sent")) << main->Panel(1)->text().toStdString();
     Command(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(said("the template was not saved")) << main->Panel(1)->text().toStdString();
+    EXPECT_EQ(boxes, (QStringList{"EDITOR_GONE nothing was sent.",
+                                  "EDITOR_GONE the template was not saved."}));
     EXPECT_EQ(ReadAll(TemplateFile("content", "Kept")), stored);
     EXPECT_TRUE(main->pblnChanged());
     bool printAsked = false;
@@ -668,10 +696,8 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
     Command(Qt::Key_P, Qt::ControlModifier);
     Tavrel::MessagePrinter::SetPrintDialog({});
     EXPECT_FALSE(printAsked);
-    EXPECT_TRUE(said("nothing was printed")) << main->Panel(1)->text().toStdString();
-    stopped.Resume();
-    Tavrel::WebHtmlEditor::AnswerTimeout(30000);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u',').toStdString();
+    EXPECT_TRUE(main->Panel(1)->text().contains(QLatin1String("nothing was printed")))
+        << main->Panel(1)->text().toStdString();
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
@@ -808,4 +834,136 @@ TEST_F(EditorWindowTest, TheFontKeptInTheFontDialogIsNamedInTheMail) {
         if (part[u"content_type"].toString() == u"text/html")
             html = part[u"text"].toString();
     EXPECT_TRUE(html.contains(QStringLiteral("face=\"%1\"").arg(shown))) << html.toStdString();
+}
+
+namespace {
+
+QString Lines(qsizetype bytes) {
+    QStringList lines;
+    qsizetype size = 0;
+    for (int line = 0; size < bytes; ++line) {
+        lines << QStringLiteral("line %1 of the pasted text, words to fill it out").arg(line);
+        size += lines.last().size() + 1;
+    }
+    return lines.join(u'\n');
+}
+
+struct PasteCase {
+    const char* Name;
+    QString Text;
+    // Empty for a plain clipboard.
+    QString Html;
+    bool ByMenu;
+};
+
+} // namespace
+
+// Ctrl+V and Edit > Paste each paste once, as one step: the text lands at the caret, Undo takes
+// exactly the paste back and Redo brings it again, a key typed next lands after it, and the
+// saved body and the delivered mail hold the text once.
+TEST_F(EditorWindowTest, APasteLandsOnceAsOneUndoStep) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    const QString kilobyte = Lines(1024);
+    const QString megabyte = Lines(1024 * 1024);
+    const QString html = QStringLiteral("<b>fett</b> und <i>kursiv</i>");
+    const PasteCase cases[] = {
+        {"KeySmall", kilobyte, {}, false},           {"MenuSmall", kilobyte, {}, true},
+        {"KeyLarge", megabyte, {}, false},           {"MenuLarge", megabyte, {}, true},
+        {"KeyHtml", "fett und kursiv", html, false}, {"MenuHtml", "fett und kursiv", html, true},
+    };
+    for (const PasteCase& paste : cases) {
+        SCOPED_TRACE(paste.Name);
+        const QString name = QString::fromLatin1(paste.Name);
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        Type(C().utbSubject, name);
+        Click(C().txt[0]);
+        QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+        auto* data = new QMimeData;
+        data->setText(paste.Text);
+        if (!paste.Html.isEmpty())
+            data->setHtml(paste.Html);
+        QGuiApplication::clipboard()->setMimeData(data);
+        ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value()); // the new message's page shows
+        TypeInEditor(QStringLiteral("Eins "));
+        const auto before = [&] {
+            return Testing::RenderedText(Editor()).trimmed() == u"Eins";
+        };
+        ASSERT_TRUE(Reaches(before)) << Testing::DocumentHtml(Editor()).toStdString();
+
+        if (paste.ByMenu) {
+            Keys(Qt::Key_E, Qt::AltModifier);
+            QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
+            ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
+            QTest::keyClick(edit, Qt::Key_P);
+        } else {
+            EditorKey(Qt::Key_V, Qt::ControlModifier);
+        }
+        const QString pasted =
+            QStringLiteral("Eins ") + QString(paste.Text).replace(u'\n', QStringLiteral("\r\n"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == pasted; }))
+            << Testing::RenderedText(Editor()).left(200).toStdString();
+        EditorKey(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Reaches(before));
+        EditorKey(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == pasted; }));
+        QTest::keyClicks(EditorInput(), QStringLiteral(" Zwei"));
+        const QString typed = pasted + QStringLiteral(" Zwei");
+        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == typed; }))
+            << Testing::RenderedText(Editor()).right(200).toStdString();
+
+        names = {name};
+        Command(Qt::Key_S, Qt::ControlModifier);
+        const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", name)));
+        EXPECT_EQ(Testing::TextOf(Editor(), saved), typed);
+        Command(Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 120000));
+        EXPECT_EQ(boxes.takeLast(), QStringLiteral("SENT_SUCC"));
+        const QList<Peers::ReceivedMail> mails = server.messages();
+        ASSERT_FALSE(mails.isEmpty());
+        EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(mails.last())), typed);
+        if (!paste.Html.isEmpty())
+            EXPECT_EQ(DeliveredHtml(mails.last()).count(QStringLiteral("<b>fett</b>")), 1);
+    }
+}
+
+// A rich template of ten megabytes opened, then F5 and Ctrl+S at once: the page is still taking
+// it in, so both wait for it, and what is sent and saved is the whole body, never a part.
+TEST_F(EditorWindowTest, ALargeTemplateIsSentAndSavedWholeRightAfterOpening) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    QString content = QStringLiteral("<html><head></head><body>");
+    int paragraphs = 0;
+    while (content.size() < 10 * 1024 * 1024)
+        content += QStringLiteral("<p>paragraph %1 of the large template</p>").arg(paragraphs++);
+    content += QStringLiteral("</body></html>");
+    WriteTemplate(QStringLiteral("Big"), content);
+    Start();
+    const auto count = [](const QString& html) {
+        return html.count(QStringLiteral(" of the large template</p>"));
+    };
+
+    OpenFirstTemplate();
+    Keys(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 600000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 600000));
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    if (boxes == QStringList{"SENT_SUCC"}) {
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(count(DeliveredHtml(mails[0])), paragraphs);
+    } else {
+        EXPECT_TRUE(mails.isEmpty()) << boxes.join(u',').toStdString();
+    }
+
+    boxes.clear();
+    OpenFirstTemplate();
+    overwrite = {MessageBoxSeam::Answer::Yes};
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 600000));
+    const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Big")));
+    EXPECT_EQ(count(saved), paragraphs) << boxes.join(u',').toStdString();
 }
