@@ -69,6 +69,8 @@ void Paste(benchmark::State& state) {
         Tavrel::WebHtmlEditor editor;
         editor.View()->resize(800, 600);
         editor.View()->show();
+        editor.View()->activateWindow(); // the key goes where the user's would
+        QTest::qWaitForWindowActive(editor.View());
         editor.SetDocumentHtml(QStringLiteral("<html><body></body></html>"));
         editor.Focus();
         qint64 gap = 0;

@@ -430,6 +430,7 @@ void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
 
 // Calls given from here on wait until the page has loaded.
 void WebHtmlEditor::BeginLoad(DocumentLoad done) {
+    WatchInput();
     m_Loading = true;
     m_LoadStarted = m_Clock.elapsed();
     m_LoadDone = std::move(done);
@@ -689,8 +690,11 @@ bool WebHtmlEditor::Edits(const QKeyEvent& key) {
 
 bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_View) {
-        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show)
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
+            // Now, so keys given at once are seen, and again once the child is set up.
+            WatchInput();
             QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
+        }
         return false;
     }
     if (HoldWhileLoading(watched, *event))

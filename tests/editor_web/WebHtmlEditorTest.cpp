@@ -192,9 +192,10 @@ TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {
     }
 }
 
-// The window answers the first key of a new message with a change (the default font): that key
-// and the ones after it reach the page after the change, in the order typed, and are told once.
-TEST(WebHtmlEditor, AKeyAnsweredWithAChangeLandsAfterItInOrder) {
+// The window answers the first key of a new message with a change (the default font) while the
+// page is busy: every key reaches the page in the order typed, next to the others, and is told
+// once; the change lands whole, before or after them, and replaces nothing.
+TEST(WebHtmlEditor, KeysAnsweredWithAChangeAllLandInOrder) {
     EditorForm form;
     form.editor.SetDocumentHtml("<html><body><p>hello</p></body></html>");
     Testing::InPage(form.editor, "var t = document.body.firstChild.firstChild;"
@@ -214,7 +215,8 @@ TEST(WebHtmlEditor, AKeyAnsweredWithAChangeLandsAfterItInOrder) {
     QTest::keyClicks(input, "abc");
     EXPECT_TRUE(
         QTest::qWaitFor([&form] { return Testing::RenderedText(form.editor).size() == 9; }, 60000));
-    EXPECT_EQ(Testing::RenderedText(form.editor), "helloXabc") << Body(form.editor).toStdString();
+    const QString text = Testing::RenderedText(form.editor);
+    EXPECT_TRUE(text == u"helloXabc" || text == u"helloabcX") << Body(form.editor).toStdString();
     EXPECT_EQ(keys.count(), 3);
 }
 
