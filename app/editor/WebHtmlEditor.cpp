@@ -262,6 +262,7 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(pa
 
 WebHtmlEditor::~WebHtmlEditor() {
     m_Alive.reset();
+    QCoreApplication::instance()->removeEventFilter(this);
     // The view and its input child send events while they are torn down, when they are no
     // longer views: stop watching them first. The page belongs to the profile's lifetime: it
     // goes first.
@@ -430,7 +431,10 @@ void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
 
 // Calls given from here on wait until the page has loaded.
 void WebHtmlEditor::BeginLoad(DocumentLoad done) {
-    WatchInput();
+    // Input to the view's input child comes before it is known here: watch the whole program
+    // while the document loads.
+    if (!m_Loading)
+        QCoreApplication::instance()->installEventFilter(this);
     m_Loading = true;
     m_LoadStarted = m_Clock.elapsed();
     m_LoadDone = std::move(done);
@@ -449,6 +453,7 @@ void WebHtmlEditor::PageLoaded(bool ok) {
 
 void WebHtmlEditor::EndLoad(bool loaded) {
     m_Loading = false;
+    QCoreApplication::instance()->removeEventFilter(this);
     if (DocumentLoad done = std::exchange(m_LoadDone, {}))
         done(loaded);
     // A held load holds the calls after it again.
@@ -697,9 +702,13 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !m_View || !m_View->isAncestorOf(widget))
+        return false; // the program's other input, seen while a document loads
     if (HoldWhileLoading(watched, *event))
         return true;
-    Announce(*event);
+    if (watched == m_Input)
+        Announce(*event);
     return false;
 }
 

@@ -152,13 +152,11 @@ void frmPubMain::SwitchToRich() {
     menus_->Item(QStringLiteral("menor"))->setChecked(true);
     const QString text = c.utbContent->Text();
     // A fresh document: nothing of an earlier rich body (tables, lists, background) stays, and
-    // an empty body gets nothing the user did not type. The caret starts at the body's start,
-    // above a signature, as in the plain body.
+    // an empty body gets nothing the user did not type.
     richChanges_->AsProgram([&] {
-        views_->Load(text.isEmpty()
-                         ? QString()
-                         : QStringLiteral("<html><head></head><body>") +
-                               PlainTextHtml::FromText(text) + QStringLiteral("</body></html>"));
+        views_->Load(QString());
+        if (!text.isEmpty())
+            editor_->InsertHtml(PlainTextHtml::FromText(text));
     });
     ApplyDefaultFont();
     Layout();
