@@ -8,7 +8,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/paste_bench --benchmark_counters_tabular=true
 //
-// Arguments: the size in KiB, and 0 for the command, 1 for the key.
+// Arguments: the size in KiB, and 0 for the command, 1 for the key (not listed: in this bench's
+// lone view the key has not reached the page yet).
 #include "app/editor/HtmlCommand.h"
 #include "app/editor/WebHtmlEditor.h"
 
@@ -115,7 +116,7 @@ void Paste(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(Paste)
-    ->ArgsProduct({{1024, 4096, 10240}, {0, 1}})
+    ->ArgsProduct({{1024, 4096, 10240}, {0}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
