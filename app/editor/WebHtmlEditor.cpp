@@ -11,12 +11,10 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -31,7 +29,7 @@ namespace {
 
 // How long printing may take before it counts as failed.
 constexpr int kPrintTimeoutMs = 30000;
-// setHtml refuses documents over 2 MB; those load from a file.
+// setHtml refuses documents over 2 MB; those are written into an empty page.
 constexpr qsizetype kSetHtmlLimit = 2 * 1024 * 1024 - 4096;
 // Text crosses between the page and the window in pieces of this many characters, so no one
 // call carries megabytes and the window takes one piece at a time.
@@ -140,8 +138,10 @@ const char* const kEnsureCaret = R"JS((function () {
 
 // Design mode on, and plain text pasted as text nodes with a break at each line end, blanks
 // kept visible as typing keeps them, tabs in a preformatted span: one insert, one Undo step,
-// and far faster for a large text than a paragraph per line. Richer clipboards paste as the
-// page pastes them.
+// and far faster for a large text than a paragraph per line. A long text's lines between its
+// first and its last go in blocks of a thousand: the page takes a second insert into one long
+// run of breaks only after minutes. The first line joins the caret's line, the last the text
+// after the caret. Richer clipboards paste as the page pastes them.
 const char* const kStartEditing = R"JS(
 document.designMode = 'on';
 document.execCommand('styleWithCSS', false, false);
@@ -159,7 +159,61 @@ if (!window.pastesPlain) {
                 .replace(/ (?= )/g, '&nbsp;').replace(/^ /, '&nbsp;').replace(/ $/, '&nbsp;')
                 .replace(/\t/g, '<span style="white-space:pre">\t</span>');
     }
-    var html = text.split(/\r\n|\r|\n/).map(line).join('<br>');
+    // Whether the caret's line goes on after it, before a break or a block.
+    function lineGoesOn() {
+      var s = window.getSelection();
+      if (!s.rangeCount || !document.body) return false;
+      var r = s.getRangeAt(0), node = r.endContainer, at = r.endOffset, next;
+      var walk = document.createTreeWalker(document.body,
+                                           NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+      if (node.nodeType === 3) {
+        if (/[^ \t\r\n]/.test(node.data.slice(at))) return true;
+        walk.currentNode = node;
+        next = walk.nextNode();
+      } else if (at < node.childNodes.length) {
+        next = node.childNodes[at];
+        walk.currentNode = next;
+      } else {
+        walk.currentNode = node;
+        next = walk.nextSibling() || (walk.parentNode() && walk.nextSibling());
+      }
+      var blocks = /^(P|DIV|LI|TR|TD|TH|H[1-6]|BLOCKQUOTE|PRE|TABLE|UL|OL|DL|DT|DD|ADDRESS|HR)$/;
+      for (var n = next; n; n = walk.nextNode()) {
+        if (n.nodeType === 3) {
+          if (/[^ \t\r\n]/.test(n.data)) return true;
+        } else if (n.tagName === 'BR' || blocks.test(n.tagName)) {
+          return false;
+        } else if (n.tagName === 'IMG') {
+          return true;
+        }
+      }
+      return false;
+    }
+    var lines = text.split(/\r\n|\r|\n/).map(line), last = lines.length - 1, perBlock = 1000;
+    // A text that ends in a line break where the caret's line ends leaves the caret on an empty
+    // last line of the last block: a break after the blocks would take the caret to the start
+    // of the block that follows.
+    var endsLine = last > 0 && lines[last] === '' && !lineGoesOn(), html;
+    if (last < perBlock && !endsLine) {
+      html = lines.join('<br>');
+    } else {
+      var tail = '', end = last + 1;
+      if (!endsLine) {
+        tail = lines[last] === '' ? lines[--last] + '<br>' : lines[last];
+        end = last;
+      }
+      var parts = [lines[0]];
+      for (var i = 1; i < end; i = to) {
+        var to = Math.min(i + perBlock, end);
+        if (endsLine && to === end - 1) to = end; // the empty last line not alone in a block
+        var block = lines.slice(i, to);
+        // A block's last line, when empty, needs a break of its own to show.
+        parts.push('<div>' + block.join('<br>') + (block[block.length - 1] === '' ? '<br>' : '') +
+                   '</div>');
+      }
+      parts.push(tail);
+      html = parts.join('');
+    }
     // Within our own paste command the page takes no second command: the command inserts it.
     if (window.pasting) window.pasted = html;
     else document.execCommand('insertHTML', false, html);
@@ -411,15 +465,21 @@ void WebHtmlEditor::TakeRest(quint64 id, qsizetype length, std::shared_ptr<QStri
         });
 }
 
-QString WebHtmlEditor::Give(const QString& text) {
+QString WebHtmlEditor::Give(const QString& text, bool now) {
     if (text.size() <= kPiece)
         return Js(text);
     const quint64 id = ++m_Calls;
-    for (qsizetype at = 0; at < text.size(); at += kPiece)
-        Ask(QStringLiteral("((window.given = window.given || {})[%1] = window.given[%1] || [])"
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        const QString piece =
+            QStringLiteral("((window.given = window.given || {})[%1] = window.given[%1] || [])"
                            ".push(%2); true")
                 .arg(id)
-                .arg(Js(text.mid(at, kPiece))));
+                .arg(Js(text.mid(at, kPiece)));
+        if (now)
+            Call(piece, {});
+        else
+            Ask(piece);
+    }
     return QStringLiteral("(function (g) { var v = g[%1].join(''); delete g[%1]; return v; })"
                           "(window.given)")
         .arg(id);
@@ -449,10 +509,31 @@ void WebHtmlEditor::PageLoaded(bool ok) {
         return;
     if (!ok)
         return EndLoad(false);
+    if (!m_LargeDocument.isEmpty())
+        return WriteLargeDocument();
     StartEditing([this](bool editing) {
         if (m_Loading)
             EndLoad(editing);
     });
+}
+
+// The empty page on the page's base takes the large document, so its relative references
+// resolve as a small document's do.
+void WebHtmlEditor::WriteLargeDocument() {
+    const QString html = std::exchange(m_LargeDocument, {});
+    Call(QStringLiteral("(function (v) { document.open(); document.write(v); document.close();"
+                        " return true; })(%1)")
+             .arg(Give(html, true)),
+         [this](const std::optional<QVariant>& written) {
+             if (!m_Loading)
+                 return;
+             if (!written)
+                 return EndLoad(false);
+             StartEditing([this](bool editing) {
+                 if (m_Loading)
+                     EndLoad(editing);
+             });
+         });
 }
 
 void WebHtmlEditor::EndLoad(bool loaded) {
@@ -484,19 +565,10 @@ void WebHtmlEditor::SendEdits() {
 }
 
 void WebHtmlEditor::StartLoad(const QString& html) {
-    const QByteArray bytes = html.toUtf8();
-    m_LargeDocument.reset();
-    if (bytes.size() <= kSetHtmlLimit) {
-        m_View->page()->setHtml(html, Qpx::PictureSource::PageBase());
-        return;
-    }
-    m_LargeDocument =
-        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/XXXXXX.html"));
-    if (m_LargeDocument->open()) {
-        m_LargeDocument->write(bytes);
-        m_LargeDocument->flush();
-        m_View->page()->load(QUrl::fromLocalFile(m_LargeDocument->fileName()));
-    }
+    const bool small = html.toUtf8().size() <= kSetHtmlLimit;
+    m_LargeDocument = small ? QString() : html;
+    m_View->page()->setHtml(small ? html : QStringLiteral("<html><body></body></html>"),
+                            Qpx::PictureSource::PageBase());
 }
 
 // Design mode on, past any load that holds the other calls.
@@ -559,6 +631,10 @@ void WebHtmlEditor::RestoreSelection() {
     Edit(QStringLiteral("typeof keptSelection !== 'undefined' && ") +
          QString::fromLatin1(kSelectRange) +
          QStringLiteral("(keptSelection[0], Math.max(keptSelection[0], keptSelection[1]))"));
+}
+
+void WebHtmlEditor::CaretToStart() {
+    Edit(QStringLiteral("document.body && window.getSelection().collapse(document.body, 0)"));
 }
 
 // The page's own editing commands, as its keys give them: Edit > Paste pastes as Ctrl+V does.

@@ -17,7 +17,6 @@
 #include <optional>
 
 class QKeyEvent;
-class QTemporaryFile;
 class QWebEngineView;
 class QWidget;
 
@@ -55,6 +54,7 @@ public:
     void InsertHtml(const QString& html) override;
     void KeepSelection() override;
     void RestoreSelection() override;
+    void CaretToStart() override;
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
     bool Busy() const override;
@@ -79,12 +79,14 @@ private:
     // The text an expression gives, taken out of the page in pieces.
     void Take(const QString& expression, TextRead done);
     void TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken, TextRead done);
-    // An expression for text handed into the page, in pieces when it is large.
-    QString Give(const QString& text);
+    // An expression for text handed into the page, in pieces when it is large; now: past a
+    // load under way.
+    QString Give(const QString& text, bool now = false);
     void PageGone();
     void BeginLoad(DocumentLoad done);
     void PageLoaded(bool ok);
     void EndLoad(bool loaded);
+    void WriteLargeDocument();
     // Loads the HTML into the page; PageLoaded follows the page's load signal.
     void StartLoad(const QString& html);
     void StartEditing(DocumentLoad done);
@@ -108,7 +110,8 @@ private:
 
     QPointer<QWebEngineView> m_View;
     QPointer<QWidget> m_Input;
-    std::unique_ptr<QTemporaryFile> m_LargeDocument;
+    // A document too large to load at once, written into the page once its empty page shows.
+    QString m_LargeDocument;
     QElapsedTimer m_Clock;
     // Calls waiting for their answer, by number, with the time each was given and how it ends.
     struct Waiting {

@@ -733,6 +733,32 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
 }
 
+// A new message with the default signature, switched to rich: what is typed first stands above
+// the signature, as in the plain body.
+TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
+    const auto& paths = Mailcore::DataFolders::Paths();
+    for (const auto& [path, content] :
+         {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
+                                         "\xEF\xBB\xBF-- \r\nSig"},
+          std::pair<QString, QByteArray>{paths.psSignsFile, "Short\r\n"}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    Option(QStringLiteral("Signature"), QStringLiteral("Default"), QStringLiteral("Short"));
+    Option(QStringLiteral("Signature"), QStringLiteral("AutoAdd"), QStringLiteral("True"));
+    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
+    Start();
+    ASSERT_EQ(C().utbContent->Text(), QStringLiteral("-- \r\nSig"));
+    Click(C().opt[8]);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return EditorInput() != nullptr; }, 60000));
+    QTest::keyClicks(EditorInput(), QStringLiteral("Anfang"));
+    EditorKey(Qt::Key_Return);
+    EXPECT_TRUE(Reaches([&] {
+        return Testing::RenderedText(Editor()) == QStringLiteral("Anfang\r\n-- \r\nSig");
+    })) << Testing::DocumentHtml(Editor()).toStdString();
+}
+
 // A megabyte of text pasted into the rich body by Ctrl+V and by Edit > Paste while the page is
 // busy: the File menu opens by keys meanwhile; the body is saved, opened again and sent whole.
 TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {

@@ -8,9 +8,12 @@
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
+#include "smtp/PictureSource.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -133,15 +136,43 @@ TEST(WebHtmlEditor, DocumentsComeBackAsTheyWentIn) {
     EXPECT_FALSE(Testing::DocumentHtml(form.editor).contains("background="));
 }
 
-TEST(WebHtmlEditor, LargeDocumentLoadsAndReadsBack) {
+// A document of any size comes back whole, and its relative picture references resolve against
+// the page's base however it was loaded.
+TEST(WebHtmlEditor, DocumentsOfAnySizeLoadReadBackAndShowTheirPictures) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.filePath("p.png")));
+    // The picture's path relative to the page's base folder.
+    const QString base = Qpx::PictureSource::PageBase().path();
+    const QString path = folder.filePath("p.png");
+    ASSERT_TRUE(path.startsWith(base));
+    const QString relative = path.mid(base.size());
     const QString line = QString(1000, QChar('x'));
-    QString paragraphs;
-    while (paragraphs.size() < 3 * 1024 * 1024)
-        paragraphs += QStringLiteral("<p>%1 %2</p>").arg(paragraphs.size()).arg(line);
-    EditorForm form;
-    form.editor.SetDocumentHtml("<html><body>" + paragraphs + "</body></html>");
-    const QString back = Testing::DocumentHtml(form.editor);
-    EXPECT_TRUE(back.contains(paragraphs)) << back.size();
+    for (const qsizetype size : {qsizetype(10 * 1024), qsizetype(3 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        QString paragraphs;
+        while (paragraphs.size() < size)
+            paragraphs += QStringLiteral("<p>%1 %2</p>").arg(paragraphs.size()).arg(line);
+        paragraphs += QStringLiteral("<img id=\"pic\" src=\"%1\">").arg(relative);
+        EditorForm form;
+        form.editor.SetDocumentHtml("<!DOCTYPE html>\r\n<!-- before -->\r\n<html><body>" +
+                                    paragraphs + "</body></html>");
+        const QString back = Testing::DocumentHtml(form.editor);
+        EXPECT_TRUE(back.contains(paragraphs)) << back.size();
+        EXPECT_TRUE(back.startsWith("<!DOCTYPE html>\r\n<!-- before -->\r\n<html>"))
+            << back.left(100).toStdString();
+        const auto width = [&form] {
+            auto answer = std::make_shared<QVariant>();
+            form.editor.View()->page()->runJavaScript(
+                "document.getElementById('pic').naturalWidth", QWebEngineScript::ApplicationWorld,
+                [answer](const QVariant& value) { *answer = value; });
+            QTest::qWaitFor([answer] { return answer->isValid(); }, 10000);
+            return answer->toInt();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return width() == 3; }, 30000));
+    }
 }
 
 TEST(WebHtmlEditor, TextOfDocumentsAndInsertions) {
