@@ -664,12 +664,11 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
         Edit(QString::fromLatin1(kEnsureCaret) + QString::fromLatin1(kPaste));
         Q_EMIT DocumentChanged();
         return true;
+    // In turn with our other calls, so a read given after it finds the step taken back.
     case HtmlCommand::Undo:
-        Q_EMIT DocumentChanged();
-        return TriggerPageAction(QWebEnginePage::Undo);
+        return Exec(QStringLiteral("undo"));
     case HtmlCommand::Redo:
-        Q_EMIT DocumentChanged();
-        return TriggerPageAction(QWebEnginePage::Redo);
+        return Exec(QStringLiteral("redo"));
     case HtmlCommand::BackColor:
         return Exec(QStringLiteral("backColor"), HtmlColor(argument.toUInt()));
     case HtmlCommand::ForeColor:
