@@ -752,6 +752,7 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
     ASSERT_EQ(C().utbContent->Text(), QStringLiteral("-- \r\nSig"));
     Click(C().opt[8]);
     ASSERT_TRUE(QTest::qWaitFor([this] { return EditorInput() != nullptr; }, 60000));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"-- \r\nSig"; }));
     QTest::keyClicks(EditorInput(), QStringLiteral("Anfang"));
     EditorKey(Qt::Key_Return);
     EXPECT_TRUE(Reaches([&] {
