@@ -538,7 +538,6 @@ void WebHtmlEditor::WriteLargeDocument() {
 
 void WebHtmlEditor::EndLoad(bool loaded) {
     m_Loading = false;
-    QCoreApplication::instance()->removeEventFilter(this);
     if (DocumentLoad done = std::exchange(m_LoadDone, {}))
         done(loaded);
     // A held load holds the calls after it again.
@@ -548,7 +547,21 @@ void WebHtmlEditor::EndLoad(bool loaded) {
         call();
     }
     if (!m_Loading)
+        OpenToInput();
+}
+
+// Input held while the document loaded goes to the page once it has run the calls given before,
+// so keys land after what the program put in, and in the order typed.
+void WebHtmlEditor::OpenToInput() {
+    SendEdits();
+    m_Opening = true;
+    Call(QStringLiteral("true"), [this](const std::optional<QVariant>&) {
+        m_Opening = false;
+        if (m_Loading)
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
         ReplayHeld();
+    });
 }
 
 void WebHtmlEditor::Edit(const QString& script) {
@@ -773,12 +786,11 @@ bool WebHtmlEditor::Edits(const QKeyEvent& key) {
 }
 
 bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_View) {
-        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
-            // Now, so keys given at once are seen, and again once the child is set up.
-            WatchInput();
-            QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
-        }
+    if (watched == m_View &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show)) {
+        // Now, so keys given at once are seen, and again once the child is set up.
+        WatchInput();
+        QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -792,7 +804,7 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool WebHtmlEditor::HoldWhileLoading(QObject* watched, const QEvent& event) {
-    if (!m_Loading && m_HeldInput.empty())
+    if (!m_Loading && !m_Opening && m_HeldInput.empty())
         return false;
     switch (event.type()) {
     case QEvent::KeyPress:
@@ -811,8 +823,11 @@ bool WebHtmlEditor::HoldWhileLoading(QObject* watched, const QEvent& event) {
 void WebHtmlEditor::ReplayHeld() {
     std::deque<HeldInput> held = std::exchange(m_HeldInput, {});
     for (HeldInput& input : held) {
-        // The page may have shown the new document in an input widget of its own.
-        QObject* target = input.Target ? input.Target.data() : m_View->focusProxy();
+        // The page may have shown the new document in an input widget of its own, and input
+        // given to the view before its input widget was there belongs to that widget.
+        QObject* target = m_View->focusProxy();
+        if (!target)
+            target = input.Target.data();
         if (target)
             QCoreApplication::sendEvent(target, input.Event.get());
     }

@@ -102,6 +102,7 @@ private:
     // Keys and clicks given while a new document loads reach it once it shows, as there is no
     // document to take them meanwhile.
     bool HoldWhileLoading(QObject* watched, const QEvent& event);
+    void OpenToInput();
     void ReplayHeld();
     // A script that changes the document or the selection. The changes given in one turn of
     // the event loop reach the page as one script, so no key falls between them.
@@ -131,6 +132,8 @@ private:
         std::unique_ptr<QEvent> Event;
     };
     std::deque<HeldInput> m_HeldInput;
+    // The document has loaded; input still waits until the page has run the calls before it.
+    bool m_Opening = false;
     // The render process ended: nothing given to the page is answered any more.
     bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.

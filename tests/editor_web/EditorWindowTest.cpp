@@ -526,9 +526,13 @@ TEST_F(EditorWindowTest, APlainStartMakesTheRichEditorOnlyWhenTheBodyTurnsRich) 
     Click(C().opt[8]);
     ASSERT_EQ(main->findChildren<QWebEngineView*>().size(), 1);
     EXPECT_TRUE(Editor().View()->isVisible());
-    EditorKey(Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(EditorInput(), QStringLiteral(" then rich"));
-    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"then rich"); }));
+    // Typed at once, where the keyboard is, while the new body may still load.
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
+    QTest::keyClick(typing, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(typing, QStringLiteral(" then rich"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"then rich"); }))
+        << Testing::DocumentHtml(Editor()).toStdString();
     names = {QStringLiteral("Later")};
     Command(Qt::Key_S, Qt::ControlModifier);
     const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Later")));
@@ -751,10 +755,11 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
     Start();
     ASSERT_EQ(C().utbContent->Text(), QStringLiteral("-- \r\nSig"));
     Click(C().opt[8]);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return EditorInput() != nullptr; }, 60000));
-    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"-- \r\nSig"; }));
-    QTest::keyClicks(EditorInput(), QStringLiteral("Anfang"));
-    EditorKey(Qt::Key_Return);
+    // Typed at once, where the keyboard is, as a user types right after the switch.
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
+    QTest::keyClicks(typing, QStringLiteral("Anfang"));
+    QTest::keyClick(typing, Qt::Key_Return);
     EXPECT_TRUE(Reaches([&] {
         return Testing::RenderedText(Editor()) == QStringLiteral("Anfang\r\n-- \r\nSig");
     })) << Testing::DocumentHtml(Editor()).toStdString();
@@ -952,7 +957,8 @@ TEST_F(EditorWindowTest, APasteLandsOnceAsOneUndoStep) {
         const QList<Peers::ReceivedMail> mails = server.messages();
         ASSERT_FALSE(mails.isEmpty());
         EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(mails.last())), typed);
-        if (!paste.Html.isEmpty())
+        if (!paste.Html.isEmpty()) {
             EXPECT_EQ(DeliveredHtml(mails.last()).count(QStringLiteral("<b>fett</b>")), 1);
+        }
     }
 }

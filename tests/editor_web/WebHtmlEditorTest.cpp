@@ -168,7 +168,9 @@ TEST(WebHtmlEditor, DocumentsOfAnySizeLoadReadBackAndShowTheirPictures) {
             form.editor.View()->page()->runJavaScript(
                 "document.getElementById('pic').naturalWidth", QWebEngineScript::ApplicationWorld,
                 [answer](const QVariant& value) { *answer = value; });
-            QTest::qWaitFor([answer] { return answer->isValid(); }, 10000);
+            // No answer is no width: the wait below goes on asking.
+            if (!QTest::qWaitFor([answer] { return answer->isValid(); }, 60000))
+                return -1;
             return answer->toInt();
         };
         EXPECT_TRUE(QTest::qWaitFor([&] { return width() == 3; }, 30000));
