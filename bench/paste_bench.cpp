@@ -71,7 +71,10 @@ void Paste(benchmark::State& state) {
         editor.View()->resize(800, 600);
         editor.View()->show();
         editor.View()->activateWindow(); // the key goes where the user's would
-        QTest::qWaitForWindowActive(editor.View());
+        if (!QTest::qWaitForWindowActive(editor.View()) && state.range(1) == 1) {
+            state.SkipWithError("the editor's window did not become active for the key");
+            break;
+        }
         editor.SetDocumentHtml(QStringLiteral("<html><body></body></html>"));
         editor.Focus();
         qint64 gap = 0;

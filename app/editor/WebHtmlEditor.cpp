@@ -786,11 +786,12 @@ bool WebHtmlEditor::Edits(const QKeyEvent& key) {
 }
 
 bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_View &&
-        (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show)) {
-        // Now, so keys given at once are seen, and again once the child is set up.
-        WatchInput();
-        QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
+    if (watched == m_View) {
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
+            // Now, so keys given at once are seen, and again once the child is set up.
+            WatchInput();
+            QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
+        }
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -823,11 +824,8 @@ bool WebHtmlEditor::HoldWhileLoading(QObject* watched, const QEvent& event) {
 void WebHtmlEditor::ReplayHeld() {
     std::deque<HeldInput> held = std::exchange(m_HeldInput, {});
     for (HeldInput& input : held) {
-        // The page may have shown the new document in an input widget of its own, and input
-        // given to the view before its input widget was there belongs to that widget.
-        QObject* target = m_View->focusProxy();
-        if (!target)
-            target = input.Target.data();
+        // The page may have shown the new document in an input widget of its own.
+        QObject* target = input.Target ? input.Target.data() : m_View->focusProxy();
         if (target)
             QCoreApplication::sendEvent(target, input.Event.get());
     }

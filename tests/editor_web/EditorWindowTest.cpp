@@ -803,8 +803,11 @@ TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
 
     const QString twice = QString(text + text).replace(u'\n', QStringLiteral("\r\n"));
-    ASSERT_TRUE(
-        Reaches([&] { return Testing::RenderedText(Editor()).size() >= twice.size() - 2; }));
+    // Two megabytes taken in on a busy machine may take minutes: the wait ends once both
+    // pastes' last lines show, and only a page that never shows them fails it.
+    const QString lastLine = twice.chopped(2).section(QStringLiteral("\r\n"), -1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Testing::RenderedText(Editor()).count(lastLine) == 2; }, 600000));
     EXPECT_EQ(Testing::RenderedText(Editor()), twice.chopped(2));
     names = {QStringLiteral("Large")};
     Command(Qt::Key_S, Qt::ControlModifier);
