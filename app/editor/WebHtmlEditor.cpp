@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -211,13 +212,32 @@ if (!window.pastesPlain) {
         parts.push('<div>' + block.join('<br>') + (block[block.length - 1] === '' ? '<br>' : '') +
                    '</div>');
       }
+      // The caret's empty last line is found again after the insert: see insertPasted.
+      if (endsLine)
+        parts[parts.length - 1] = '<div data-paste-end="">' + parts[parts.length - 1].slice(5);
       parts.push(tail);
       html = parts.join('');
     }
     // Within our own paste command the page takes no second command: the command inserts it.
     if (window.pasting) window.pasted = html;
-    else document.execCommand('insertHTML', false, html);
+    else window.insertPasted(html);
   }, true);
+  // The insert may leave the caret at the end of the last text rather than on the empty line
+  // after it (a face wrapping the lines does), where the next paste's first line would join
+  // that text: the caret goes onto that line.
+  window.insertPasted = function (html) {
+    document.execCommand('insertHTML', false, html);
+    var end = document.querySelector('div[data-paste-end]');
+    if (!end) return;
+    end.removeAttribute('data-paste-end');
+    var r = document.createRange();
+    if (end.lastChild && end.lastChild.nodeName === 'BR') r.setStartBefore(end.lastChild);
+    else r.setStart(end, end.childNodes.length);
+    r.collapse(true);
+    var s = window.getSelection();
+    s.removeAllRanges();
+    s.addRange(r);
+  };
 }
 true)JS";
 
@@ -226,7 +246,7 @@ const char* const kPaste = R"JS((function () {
   window.pasting = true;
   window.pasted = null;
   try { document.execCommand('paste'); } finally { window.pasting = false; }
-  if (window.pasted !== null) document.execCommand('insertHTML', false, window.pasted);
+  if (window.pasted !== null) window.insertPasted(window.pasted);
   window.pasted = null;
   return true;
 })())JS";
@@ -555,7 +575,12 @@ void WebHtmlEditor::EndLoad(bool loaded) {
 void WebHtmlEditor::OpenToInput() {
     SendEdits();
     m_Opening = true;
+    m_AnnouncedHeld = false;
     Call(QStringLiteral("true"), [this](const std::optional<QVariant>&) {
+        // What the window did on hearing of the held input (the default font on the first
+        // key) goes to the page before the input does.
+        if (m_AnnouncedHeld && !m_Loading)
+            return OpenToInput();
         m_Opening = false;
         if (m_Loading)
             return;
@@ -797,22 +822,31 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !m_View || !m_View->isAncestorOf(widget))
         return false; // the program's other input, seen while a document loads
-    if (HoldWhileLoading(watched, *event))
-        return true;
-    if (watched == m_Input)
+    // The window learns of input as it is given, not when a held piece reaches the page: a
+    // click into the body makes the body the target of the window's own commands at once.
+    const bool held = HoldWhileLoading(watched, *event);
+    if (watched == m_Input && !m_Replaying) {
+        m_AnnouncedHeld = m_AnnouncedHeld || held;
         Announce(*event);
-    return false;
+    }
+    return held;
 }
 
-bool WebHtmlEditor::HoldWhileLoading(QObject* watched, const QEvent& event) {
+bool WebHtmlEditor::HoldWhileLoading(QObject* watched, QEvent& event) {
     if (!m_Loading && !m_Opening && m_HeldInput.empty())
         return false;
     switch (event.type()) {
+    case QEvent::ShortcutOverride:
+        // Held too, and handed on just before its key: the page takes an editing command from
+        // this check for the next key it is given, and a held Ctrl+V checked at once but handed
+        // on later pasted twice. An editing key is the page's, not a shortcut's.
+        event.setAccepted(Edits(static_cast<const QKeyEvent&>(event)));
+        m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event.clone())});
+        return true;
+    // A click reaches the page as it is: handed on later it would land on what the page
+    // shows by then, such as text pasted meanwhile.
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
     case QEvent::InputMethod:
         m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event.clone())});
         return true;
@@ -821,13 +855,28 @@ bool WebHtmlEditor::HoldWhileLoading(QObject* watched, const QEvent& event) {
     }
 }
 
+// Whether a held shortcut check comes just before the key press it was made for; one whose
+// key a shortcut of the window took goes nowhere.
+static bool ChecksNext(const QEvent& check, const QEvent* next) {
+    if (!next || next->type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(check);
+    const auto& press = static_cast<const QKeyEvent&>(*next);
+    return key.key() == press.key() && key.modifiers() == press.modifiers();
+}
+
 void WebHtmlEditor::ReplayHeld() {
     std::deque<HeldInput> held = std::exchange(m_HeldInput, {});
-    for (HeldInput& input : held) {
+    const QScopedValueRollback<bool> replaying(m_Replaying, true);
+    for (std::size_t at = 0; at < held.size(); ++at) {
+        const QEvent& event = *held[at].Event;
+        if (event.type() == QEvent::ShortcutOverride &&
+            !ChecksNext(event, at + 1 < held.size() ? held[at + 1].Event.get() : nullptr))
+            continue;
         // The page may have shown the new document in an input widget of its own.
-        QObject* target = input.Target ? input.Target.data() : m_View->focusProxy();
+        QObject* target = held[at].Target ? held[at].Target.data() : m_View->focusProxy();
         if (target)
-            QCoreApplication::sendEvent(target, input.Event.get());
+            QCoreApplication::sendEvent(target, held[at].Event.get());
     }
 }
 

@@ -99,9 +99,9 @@ private:
     void WatchInput();
     // The editor's signals for a piece of input; the input goes on to the page.
     void Announce(const QEvent& event);
-    // Keys and clicks given while a new document loads reach it once it shows, as there is no
-    // document to take them meanwhile.
-    bool HoldWhileLoading(QObject* watched, const QEvent& event);
+    // Keys given while a new document loads reach it once it shows, as there is no document to
+    // take them meanwhile.
+    bool HoldWhileLoading(QObject* watched, QEvent& event);
     void OpenToInput();
     void ReplayHeld();
     // A script that changes the document or the selection. The changes given in one turn of
@@ -134,6 +134,10 @@ private:
     std::deque<HeldInput> m_HeldInput;
     // The document has loaded; input still waits until the page has run the calls before it.
     bool m_Opening = false;
+    // Held input goes to the page: the window learnt of it when it was given.
+    bool m_Replaying = false;
+    // Held input was announced since the page was last asked to run the calls before it.
+    bool m_AnnouncedHeld = false;
     // The render process ended: nothing given to the page is answered any more.
     bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.
