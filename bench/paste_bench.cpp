@@ -1,11 +1,15 @@
-// links: tavrel_ui
-// A large plain-text paste into the rich body's editor (the real WebEngine page): the time from
-// the paste command to the page having taken the text, the longest the window's thread went
+// links: tavrel_ui Qt6::Test
+// A large plain-text paste into the rich body's editor (the real WebEngine page), by the Paste
+// command (Edit > Paste) and by Ctrl+V on the page: the time from the paste to the page having
+// taken the text, the longest the window's thread went
 // without running its event loop meanwhile, and the renderer's peak memory (QtWebEngineProcess
 // RSS, VmHWM of the renderer process). The time includes reading the document back, which
 // read_back_ms shows alone. One fresh editor per size.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/paste_bench --benchmark_counters_tabular=true
+//
+// Arguments: the size in KiB, and 0 for the command, 1 for the key (not listed: in this bench's
+// lone view the key has not reached the page yet).
 #include "app/editor/HtmlCommand.h"
 #include "app/editor/WebHtmlEditor.h"
 
@@ -15,6 +19,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -65,7 +70,13 @@ void Paste(benchmark::State& state) {
         Tavrel::WebHtmlEditor editor;
         editor.View()->resize(800, 600);
         editor.View()->show();
+        editor.View()->activateWindow(); // the key goes where the user's would
+        if (!QTest::qWaitForWindowActive(editor.View()) && state.range(1) == 1) {
+            state.SkipWithError("the editor's window did not become active for the key");
+            break;
+        }
         editor.SetDocumentHtml(QStringLiteral("<html><body></body></html>"));
+        editor.Focus();
         qint64 gap = 0;
         Read(editor, gap);
         const qint64 renderer = editor.View()->page()->renderProcessPid();
@@ -73,12 +84,27 @@ void Paste(benchmark::State& state) {
         gap = 0;
         QElapsedTimer clock;
         clock.start();
-        editor.ExecCommand(Tavrel::HtmlCommand::Paste);
-        const std::optional<QString> html = Read(editor, gap);
+        if (state.range(1) == 0)
+            editor.ExecCommand(Tavrel::HtmlCommand::Paste);
+        else
+            QTest::keyClick(editor.View()->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+        // A key reaches the page on its own way, maybe after the first read: read until the
+        // last line shows, or ten minutes have passed.
+        const qsizetype lines = text.count(u'\n');
+        const QString last = QStringLiteral("line %1 ").arg(lines - 1);
+        std::optional<QString> html = Read(editor, gap);
+        while (html && !html->contains(last) && clock.elapsed() < 600000)
+            html = Read(editor, gap);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        if (!html || !html->contains(QStringLiteral("line %1 ").arg(text.count(u'\n') - 1)))
-            state.SkipWithError("the page did not take the whole text");
+        if (!html || !html->contains(last) ||
+            html->count(QStringLiteral(" of the pasted text")) != lines)
+            state.SkipWithError(
+                QStringLiteral("the page did not take the whole text once: %1 of %2 lines")
+                    .arg(html ? html->count(QStringLiteral(" of the pasted text")) : -1)
+                    .arg(lines)
+                    .toStdString()
+                    .c_str());
         // The read alone, of the same document, to tell the insert from the read-back.
         QElapsedTimer reading;
         reading.start();
@@ -92,8 +118,11 @@ void Paste(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Paste)->Arg(256)->Arg(1024)->Arg(4096)->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(Paste)
+    ->ArgsProduct({{1024, 4096, 10240}, {0}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

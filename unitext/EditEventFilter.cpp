@@ -37,6 +37,12 @@ QString TypedText(const QKeyEvent& key) {
     return text;
 }
 
+bool IsAltKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers held = key.modifiers();
+    return held.testFlag(Qt::AltModifier) && !held.testFlag(Qt::ControlModifier) &&
+           !TypedText(key).isEmpty();
+}
+
 bool IsPrintable(const QString& text) {
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20; });
@@ -216,6 +222,10 @@ bool EditEventFilter::OnKeyRelease(QObject* watched, QKeyEvent* key) {
 
 bool EditEventFilter::RouteKey(QKeyEvent* key, int code, int shift) {
     const bool keySwallowed = RaiseKeyDown(code, shift);
+    // Alt with a key is a command key, as in the desktop's own edit boxes: it types nothing,
+    // whether or not the window has a command for it.
+    if (IsAltKey(*key))
+        return true;
     const QString text = TypedText(*key);
     if (text.isEmpty())
         return keySwallowed;

@@ -15,6 +15,10 @@ EditorPage::EditorPage(QObject* parent)
       m_Page(new QWebEnginePage(m_Profile, this)) {
     m_Page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     m_Page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // Edit > Paste runs the page's own paste from our script, in turn with our other calls;
+    // the page's own scripts stay off, so only ours can.
+    m_Page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    m_Page->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
     connect(m_Page, &QWebEnginePage::loadFinished, this, [this] { m_Loaded = true; });
     m_Page->setHtml(QStringLiteral("<html><head></head><body></body></html>"),
                     Qpx::PictureSource::PageBase());

@@ -56,6 +56,8 @@ public:
     // Keeps the selection, and brings back the one kept, around commands that select all.
     virtual void KeepSelection() = 0;
     virtual void RestoreSelection() = 0;
+    // The caret at the start of the body, nothing selected.
+    virtual void CaretToStart() = 0;
 
     virtual void Print(std::shared_ptr<QPrinter> printer, Printed done) = 0;
     virtual void Focus() = 0;

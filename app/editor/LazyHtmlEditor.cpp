@@ -77,6 +77,10 @@ void LazyHtmlEditor::RestoreSelection() {
     Editor().RestoreSelection();
 }
 
+void LazyHtmlEditor::CaretToStart() {
+    Editor().CaretToStart();
+}
+
 void LazyHtmlEditor::Print(std::shared_ptr<QPrinter> printer, Printed done) {
     Editor().Print(std::move(printer), std::move(done));
 }

@@ -29,6 +29,7 @@ public:
     void InsertHtml(const QString& html) override;
     void KeepSelection() override;
     void RestoreSelection() override;
+    void CaretToStart() override;
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
     bool Busy() const override;

@@ -10,17 +10,12 @@
 
 #include <QApplication>
 #include <QChildEvent>
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QPrinter>
 #include <QScopedValueRollback>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -33,9 +28,13 @@
 namespace Tavrel {
 namespace {
 
-int s_TimeoutMs = 30000;
-// setHtml refuses documents over 2 MB; those load from a file.
+// How long printing may take before it counts as failed.
+constexpr int kPrintTimeoutMs = 30000;
+// setHtml refuses documents over 2 MB; those are written into an empty page.
 constexpr qsizetype kSetHtmlLimit = 2 * 1024 * 1024 - 4096;
+// Text crosses between the page and the window in pieces of this many characters, so no one
+// call carries megabytes and the window takes one piece at a time.
+constexpr qsizetype kPiece = 512 * 1024;
 
 // A text as a JavaScript string literal.
 QString Js(const QString& text) {
@@ -67,20 +66,24 @@ const char* const kRenderFunction = R"JS((function (html) {
   var doc = document.implementation.createHTMLDocument('');
   doc.documentElement.innerHTML = html;
   var blocks = /^(P|DIV|LI|TR|H[1-6]|BLOCKQUOTE|PRE|TABLE|UL|OL|DL|DT|DD|ADDRESS|HR)$/;
-  var out = '';
-  function nl() { if (out.length && !out.endsWith('\n')) out += '\n'; }
+  // Pieces joined once at the end: a string grown and looked at after every block would cost
+  // the page time in the square of a large body's length.
+  var parts = [], atLineStart = true;
+  function add(s) { if (s) { parts.push(s); atLineStart = s.charAt(s.length - 1) === '\n'; } }
+  function nl() { if (parts.length && !atLineStart) add('\n'); }
   function walk(node) {
     for (var n = node.firstChild; n; n = n.nextSibling) {
-      if (n.nodeType === 3) out += n.data.replace(/[ \t\r\n]+/g, ' ');
+      if (n.nodeType === 3) add(n.data.replace(/[ \t\r\n]+/g, ' '));
       else if (n.nodeType !== 1) continue;
-      else if (n.tagName === 'BR') out += '\n';
+      else if (n.tagName === 'BR') add('\n');
       else if (/^(SCRIPT|STYLE|HEAD|TITLE)$/.test(n.tagName)) continue;
       else if (blocks.test(n.tagName)) { nl(); walk(n); nl(); }
-      else if (n.tagName === 'TD' || n.tagName === 'TH') { walk(n); out += '\t'; }
+      else if (n.tagName === 'TD' || n.tagName === 'TH') { walk(n); add('\t'); }
       else walk(n);
     }
   }
   walk(doc.body || doc.documentElement);
+  var out = parts.join('');
   // Blanks the page keeps (non-breaking) stay, indentation included.
   return out.replace(/ *\n */g, '\n').replace(/\n+$/, '').replace(/\u00a0/g, ' ')
             .replace(/\n/g, '\r\n');
@@ -134,63 +137,147 @@ const char* const kEnsureCaret = R"JS((function () {
   }
 })();)JS";
 
-// Plain text at the caret in place of the selection, in one insert: text nodes with a break
-// for each line end, blanks kept visible as the editor's own typing keeps them, tabs in a
-// preformatted span. Built in the page at once, so a large paste costs the page no more than
-// its text.
-const char* const kInsertPlain = R"JS((function (text) {
-  if (!document.body) return false;
-  var s = window.getSelection();
-  var r;
-  if (s.rangeCount === 0) {
-    r = document.createRange();
-    r.selectNodeContents(document.body);
-    r.collapse(false);
-  } else {
-    r = s.getRangeAt(0);
-  }
-  r.deleteContents();
-  function visible(run) {
-    return run.replace(/ (?= )/g, '\u00a0').replace(/^ /, '\u00a0').replace(/ $/, '\u00a0');
-  }
-  var f = document.createDocumentFragment();
-  var lines = text.split(/\r\n|\r|\n/);
-  for (var i = 0; i < lines.length; i++) {
-    if (i) f.appendChild(document.createElement('br'));
-    var parts = lines[i].split('\t');
-    for (var j = 0; j < parts.length; j++) {
-      if (j) {
-        var tab = document.createElement('span');
-        tab.style.whiteSpace = 'pre';
-        tab.textContent = '\t';
-        f.appendChild(tab);
-      }
-      if (parts[j]) f.appendChild(document.createTextNode(visible(parts[j])));
+// Design mode on, and plain text pasted as text nodes with a break at each line end, blanks
+// kept visible as typing keeps them, tabs in a preformatted span: one insert, one Undo step,
+// and far faster for a large text than a paragraph per line. A long text's lines between its
+// first and its last go in blocks of a thousand: the page takes a second insert into one long
+// run of breaks only after minutes. The first line joins the caret's line, the last the text
+// after the caret. Richer clipboards paste as the page pastes them.
+const char* const kStartEditing = R"JS(
+document.designMode = 'on';
+document.execCommand('styleWithCSS', false, false);
+if (!window.pastesPlain) {
+  window.pastesPlain = true;
+  window.pasted = null;
+  document.addEventListener('paste', function (e) {
+    var data = e.clipboardData;
+    if (!data || data.types.indexOf('text/html') >= 0 || data.files.length) return;
+    var text = data.getData('text/plain');
+    if (!text) return;
+    e.preventDefault();
+    function line(run) {
+      return run.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+                .replace(/ (?= )/g, '&nbsp;').replace(/^ /, '&nbsp;').replace(/ $/, '&nbsp;')
+                .replace(/\t/g, '<span style="white-space:pre">\t</span>');
     }
-  }
-  var last = f.lastChild;
-  if (!last) return true;
-  r.insertNode(f);
-  r.setStartAfter(last);
-  r.collapse(true);
-  s.removeAllRanges();
-  s.addRange(r);
+    // Whether the caret's line goes on after it, before a break or a block.
+    function lineGoesOn() {
+      var s = window.getSelection();
+      if (!s.rangeCount || !document.body) return false;
+      var r = s.getRangeAt(0), node = r.endContainer, at = r.endOffset, next;
+      var walk = document.createTreeWalker(document.body,
+                                           NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+      if (node.nodeType === 3) {
+        if (/[^ \t\r\n]/.test(node.data.slice(at))) return true;
+        walk.currentNode = node;
+        next = walk.nextNode();
+      } else if (at < node.childNodes.length) {
+        next = node.childNodes[at];
+        walk.currentNode = next;
+      } else {
+        walk.currentNode = node;
+        next = walk.nextSibling() || (walk.parentNode() && walk.nextSibling());
+      }
+      var blocks = /^(P|DIV|LI|TR|TD|TH|H[1-6]|BLOCKQUOTE|PRE|TABLE|UL|OL|DL|DT|DD|ADDRESS|HR)$/;
+      for (var n = next; n; n = walk.nextNode()) {
+        if (n.nodeType === 3) {
+          if (/[^ \t\r\n]/.test(n.data)) return true;
+        } else if (n.tagName === 'BR' || blocks.test(n.tagName)) {
+          return false;
+        } else if (n.tagName === 'IMG') {
+          return true;
+        }
+      }
+      return false;
+    }
+    var lines = text.split(/\r\n|\r|\n/).map(line), last = lines.length - 1, perBlock = 1000;
+    // A text that ends in a line break where the caret's line ends leaves the caret on an empty
+    // last line of the last block: a break after the blocks would take the caret to the start
+    // of the block that follows.
+    var endsLine = last > 0 && lines[last] === '' && !lineGoesOn(), html;
+    if (last < perBlock && !endsLine) {
+      html = lines.join('<br>');
+    } else {
+      var tail = '', end = last + 1;
+      if (!endsLine) {
+        tail = lines[last] === '' ? lines[--last] + '<br>' : lines[last];
+        end = last;
+      }
+      var parts = [lines[0]];
+      for (var i = 1; i < end; i = to) {
+        var to = Math.min(i + perBlock, end);
+        if (endsLine && to === end - 1) to = end; // the empty last line not alone in a block
+        var block = lines.slice(i, to);
+        // A block's last line, when empty, needs a break of its own to show.
+        parts.push('<div>' + block.join('<br>') + (block[block.length - 1] === '' ? '<br>' : '') +
+                   '</div>');
+      }
+      // The caret's empty last line is found again after the insert: see insertPasted.
+      if (endsLine)
+        parts[parts.length - 1] = '<div data-paste-end="">' + parts[parts.length - 1].slice(5);
+      parts.push(tail);
+      html = parts.join('');
+    }
+    // Within our own paste command the page takes no second command: the command inserts it.
+    if (window.pasting) window.pasted = html;
+    else window.insertPasted(html);
+  }, true);
+  // The insert may leave the caret at the end of the last text rather than on the empty line
+  // after it (a face wrapping the lines does), where the next paste's first line would join
+  // that text: the caret goes onto that line.
+  window.insertPasted = function (html) {
+    document.execCommand('insertHTML', false, html);
+    var end = document.querySelector('div[data-paste-end]');
+    if (!end) return;
+    end.removeAttribute('data-paste-end');
+    var r = document.createRange();
+    if (end.lastChild && end.lastChild.nodeName === 'BR') r.setStartBefore(end.lastChild);
+    else r.setStart(end, end.childNodes.length);
+    r.collapse(true);
+    var s = window.getSelection();
+    s.removeAllRanges();
+    s.addRange(r);
+  };
+}
+true)JS";
+
+// Edit > Paste: the page's own paste, as Ctrl+V gives it.
+const char* const kPaste = R"JS((function () {
+  window.pasting = true;
+  window.pasted = null;
+  try { document.execCommand('paste'); } finally { window.pasting = false; }
+  if (window.pasted !== null) window.insertPasted(window.pasted);
+  window.pasted = null;
   return true;
-}))JS";
+})())JS";
 
 // A face for the selection. The editor writes none where the face already shows, as the page's
 // own default font does; a face of no font shows nowhere, so it is written, then named as
-// chosen, and the mail names the font the editor showed.
+// chosen, and the mail names the font the editor showed. With nothing selected the stand-in
+// face is kept for what is typed next and named as chosen as soon as the text is there.
 const char* const kFontName = R"JS((function (name) {
   var temp = 'x-chosen-face-' + Date.now();
   if (!document.execCommand('fontName', false, temp)) return false;
-  var faces = document.querySelectorAll('font[face="' + temp + '"]');
-  for (var i = 0; i < faces.length; i++) faces[i].setAttribute('face', name);
-  var styled = document.querySelectorAll('[style*="' + temp + '"]');
-  var family = '"' + name.replace(/["\\]/g, '') + '"';
-  for (var j = 0; j < styled.length; j++) styled[j].style.fontFamily = family;
-  // Nothing selected to wrap: the face is kept for what is typed next, under its own name.
-  if (faces.length + styled.length === 0) document.execCommand('fontName', false, name);
+  window.chosenFaces = window.chosenFaces || {};
+  window.chosenFaces[temp] = name;
+  function nameFaces() {
+    var faces = document.querySelectorAll('font[face^="x-chosen-face-"]');
+    for (var i = 0; i < faces.length; i++) {
+      var chosen = window.chosenFaces[faces[i].getAttribute('face')];
+      if (chosen) faces[i].setAttribute('face', chosen);
+    }
+    var styled = document.querySelectorAll('[style*="x-chosen-face-"]');
+    for (var j = 0; j < styled.length; j++) {
+      var face = styled[j].style.fontFamily.replace(/["']/g, '');
+      if (window.chosenFaces[face])
+        styled[j].style.fontFamily = '"' + window.chosenFaces[face].replace(/["\\]/g, '') + '"';
+    }
+  }
+  nameFaces();
+  if (!window.namingFaces) {
+    window.namingFaces = true;
+    document.addEventListener('input', nameFaces, true);
+  }
   return true;
 }))JS";
 
@@ -243,6 +330,8 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(pa
         QApplication::setActiveWindow(active);
     connect(m_View->page(), &QWebEnginePage::loadFinished, this, &WebHtmlEditor::PageLoaded,
             Qt::QueuedConnection);
+    connect(m_View->page(), &QWebEnginePage::renderProcessTerminated, this,
+            &WebHtmlEditor::PageGone, Qt::QueuedConnection);
     if (loaded)
         StartEditing({});
     else
@@ -251,6 +340,7 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(pa
 
 WebHtmlEditor::~WebHtmlEditor() {
     m_Alive.reset();
+    QCoreApplication::instance()->removeEventFilter(this);
     // The view and its input child send events while they are torn down, when they are no
     // longer views: stop watching them first. The page belongs to the profile's lifetime: it
     // goes first.
@@ -285,15 +375,11 @@ QString WebHtmlEditor::HtmlColor(quint32 colorReference) {
         .arg((colorReference >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
 }
 
-void WebHtmlEditor::AnswerTimeout(int milliseconds) {
-    s_TimeoutMs = milliseconds;
-}
-
 bool WebHtmlEditor::Busy() const {
     constexpr qint64 kBusyMs = 500;
     const qint64 now = m_Clock.elapsed();
     return (m_Loading && now - m_LoadStarted > kBusyMs) ||
-           (!m_Waiting.empty() && now - m_Waiting.begin()->second > kBusyMs);
+           (!m_Waiting.empty() && now - m_Waiting.begin()->second.Since > kBusyMs);
 }
 
 void WebHtmlEditor::InTurn(std::function<void()> call) {
@@ -304,21 +390,26 @@ void WebHtmlEditor::InTurn(std::function<void()> call) {
 }
 
 void WebHtmlEditor::Ask(const QString& script, Answer done) {
+    SendEdits();
     InTurn([this, script, done = std::move(done)]() mutable { Call(script, std::move(done)); });
 }
 
 void WebHtmlEditor::Call(const QString& script, Answer done) {
+    if (m_Gone) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
     const quint64 id = ++m_Calls;
-    m_Waiting.emplace(id, m_Clock.elapsed());
     auto finish = [this, id, done = std::move(done),
                    alive = std::weak_ptr<bool>(m_Alive)](const std::optional<QVariant>& value) {
-        // Whichever comes first, the answer or the time-out, is the only one taken.
+        // The answer, or the page's end, whichever comes first, is the only one taken.
         if (alive.expired() || m_Waiting.erase(id) == 0)
             return;
         if (done)
             done(value);
     };
-    QTimer::singleShot(s_TimeoutMs, this, [finish] { finish(std::nullopt); });
+    m_Waiting.emplace(id, Waiting{m_Clock.elapsed(), finish});
     // The answer is handed on from our own event loop, not from inside the page's task.
     m_View->page()->runJavaScript(
         script, QWebEngineScript::ApplicationWorld, [this, finish](const QVariant& value) {
@@ -327,56 +418,142 @@ void WebHtmlEditor::Call(const QString& script, Answer done) {
         });
 }
 
-void WebHtmlEditor::AskString(const QString& script, TextRead done) {
-    Ask(script, [done = std::move(done)](const std::optional<QVariant>& value) {
-        // The scripts answer with text; anything else is no answer.
-        if (value && value->typeId() == QMetaType::QString)
-            done(value->toString());
-        else
-            done(std::nullopt);
-    });
+// A page whose render process ended answers nothing more: every call waiting ends with
+// nothing, and so do the calls given later.
+void WebHtmlEditor::PageGone() {
+    m_Gone = true;
+    std::vector<std::function<void(const std::optional<QVariant>&)>> waiting;
+    for (const auto& [id, call] : m_Waiting)
+        waiting.push_back(call.Finish);
+    for (const auto& finish : waiting)
+        finish(std::nullopt);
+    if (m_Loading)
+        EndLoad(false);
 }
 
 void WebHtmlEditor::ReadDocument(DocumentRead done) {
-    AskString(QString::fromLatin1(kReadDocument), std::move(done));
+    Take(QString::fromLatin1(kReadDocument), std::move(done));
 }
 
 void WebHtmlEditor::ReadText(const QString& html, TextRead done) {
-    AskString(QString::fromLatin1(kRenderFunction) + u'(' + Js(html) + u')', std::move(done));
+    Take(QString::fromLatin1(kRenderFunction) + u'(' + Give(html) + u')', std::move(done));
+}
+
+// The first call keeps the text in the page and answers with it when it is one piece, else with
+// its length; the pieces follow, each a call of its own.
+void WebHtmlEditor::Take(const QString& expression, TextRead done) {
+    const quint64 id = ++m_Calls;
+    Ask(QStringLiteral("(function (v) { if (typeof v !== 'string') return null;"
+                       " if (v.length <= %1) return v;"
+                       " (window.taken = window.taken || {})[%2] = v; return v.length; })(%3)")
+            .arg(kPiece)
+            .arg(id)
+            .arg(expression),
+        [this, id, done = std::move(done)](const std::optional<QVariant>& answer) {
+            if (answer && answer->typeId() == QMetaType::QString)
+                return done(answer->toString());
+            const qsizetype length = answer ? qsizetype(answer->toDouble()) : 0;
+            if (length <= kPiece)
+                return done(std::nullopt);
+            auto taken = std::make_shared<QString>();
+            taken->reserve(length);
+            TakeRest(id, length, taken, done);
+        });
+}
+
+void WebHtmlEditor::TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken,
+                             TextRead done) {
+    const bool last = length - taken->size() <= kPiece;
+    Ask(QStringLiteral("(function (t, at) { var v = t ? t[%1] : undefined;"
+                       " if (typeof v !== 'string') return null; %2"
+                       " return v.substr(at, %3); })(window.taken, %4)")
+            .arg(id)
+            .arg(last ? QStringLiteral("delete window.taken[%1];").arg(id) : QString())
+            .arg(kPiece)
+            .arg(taken->size()),
+        [this, id, length, taken, last, done](const std::optional<QVariant>& piece) {
+            if (!piece || piece->typeId() != QMetaType::QString) {
+                Ask(QStringLiteral("window.taken && delete window.taken[%1]").arg(id));
+                return done(std::nullopt);
+            }
+            taken->append(piece->toString());
+            if (!last)
+                return TakeRest(id, length, taken, done);
+            if (taken->size() != length)
+                return done(std::nullopt);
+            done(std::move(*taken));
+        });
+}
+
+QString WebHtmlEditor::Give(const QString& text, bool now) {
+    if (text.size() <= kPiece)
+        return Js(text);
+    const quint64 id = ++m_Calls;
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        const QString piece =
+            QStringLiteral("((window.given = window.given || {})[%1] = window.given[%1] || [])"
+                           ".push(%2); true")
+                .arg(id)
+                .arg(Js(text.mid(at, kPiece)));
+        if (now)
+            Call(piece, {});
+        else
+            Ask(piece);
+    }
+    return QStringLiteral("(function (g) { var v = g[%1].join(''); delete g[%1]; return v; })"
+                          "(window.given)")
+        .arg(id);
 }
 
 void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
+    SendEdits();
     InTurn([this, html, done = std::move(done)]() mutable {
         BeginLoad(std::move(done));
         StartLoad(html);
     });
 }
 
-// Calls given from here on wait until the page has loaded, or the time-out has passed.
+// Calls given from here on wait until the page has loaded.
 void WebHtmlEditor::BeginLoad(DocumentLoad done) {
-    ++m_Edits;
+    // Input to the view's input child comes before it is known here: watch the whole program
+    // while the document loads.
+    if (!m_Loading)
+        QCoreApplication::instance()->installEventFilter(this);
     m_Loading = true;
     m_LoadStarted = m_Clock.elapsed();
     m_LoadDone = std::move(done);
-    QTimer::singleShot(s_TimeoutMs, this, [this, load = ++m_Loads] {
-        if (m_Loading && m_Loads == load)
-            EndLoad(false);
-    });
 }
 
 void WebHtmlEditor::PageLoaded(bool ok) {
-    if (!m_Loading) {
-        // A load that came after its time-out: still a document to edit.
-        if (ok)
-            StartEditing({});
+    if (!m_Loading)
         return;
-    }
     if (!ok)
         return EndLoad(false);
-    StartEditing([this, load = m_Loads](bool editing) {
-        if (m_Loading && m_Loads == load)
+    if (!m_LargeDocument.isEmpty())
+        return WriteLargeDocument();
+    StartEditing([this](bool editing) {
+        if (m_Loading)
             EndLoad(editing);
     });
+}
+
+// The empty page on the page's base takes the large document, so its relative references
+// resolve as a small document's do.
+void WebHtmlEditor::WriteLargeDocument() {
+    const QString html = std::exchange(m_LargeDocument, {});
+    Call(QStringLiteral("(function (v) { document.open(); document.write(v); document.close();"
+                        " return true; })(%1)")
+             .arg(Give(html, true)),
+         [this](const std::optional<QVariant>& written) {
+             if (!m_Loading)
+                 return;
+             if (!written)
+                 return EndLoad(false);
+             StartEditing([this](bool editing) {
+                 if (m_Loading)
+                     EndLoad(editing);
+             });
+         });
 }
 
 void WebHtmlEditor::EndLoad(bool loaded) {
@@ -389,82 +566,52 @@ void WebHtmlEditor::EndLoad(bool loaded) {
         m_Held.pop_front();
         call();
     }
-    EditDone();
+    if (!m_Loading)
+        OpenToInput();
+}
+
+// Input held while the document loaded goes to the page once it has run the calls given before,
+// so keys land after what the program put in, and in the order typed.
+void WebHtmlEditor::OpenToInput() {
+    SendEdits();
+    m_Opening = true;
+    m_AnnouncedHeld = false;
+    Call(QStringLiteral("true"), [this](const std::optional<QVariant>&) {
+        // What the window did on hearing of the held input (the default font on the first
+        // key) goes to the page before the input does.
+        if (m_AnnouncedHeld && !m_Loading)
+            return OpenToInput();
+        m_Opening = false;
+        if (m_Loading)
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        ReplayHeld();
+    });
 }
 
 void WebHtmlEditor::Edit(const QString& script) {
-    ++m_Edits;
-    Ask(script, [this](const std::optional<QVariant>&) { EditDone(); });
+    if (m_Edits.isEmpty())
+        QTimer::singleShot(0, this, &WebHtmlEditor::SendEdits);
+    m_Edits << QStringLiteral("try { ") + script + QStringLiteral("; } catch (e) {}");
 }
 
-void WebHtmlEditor::EditDone() {
-    if (--m_Edits > 0)
+void WebHtmlEditor::SendEdits() {
+    if (m_Edits.isEmpty())
         return;
-    if (m_Replaying)
-        return;
-    const QScopedValueRollback replaying(m_Replaying, true);
-    while (m_Edits == 0 && !m_HeldInput.empty()) {
-        HeldInput input = std::move(m_HeldInput.front());
-        m_HeldInput.pop_front();
-        const QScopedValueRollback<const QEvent*> announced(
-            m_Announced, input.Announced ? input.Event.get() : nullptr);
-        if (input.Target)
-            QCoreApplication::sendEvent(input.Target, input.Event.get());
-    }
-}
-
-// Keys and clicks given while the document loads or a change is under way reach the page once
-// the change is done, so they land where the user saw the caret.
-bool WebHtmlEditor::HoldInput(QObject* watched, QEvent* event) {
-    if (!Holds(*event))
-        return false;
-    m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
-    return true;
-}
-
-// Input the window answered with a change goes after that change, ahead of any input held
-// behind it.
-bool WebHtmlEditor::HoldAnswered(QObject* watched, QEvent* event) {
-    if (!Holds(*event))
-        return false;
-    m_HeldInput.push_front({watched, std::unique_ptr<QEvent>(event->clone()), true});
-    return true;
-}
-
-bool WebHtmlEditor::Holds(const QEvent& event) {
-    switch (event.type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::InputMethod:
-        return true;
-    default:
-        return false;
-    }
+    const QString script = std::exchange(m_Edits, {}).join(u'\n') + QStringLiteral("\ntrue");
+    InTurn([this, script] { Call(script, {}); });
 }
 
 void WebHtmlEditor::StartLoad(const QString& html) {
-    const QByteArray bytes = html.toUtf8();
-    m_LargeDocument.reset();
-    if (bytes.size() <= kSetHtmlLimit) {
-        m_View->page()->setHtml(html, Qpx::PictureSource::PageBase());
-        return;
-    }
-    m_LargeDocument =
-        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/XXXXXX.html"));
-    if (m_LargeDocument->open()) {
-        m_LargeDocument->write(bytes);
-        m_LargeDocument->flush();
-        m_View->page()->load(QUrl::fromLocalFile(m_LargeDocument->fileName()));
-    }
+    const bool small = html.toUtf8().size() <= kSetHtmlLimit;
+    m_LargeDocument = small ? QString() : html;
+    m_View->page()->setHtml(small ? html : QStringLiteral("<html><body></body></html>"),
+                            Qpx::PictureSource::PageBase());
 }
 
 // Design mode on, past any load that holds the other calls.
 void WebHtmlEditor::StartEditing(DocumentLoad done) {
-    Call(QStringLiteral("document.designMode = 'on'; "
-                        "document.execCommand('styleWithCSS', false, false); true"),
+    Call(QString::fromLatin1(kStartEditing),
          [this, done = std::move(done)](const std::optional<QVariant>& answer) {
              WatchInput();
              if (done)
@@ -503,7 +650,10 @@ bool WebHtmlEditor::SetFontName(const QString& name) {
 }
 
 void WebHtmlEditor::InsertText(const QString& text) {
-    Exec(QStringLiteral("insertText"), text);
+    // The page breaks lines at a line feed; a carriage return would stay in the text.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    Exec(QStringLiteral("insertText"), lines);
 }
 
 void WebHtmlEditor::InsertHtml(const QString& html) {
@@ -521,22 +671,16 @@ void WebHtmlEditor::RestoreSelection() {
          QStringLiteral("(keptSelection[0], Math.max(keptSelection[0], keptSelection[1]))"));
 }
 
+void WebHtmlEditor::CaretToStart() {
+    Edit(QStringLiteral("document.body && window.getSelection().collapse(document.body, 0)"));
+}
+
+// The page's own editing commands, as its keys give them: Edit > Paste pastes as Ctrl+V does.
 bool WebHtmlEditor::TriggerPageAction(int action) {
+    SendEdits();
     InTurn([this, action] {
         m_View->page()->triggerAction(static_cast<QWebEnginePage::WebAction>(action));
     });
-    Edit(QStringLiteral("true")); // input waits until the action has reached the page
-    return true;
-}
-
-// Plain text from the clipboard goes in as text nodes in one insert; anything richer as the
-// page pastes it.
-bool WebHtmlEditor::Paste() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    Q_EMIT DocumentChanged();
-    if (!data || !data->hasText() || data->hasHtml() || data->hasImage() || data->hasUrls())
-        return TriggerPageAction(QWebEnginePage::Paste);
-    Edit(QString::fromLatin1(kInsertPlain) + u'(' + Js(data->text()) + u')');
     return true;
 }
 
@@ -554,7 +698,11 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
         Q_EMIT DocumentChanged();
         return TriggerPageAction(QWebEnginePage::Cut);
     case HtmlCommand::Paste:
-        return Paste();
+        // In turn with our other calls, so a read given after it finds the text.
+        Edit(QString::fromLatin1(kEnsureCaret) + QString::fromLatin1(kPaste));
+        Q_EMIT DocumentChanged();
+        return true;
+    // In turn with our other calls, so a read given after it finds the step taken back.
     case HtmlCommand::Undo:
         return Exec(QStringLiteral("undo"));
     case HtmlCommand::Redo:
@@ -606,6 +754,7 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
 }
 
 void WebHtmlEditor::Print(std::shared_ptr<QPrinter> printer, Printed done) {
+    SendEdits();
     InTurn([this, printer = std::move(printer), done = std::move(done)]() mutable {
         auto answer = std::make_shared<Printed>(std::move(done));
         auto connection = std::make_shared<QMetaObject::Connection>();
@@ -616,7 +765,7 @@ void WebHtmlEditor::Print(std::shared_ptr<QPrinter> printer, Printed done) {
                                   if (*answer)
                                       std::exchange(*answer, {})(ok);
                               });
-        QTimer::singleShot(s_TimeoutMs, this, [answer] {
+        QTimer::singleShot(kPrintTimeoutMs, this, [answer] {
             if (*answer)
                 std::exchange(*answer, {})(false);
         });
@@ -663,37 +812,75 @@ bool WebHtmlEditor::Edits(const QKeyEvent& key) {
 
 bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_View) {
-        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show)
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
+            // Now, so keys given at once are seen, and again once the child is set up.
+            WatchInput();
             QTimer::singleShot(0, this, &WebHtmlEditor::WatchInput);
+        }
         return false;
     }
-    // Input behind held input waits too, so the keys keep their order.
-    if (!m_Replaying && (m_Edits > 0 || !m_HeldInput.empty()) && HoldInput(watched, event))
-        return true;
-    if (event != m_Announced && Announce(*event))
-        return true;
-    // The window may answer input with a change, as the first key of a new message gets the
-    // default font: the input reaches the page after it, where the change left the caret. A
-    // modifier on its own neither types nor moves the caret: it goes on at once.
-    return m_Edits > 0 && !IsModifier(*event) && HoldAnswered(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !m_View || !m_View->isAncestorOf(widget))
+        return false; // the program's other input, seen while a document loads
+    // The window learns of input as it is given, not when a held piece reaches the page: a
+    // click into the body makes the body the target of the window's own commands at once.
+    const bool held = HoldWhileLoading(watched, *event);
+    if (watched == m_Input && !m_Replaying) {
+        m_AnnouncedHeld = m_AnnouncedHeld || held;
+        Announce(*event);
+    }
+    return held;
 }
 
-bool WebHtmlEditor::IsModifier(const QEvent& event) {
-    if (event.type() != QEvent::KeyPress)
+bool WebHtmlEditor::HoldWhileLoading(QObject* watched, QEvent& event) {
+    if (!m_Loading && !m_Opening && m_HeldInput.empty())
         return false;
-    switch (static_cast<const QKeyEvent&>(event).key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
+    switch (event.type()) {
+    case QEvent::ShortcutOverride:
+        // Held too, and handed on just before its key: the page takes an editing command from
+        // this check for the next key it is given, and a held Ctrl+V checked at once but handed
+        // on later pasted twice. An editing key is the page's, not a shortcut's.
+        event.setAccepted(Edits(static_cast<const QKeyEvent&>(event)));
+        m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event.clone())});
+        return true;
+    // A click reaches the page as it is: handed on later it would land on what the page
+    // shows by then, such as text pasted meanwhile.
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event.clone())});
         return true;
     default:
         return false;
     }
 }
 
-bool WebHtmlEditor::Announce(const QEvent& event) {
+// Whether a held shortcut check comes just before the key press it was made for; one whose
+// key a shortcut of the window took goes nowhere.
+static bool ChecksNext(const QEvent& check, const QEvent* next) {
+    if (!next || next->type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(check);
+    const auto& press = static_cast<const QKeyEvent&>(*next);
+    return key.key() == press.key() && key.modifiers() == press.modifiers();
+}
+
+void WebHtmlEditor::ReplayHeld() {
+    std::deque<HeldInput> held = std::exchange(m_HeldInput, {});
+    const QScopedValueRollback<bool> replaying(m_Replaying, true);
+    for (std::size_t at = 0; at < held.size(); ++at) {
+        const QEvent& event = *held[at].Event;
+        if (event.type() == QEvent::ShortcutOverride &&
+            !ChecksNext(event, at + 1 < held.size() ? held[at + 1].Event.get() : nullptr))
+            continue;
+        // The page may have shown the new document in an input widget of its own.
+        QObject* target = held[at].Target ? held[at].Target.data() : m_View->focusProxy();
+        if (target)
+            QCoreApplication::sendEvent(target, held[at].Event.get());
+    }
+}
+
+void WebHtmlEditor::Announce(const QEvent& event) {
     switch (event.type()) {
     case QEvent::MouseButtonRelease:
         Q_EMIT Clicked();
@@ -702,14 +889,8 @@ bool WebHtmlEditor::Announce(const QEvent& event) {
         Q_EMIT MouseMoved();
         break;
     case QEvent::KeyPress: {
-        const auto& key = static_cast<const QKeyEvent&>(event);
         Q_EMIT KeyPressed();
-        // The paste key pastes as the Paste command does.
-        if (key.matches(QKeySequence::Paste)) {
-            Paste();
-            return true;
-        }
-        if (Edits(key))
+        if (Edits(static_cast<const QKeyEvent&>(event)))
             Q_EMIT DocumentChanged();
         break;
     }
@@ -719,7 +900,6 @@ bool WebHtmlEditor::Announce(const QEvent& event) {
     default:
         break;
     }
-    return false;
 }
 
 namespace {

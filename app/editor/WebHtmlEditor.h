@@ -5,17 +5,18 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantList>
 
 #include <deque>
 #include <map>
+#include <vector>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QKeyEvent;
-class QTemporaryFile;
 class QWebEngineView;
 class QWidget;
 
@@ -23,10 +24,12 @@ namespace Tavrel {
 
 class EditorPage;
 
-// The rich body's editor on Qt WebEngine: a page in design mode, driven by execCommand. Page
-// scripts are off; our calls run in their own script world, in the order given, and nothing
-// waits for the page: an answer comes back later, or nothing after a time-out. The document is
-// read back whole, doctype and comments before <html> included.
+// The rich body's editor on Qt WebEngine: a page in design mode, driven by execCommand. The page
+// edits by itself (typing, pasting, undo, drag and drop); the window only learns that the
+// document changed. Page scripts are off; our calls run in their own script world, in the order
+// given, and nothing waits for the page: an answer comes back when the page gives it, however
+// busy it is, and nothing only once the page is gone. The document is read back whole, doctype
+// and comments before <html> included, in pieces.
 class WebHtmlEditor : public HtmlEditor {
     Q_OBJECT
 
@@ -51,14 +54,13 @@ public:
     void InsertHtml(const QString& html) override;
     void KeepSelection() override;
     void RestoreSelection() override;
+    void CaretToStart() override;
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
     bool Busy() const override;
 
     // "#rrggbb" of a colour reference 0x00BBGGRR.
     static QString HtmlColor(quint32 colorReference);
-    // How long the page has to answer one call (30 s); tests shorten it.
-    static void AnswerTimeout(int milliseconds);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,15 +71,22 @@ private:
     static bool Edits(const QKeyEvent& key);
     // Runs call now, or after the document that loads, in the order given.
     void InTurn(std::function<void()> call);
-    // One script in our own world, in turn: done gets its answer, or nothing once the time-out
-    // has passed first.
+    // One script in our own world, in turn, after the changes given before it: done gets its
+    // answer, or nothing once the page is gone.
     void Ask(const QString& script, Answer done = {});
-    void AskString(const QString& script, TextRead done);
     // The same at once, past a load under way.
     void Call(const QString& script, Answer done);
+    // The text an expression gives, taken out of the page in pieces.
+    void Take(const QString& expression, TextRead done);
+    void TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken, TextRead done);
+    // An expression for text handed into the page, in pieces when it is large; now: past a
+    // load under way.
+    QString Give(const QString& text, bool now = false);
+    void PageGone();
     void BeginLoad(DocumentLoad done);
     void PageLoaded(bool ok);
     void EndLoad(bool loaded);
+    void WriteLargeDocument();
     // Loads the HTML into the page; PageLoaded follows the page's load signal.
     void StartLoad(const QString& html);
     void StartEditing(DocumentLoad done);
@@ -85,44 +94,52 @@ private:
     bool Exec(const QString& name, const QString& value = QString(), bool changes = true);
     bool SetFontName(const QString& name);
     bool TriggerPageAction(int action);
-    bool Paste();
     void ChooseFont();
     void ApplyFont(const QVariantList& state);
     void WatchInput();
-    bool HoldInput(QObject* watched, QEvent* event);
-    bool HoldAnswered(QObject* watched, QEvent* event);
-    static bool Holds(const QEvent& event);
-    static bool IsModifier(const QEvent& event);
-    // The editor's signals for a piece of input; true when the input was taken here.
-    bool Announce(const QEvent& event);
-    // A script that changes the document or the selection; input waits until it is done.
+    // The editor's signals for a piece of input; the input goes on to the page.
+    void Announce(const QEvent& event);
+    // Keys given while a new document loads reach it once it shows, as there is no document to
+    // take them meanwhile.
+    bool HoldWhileLoading(QObject* watched, QEvent& event);
+    void OpenToInput();
+    void ReplayHeld();
+    // A script that changes the document or the selection. The changes given in one turn of
+    // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);
-    void EditDone();
+    void SendEdits();
 
     QPointer<QWebEngineView> m_View;
     QPointer<QWidget> m_Input;
-    std::unique_ptr<QTemporaryFile> m_LargeDocument;
+    // A document too large to load at once, written into the page once its empty page shows.
+    QString m_LargeDocument;
     QElapsedTimer m_Clock;
-    // Calls waiting for their answer, by number, with the time each was given.
-    std::map<quint64, qint64> m_Waiting;
+    // Calls waiting for their answer, by number, with the time each was given and how it ends.
+    struct Waiting {
+        qint64 Since;
+        std::function<void(const std::optional<QVariant>&)> Finish;
+    };
+    std::map<quint64, Waiting> m_Waiting;
     quint64 m_Calls = 0;
     // A document loading: the calls given meanwhile are held until it has loaded.
     bool m_Loading = false;
     qint64 m_LoadStarted = 0;
-    quint64 m_Loads = 0;
     DocumentLoad m_LoadDone;
     std::deque<std::function<void()>> m_Held;
+    QStringList m_Edits;
     struct HeldInput {
         QPointer<QObject> Target;
         std::unique_ptr<QEvent> Event;
-        bool Announced = false;
     };
     std::deque<HeldInput> m_HeldInput;
-    // Changes and loads given and not yet done.
-    int m_Edits = 0;
+    // The document has loaded; input still waits until the page has run the calls before it.
+    bool m_Opening = false;
+    // Held input goes to the page: the window learnt of it when it was given.
     bool m_Replaying = false;
-    // Input replayed that has had its signals already.
-    const QEvent* m_Announced = nullptr;
+    // Held input was announced since the page was last asked to run the calls before it.
+    bool m_AnnouncedHeld = false;
+    // The render process ended: nothing given to the page is answered any more.
+    bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -243,6 +243,8 @@ public:
     void TellEditorBusy();
     // Status panel 1 says the editor did not answer, and what came of it.
     void TellNoAnswer(const QString& consequence);
+    // A box: the editor's page is gone, so the body cannot be had for what was asked.
+    void TellBodyLost(const QString& consequence);
 
     // Attachments, recipient boxes and sending.
 public:
@@ -298,6 +300,7 @@ private:
     void ReadRichBody(RichBodyViews::BodyRead use);
     // The reads of the body that wait for the editor.
     int bodyReads_ = 0;
+    quint64 bodyReadsStarted_ = 0;
     void ExitProgram(bool KillScheduler);
     void ConnectExit();
     // True when the index was a formatting button (it then did its own end step).

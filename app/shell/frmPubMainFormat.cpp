@@ -159,6 +159,8 @@ void frmPubMain::SwitchToRich() {
             editor_->InsertHtml(PlainTextHtml::FromText(text));
     });
     ApplyDefaultFont();
+    // Typing starts above the text taken over, a signature's too, as in the plain body.
+    editor_->CaretToStart();
     Layout();
     editor_->Focus();
 }

@@ -2,6 +2,7 @@
 // account, sender, reply and date choices.
 #include "app/shell/frmPubMain.h"
 
+#include "app/Version.h"
 #include "app/editor/AttachmentList.h"
 #include "app/editor/DefaultSignature.h"
 #include "app/editor/FontFamilies.h"
@@ -43,6 +44,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolBar>
 
 namespace Tavrel {
@@ -99,10 +101,17 @@ void frmPubMain::WithMessage(std::function<void(const MessageView& message)> use
     });
 }
 
+// A busy page delays the command that needs the body; the status line says so while it waits.
 void frmPubMain::ReadRichBody(RichBodyViews::BodyRead use) {
+    constexpr int kBusyMs = 500;
     if (editor_->Busy())
         TellEditorBusy();
+    const quint64 read = ++bodyReadsStarted_;
     ++bodyReads_;
+    QTimer::singleShot(kBusyMs, this, [this, read] {
+        if (bodyReads_ > 0 && bodyReadsStarted_ == read)
+            TellEditorBusy();
+    });
     views_->Read([this, use = std::move(use)](const std::optional<RichBodyViews::Body>& body) {
         --bodyReads_;
         use(body);
@@ -112,6 +121,12 @@ void frmPubMain::ReadRichBody(RichBodyViews::BodyRead use) {
 void frmPubMain::TellEditorBusy() {
     StatusPanel(Panel(1)).Show(
         QStringLiteral("The editor is busy: the command follows when it is done."));
+}
+
+void frmPubMain::TellBodyLost(const QString& consequence) {
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+        Mailcore::Tips::GetTip(QStringLiteral("EDITOR_GONE")) + u' ' + consequence);
 }
 
 void frmPubMain::TellNoAnswer(const QString& consequence) {
@@ -356,7 +371,7 @@ bool frmPubMain::SaveTemplate() {
 bool frmPubMain::SaveTemplate(const MessageView& message) {
     const std::optional<Mailcore::TemplateData> data = message.Template();
     if (!data) {
-        TellNoAnswer(QStringLiteral("the template was not saved."));
+        TellBodyLost(QStringLiteral("the template was not saved."));
         return false;
     }
     const auto name = TemplateSave(Mailcore::DataFolders::Paths().psTemplatesPath)

@@ -106,7 +106,7 @@ void frmPubMain::menfs_Click() {
     WithMessage([this](const MessageView& message) {
         const std::optional<Mailcore::MessageFields> fields = message.Fields();
         if (!fields) {
-            TellNoAnswer(QStringLiteral("nothing was sent; the message body is kept as it was."));
+            TellBodyLost(QStringLiteral("nothing was sent."));
             return;
         }
         sendSession_->Start(*fields);

@@ -17,9 +17,10 @@
 namespace Testing {
 
 // Waits for an answer of the page; one that never comes fails the test, never taken as empty.
+// A megabyte document read back on a machine at load 50 takes minutes, so the limit is wide.
 template <typename Answer> void AwaitAnswer(const Answer& answer) {
-    if (!QTest::qWaitFor([&answer] { return answer->has_value(); }, 60000))
-        ADD_FAILURE() << "the editor's page did not answer within a minute";
+    if (!QTest::qWaitFor([&answer] { return answer->has_value(); }, 300000))
+        ADD_FAILURE() << "the editor's page did not answer within five minutes";
 }
 
 // The rich editor's answers, waited for by the test: the window never waits for them.

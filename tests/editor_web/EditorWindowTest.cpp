@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/app/support/NoTray.h"
 #include "tests/editor_web/EditorAnswers.h"
+#include "tests/support/TableShard.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tips/KeyTipsFile.h"
@@ -28,15 +29,19 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -55,6 +60,8 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -82,6 +89,24 @@ QString TemplateFile(const char* kind, const QString& name) {
     return Mailcore::DataFolders::Paths().psTemplatesPath + u'/' + QLatin1String(kind) + u'_' +
            name + QStringLiteral(".dll");
 }
+
+QString Lines(qsizetype bytes) {
+    QStringList lines;
+    qsizetype size = 0;
+    for (int line = 0; size < bytes; ++line) {
+        lines << QStringLiteral("line %1 of the pasted text, words to fill it out").arg(line);
+        size += lines.last().size() + 1;
+    }
+    return lines.join(u'\n');
+}
+
+struct PasteCase {
+    const char* Name;
+    QString Text;
+    // Empty for a plain clipboard.
+    QString Html;
+    bool ByMenu;
+};
 
 // A fresh data folder per test, message texts that are their keys, and every box and input box
 // recorded; a question about an existing template takes the next of `overwrite`, the input box
@@ -241,9 +266,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
 
-    static void WriteTemplate(const QString& name, const QString& content, bool plain = false) {
+    // The HTML part of a delivered mail, as a strict reader decodes it.
+    static QString DeliveredHtml(const Peers::ReceivedMail& mail) {
+        for (const QJsonObject& part :
+             Peers::MimeReader::parts(Peers::MimeReader::readBytes(mail.data)))
+            if (part[u"content_type"].toString() == u"text/html")
+                return part[u"text"].toString();
+        return {};
+    }
+
+    static void WriteTemplate(const QString& name, const QString& content, bool plain = false,
+                              const QString& account = {}) {
         Mailcore::TemplateData data;
         data.Exists = true;
+        data.Account = data.Sender = data.ReplyReceiver = account; // the account answers
         data.Subject = name;
         data.To = QStringLiteral("ann@example.org");
         data.PlainText = plain;
@@ -252,6 +288,65 @@ protected:
         ASSERT_TRUE(Mailcore::TemplateWriter(Mailcore::DataFolders::Paths().psTemplatesPath)
                         .Write(name, data)
                         .Written);
+    }
+
+    // A new rich message gets "Eins ", then the paste by its key or the Edit menu: the text
+    // lands once at the caret, Undo takes exactly the paste back and Redo brings it again, a
+    // key typed next lands after it, and the saved body and the delivered mail hold it once.
+    void PasteOnceAsOneStep(const PasteCase& paste, const Peers::SmtpServer& server) {
+        const QString name = QString::fromLatin1(paste.Name);
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        Type(C().utbSubject, name);
+        Click(C().txt[0]);
+        QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+        auto* data = new QMimeData;
+        data->setText(paste.Text);
+        if (!paste.Html.isEmpty())
+            data->setHtml(paste.Html);
+        QGuiApplication::clipboard()->setMimeData(data);
+        ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value()); // the new message's page shows
+        TypeInEditor(QStringLiteral("Eins "));
+        const auto before = [&] {
+            return Testing::RenderedText(Editor()).trimmed() == u"Eins";
+        };
+        ASSERT_TRUE(Reaches(before)) << Testing::DocumentHtml(Editor()).toStdString();
+
+        if (paste.ByMenu) {
+            Keys(Qt::Key_E, Qt::AltModifier);
+            QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
+            ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
+            QTest::keyClick(edit, Qt::Key_P);
+        } else {
+            EditorKey(Qt::Key_V, Qt::ControlModifier);
+        }
+        const QString pasted =
+            QStringLiteral("Eins ") + QString(paste.Text).replace(u'\n', QStringLiteral("\r\n"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == pasted; }))
+            << Testing::RenderedText(Editor()).left(200).toStdString();
+        EditorKey(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Reaches(before));
+        EditorKey(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == pasted; }));
+        QTest::keyClicks(EditorInput(), QStringLiteral(" Zwei"));
+        const QString typed = pasted + QStringLiteral(" Zwei");
+        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == typed; }))
+            << Testing::RenderedText(Editor()).right(200).toStdString();
+
+        names = {name};
+        Command(Qt::Key_S, Qt::ControlModifier);
+        const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", name)));
+        EXPECT_EQ(Testing::TextOf(Editor(), saved), typed);
+        Command(Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 120000));
+        EXPECT_EQ(boxes.takeLast(), QStringLiteral("SENT_SUCC"));
+        const QList<Peers::ReceivedMail> mails = server.messages();
+        ASSERT_FALSE(mails.isEmpty());
+        EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(mails.last())), typed);
+        if (!paste.Html.isEmpty()) {
+            EXPECT_EQ(DeliveredHtml(mails.last()).count(QStringLiteral("<b>fett</b>")), 1);
+        }
     }
 
     QTemporaryDir tips;
@@ -515,9 +610,13 @@ TEST_F(EditorWindowTest, APlainStartMakesTheRichEditorOnlyWhenTheBodyTurnsRich) 
     Click(C().opt[8]);
     ASSERT_EQ(main->findChildren<QWebEngineView*>().size(), 1);
     EXPECT_TRUE(Editor().View()->isVisible());
-    EditorKey(Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(EditorInput(), QStringLiteral(" then rich"));
-    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"then rich"); }));
+    // Typed at once, where the keyboard is, while the new body may still load.
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
+    QTest::keyClick(typing, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(typing, QStringLiteral(" then rich"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"then rich"); }))
+        << Testing::DocumentHtml(Editor()).toStdString();
     names = {QStringLiteral("Later")};
     Command(Qt::Key_S, Qt::ControlModifier);
     const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Later")));
@@ -603,34 +702,9 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
     }
 }
 
-TEST_F(EditorWindowTest, APageThatNeverAnswersKeepsTheBodyAndSaysSo) {
-    Start();
-    Click(C().opt[8]);
-    TypeInEditor(QStringLiteral("kept text"));
-    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
-    ShowTab(1);
-    ShowTab(0);
-    const QString source = C().utbSource->Text();
-    ASSERT_TRUE(source.contains(u"kept text"));
-
-    Tavrel::WebHtmlEditor::AnswerTimeout(2000);
-    StoppedPage stopped(Editor().View()->page()->renderProcessPid());
-    ASSERT_TRUE(stopped.Stopped());
-    ClickTab(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
-    EXPECT_EQ(C().sst->currentIndex(), 0) << "Design, which holds the document, shows again";
-    EXPECT_EQ(C().utbSource->Text(), source);
-    EXPECT_TRUE(main->Panel(1)->text().contains(QStringLiteral("did not answer")))
-        << main->Panel(1)->text().toStdString();
-    stopped.Resume();
-    Tavrel::WebHtmlEditor::AnswerTimeout(30000);
-
-    // The page answers again: the body is all there and the switch works.
-    ShowTab(1);
-    EXPECT_TRUE(C().utbSource->Text().contains(u"kept text"));
-}
-
-TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
+// A page that stops answering for a while delays a switch, Save and F5, and the status line
+// says the window waits; once it goes on, each completes with the whole body.
+TEST_F(EditorWindowTest, ABusyPageDelaysSwitchSaveAndSendUntilItAnswers) {
     Peers::SmtpServer server;
     ASSERT_TRUE(server.isRunning());
     DefaultAccountOn(server);
@@ -647,17 +721,59 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
     TypeInEditor(QStringLiteral(" and more"));
     ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"and more"); }));
 
-    Tavrel::WebHtmlEditor::AnswerTimeout(2000);
+    const auto waiting = [this] {
+        return QTest::qWaitFor(
+            [this] { return main->Panel(1)->text().contains(QLatin1String("busy")); }, 10000);
+    };
     StoppedPage stopped(Editor().View()->page()->renderProcessPid());
     ASSERT_TRUE(stopped.Stopped());
-    const auto said = [this](const char* what) {
-        return main->Panel(1)->text().contains(QLatin1String(what));
-    };
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(waiting()) << main->Panel(1)->text().toStdString();
+    EXPECT_EQ(ReadAll(TemplateFile("content", "Kept")), stored);
+    Keys(Qt::Key_F5);
+    ClickTab(1);
+    EXPECT_TRUE(main->ViewSwitching());
+    EXPECT_TRUE(server.messages().isEmpty());
+    stopped.Resume();
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->SendRunning(); }, 60000));
+    EXPECT_EQ(C().sst->currentIndex(), 1);
+    EXPECT_TRUE(C().utbSource->Text().contains(u"kept text and more"));
+    EXPECT_TRUE(ReadAll(TemplateFile("content", "Kept")).contains("kept text and more"));
+    EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_TRUE(DeliveredHtml(server.messages()[0]).contains(u"kept text and more"));
+}
+
+// A page whose render process ended cannot give the body: Save and F5 say so in a box and
+// neither saves nor sends anything; Print says so in the status line.
+TEST_F(EditorWindowTest, AGonePageSavesSendsAndPrintsNothing) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Kept"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    TypeInEditor(QStringLiteral("kept text"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
+    Command(Qt::Key_S, Qt::ControlModifier);
+    const QByteArray stored = ReadAll(TemplateFile("content", "Kept"));
+    ASSERT_TRUE(stored.contains("kept text"));
+    TypeInEditor(QStringLiteral(" and more"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"and more"); }));
+
+    QSignalSpy ended(Editor().View()->page(), &QWebEnginePage::renderProcessTerminated);
+    ASSERT_EQ(::kill(pid_t(Editor().View()->page()->renderProcessPid()), SIGKILL), 0);
+    ASSERT_TRUE(ended.wait(30000));
     Command(Qt::Key_F5);
     EXPECT_FALSE(main->SendRunning());
-    EXPECT_TRUE(said("nothing was sent")) << main->Panel(1)->text().toStdString();
     Command(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(said("the template was not saved")) << main->Panel(1)->text().toStdString();
+    EXPECT_EQ(boxes, (QStringList{"EDITOR_GONE nothing was sent.",
+                                  "EDITOR_GONE the template was not saved."}));
     EXPECT_EQ(ReadAll(TemplateFile("content", "Kept")), stored);
     EXPECT_TRUE(main->pblnChanged());
     bool printAsked = false;
@@ -668,10 +784,8 @@ TEST_F(EditorWindowTest, APageThatNeverAnswersSendsSavesAndPrintsNothing) {
     Command(Qt::Key_P, Qt::ControlModifier);
     Tavrel::MessagePrinter::SetPrintDialog({});
     EXPECT_FALSE(printAsked);
-    EXPECT_TRUE(said("nothing was printed")) << main->Panel(1)->text().toStdString();
-    stopped.Resume();
-    Tavrel::WebHtmlEditor::AnswerTimeout(30000);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u',').toStdString();
+    EXPECT_TRUE(main->Panel(1)->text().contains(QLatin1String("nothing was printed")))
+        << main->Panel(1)->text().toStdString();
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
@@ -705,6 +819,34 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     const QString html = Testing::DocumentHtml(Editor());
     EXPECT_FALSE(html.contains(QStringLiteral("&nbsp;"))) << html.toStdString();
     EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
+}
+
+// A new message with the default signature, switched to rich: what is typed first stands above
+// the signature, as in the plain body.
+TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
+    const auto& paths = Mailcore::DataFolders::Paths();
+    for (const auto& [path, content] :
+         {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
+                                         "\xEF\xBB\xBF-- \r\nSig"},
+          std::pair<QString, QByteArray>{paths.psSignsFile, "Short\r\n"}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    Option(QStringLiteral("Signature"), QStringLiteral("Default"), QStringLiteral("Short"));
+    Option(QStringLiteral("Signature"), QStringLiteral("AutoAdd"), QStringLiteral("True"));
+    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
+    Start();
+    ASSERT_EQ(C().utbContent->Text(), QStringLiteral("-- \r\nSig"));
+    Click(C().opt[8]);
+    // Typed at once, where the keyboard is, as a user types right after the switch.
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
+    QTest::keyClicks(typing, QStringLiteral("Anfang"));
+    QTest::keyClick(typing, Qt::Key_Return);
+    EXPECT_TRUE(Reaches([&] {
+        return Testing::RenderedText(Editor()) == QStringLiteral("Anfang\r\n-- \r\nSig");
+    })) << Testing::DocumentHtml(Editor()).toStdString();
 }
 
 // A megabyte of text pasted into the rich body by Ctrl+V and by Edit > Paste while the page is
@@ -745,8 +887,11 @@ TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
 
     const QString twice = QString(text + text).replace(u'\n', QStringLiteral("\r\n"));
-    ASSERT_TRUE(
-        Reaches([&] { return Testing::RenderedText(Editor()).size() >= twice.size() - 2; }));
+    // Two megabytes taken in on a busy machine may take minutes: the wait ends once both
+    // pastes' last lines show, and only a page that never shows them fails it.
+    const QString lastLine = twice.chopped(2).section(QStringLiteral("\r\n"), -1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Testing::RenderedText(Editor()).count(lastLine) == 2; }, 600000));
     EXPECT_EQ(Testing::RenderedText(Editor()), twice.chopped(2));
     names = {QStringLiteral("Large")};
     Command(Qt::Key_S, Qt::ControlModifier);
@@ -767,6 +912,128 @@ TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {
         if (part[u"content_type"].toString() == u"text/html")
             html = part[u"text"].toString();
     EXPECT_EQ(Testing::TextOf(Editor(), html), twice.chopped(2));
+}
+
+namespace {
+
+// A rich template body of about ten megabytes in numbered paragraphs; count gets their number.
+QString NumberedParagraphs(int& count) {
+    QStringList paragraphs;
+    qsizetype size = 0;
+    for (count = 0; size < 10 * 1024 * 1024;) {
+        paragraphs << QStringLiteral("<p>Absatz %1: ein Absatz der großen Vorlage, mit Wörtern, "
+                                     "die ihn füllen.</p>")
+                          .arg(++count);
+        size += paragraphs.last().size() + 1;
+    }
+    return QStringLiteral("<html><head></head><body>\n") + paragraphs.join(u'\n') +
+           QStringLiteral("\n</body></html>");
+}
+
+// How many paragraphs 1, 2, 3, ... the HTML holds in order from the first; -1 if any number is
+// missing, repeated or out of place.
+int ParagraphsInOrder(const QString& html) {
+    static const QRegularExpression numbered(QStringLiteral("Absatz (\\d+):"));
+    int seen = 0;
+    for (QRegularExpressionMatchIterator it = numbered.globalMatch(html); it.hasNext();)
+        if (it.next().captured(1).toInt() != ++seen)
+            return -1;
+    return seen;
+}
+
+// Watches the window from its command on while it waits for the body: a wait still going after
+// the event loop turned well past the half second the window gives the page must have been told
+// in the status line.
+class BodyWaitWatch {
+public:
+    explicit BodyWaitWatch(frmPubMain& main) : main_(main) {
+        clock_.start();
+        QObject::connect(&tick_, &QTimer::timeout, [this] { Look(); });
+        tick_.start(50);
+    }
+    bool Waited() const { return waited_; }
+    bool ToldEveryWait() const { return !untold_; }
+
+private:
+    void Look() {
+        if (!main_.ReadingBody() || clock_.elapsed() < 600)
+            return;
+        // The second look past the mark runs after the window's own half-second timer.
+        if (++looksPastMark_ < 2)
+            return;
+        waited_ = true;
+        if (!main_.Panel(1)->text().contains(QLatin1String("The editor is busy")))
+            untold_ = true;
+    }
+
+    frmPubMain& main_;
+    QElapsedTimer clock_;
+    QTimer tick_;
+    int looksPastMark_ = 0;
+    bool waited_ = false;
+    bool untold_ = false;
+};
+
+} // namespace
+
+// A ten-megabyte rich template opened, then F5 and Ctrl+S at once, while the page still takes
+// it in: the mail holds every paragraph and the box says it went, or a box says why nothing
+// went and nothing did; the same for the saved file, which is left as it was when not saved.
+// A wait for the page is told in the status line.
+TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItOpens) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    int count = 0;
+    WriteTemplate(QStringLiteral("Big"), NumberedParagraphs(count), false,
+                  QStringLiteral("me@example.org"));
+    ASSERT_FALSE(HasFatalFailure());
+    Start();
+    constexpr int kLongMs = 600000; // ten megabytes through a renderer at a load of 50
+
+    OpenFirstTemplate();
+    ASSERT_TRUE(C().opt[8]->isChecked());
+    boxes.clear();
+    Keys(Qt::Key_F5);
+    {
+        BodyWaitWatch watch(*main);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, kLongMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->SendRunning(); }, kLongMs));
+        EXPECT_TRUE(watch.ToldEveryWait());
+        std::cout << "F5: " << (watch.Waited() ? "waited for the page" : "no wait") << ", boxes "
+                  << boxes.join(u',').toStdString() << '\n';
+    }
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    if (boxes.contains(QStringLiteral("SENT_SUCC"))) {
+        EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(ParagraphsInOrder(DeliveredHtml(mails[0])), count);
+    } else {
+        EXPECT_EQ(boxes, QStringList{"EDITOR_GONE nothing was sent."});
+        EXPECT_TRUE(mails.isEmpty());
+    }
+
+    OpenFirstTemplate();
+    const QString content = TemplateFile("content", "Big");
+    const QByteArray stored = ReadAll(content);
+    ASSERT_EQ(ParagraphsInOrder(QString::fromUtf8(stored)), count);
+    boxes.clear();
+    names = {QStringLiteral("Big")};
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    {
+        BodyWaitWatch watch(*main);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, kLongMs));
+        EXPECT_TRUE(watch.ToldEveryWait());
+        std::cout << "Ctrl+S: " << (watch.Waited() ? "waited for the page" : "no wait")
+                  << ", boxes " << boxes.join(u',').toStdString() << '\n';
+    }
+    if (boxes.isEmpty()) {
+        EXPECT_FALSE(main->pblnChanged());
+        EXPECT_EQ(ParagraphsInOrder(QString::fromUtf8(ReadAll(content))), count);
+    } else {
+        EXPECT_EQ(boxes, QStringList{"EDITOR_GONE the template was not saved."});
+        EXPECT_EQ(ReadAll(content), stored);
+    }
 }
 
 // Format > Font kept on the font the body shows, the page's own default: the mail names it, so
@@ -808,4 +1075,39 @@ TEST_F(EditorWindowTest, TheFontKeptInTheFontDialogIsNamedInTheMail) {
         if (part[u"content_type"].toString() == u"text/html")
             html = part[u"text"].toString();
     EXPECT_TRUE(html.contains(QStringLiteral("face=\"%1\"").arg(shown))) << html.toStdString();
+}
+
+// Ctrl+V and Edit > Paste each paste once, as one step (PasteOnceAsOneStep).
+TEST_F(EditorWindowTest, APasteLandsOnceAsOneUndoStep) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    const QString kilobyte = Lines(1024);
+    const QString megabyte = Lines(1024 * 1024);
+    const QString html = QStringLiteral("<b>fett</b> und <i>kursiv</i>");
+    const PasteCase cases[] = {
+        {"KeySmall", kilobyte, {}, false},           {"MenuSmall", kilobyte, {}, true},
+        {"KeyLarge", megabyte, {}, false},           {"MenuLarge", megabyte, {}, true},
+        {"KeyHtml", "fett und kursiv", html, false}, {"MenuHtml", "fett und kursiv", html, true},
+    };
+    for (const PasteCase& paste : cases) {
+        SCOPED_TRACE(paste.Name);
+        PasteOnceAsOneStep(paste, server);
+    }
+}
+
+// The same for ten megabytes, one case per CTest entry (TableShard.h): each takes minutes.
+TEST_F(EditorWindowTest, ATenMegabytePasteLandsOnceAsOneUndoStep) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    const QString text = Lines(10 * 1024 * 1024);
+    const PasteCase cases[] = {{"KeyHuge", text, {}, false}, {"MenuHuge", text, {}, true}};
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    for (int at = 0; at < int(std::size(cases)); ++at) {
+        if (!shard.Takes(at))
+            continue;
+        SCOPED_TRACE(cases[at].Name);
+        PasteOnceAsOneStep(cases[at], server);
+    }
 }

@@ -8,9 +8,12 @@
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
+#include "smtp/PictureSource.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -133,15 +136,45 @@ TEST(WebHtmlEditor, DocumentsComeBackAsTheyWentIn) {
     EXPECT_FALSE(Testing::DocumentHtml(form.editor).contains("background="));
 }
 
-TEST(WebHtmlEditor, LargeDocumentLoadsAndReadsBack) {
+// A document of any size comes back whole, and its relative picture references resolve against
+// the page's base however it was loaded.
+TEST(WebHtmlEditor, DocumentsOfAnySizeLoadReadBackAndShowTheirPictures) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.filePath("p.png")));
+    // The picture's path relative to the page's base folder.
+    const QString base = Qpx::PictureSource::PageBase().path();
+    const QString path = folder.filePath("p.png");
+    ASSERT_TRUE(path.startsWith(base));
+    const QString relative = path.mid(base.size());
     const QString line = QString(1000, QChar('x'));
-    QString paragraphs;
-    while (paragraphs.size() < 3 * 1024 * 1024)
-        paragraphs += QStringLiteral("<p>%1 %2</p>").arg(paragraphs.size()).arg(line);
-    EditorForm form;
-    form.editor.SetDocumentHtml("<html><body>" + paragraphs + "</body></html>");
-    const QString back = Testing::DocumentHtml(form.editor);
-    EXPECT_TRUE(back.contains(paragraphs)) << back.size();
+    for (const qsizetype size : {qsizetype(10 * 1024), qsizetype(3 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        QString paragraphs;
+        while (paragraphs.size() < size)
+            paragraphs += QStringLiteral("<p>%1 %2</p>").arg(paragraphs.size()).arg(line);
+        paragraphs += QStringLiteral("<img id=\"pic\" src=\"%1\">").arg(relative);
+        EditorForm form;
+        form.editor.SetDocumentHtml("<!DOCTYPE html>\r\n<!-- before -->\r\n<html><body>" +
+                                    paragraphs + "</body></html>");
+        const QString back = Testing::DocumentHtml(form.editor);
+        EXPECT_TRUE(back.contains(paragraphs)) << back.size();
+        EXPECT_TRUE(back.startsWith("<!DOCTYPE html>\r\n<!-- before -->\r\n<html>"))
+            << back.left(100).toStdString();
+        const auto width = [&form] {
+            auto answer = std::make_shared<QVariant>();
+            form.editor.View()->page()->runJavaScript(
+                "document.getElementById('pic').naturalWidth", QWebEngineScript::ApplicationWorld,
+                [answer](const QVariant& value) { *answer = value; });
+            // No answer is no width: the wait below goes on asking.
+            if (!QTest::qWaitFor([answer] { return answer->isValid(); }, 60000))
+                return -1;
+            return answer->toInt();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return width() == 3; }, 30000));
+    }
 }
 
 TEST(WebHtmlEditor, TextOfDocumentsAndInsertions) {
@@ -192,9 +225,10 @@ TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {
     }
 }
 
-// The window answers the first key of a new message with a change (the default font): that key
-// and the ones after it reach the page after the change, in the order typed, and are told once.
-TEST(WebHtmlEditor, AKeyAnsweredWithAChangeLandsAfterItInOrder) {
+// The window answers the first key of a new message with a change (the default font) while the
+// page is busy: every key reaches the page in the order typed, next to the others, and is told
+// once; the change lands whole, before or after them, and replaces nothing.
+TEST(WebHtmlEditor, KeysAnsweredWithAChangeAllLandInOrder) {
     EditorForm form;
     form.editor.SetDocumentHtml("<html><body><p>hello</p></body></html>");
     Testing::InPage(form.editor, "var t = document.body.firstChild.firstChild;"
@@ -214,7 +248,8 @@ TEST(WebHtmlEditor, AKeyAnsweredWithAChangeLandsAfterItInOrder) {
     QTest::keyClicks(input, "abc");
     EXPECT_TRUE(
         QTest::qWaitFor([&form] { return Testing::RenderedText(form.editor).size() == 9; }, 60000));
-    EXPECT_EQ(Testing::RenderedText(form.editor), "helloXabc") << Body(form.editor).toStdString();
+    const QString text = Testing::RenderedText(form.editor);
+    EXPECT_TRUE(text == u"helloXabc" || text == u"helloabcX") << Body(form.editor).toStdString();
     EXPECT_EQ(keys.count(), 3);
 }
 

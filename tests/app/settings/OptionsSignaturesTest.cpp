@@ -246,7 +246,8 @@ TEST_F(OptionsSignatures, LinkRenameDeleteAndClear) {
 }
 
 // Keys in the signature's editor edit its text alone: Alt+D adds a signature without a "d" in
-// the text, Ctrl+A and Delete empty it and the empty text is stored. A write that fails while
+// the text, Alt with a letter no button marks (Alt+S) types nothing into the stored text, Ctrl+A
+// and Delete empty it and the empty text is stored. A write that fails while
 // the user types is reported once, with the file's name.
 TEST_F(OptionsSignatures, KeysInTheEditorEditItsTextAlone) {
     Seed("one\t\r\ntwo\t\r\n", "one");
@@ -270,6 +271,13 @@ TEST_F(OptionsSignatures, KeysInTheEditorEditItsTextAlone) {
     EXPECT_EQ(Names(), (QStringList{"one", "two", "Signature #0"}));
     EXPECT_EQ(Read(ContentFile(QStringLiteral("two"))), QByteArray("Second"));
     EXPECT_TRUE(editor->hasFocus());
+
+    typeInto(1);
+    QTest::keyClicks(editor, QStringLiteral(" Gruss"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(d.utbSign()->Text(), QStringLiteral("Second Gruss"));
+    EXPECT_EQ(QString::fromUtf8(Read(ContentFile(QStringLiteral("two")))).remove(QChar(0xFEFF)),
+              QStringLiteral("Second Gruss"));
 
     typeInto(1);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);

@@ -77,6 +77,7 @@ public:
         selection = {end, end};
     }
     void KeepSelection() override { kept = selection; }
+    void CaretToStart() override { selection = {0, 0}; }
     void RestoreSelection() override {
         selection = kept;
         allSelected = false;
