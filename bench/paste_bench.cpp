@@ -1,15 +1,14 @@
 // links: tavrel_ui Qt6::Test
 // A large plain-text paste into the rich body's editor (the real WebEngine page), by the Paste
-// command (Edit > Paste) and by Ctrl+V on the page: the time from the paste to the page having
-// taken the text, the longest the window's thread went
-// without running its event loop meanwhile, and the renderer's peak memory (QtWebEngineProcess
-// RSS, VmHWM of the renderer process). The time includes reading the document back, which
-// read_back_ms shows alone. One fresh editor per size.
+// command (Edit > Paste) and by Ctrl+V on the page after a click into it: the time from the paste
+// to the page having taken the text, the longest the window's thread went without running its event
+// loop meanwhile, and the renderer's peak memory (QtWebEngineProcess RSS, VmHWM of the renderer
+// process). The time includes reading the document back, which read_back_ms shows alone. One fresh
+// editor per size.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/paste_bench --benchmark_counters_tabular=true
 //
-// Arguments: the size in KiB, and 0 for the command, 1 for the key (not listed: in this bench's
-// lone view the key has not reached the page yet).
+// Arguments: the size in KiB, and 0 for the command, 1 for the key.
 #include "app/editor/HtmlCommand.h"
 #include "app/editor/WebHtmlEditor.h"
 
@@ -76,9 +75,13 @@ void Paste(benchmark::State& state) {
             break;
         }
         editor.SetDocumentHtml(QStringLiteral("<html><body></body></html>"));
-        editor.Focus();
         qint64 gap = 0;
-        Read(editor, gap);
+        if (!Read(editor, gap) || !editor.View()->focusProxy()) {
+            state.SkipWithError("the editor's page did not show");
+            break;
+        }
+        // Into the body as a user goes, so that the key reaches the page's editing.
+        QTest::mouseClick(editor.View()->focusProxy(), Qt::LeftButton, {}, QPoint(200, 10));
         const qint64 renderer = editor.View()->page()->renderProcessPid();
         QApplication::clipboard()->setText(text);
         gap = 0;
@@ -119,7 +122,7 @@ void Paste(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(Paste)
-    ->ArgsProduct({{1024, 4096, 10240}, {0}})
+    ->ArgsProduct({{1024, 4096, 10240}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

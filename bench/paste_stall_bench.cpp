@@ -274,7 +274,7 @@ void PasteStall(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PasteStall)
-    ->ArgsProduct({{1024, 10240}, {1, 0}})
+    ->ArgsProduct({{1024, 4096, 10240}, {1, 0}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
