@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 // A /proc/PID/status figure in KiB; -1 when absent.
@@ -128,6 +130,8 @@ BENCHMARK(Paste)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (geteuid() == 0) // the renderer's sandbox cannot run as root
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
