@@ -11,6 +11,7 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/services/CharsetList.h"
 #include "mailcore/services/ConnectionTests.h"
+#include "mailcore/services/SmtpRecord.h"
 #include "mailcore/widgets/ListApplier.h"
 #include "mailcore/widgets/RecordListLoader.h"
 
@@ -250,7 +251,8 @@ void frmPubOptions::TestConnection() {
         RunTest(
             QStringLiteral("CONN_SMTP"),
             [tests, account, proxy] { return tests.TestSMTPAccount(account, proxy); },
-            QStringLiteral("CONN_SMTP_SUCC"), QStringLiteral("CONN_SMTP_UNSU"));
+            QStringLiteral("CONN_SMTP_SUCC"), QStringLiteral("CONN_SMTP_UNSU"),
+            Mailcore::SmtpRecord::KeyUnread(account));
     }
 }
 

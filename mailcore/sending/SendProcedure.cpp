@@ -2,7 +2,6 @@
 #include "mailcore/sending/SpaceTrim.h"
 
 #include "mailcore/data/DataFolders.h"
-#include "mailcore/data/PasswordField.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/AttachmentStep.h"
@@ -16,6 +15,7 @@
 #include "mailcore/services/AccountLookup.h"
 #include "mailcore/services/MacroExpander.h"
 #include "mailcore/services/SmtpConnector.h"
+#include "mailcore/services/SmtpRecord.h"
 #include "smtp/Message.h"
 #include "smtp/SMTP.h"
 #include "smtp/SubjectText.h"
@@ -88,7 +88,7 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
     host_.SetStatusText(QString::fromLatin1(SendingStatus));
     run.accountLine = AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile,
                                                     SpaceTrim::Trim(fields.Account));
-    const QString keyUnread = PasswordField::KeyUnread(run.accountLine.section(u'\t', 5, 5));
+    const QString keyUnread = SmtpRecord::KeyUnread(run.accountLine);
     const Result result = run.accountLine.isEmpty() ? AccountMissing(run)
                           : !keyUnread.isEmpty()    ? KeyMissing(run, keyUnread)
                           : Connect(run, settings)  ? Deliver(run)

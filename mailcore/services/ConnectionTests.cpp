@@ -43,7 +43,9 @@ ConnectionTests::ConnectionTests(ProxyTestTarget target) : target_(std::move(tar
 bool ConnectionTests::TestSMTPAccount(const QString& SMTPRecord, const QString& ProxyRecord) const {
     const QStringList account = SMTPRecord.split(u'\t');
     const QStringList proxy = ProxyRecord.split(u'\t');
-    if (account.size() != AccountFields || (!ProxyRecord.isEmpty() && proxy.size() != ProxyFields))
+    if (account.size() != AccountFields ||
+        (!ProxyRecord.isEmpty() && proxy.size() != ProxyFields) ||
+        !SmtpRecord::KeyUnread(SMTPRecord).isEmpty())
         return false;
     Qpx::SMTP smtp;
     if (const auto protocol = SmtpRecord::ProtocolOf(account[2]))

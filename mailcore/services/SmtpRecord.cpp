@@ -1,5 +1,9 @@
 #include "mailcore/services/SmtpRecord.h"
 
+#include "mailcore/data/PasswordField.h"
+
+#include <QStringList>
+
 namespace Mailcore {
 
 std::optional<Qpx::enuProtocol> SmtpRecord::ProtocolOf(const QString& letter) {
@@ -21,6 +25,11 @@ std::optional<qint32> SmtpRecord::Number(const QString& text) {
             return std::nullopt;
     const qint32 port = digits.toInt();
     return port >= 1 && port <= 65535 ? std::optional<qint32>(port) : std::nullopt;
+}
+
+QString SmtpRecord::KeyUnread(const QString& accountLine) {
+    const QStringList account = accountLine.split(u'\t');
+    return account.value(3) == u"Y" ? PasswordField::KeyUnread(account.value(5)) : QString();
 }
 
 } // namespace Mailcore

@@ -465,6 +465,7 @@ TEST_F(TavrelsE2eTest, EachFileASendReadsIsRefusedByNameAndTheProgramGoesOn) {
             QFile::remove(log);
             Lines(paths.QueuesFile, {"Good"});
             const int sent = int(server.messages().size());
+            const int logons = server.logons();
             const QString errors = home.filePath(QStringLiteral("stderr-%1").arg(index));
 
             QProcessEnvironment env = Environment();
@@ -502,6 +503,9 @@ TEST_F(TavrelsE2eTest, EachFileASendReadsIsRefusedByNameAndTheProgramGoesOn) {
                     << Log().join(u'\n').toStdString();
             const QList<Peers::ReceivedMail> mails = server.messages();
             ASSERT_EQ(mails.size(), sent + (file.needed ? 0 : 1));
+            // No account is tried with a password that could not be opened.
+            if (file.kind == Kind::Key)
+                EXPECT_EQ(server.logons(), logons);
             if (!file.needed)
                 EXPECT_EQ(mails.last().rcptTos, QStringList{"good@example.org"});
             Testing::ClearObstacle(file.file);

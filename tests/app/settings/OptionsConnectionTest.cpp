@@ -8,7 +8,10 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/UserSettings.h"
+#include "platform/dataprotect/DataProtect.h"
+#include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
 #include "tests/support/peers/TestCa.h"
@@ -118,6 +121,18 @@ TEST_F(OptionsConnection, AccountTestLogsOnWithTheStoredPasswordAndFailsClearly)
     EXPECT_EQ(during, QStringList{QStringLiteral("disabled CONN_SMTP")});
     EXPECT_EQ(Test(1, 1), QStringLiteral("CONN_SMTP_UNSU"));
     EXPECT_EQ(during, QStringList{QStringLiteral("disabled CONN_SMTP")});
+
+    // A key file that cannot be read is named, and no logon is tried without the password.
+    const QString key = Platform::DataProtect::KeyFile();
+    ASSERT_TRUE(QFile::rename(key, key + ".saved"));
+    Testing::PutObstacle(key, Testing::Obstacle::Folder);
+    const int logons = server.logons();
+    EXPECT_TRUE(
+        Test(1, 0).endsWith(Platform::StoredFile::Refusal(key, Platform::StoredFile::Kind::Key)));
+    EXPECT_EQ(server.logons(), logons);
+    Testing::ClearObstacle(key);
+    ASSERT_TRUE(QFile::rename(key + ".saved", key));
+    EXPECT_EQ(Test(1, 0), QStringLiteral("CONN_SMTP_SUCC"));
 
     dialog->lsv(3)->clearSelection();
     dialog->OptionsButton_Click(15);

@@ -113,6 +113,13 @@ bool SmtpServer::silent() const {
     return !QDir(m_spool.path()).entryList({"silent*"}, QDir::Files).isEmpty();
 }
 
+int SmtpServer::logons() const {
+    QFile file(m_spool.filePath("logons"));
+    if (!file.exists())
+        return 0;
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : -1;
+}
+
 QString PlainAccountLine(quint16 port) {
     return QStringList{"127.0.0.1", QString::number(port), "N", "N", "",      "",
                        "Desk",      "desk@example.org",    "",  "",  "/SAEND"}

@@ -18,6 +18,7 @@
 //   ASSERT_TRUE(server.isRunning());
 //   ... send to 127.0.0.1:server.port(), user "user", password "secret" ...
 //   QList<Peers::ReceivedMail> mails = server.messages();     // in arrival order
+//   int tried = server.logons();                              // AUTH attempts, good or bad
 //
 // Every accepted message is saved before the server answers its DATA, so messages() is
 // complete once the client has its reply. TLS set-ups use TestCa::trusted() unless a
@@ -79,6 +80,8 @@ public:
     void release();
     // With silentConnection: whether that connection has begun its silence.
     bool silent() const;
+    // How many logons clients have tried, good or bad; -1 when the count cannot be read.
+    int logons() const;
 
 private:
     QTemporaryDir m_spool;

@@ -4,7 +4,7 @@
 Listens on 127.0.0.1 at a free port, prints "PORT <n>" on stdout once it accepts
 connections, and saves every message to SPOOL as NNNN.eml (the data as received) and
 NNNN.json (envelope: mail_from, rcpt_tos, auth_user, tls, resumed: a TLS session resumed). The .json file appears last,
-so a reader that sees it can read both.
+so a reader that sees it can read both. Every logon tried, good or bad, adds a line to SPOOL/logons.
 """
 import argparse
 import asyncio
@@ -126,8 +126,10 @@ def silent_connection(base, number, spool):
     return SilentSMTP
 
 
-def authenticator(users, auth_reply):
+def authenticator(users, auth_reply, folder):
     def check(server, session, envelope, mechanism, auth_data):
+        with open(os.path.join(folder, "logons"), "a") as logons:
+            logons.write(mechanism + "\n")
         if not isinstance(auth_data, LoginPassword):
             return AuthResult(success=False, handled=False)
         if auth_reply:
@@ -187,7 +189,7 @@ def main():
             require_starttls=a.mode == "starttls",
             auth_required=a.auth_required,
             auth_require_tls=a.mode == "starttls",
-            authenticator=authenticator(users, a.auth_reply) if users else None,
+            authenticator=authenticator(users, a.auth_reply, a.spool) if users else None,
         )
 
     loop = asyncio.new_event_loop()
