@@ -1,4 +1,5 @@
 #include "app/editor/EditorPage.h"
+#include "app/editor/EditorWebPage.h"
 
 #include "smtp/PictureSource.h"
 
@@ -12,7 +13,7 @@ namespace Tavrel {
 
 EditorPage::EditorPage(QObject* parent)
     : QObject(parent), m_Profile(new QWebEngineProfile(this)), // no storage name: off the record
-      m_Page(new QWebEnginePage(m_Profile, this)) {
+      m_Page(new EditorWebPage(m_Profile, this)) {
     m_Page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     m_Page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     // Edit > Paste runs the page's own paste from our script, in turn with our other calls;

@@ -74,6 +74,8 @@ Q_SIGNALS:
     void MouseMoved();
     // The user or a command changed the document; a command reports it when it is given.
     void DocumentChanged();
+    // A paste found text on the clipboard that it could not read: nothing was pasted.
+    void PasteUnread();
 
 private:
     QString m_Tag;

@@ -16,6 +16,7 @@ HtmlEditor& LazyHtmlEditor::Editor() const {
     connect(m_Editor, &HtmlEditor::KeyPressed, self, &HtmlEditor::KeyPressed);
     connect(m_Editor, &HtmlEditor::MouseMoved, self, &HtmlEditor::MouseMoved);
     connect(m_Editor, &HtmlEditor::DocumentChanged, self, &HtmlEditor::DocumentChanged);
+    connect(m_Editor, &HtmlEditor::PasteUnread, self, &HtmlEditor::PasteUnread);
     if (!m_Html.isEmpty())
         m_Editor->SetDocumentHtml(m_Html);
     self->m_Html.clear();

@@ -1,6 +1,7 @@
 #include "app/editor/WebHtmlEditor.h"
 
 #include "app/editor/EditorPage.h"
+#include "app/editor/EditorWebPage.h"
 #include "app/editor/HtmlCommand.h"
 
 #include "platform/ui/CommonDialogSeam.h"
@@ -153,7 +154,11 @@ if (!window.pastesPlain) {
     var data = e.clipboardData;
     if (!data || data.types.indexOf('text/html') >= 0 || data.files.length) return;
     var text = data.getData('text/plain');
-    if (!text) return;
+    if (!text) {
+      // Offered but not handed over: its program did not answer in time.
+      if (data.types.indexOf('text/plain') >= 0) console.info('%PASTE_UNREAD%');
+      return;
+    }
     e.preventDefault();
     function line(run) {
       return run.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
@@ -332,6 +337,8 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(pa
             Qt::QueuedConnection);
     connect(m_View->page(), &QWebEnginePage::renderProcessTerminated, this,
             &WebHtmlEditor::PageGone, Qt::QueuedConnection);
+    if (auto* page = qobject_cast<EditorWebPage*>(m_View->page()))
+        connect(page, &EditorWebPage::PasteUnread, this, &HtmlEditor::PasteUnread);
     if (loaded)
         StartEditing({});
     else
@@ -611,7 +618,8 @@ void WebHtmlEditor::StartLoad(const QString& html) {
 
 // Design mode on, past any load that holds the other calls.
 void WebHtmlEditor::StartEditing(DocumentLoad done) {
-    Call(QString::fromLatin1(kStartEditing),
+    Call(QString::fromLatin1(kStartEditing)
+             .replace(QLatin1String("%PASTE_UNREAD%"), EditorWebPage::PasteUnreadLine),
          [this, done = std::move(done)](const std::optional<QVariant>& answer) {
              WatchInput();
              if (done)

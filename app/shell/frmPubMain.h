@@ -245,6 +245,8 @@ public:
     void TellNoAnswer(const QString& consequence);
     // A box: the editor's page is gone, so the body cannot be had for what was asked.
     void TellBodyLost(const QString& consequence);
+    // A box: a paste into the rich body got nothing from the clipboard it found text on.
+    void TellPasteUnread();
 
     // Attachments, recipient boxes and sending.
 public:

@@ -107,6 +107,7 @@ void frmPubMain::ConnectRichBody() {
     connect(editor_, &HtmlEditor::Clicked, this, &frmPubMain::dhe_onclick);
     connect(editor_, &HtmlEditor::KeyPressed, this, &frmPubMain::dhe_onkeypress);
     connect(editor_, &HtmlEditor::MouseMoved, this, &frmPubMain::dhe_onmousemove);
+    connect(editor_, &HtmlEditor::PasteUnread, this, &frmPubMain::TellPasteUnread);
 }
 
 void frmPubMain::EnableRichMenus(bool Enabled) {

@@ -129,6 +129,13 @@ void frmPubMain::TellBodyLost(const QString& consequence) {
         Mailcore::Tips::GetTip(QStringLiteral("EDITOR_GONE")) + u' ' + consequence);
 }
 
+void frmPubMain::TellPasteUnread() {
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+        QStringLiteral("The text on the clipboard could not be read: the program that copied it "
+                       "did not hand it over in time. Nothing was pasted; please paste again."));
+}
+
 void frmPubMain::TellNoAnswer(const QString& consequence) {
     StatusPanel(Panel(1)).Show(MessageView::NoAnswerText(consequence));
 }

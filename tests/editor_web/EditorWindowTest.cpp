@@ -1096,6 +1096,49 @@ TEST_F(EditorWindowTest, APasteLandsOnceAsOneUndoStep) {
     }
 }
 
+// A clipboard that offers text and hands none over, as X does when the program that copied it
+// does not answer in time.
+class UnansweredText : public QMimeData {
+public:
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString&, QMetaType) const override { return {}; }
+};
+
+TEST_F(EditorWindowTest, TextTheClipboardDoesNotHandOverIsToldAndNothingIsPasted) {
+    Start();
+    Click(C().opt[8]);
+    ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value());
+    TypeInEditor(QStringLiteral("Eins "));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).trimmed() == u"Eins"; }));
+    QString typed = QStringLiteral("Eins ");
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "Edit > Paste" : "Ctrl+V");
+        boxes.clear();
+        QGuiApplication::clipboard()->setMimeData(new UnansweredText);
+        if (byMenu) {
+            Keys(Qt::Key_E, Qt::AltModifier);
+            QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
+            ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
+            QTest::keyClick(edit, Qt::Key_P);
+        } else {
+            EditorKey(Qt::Key_V, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(Reaches([&] { return !boxes.isEmpty(); }));
+        EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                             "The text on the clipboard could not be read: the program that copied "
+                             "it did not hand it over in time. Nothing was pasted; please paste "
+                             "again.")});
+        // Typing goes on where the paste would have gone.
+        QTest::keyClicks(EditorInput(), QStringLiteral("x"));
+        typed += u'x';
+        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == typed; }))
+            << Testing::RenderedText(Editor()).toStdString();
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
 // The same for ten megabytes, one case per CTest entry (TableShard.h): each takes minutes.
 TEST_F(EditorWindowTest, ATenMegabytePasteLandsOnceAsOneUndoStep) {
     Peers::SmtpServer server;
