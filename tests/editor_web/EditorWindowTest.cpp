@@ -208,6 +208,15 @@ protected:
     void EditorKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(EditorInput(), key, modifiers);
     }
+    // Edit > Paste by keys, or Ctrl+V in the body.
+    void Paste(bool byMenu) {
+        if (!byMenu)
+            return EditorKey(Qt::Key_V, Qt::ControlModifier);
+        Keys(Qt::Key_E, Qt::AltModifier);
+        QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
+        ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
+        QTest::keyClick(edit, Qt::Key_P);
+    }
 
     // Keys reach the page on their own way: waits until the page shows their effect, as long
     // as a busy machine's renderer may take.
@@ -313,14 +322,7 @@ protected:
         };
         ASSERT_TRUE(Reaches(before)) << Testing::DocumentHtml(Editor()).toStdString();
 
-        if (paste.ByMenu) {
-            Keys(Qt::Key_E, Qt::AltModifier);
-            QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
-            ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
-            QTest::keyClick(edit, Qt::Key_P);
-        } else {
-            EditorKey(Qt::Key_V, Qt::ControlModifier);
-        }
+        ASSERT_NO_FATAL_FAILURE(Paste(paste.ByMenu));
         const QString pasted =
             QStringLiteral("Eins ") + QString(paste.Text).replace(u'\n', QStringLiteral("\r\n"));
         ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == pasted; }))
@@ -1117,14 +1119,7 @@ TEST_F(EditorWindowTest, TextTheClipboardDoesNotHandOverIsToldAndNothingIsPasted
         SCOPED_TRACE(byMenu ? "Edit > Paste" : "Ctrl+V");
         boxes.clear();
         QGuiApplication::clipboard()->setMimeData(new UnansweredText);
-        if (byMenu) {
-            Keys(Qt::Key_E, Qt::AltModifier);
-            QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
-            ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
-            QTest::keyClick(edit, Qt::Key_P);
-        } else {
-            EditorKey(Qt::Key_V, Qt::ControlModifier);
-        }
+        ASSERT_NO_FATAL_FAILURE(Paste(byMenu));
         ASSERT_TRUE(Reaches([&] { return !boxes.isEmpty(); }));
         EXPECT_EQ(boxes, QStringList{QStringLiteral(
                              "The text on the clipboard could not be read: the program that copied "
