@@ -90,7 +90,29 @@ const char* const kRenderFunction = R"JS((function (html) {
             .replace(/\n/g, '\r\n');
 }))JS";
 
-// The selection as offsets into the body's text.
+// Offsets into the body's lines: its text, with one place for each line break and for each
+// block after the first, so the end of a line and an empty line after it are told apart.
+// Applying a font wraps the text in new elements but keeps these offsets. visit(node, seen,
+// units) is given each node that takes places, in order, until it answers with an offset.
+const char* const kLineUnits = R"JS(
+function lineUnits(visit) {
+  var blocks = /^(P|DIV|LI|TR|TD|TH|H[1-6]|BLOCKQUOTE|PRE|TABLE|UL|OL|DL|DT|DD|ADDRESS|HR)$/;
+  var walk = document.createTreeWalker(document.body,
+                                       NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+  var seen = 0;
+  for (var n = walk.nextNode(); n; n = walk.nextNode()) {
+    var units = n.nodeType === 3 ? n.data.length
+              : n.tagName === 'BR' || (seen > 0 && blocks.test(n.tagName)) ? 1 : 0;
+    if (!units) continue;
+    var found = visit(n, seen, units);
+    if (found !== undefined) return found;
+    seen += units;
+  }
+  return seen;
+}
+)JS";
+
+// The selection as such offsets.
 const char* const kReadSelection = R"JS((function () {
   var s = window.getSelection();
   if (!document.body || s.rangeCount === 0) return [0, 0];
@@ -99,28 +121,38 @@ const char* const kReadSelection = R"JS((function () {
     var before = document.createRange();
     before.setStart(document.body, 0);
     before.setEnd(node, at);
-    return before.toString().length;
+    var p = document.createRange();
+    return lineUnits(function (n, seen, units) {
+      if (n === node && n.nodeType === 3) return seen + at;
+      // A text counts once the point is past its end, a break once past it, a block once
+      // the point is within it.
+      if (n.nodeType === 3) p.setStart(n, units);
+      else if (n.tagName === 'BR') p.setStartAfter(n);
+      else p.setStart(n, 0);
+      if (before.comparePoint(p.startContainer, p.startOffset) > 0) return seen;
+    });
   }
   return [offset(r.startContainer, r.startOffset), offset(r.endContainer, r.endOffset)];
 })())JS";
 
-// Selects from one text offset to another; an offset past the text goes to the body's end.
+// Selects from one such offset to another; an offset past the body goes to its end.
 const char* const kSelectRange = R"JS((function (start, end) {
   if (!document.body) return false;
-  var r = document.createRange();
-  r.selectNodeContents(document.body);
-  r.collapse(false);
-  var endRange = r.cloneRange();
-  var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-  var seen = 0, startSet = false, endSet = false;
-  for (var n = walk.nextNode(); n; n = walk.nextNode()) {
-    var length = n.data.length;
-    if (!startSet && start <= seen + length) { r.setStart(n, start - seen); startSet = true; }
-    if (!endSet && end <= seen + length) { endRange.setStart(n, end - seen); endSet = true; }
-    seen += length;
+  function point(offset) {
+    var p = document.createRange();
+    p.selectNodeContents(document.body);
+    p.collapse(false);
+    lineUnits(function (n, seen, units) {
+      if (n.nodeType === 3 && offset <= seen + units) p.setStart(n, offset - seen);
+      // Just before a break or a block: the end of the line before it.
+      else if (n.nodeType !== 3 && offset === seen) p.setStartBefore(n);
+      else return;
+      return 0;
+    });
+    return p;
   }
-  r.setEnd(endRange.startContainer, endRange.startOffset);
-  if (!startSet) r.collapse(false);
+  var r = point(start), to = point(end);
+  r.setEnd(to.startContainer, to.startOffset);
   var s = window.getSelection();
   s.removeAllRanges();
   s.addRange(r);
@@ -669,12 +701,13 @@ void WebHtmlEditor::InsertHtml(const QString& html) {
 }
 
 void WebHtmlEditor::KeepSelection() {
-    Edit(QStringLiteral("var keptSelection = ") + QString::fromLatin1(kReadSelection) +
-         QStringLiteral("; true"));
+    Edit(QString::fromLatin1(kLineUnits) + QStringLiteral("var keptSelection = ") +
+         QString::fromLatin1(kReadSelection) + QStringLiteral("; true"));
 }
 
 void WebHtmlEditor::RestoreSelection() {
-    Edit(QStringLiteral("typeof keptSelection !== 'undefined' && ") +
+    Edit(QString::fromLatin1(kLineUnits) +
+         QStringLiteral("typeof keptSelection !== 'undefined' && ") +
          QString::fromLatin1(kSelectRange) +
          QStringLiteral("(keptSelection[0], Math.max(keptSelection[0], keptSelection[1]))"));
 }

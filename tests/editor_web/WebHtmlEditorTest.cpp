@@ -253,18 +253,35 @@ TEST(WebHtmlEditor, KeysAnsweredWithAChangeAllLandInOrder) {
     EXPECT_EQ(keys.count(), 3);
 }
 
+// The caret stays where it was, also where the end of one line and the start of the next are
+// the same place in the text.
 TEST(WebHtmlEditor, DefaultFontKeepsTheCaretSoTypingReplacesNothing) {
-    EditorForm form;
-    form.editor.SetDocumentHtml("<html><body><p>hello</p><p>world</p></body></html>");
-    // The caret after "wo".
-    Testing::InPage(form.editor, "var t = document.body.lastChild.firstChild;"
-                                 "window.getSelection().collapse(t, 2); true");
-    Tavrel::DefaultFont::Apply(form.editor, "Arial", "18");
-    form.editor.InsertText("X");
-    const QString body = Body(form.editor);
-    EXPECT_EQ(Testing::RenderedText(form.editor), "hello\r\nwoXrld") << body.toStdString();
-    EXPECT_TRUE(body.contains("face=\"Arial\"") && body.contains("size=\"5\""))
-        << body.toStdString();
+    const struct {
+        const char* Body;
+        const char* Caret; // a script that puts the caret
+        const char* Typed;
+    } cases[] = {
+        {"<p>hello</p><p>world</p>", "collapse(document.body.lastChild.firstChild, 2)",
+         "hello\r\nwoXrld"},
+        {"hello<br><br>", "collapse(document.body, 2)", "hello\r\nX"},
+        {"hello<br>world", "collapse(document.body.lastChild, 0)", "hello\r\nXworld"},
+        {"hello<br>world", "collapse(document.body.firstChild, 5)", "helloX\r\nworld"},
+        {"<div>hello</div><div>world</div>", "collapse(document.body.lastChild.firstChild, 0)",
+         "hello\r\nXworld"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        EditorForm form;
+        form.editor.SetDocumentHtml(QStringLiteral("<html><body>%1</body></html>").arg(c.Body));
+        Testing::InPage(form.editor, QStringLiteral("window.getSelection().%1; true").arg(c.Caret));
+        Tavrel::DefaultFont::Apply(form.editor, "Arial", "18");
+        form.editor.InsertText("X");
+        const QString body = Body(form.editor);
+        EXPECT_EQ(Testing::RenderedText(form.editor), QString::fromUtf8(c.Typed))
+            << body.toStdString();
+        EXPECT_TRUE(body.contains("face=\"Arial\"") && body.contains("size=\"5\""))
+            << body.toStdString();
+    }
 }
 
 TEST(WebHtmlEditor, TheFontTheUserKeepsInTheFontDialogIsWrittenAsAFace) {
