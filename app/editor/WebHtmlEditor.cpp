@@ -23,6 +23,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -179,6 +180,9 @@ const char* const kEnsureCaret = R"JS((function () {
 const char* const kStartEditing = R"JS(
 document.designMode = 'on';
 document.execCommand('styleWithCSS', false, false);
+window.keysSeen = 0;
+window.countKey = window.countKey || function () { window.keysSeen++; };
+document.addEventListener('keydown', window.countKey, true);
 if (!window.pastesPlain) {
   window.pastesPlain = true;
   window.pasted = null;
@@ -421,16 +425,50 @@ bool WebHtmlEditor::Busy() const {
            (!m_Waiting.empty() && now - m_Waiting.begin()->second.Since > kBusyMs);
 }
 
-void WebHtmlEditor::InTurn(std::function<void()> call) {
-    if (m_Loading)
-        m_Held.push_back(std::move(call));
-    else
+void WebHtmlEditor::InTurn(std::function<void()> call, bool question) {
+    m_Held.push_back({std::move(call), question ? std::optional(m_KeysGiven) : std::nullopt});
+    RunHeld();
+}
+
+void WebHtmlEditor::RunHeld() {
+    while (!m_Loading && !m_AwaitingKeys && !m_Held.empty()) {
+        if (m_Held.front().KeysBefore.value_or(0) > m_KeysSeen)
+            return AwaitKeys();
+        std::function<void()> call = std::move(m_Held.front().Call);
+        m_Held.pop_front();
         call();
+    }
+}
+
+// Keys go to the page on a way of their own, which a script given after them may overtake: the
+// page counts the keys it has seen, and is asked until it has seen those given before the
+// question. A key the page goes on not seeing while it answers went nowhere.
+void WebHtmlEditor::AwaitKeys() {
+    if (!m_AwaitingKeys)
+        m_KeysSeenAt = m_Clock.elapsed();
+    m_AwaitingKeys = true;
+    Call(QStringLiteral("window.keysSeen || 0"), [this](const std::optional<QVariant>& answer) {
+        constexpr qint64 kKeyLostMs = 3000;
+        constexpr int kAskAgainMs = 10;
+        const quint64 seen = answer ? answer->toULongLong() : m_KeysGiven;
+        if (seen > m_KeysSeen) {
+            m_KeysSeen = seen;
+            m_KeysSeenAt = m_Clock.elapsed();
+        }
+        const bool lost = m_Clock.elapsed() - m_KeysSeenAt > kKeyLostMs;
+        if (m_Held.empty() || m_Held.front().KeysBefore.value_or(0) <= m_KeysSeen || lost) {
+            m_KeysSeen = lost ? m_KeysGiven : m_KeysSeen;
+            m_AwaitingKeys = false;
+            return RunHeld();
+        }
+        QTimer::singleShot(kAskAgainMs, this, &WebHtmlEditor::AwaitKeys);
+    });
 }
 
 void WebHtmlEditor::Ask(const QString& script, Answer done) {
     SendEdits();
-    InTurn([this, script, done = std::move(done)]() mutable { Call(script, std::move(done)); });
+    InTurn([this, script, done = std::move(done)]() mutable { Call(script, std::move(done)); },
+           true);
 }
 
 void WebHtmlEditor::Call(const QString& script, Answer done) {
@@ -560,6 +598,11 @@ void WebHtmlEditor::BeginLoad(DocumentLoad done) {
         QCoreApplication::instance()->installEventFilter(this);
     m_Loading = true;
     m_LoadStarted = m_Clock.elapsed();
+    // The new document counts its keys afresh: those still held are all it will have been given.
+    m_KeysSeen = 0;
+    m_KeysGiven = std::count_if(m_HeldInput.begin(), m_HeldInput.end(), [](const HeldInput& held) {
+        return held.Event->type() == QEvent::KeyPress;
+    });
     m_LoadDone = std::move(done);
 }
 
@@ -600,11 +643,7 @@ void WebHtmlEditor::EndLoad(bool loaded) {
     if (DocumentLoad done = std::exchange(m_LoadDone, {}))
         done(loaded);
     // A held load holds the calls after it again.
-    while (!m_Loading && !m_Held.empty()) {
-        std::function<void()> call = std::move(m_Held.front());
-        m_Held.pop_front();
-        call();
-    }
+    RunHeld();
     if (!m_Loading)
         OpenToInput();
 }
@@ -612,7 +651,7 @@ void WebHtmlEditor::EndLoad(bool loaded) {
 // Input held while the document loaded goes to the page once it has run the calls given before,
 // so keys land after what the program put in, and in the order typed.
 void WebHtmlEditor::OpenToInput() {
-    SendEdits();
+    SendEditsBeforeInput();
     m_Opening = true;
     m_AnnouncedHeld = false;
     Call(QStringLiteral("true"), [this](const std::optional<QVariant>&) {
@@ -639,6 +678,16 @@ void WebHtmlEditor::SendEdits() {
         return;
     const QString script = std::exchange(m_Edits, {}).join(u'\n') + QStringLiteral("\ntrue");
     InTurn([this, script] { Call(script, {}); });
+}
+
+// The window's answer to held input goes before that input, also past questions that wait for
+// it; not past a load, which would take the edits with the document it replaces.
+void WebHtmlEditor::SendEditsBeforeInput() {
+    const bool onlyQuestions = std::all_of(m_Held.begin(), m_Held.end(),
+                                           [](const HeldCall& held) { return held.KeysBefore; });
+    if (m_Edits.isEmpty() || !onlyQuestions || m_Loading)
+        return SendEdits();
+    Call(std::exchange(m_Edits, {}).join(u'\n') + QStringLiteral("\ntrue"), {});
 }
 
 void WebHtmlEditor::StartLoad(const QString& html) {
@@ -796,22 +845,24 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
 
 void WebHtmlEditor::Print(std::shared_ptr<QPrinter> printer, Printed done) {
     SendEdits();
-    InTurn([this, printer = std::move(printer), done = std::move(done)]() mutable {
-        auto answer = std::make_shared<Printed>(std::move(done));
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        // The printer stays until the page has finished with it, also after a time-out.
-        *connection = connect(m_View, &QWebEngineView::printFinished, this,
-                              [printer, answer, connection](bool ok) {
-                                  disconnect(*connection);
-                                  if (*answer)
-                                      std::exchange(*answer, {})(ok);
-                              });
-        QTimer::singleShot(kPrintTimeoutMs, this, [answer] {
-            if (*answer)
-                std::exchange(*answer, {})(false);
-        });
-        m_View->print(printer.get());
-    });
+    InTurn(
+        [this, printer = std::move(printer), done = std::move(done)]() mutable {
+            auto answer = std::make_shared<Printed>(std::move(done));
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            // The printer stays until the page has finished with it, also after a time-out.
+            *connection = connect(m_View, &QWebEngineView::printFinished, this,
+                                  [printer, answer, connection](bool ok) {
+                                      disconnect(*connection);
+                                      if (*answer)
+                                          std::exchange(*answer, {})(ok);
+                                  });
+            QTimer::singleShot(kPrintTimeoutMs, this, [answer] {
+                if (*answer)
+                    std::exchange(*answer, {})(false);
+            });
+            m_View->print(printer.get());
+        },
+        true);
 }
 
 void WebHtmlEditor::Focus() {
@@ -867,6 +918,8 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     // click into the body makes the body the target of the window's own commands at once.
     const bool held = HoldWhileLoading(watched, *event);
     if (watched == m_Input && !m_Replaying) {
+        if (event->type() == QEvent::KeyPress)
+            ++m_KeysGiven;
         m_AnnouncedHeld = m_AnnouncedHeld || held;
         Announce(*event);
     }

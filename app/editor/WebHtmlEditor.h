@@ -69,8 +69,11 @@ private:
     using Answer = std::function<void(const std::optional<QVariant>& value)>;
 
     static bool Edits(const QKeyEvent& key);
-    // Runs call now, or after the document that loads, in the order given.
-    void InTurn(std::function<void()> call);
+    // Runs call now, or after the document that loads, in the order given; a question also
+    // after the page has seen the keys given before it.
+    void InTurn(std::function<void()> call, bool question = false);
+    void RunHeld();
+    void AwaitKeys();
     // One script in our own world, in turn, after the changes given before it: done gets its
     // answer, or nothing once the page is gone.
     void Ask(const QString& script, Answer done = {});
@@ -108,6 +111,7 @@ private:
     // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);
     void SendEdits();
+    void SendEditsBeforeInput();
 
     QPointer<QWebEngineView> m_View;
     QPointer<QWidget> m_Input;
@@ -125,7 +129,16 @@ private:
     bool m_Loading = false;
     qint64 m_LoadStarted = 0;
     DocumentLoad m_LoadDone;
-    std::deque<std::function<void()>> m_Held;
+    struct HeldCall {
+        std::function<void()> Call;
+        std::optional<quint64> KeysBefore; // a question's: the keys given before it
+    };
+    std::deque<HeldCall> m_Held;
+    // Keys given to the document, held ones too, and the most the page has said it has seen.
+    quint64 m_KeysGiven = 0;
+    quint64 m_KeysSeen = 0;
+    bool m_AwaitingKeys = false;
+    qint64 m_KeysSeenAt = 0;
     QStringList m_Edits;
     struct HeldInput {
         QPointer<QObject> Target;

@@ -851,6 +851,58 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
     })) << Testing::DocumentHtml(Editor()).toStdString();
 }
 
+// Keys typed into the rich body reach the page on their own way: a Save or F5 given right
+// after them saves and sends them, when they waited for the page to take in the switch to rich
+// and when the page was busy as they were typed.
+TEST_F(EditorWindowTest, SaveAndSendRightAfterTypingIntoANewRichBodyTakeTheTyping) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
+    Start();
+    Type(C().utbSubject, QStringLiteral("Quick"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    const struct {
+        bool BySend;
+        bool Busy;
+        const char* Word;
+    } cases[] = {{false, false, "Eins"}, {true, false, "Zwei"}, {false, true, "Drei"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Word);
+        if (C().opt[8]->isChecked())
+            Click(C().opt[9]); // plain again, to switch anew
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+        Click(C().opt[8]);
+        if (c.Busy) {
+            TypeInEditor(QString());
+            ASSERT_TRUE(Reaches([&] { return !Testing::DocumentHtml(Editor()).isEmpty(); }));
+            Editor().View()->page()->runJavaScript(
+                QStringLiteral("var until = Date.now() + 2000; while (Date.now() < until) {} true"),
+                QWebEngineScript::ApplicationWorld);
+        }
+        // Into the body at once, while the page still takes in the switch or is busy.
+        const QString word = QString::fromLatin1(c.Word);
+        TypeInEditor(word);
+        names = {QStringLiteral("Quick")};
+        overwrite = {MessageBoxSeam::Answer::Yes};
+        if (c.BySend) {
+            boxes.clear();
+            const qsizetype sent = server.messages().size();
+            Command(Qt::Key_F5);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !boxes.isEmpty() && !main->SendRunning(); }, 120000));
+            EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
+            ASSERT_EQ(server.messages().size(), sent + 1);
+            EXPECT_TRUE(DeliveredHtml(server.messages().last()).contains(word));
+        } else {
+            Command(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(ReadAll(TemplateFile("content", "Quick")).contains(word.toUtf8()))
+                << ReadAll(TemplateFile("content", "Quick")).toStdString();
+        }
+    }
+}
+
 // A megabyte of text pasted into the rich body by Ctrl+V and by Edit > Paste while the page is
 // busy: the File menu opens by keys meanwhile; the body is saved, opened again and sent whole.
 TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {
