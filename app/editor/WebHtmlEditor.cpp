@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QOpenGLWidget>
 #include <QPrinter>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -409,6 +410,14 @@ HtmlEditor* WebHtmlEditor::InHostOnPage(QWidget* host, EditorPage* ahead) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor->View());
     return editor;
+}
+
+void WebHtmlEditor::PrepareWindow(QWidget* host) {
+    // Only on X: a platform without OpenGL windows (offscreen) composes the view without.
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    // Never shown: its kind alone sets how the window is composed.
+    (new QOpenGLWidget(host))->hide();
 }
 
 QString WebHtmlEditor::HtmlColor(quint32 colorReference) {

@@ -42,6 +42,10 @@ public:
     // An editor whose view fills host.
     static HtmlEditor* InHost(QWidget* host);
     static HtmlEditor* InHostOnPage(QWidget* host, EditorPage* ahead);
+    // Readies the window of host, before it shows, for an editor made in host later: on X the
+    // view composes its window with OpenGL, and a shown window turned to that is made anew,
+    // which loses the input on its way to the old one.
+    static void PrepareWindow(QWidget* host);
 
     bool ExecCommand(int command, int option = 0, const QVariant& argument = {}) override;
     void ReadDocument(DocumentRead done) override;

@@ -82,6 +82,8 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     controls_ = std::make_unique<MainControls>(client_);
     geometry_ = controls_->fitted;
     editor_ = new LazyHtmlEditor(editor ? editor : WebHtmlEditor::InHost, controls_->dhe);
+    if (!editor)
+        WebHtmlEditor::PrepareWindow(controls_->dhe);
 
     QStatusBar* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stb"));

@@ -1,5 +1,6 @@
 #include "app/editor/AttachmentCommands.h"
 #include "app/editor/AttachmentList.h"
+#include "app/editor/WebHtmlEditor.h"
 #include "app/recipients/frmPubSelCts.h"
 #include "app/sending/GuiRequests.h"
 #include "app/sending/frmPubProgress.h"
@@ -39,12 +40,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -237,6 +241,19 @@ TEST_F(ManualSendTest, F5SendsThePlainMessageWhileTheWindowStaysAlive) {
               "Ann <ann@example.org>\r\ncc@example.org\r\nhidden@example.org\r\n");
     EXPECT_EQ(main.psPrompts(),
               (QStringList{"Ann <ann@example.org>", "cc@example.org", "hidden@example.org"}));
+}
+
+// The rich body first shows in the window the user's input goes to: a window made anew for the
+// page's view would lose the clicks and keys on their way to the old one.
+TEST_F(ManualSendTest, TheFirstRichBodyShowsInTheWindowTheInputGoesTo) {
+    const QPointer<QWindow> window = main.windowHandle();
+    const WId id = main.winId();
+    QTest::mouseClick(main.Controls().opt[8], Qt::LeftButton);
+    auto* editor = qobject_cast<Tavrel::WebHtmlEditor*>(&main.Editor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->View()->focusProxy() != nullptr; }));
+    EXPECT_EQ(main.windowHandle(), window.data());
+    EXPECT_EQ(main.winId(), id);
 }
 
 TEST_F(ManualSendTest, F5SendsTheRichBodyAsTheEditorHoldsIt) {
