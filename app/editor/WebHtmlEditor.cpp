@@ -435,15 +435,30 @@ bool WebHtmlEditor::Busy() const {
 }
 
 void WebHtmlEditor::InTurn(std::function<void()> call, bool question) {
-    m_Held.push_back({std::move(call), question ? std::optional(m_KeysGiven) : std::nullopt});
+    // What the program does meanwhile goes before the keys held for a loading document; a
+    // question is answered about the document as the user left it.
+    const auto loadHeld =
+        std::count_if(m_HeldInput.begin(), m_HeldInput.end(),
+                      [](const auto& held) { return held.Event->type() == QEvent::KeyPress; });
+    m_Held.push_back({std::move(call), m_KeysGiven - (question ? 0 : loadHeld), question, {}});
     RunHeld();
 }
 
 void WebHtmlEditor::RunHeld() {
     while (!m_Loading && !m_AwaitingKeys && !m_Held.empty()) {
-        if (m_Held.front().KeysBefore.value_or(0) > m_KeysSeen)
+        HeldCall& front = m_Held.front();
+        if (!front.Call) {
+            // Input goes on once the edits before it have reached the page.
+            if (m_EditsUnanswered > 0)
+                return;
+            std::deque<HeldInput> input = std::move(front.Input);
+            m_Held.pop_front();
+            Replay(std::move(input));
+            continue;
+        }
+        if (front.KeysBefore > m_KeysSeen)
             return AwaitKeys();
-        std::function<void()> call = std::move(m_Held.front().Call);
+        std::function<void()> call = std::move(front.Call);
         m_Held.pop_front();
         call();
     }
@@ -465,7 +480,7 @@ void WebHtmlEditor::AwaitKeys() {
             m_KeysSeenAt = m_Clock.elapsed();
         }
         const bool lost = m_Clock.elapsed() - m_KeysSeenAt > kKeyLostMs;
-        if (m_Held.empty() || m_Held.front().KeysBefore.value_or(0) <= m_KeysSeen || lost) {
+        if (m_Held.empty() || m_Held.front().KeysBefore <= m_KeysSeen || lost) {
             m_KeysSeen = lost ? m_KeysGiven : m_KeysSeen;
             m_AwaitingKeys = false;
             return RunHeld();
@@ -672,7 +687,7 @@ void WebHtmlEditor::OpenToInput() {
         if (m_Loading)
             return;
         QCoreApplication::instance()->removeEventFilter(this);
-        ReplayHeld();
+        Replay(std::exchange(m_HeldInput, {}));
     });
 }
 
@@ -686,17 +701,27 @@ void WebHtmlEditor::SendEdits() {
     if (m_Edits.isEmpty())
         return;
     const QString script = std::exchange(m_Edits, {}).join(u'\n') + QStringLiteral("\ntrue");
-    InTurn([this, script] { Call(script, {}); });
+    InTurn([this, script] { CallEdit(script); });
+}
+
+// Keys given meanwhile wait for the answer: they travel to the page on their own way and would
+// overtake the edit, typing unbolded after Bold or before a paste.
+void WebHtmlEditor::CallEdit(const QString& script) {
+    ++m_EditsUnanswered;
+    Call(script, [this](const std::optional<QVariant>&) {
+        --m_EditsUnanswered;
+        RunHeld();
+    });
 }
 
 // The window's answer to held input goes before that input, also past questions that wait for
 // it; not past a load, which would take the edits with the document it replaces.
 void WebHtmlEditor::SendEditsBeforeInput() {
     const bool onlyQuestions = std::all_of(m_Held.begin(), m_Held.end(),
-                                           [](const HeldCall& held) { return held.KeysBefore; });
+                                           [](const HeldCall& held) { return held.Question; });
     if (m_Edits.isEmpty() || !onlyQuestions || m_Loading)
         return SendEdits();
-    Call(std::exchange(m_Edits, {}).join(u'\n') + QStringLiteral("\ntrue"), {});
+    CallEdit(std::exchange(m_Edits, {}).join(u'\n') + QStringLiteral("\ntrue"));
 }
 
 void WebHtmlEditor::StartLoad(const QString& html) {
@@ -925,7 +950,7 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
         return false; // the program's other input, seen while a document loads
     // The window learns of input as it is given, not when a held piece reaches the page: a
     // click into the body makes the body the target of the window's own commands at once.
-    const bool held = HoldWhileLoading(watched, *event);
+    const bool held = HoldInput(watched, *event);
     if (watched == m_Input && !m_Replaying) {
         if (event->type() == QEvent::KeyPress)
             ++m_KeysGiven;
@@ -935,8 +960,9 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     return held;
 }
 
-bool WebHtmlEditor::HoldWhileLoading(QObject* watched, QEvent& event) {
-    if (!m_Loading && !m_Opening && m_HeldInput.empty())
+bool WebHtmlEditor::HoldInput(QObject* watched, QEvent& event) {
+    const bool loading = m_Loading || m_Opening || !m_HeldInput.empty();
+    if (m_Replaying || (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 && m_Held.empty()))
         return false;
     switch (event.type()) {
     case QEvent::ShortcutOverride:
@@ -944,18 +970,27 @@ bool WebHtmlEditor::HoldWhileLoading(QObject* watched, QEvent& event) {
         // this check for the next key it is given, and a held Ctrl+V checked at once but handed
         // on later pasted twice. An editing key is the page's, not a shortcut's.
         event.setAccepted(Edits(static_cast<const QKeyEvent&>(event)));
-        m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event.clone())});
-        return true;
+        break;
     // A click reaches the page as it is: handed on later it would land on what the page
     // shows by then, such as text pasted meanwhile.
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
-        m_HeldInput.push_back({watched, std::unique_ptr<QEvent>(event.clone())});
-        return true;
+        break;
     default:
         return false;
     }
+    HeldInput held{watched, std::unique_ptr<QEvent>(event.clone())};
+    if (loading) {
+        m_HeldInput.push_back(std::move(held));
+        return true;
+    }
+    // After the edits given before it, in turn with the program's calls.
+    SendEdits();
+    if (m_Held.empty() || m_Held.back().Call)
+        m_Held.push_back({{}, 0, false, {}});
+    m_Held.back().Input.push_back(std::move(held));
+    return true;
 }
 
 // Whether a held shortcut check comes just before the key press it was made for; one whose
@@ -968,8 +1003,7 @@ static bool ChecksNext(const QEvent& check, const QEvent* next) {
     return key.key() == press.key() && key.modifiers() == press.modifiers();
 }
 
-void WebHtmlEditor::ReplayHeld() {
-    std::deque<HeldInput> held = std::exchange(m_HeldInput, {});
+void WebHtmlEditor::Replay(std::deque<HeldInput> held) {
     const QScopedValueRollback<bool> replaying(m_Replaying, true);
     for (std::size_t at = 0; at < held.size(); ++at) {
         const QEvent& event = *held[at].Event;

@@ -107,15 +107,20 @@ private:
     // The editor's signals for a piece of input; the input goes on to the page.
     void Announce(const QEvent& event);
     // Keys given while a new document loads reach it once it shows, as there is no document to
-    // take them meanwhile.
-    bool HoldWhileLoading(QObject* watched, QEvent& event);
+    // take them meanwhile; keys given after an edit of the window, once the page has it.
+    bool HoldInput(QObject* watched, QEvent& event);
     void OpenToInput();
-    void ReplayHeld();
+    struct HeldInput {
+        QPointer<QObject> Target;
+        std::unique_ptr<QEvent> Event;
+    };
+    void Replay(std::deque<HeldInput> held);
     // A script that changes the document or the selection. The changes given in one turn of
     // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);
     void SendEdits();
     void SendEditsBeforeInput();
+    void CallEdit(const QString& script);
 
     QPointer<QWebEngineView> m_View;
     QPointer<QWidget> m_Input;
@@ -133,9 +138,12 @@ private:
     bool m_Loading = false;
     qint64 m_LoadStarted = 0;
     DocumentLoad m_LoadDone;
+    // A call, with the keys the page must have seen before it; or input, without a call.
     struct HeldCall {
         std::function<void()> Call;
-        std::optional<quint64> KeysBefore; // a question's: the keys given before it
+        quint64 KeysBefore;
+        bool Question;
+        std::deque<HeldInput> Input;
     };
     std::deque<HeldCall> m_Held;
     // Keys given to the document, held ones too, and the most the page has said it has seen.
@@ -144,10 +152,8 @@ private:
     bool m_AwaitingKeys = false;
     qint64 m_KeysSeenAt = 0;
     QStringList m_Edits;
-    struct HeldInput {
-        QPointer<QObject> Target;
-        std::unique_ptr<QEvent> Event;
-    };
+    int m_EditsUnanswered = 0;
+    // Input given while a document loads.
     std::deque<HeldInput> m_HeldInput;
     // The document has loaded; input still waits until the page has run the calls before it.
     bool m_Opening = false;

@@ -40,6 +40,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -811,6 +812,31 @@ TEST_F(EditorWindowTest, PlainToRichToPlainKeepsTheSpacesTyped) {
     EXPECT_EQ(C().utbContent->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), typed)
         << html.toStdString() << "\n"
         << QString(rendered).replace(u'\r', u'R').replace(u'\n', u'N').toStdString();
+}
+
+// Keys typed right after a formatting button or Edit > Paste land after what it did, also
+// when the page is busy and would take the keys first.
+TEST_F(EditorWindowTest, KeysTypedRightAfterACommandLandAfterIt) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("Eins "));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins "; }));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Zwei "));
+    const auto busy = [this] {
+        Editor().View()->page()->runJavaScript(
+            QStringLiteral("var until = Date.now() + 2000; while (Date.now() < until) {} true"),
+            QWebEngineScript::ApplicationWorld);
+    };
+    busy();
+    Click(C().sbt[6]); // Bold
+    QTest::keyClicks(EditorInput(), QStringLiteral("fett"));
+    busy();
+    ASSERT_NO_FATAL_FAILURE(Paste(true));
+    QTest::keyClicks(EditorInput(), QStringLiteral("Drei"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"Drei"); }));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Eins fettZwei Drei"));
+    EXPECT_TRUE(Testing::DocumentHtml(Editor()).contains(QStringLiteral("<b>fett")))
+        << Testing::DocumentHtml(Editor()).toStdString();
 }
 
 TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {

@@ -226,8 +226,9 @@ TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {
 }
 
 // The window answers the first key of a new message with a change (the default font) while the
-// page is busy: every key reaches the page in the order typed, next to the others, and is told
-// once; the change lands whole, before or after them, and replaces nothing.
+// page is busy: every key reaches the page in the order typed and is told once; the change lands
+// whole where it was given, after the key that brought it and before the keys typed after, and
+// replaces nothing.
 TEST(WebHtmlEditor, KeysAnsweredWithAChangeAllLandInOrder) {
     EditorForm form;
     form.editor.SetDocumentHtml("<html><body><p>hello</p></body></html>");
@@ -240,8 +241,7 @@ TEST(WebHtmlEditor, KeysAnsweredWithAChangeAllLandInOrder) {
         if (keys.count() == 1)
             form.editor.InsertText("X");
     });
-    // The page is busy meanwhile, as on a loaded machine: whatever reaches it first is taken
-    // first.
+    // The page is busy meanwhile, as on a loaded machine, where it would take the keys first.
     form.editor.View()->page()->runJavaScript(
         "var until = Date.now() + 3000; while (Date.now() < until) {} true",
         QWebEngineScript::ApplicationWorld);
@@ -249,7 +249,7 @@ TEST(WebHtmlEditor, KeysAnsweredWithAChangeAllLandInOrder) {
     EXPECT_TRUE(
         QTest::qWaitFor([&form] { return Testing::RenderedText(form.editor).size() == 9; }, 60000));
     const QString text = Testing::RenderedText(form.editor);
-    EXPECT_TRUE(text == u"helloXabc" || text == u"helloabcX") << Body(form.editor).toStdString();
+    EXPECT_EQ(text, u"helloaXbc") << Body(form.editor).toStdString();
     EXPECT_EQ(keys.count(), 3);
 }
 
