@@ -687,11 +687,26 @@ void WebHtmlEditor::OpenToInput() {
         if (m_Loading)
             return;
         QCoreApplication::instance()->removeEventFilter(this);
-        Replay(std::exchange(m_HeldInput, {}));
+        // After a command given meanwhile; questions wait for the input.
+        if (OnlyQuestionsHeld())
+            return Replay(std::exchange(m_HeldInput, {}));
+        m_Held.push_back({{}, 0, false, std::exchange(m_HeldInput, {})});
+        RunHeld();
     });
 }
 
+bool WebHtmlEditor::OnlyQuestionsHeld() const {
+    return std::all_of(m_Held.begin(), m_Held.end(),
+                       [](const HeldCall& held) { return held.Question; });
+}
+
 void WebHtmlEditor::Edit(const QString& script) {
+    // A command given after keys held for a loading document goes after them; what the window
+    // does on hearing of those keys goes before.
+    if (!m_Announcing && !m_HeldInput.empty()) {
+        SendEdits();
+        m_Held.push_back({{}, 0, false, std::exchange(m_HeldInput, {})});
+    }
     if (m_Edits.isEmpty())
         QTimer::singleShot(0, this, &WebHtmlEditor::SendEdits);
     m_Edits << QStringLiteral("try { ") + script + QStringLiteral("; } catch (e) {}");
@@ -717,9 +732,7 @@ void WebHtmlEditor::CallEdit(const QString& script) {
 // The window's answer to held input goes before that input, also past questions that wait for
 // it; not past a load, which would take the edits with the document it replaces.
 void WebHtmlEditor::SendEditsBeforeInput() {
-    const bool onlyQuestions = std::all_of(m_Held.begin(), m_Held.end(),
-                                           [](const HeldCall& held) { return held.Question; });
-    if (m_Edits.isEmpty() || !onlyQuestions || m_Loading)
+    if (m_Edits.isEmpty() || !OnlyQuestionsHeld() || m_Loading)
         return SendEdits();
     CallEdit(std::exchange(m_Edits, {}).join(u'\n') + QStringLiteral("\ntrue"));
 }
@@ -955,6 +968,7 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress)
             ++m_KeysGiven;
         m_AnnouncedHeld = m_AnnouncedHeld || held;
+        const QScopedValueRollback<bool> announcing(m_Announcing, true);
         Announce(*event);
     }
     return held;

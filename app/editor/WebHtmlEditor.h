@@ -121,6 +121,7 @@ private:
     void SendEdits();
     void SendEditsBeforeInput();
     void CallEdit(const QString& script);
+    bool OnlyQuestionsHeld() const;
 
     QPointer<QWebEngineView> m_View;
     QPointer<QWidget> m_Input;
@@ -161,6 +162,8 @@ private:
     bool m_Replaying = false;
     // Held input was announced since the page was last asked to run the calls before it.
     bool m_AnnouncedHeld = false;
+    // The window hears of input: the edits it gives now answer that input.
+    bool m_Announcing = false;
     // The render process ended: nothing given to the page is answered any more.
     bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.

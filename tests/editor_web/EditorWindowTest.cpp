@@ -839,6 +839,22 @@ TEST_F(EditorWindowTest, KeysTypedRightAfterACommandLandAfterIt) {
         << Testing::DocumentHtml(Editor()).toStdString();
 }
 
+// The same while the page still takes in the switch to rich: keys and commands wait for it and
+// then land in the order given.
+TEST_F(EditorWindowTest, KeysAndCommandsGivenWhileTheRichBodyLoadsLandInTheirOrder) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("Eins "));
+    Click(C().sbt[6]); // Bold
+    QTest::keyClicks(EditorInput(), QStringLiteral("fett"));
+    Click(C().sbt[6]);
+    QTest::keyClicks(EditorInput(), QStringLiteral(" normal"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"normal"); }));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Eins fett normal"));
+    EXPECT_TRUE(Testing::DocumentHtml(Editor()).contains(QStringLiteral("<b>fett</b>")))
+        << Testing::DocumentHtml(Editor()).toStdString();
+}
+
 TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     Start();
     Click(C().opt[8]);
