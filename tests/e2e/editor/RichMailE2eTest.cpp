@@ -182,12 +182,12 @@ TEST(RichMailE2e, WhatThePageShowsIsWhatIsSent) {
     })())JS");
     const auto pageSays = [&] {
         QString said;
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 said = Testing::InPage(editor, everyShown).toString();
                 return said != u"loading";
             },
-            60000);
+            60000));
         return said;
     };
     // A picture copied as image data alone (as a browser's "Copy Image" may leave it), pasted
