@@ -437,10 +437,8 @@ bool WebHtmlEditor::Busy() const {
 void WebHtmlEditor::InTurn(std::function<void()> call, bool question) {
     // What the program does meanwhile goes before the keys held for a loading document; a
     // question is answered about the document as the user left it.
-    const auto loadHeld =
-        std::count_if(m_HeldInput.begin(), m_HeldInput.end(),
-                      [](const auto& held) { return held.Event->type() == QEvent::KeyPress; });
-    m_Held.push_back({std::move(call), m_KeysGiven - (question ? 0 : loadHeld), question, {}});
+    m_Held.push_back(
+        {std::move(call), m_KeysGiven - (question ? 0 : KeysHeldForLoad()), question, {}});
     RunHeld();
 }
 
@@ -464,9 +462,15 @@ void WebHtmlEditor::RunHeld() {
     }
 }
 
+quint64 WebHtmlEditor::KeysHeldForLoad() const {
+    return std::count_if(m_HeldInput.begin(), m_HeldInput.end(), [](const HeldInput& held) {
+        return held.Event->type() == QEvent::KeyPress;
+    });
+}
+
 // Keys go to the page on a way of their own, which a script given after them may overtake: the
 // page counts the keys it has seen, and is asked until it has seen those given before the
-// question. A key the page goes on not seeing while it answers went nowhere.
+// call. A key the page goes on not seeing while it answers went nowhere.
 void WebHtmlEditor::AwaitKeys() {
     if (!m_AwaitingKeys)
         m_KeysSeenAt = m_Clock.elapsed();
@@ -624,9 +628,7 @@ void WebHtmlEditor::BeginLoad(DocumentLoad done) {
     m_LoadStarted = m_Clock.elapsed();
     // The new document counts its keys afresh: those still held are all it will have been given.
     m_KeysSeen = 0;
-    m_KeysGiven = std::count_if(m_HeldInput.begin(), m_HeldInput.end(), [](const HeldInput& held) {
-        return held.Event->type() == QEvent::KeyPress;
-    });
+    m_KeysGiven = KeysHeldForLoad();
     m_LoadDone = std::move(done);
 }
 

@@ -73,10 +73,11 @@ private:
     using Answer = std::function<void(const std::optional<QVariant>& value)>;
 
     static bool Edits(const QKeyEvent& key);
-    // Runs call now, or after the document that loads, in the order given; a question also
-    // after the page has seen the keys given before it.
+    // Runs call now, or after the document that loads, in the order given, once the page has
+    // seen the keys given before it (a question: also those held for the loading document).
     void InTurn(std::function<void()> call, bool question = false);
     void RunHeld();
+    quint64 KeysHeldForLoad() const;
     void AwaitKeys();
     // One script in our own world, in turn, after the changes given before it: done gets its
     // answer, or nothing once the page is gone.

@@ -312,8 +312,9 @@ TEST_F(ManualSendTest, F5NamesARefusedMacrosFileOrPasswordKey) {
             ASSERT_TRUE(SendEnds());
             EXPECT_TRUE(boxes.contains(Platform::StoredFile::Refusal(file.file, file.kind)))
                 << boxes.join(u'|').toStdString();
-            if (!file.sent) // no logon with a password that could not be opened
+            if (!file.sent) { // no logon with a password that could not be opened
                 EXPECT_EQ(server->logons(), logons);
+            }
             const QList<Peers::ReceivedMail> mails = server->messages();
             ASSERT_EQ(mails.size(), before + (file.sent ? 1 : 0));
             if (file.sent) {
