@@ -1,5 +1,6 @@
 #include "app/editor/WebHtmlEditor.h"
 
+#include "app/editor/ClipboardTextReader.h"
 #include "app/editor/EditorPage.h"
 #include "app/editor/EditorWebPage.h"
 #include "app/editor/HtmlCommand.h"
@@ -187,16 +188,7 @@ document.addEventListener('keydown', window.countKey, true);
 if (!window.pastesPlain) {
   window.pastesPlain = true;
   window.pasted = null;
-  document.addEventListener('paste', function (e) {
-    var data = e.clipboardData;
-    if (!data || data.types.indexOf('text/html') >= 0 || data.files.length) return;
-    var text = data.getData('text/plain');
-    if (!text) {
-      // Offered but not handed over: its program did not answer in time.
-      if (data.types.indexOf('text/plain') >= 0) console.info('%PASTE_UNREAD%');
-      return;
-    }
-    e.preventDefault();
+  window.plainPasteHtml = function (text) {
     function line(run) {
       return run.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
                 .replace(/ (?= )/g, '&nbsp;').replace(/^ /, '&nbsp;').replace(/ $/, '&nbsp;')
@@ -260,6 +252,19 @@ if (!window.pastesPlain) {
       parts.push(tail);
       html = parts.join('');
     }
+    return html;
+  };
+  document.addEventListener('paste', function (e) {
+    var data = e.clipboardData;
+    if (!data || data.types.indexOf('text/html') >= 0 || data.files.length) return;
+    var text = data.getData('text/plain');
+    if (!text) {
+      // Offered but not handed over: its program did not answer in time.
+      if (data.types.indexOf('text/plain') >= 0) console.info('%PASTE_UNREAD%');
+      return;
+    }
+    e.preventDefault();
+    var html = window.plainPasteHtml(text);
     // Within our own paste command the page takes no second command: the command inserts it.
     if (window.pasting) window.pasted = html;
     else window.insertPasted(html);
@@ -384,6 +389,7 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(pa
 
 WebHtmlEditor::~WebHtmlEditor() {
     m_Alive.reset();
+    *m_StopReading = true;
     QCoreApplication::instance()->removeEventFilter(this);
     // The view and its input child send events while they are torn down, when they are no
     // longer views: stop watching them first. The page belongs to the profile's lifetime: it
@@ -431,6 +437,7 @@ bool WebHtmlEditor::Busy() const {
     constexpr qint64 kBusyMs = 500;
     const qint64 now = m_Clock.elapsed();
     return (m_Loading && now - m_LoadStarted > kBusyMs) ||
+           (m_ReadingClipboard && now - m_ReadStarted > kBusyMs) ||
            (!m_Waiting.empty() && now - m_Waiting.begin()->second.Since > kBusyMs);
 }
 
@@ -443,7 +450,7 @@ void WebHtmlEditor::InTurn(std::function<void()> call, bool question) {
 }
 
 void WebHtmlEditor::RunHeld() {
-    while (!m_Loading && !m_AwaitingKeys && !m_Held.empty()) {
+    while (!m_Loading && !m_ReadingClipboard && !m_AwaitingKeys && !m_Held.empty()) {
         HeldCall& front = m_Held.front();
         if (!front.Call) {
             // Input goes on once the edits before it have reached the page.
@@ -838,7 +845,10 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
         return TriggerPageAction(QWebEnginePage::Cut);
     case HtmlCommand::Paste:
         // In turn with our other calls, so a read given after it finds the text.
-        Edit(QString::fromLatin1(kEnsureCaret) + QString::fromLatin1(kPaste));
+        if (ClipboardTextReader::Applies())
+            PasteInTurn(false);
+        else
+            Edit(QString::fromLatin1(kEnsureCaret) + QString::fromLatin1(kPaste));
         Q_EMIT DocumentChanged();
         return true;
     // In turn with our other calls, so a read given after it finds the step taken back.
@@ -965,7 +975,7 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
         return false; // the program's other input, seen while a document loads
     // The window learns of input as it is given, not when a held piece reaches the page: a
     // click into the body makes the body the target of the window's own commands at once.
-    const bool held = HoldInput(watched, *event);
+    const bool held = TakePaste(watched, *event) || HoldInput(watched, *event);
     if (watched == m_Input && !m_Replaying) {
         if (event->type() == QEvent::KeyPress)
             ++m_KeysGiven;
@@ -978,7 +988,8 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
 
 bool WebHtmlEditor::HoldInput(QObject* watched, QEvent& event) {
     const bool loading = m_Loading || m_Opening || !m_HeldInput.empty();
-    if (m_Replaying || (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 && m_Held.empty()))
+    if (m_Replaying || (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 && m_Held.empty() &&
+                        !m_ReadingClipboard))
         return false;
     switch (event.type()) {
     case QEvent::ShortcutOverride:
@@ -1021,16 +1032,92 @@ static bool ChecksNext(const QEvent& check, const QEvent* next) {
 
 void WebHtmlEditor::Replay(std::deque<HeldInput> held) {
     const QScopedValueRollback<bool> replaying(m_Replaying, true);
-    for (std::size_t at = 0; at < held.size(); ++at) {
-        const QEvent& event = *held[at].Event;
+    while (!held.empty()) {
+        const HeldInput next = std::move(held.front());
+        held.pop_front();
+        const QEvent& event = *next.Event;
         if (event.type() == QEvent::ShortcutOverride &&
-            !ChecksNext(event, at + 1 < held.size() ? held[at + 1].Event.get() : nullptr))
+            !ChecksNext(event, held.empty() ? nullptr : held.front().Event.get()))
             continue;
         // The page may have shown the new document in an input widget of its own.
-        QObject* target = held[at].Target ? held[at].Target.data() : m_View->focusProxy();
+        QObject* target = next.Target ? next.Target.data() : m_View->focusProxy();
         if (target)
-            QCoreApplication::sendEvent(target, held[at].Event.get());
+            QCoreApplication::sendEvent(target, next.Event.get());
+        // The input after a paste read from the clipboard waits until the paste has landed.
+        if (std::exchange(m_PasteTaken, false)) {
+            if (!held.empty())
+                m_Held.push_front({{}, 0, false, std::move(held)});
+            return;
+        }
     }
+}
+
+// Ctrl+V with another program's text on the clipboard: the page's own paste would wait on the
+// window's thread while the text crosses, so it is read off that thread and handed to the page.
+// A paste held for a loading document is taken as it is replayed.
+bool WebHtmlEditor::TakePaste(QObject* watched, QEvent& event) {
+    if (watched != m_Input ||
+        (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress))
+        return false;
+    const bool loading = m_Loading || m_Opening || !m_HeldInput.empty();
+    if (!static_cast<const QKeyEvent&>(event).matches(QKeySequence::Paste) ||
+        (loading && !m_Replaying) || !ClipboardTextReader::Applies())
+        return false;
+    // The key is the editor's, not a shortcut of the window.
+    event.accept();
+    if (event.type() == QEvent::ShortcutOverride)
+        return true;
+    if (m_Replaying) {
+        m_PasteTaken = true;
+        ReadClipboard(true);
+    } else {
+        PasteInTurn(true);
+    }
+    return true;
+}
+
+void WebHtmlEditor::PasteInTurn(bool byKey) {
+    SendEdits();
+    InTurn([this, byKey] { ReadClipboard(byKey); });
+}
+
+// What the clipboard holds is read now, while calls and input given later wait for the paste.
+void WebHtmlEditor::ReadClipboard(bool byKey) {
+    m_ReadingClipboard = true;
+    m_ReadStarted = m_Clock.elapsed();
+    ClipboardTextReader::ReadLater(m_StopReading,
+                                   [this, byKey, alive = std::weak_ptr<bool>(m_Alive)](
+                                       const ClipboardTextReader::Result& result) {
+                                       if (!alive.expired())
+                                           PasteRead(result, byKey);
+                                   });
+}
+
+// Text goes in as the page pastes plain text; a clipboard with more than text goes to the
+// page's own paste. The page counts the key that asked for the paste as it takes the paste.
+void WebHtmlEditor::PasteRead(const ClipboardTextReader::Result& result, bool byKey) {
+    using Outcome = ClipboardTextReader::Outcome;
+    m_ReadingClipboard = false;
+    QString script = byKey ? QStringLiteral("window.keysSeen++;\n") : QString();
+    switch (result.What) {
+    case Outcome::Text:
+        if (!result.Text.isEmpty())
+            script += QString::fromLatin1(kEnsureCaret) +
+                      QStringLiteral("window.insertPasted(window.plainPasteHtml(%1));\n")
+                          .arg(Give(result.Text, true));
+        break;
+    case Outcome::Rich:
+    case Outcome::Unavailable:
+        script += QString::fromLatin1(kEnsureCaret) + QString::fromLatin1(kPaste) + u';';
+        break;
+    case Outcome::Unread:
+        Q_EMIT PasteUnread();
+        break;
+    case Outcome::Nothing:
+        break;
+    }
+    CallEdit(script + QStringLiteral("true"));
+    RunHeld();
 }
 
 void WebHtmlEditor::Announce(const QEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/ClipboardTextReader.h"
 #include "app/editor/HtmlEditor.h"
 
 #include <QElapsedTimer>
@@ -116,6 +117,11 @@ private:
         std::unique_ptr<QEvent> Event;
     };
     void Replay(std::deque<HeldInput> held);
+    bool TakePaste(QObject* watched, QEvent& event);
+    // A paste of another program's clipboard, in turn with the calls; byKey: asked by Ctrl+V.
+    void PasteInTurn(bool byKey);
+    void ReadClipboard(bool byKey);
+    void PasteRead(const ClipboardTextReader::Result& result, bool byKey);
     // A script that changes the document or the selection. The changes given in one turn of
     // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);
@@ -165,6 +171,12 @@ private:
     bool m_AnnouncedHeld = false;
     // The window hears of input: the edits it gives now answer that input.
     bool m_Announcing = false;
+    // Another program's clipboard is being read for a paste: calls and input wait for it.
+    bool m_ReadingClipboard = false;
+    qint64 m_ReadStarted = 0;
+    // A replayed Ctrl+V became such a paste: the input replayed with it waits too.
+    bool m_PasteTaken = false;
+    ClipboardTextReader::Stop m_StopReading = std::make_shared<std::atomic_bool>(false);
     // The render process ended: nothing given to the page is answered any more.
     bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.

@@ -101,6 +101,50 @@ QString Lines(qsizetype bytes) {
     return lines.join(u'\n');
 }
 
+// Another program holding the X clipboard (clipboard_owner, beside the tests) with the text,
+// and the HTML when given; a silent one lists its text but never hands it over.
+class ForeignClipboard {
+public:
+    explicit ForeignClipboard(const QString& text, const QString& html = {}, bool silent = false) {
+        QStringList arguments{QStringLiteral("--text"), Written("text", text)};
+        if (!html.isEmpty())
+            arguments << QStringLiteral("--html") << Written("html", html);
+        if (silent)
+            arguments << QStringLiteral("--silent");
+        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/clipboard_owner"),
+                       arguments);
+    }
+    ~ForeignClipboard() {
+        process_.closeWriteChannel(); // it ends with its input
+        if (!process_.waitForFinished(30000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    // Once it owns the clipboard and this program has heard so.
+    bool Owns() {
+        return QTest::qWaitFor([this] { return process_.canReadLine(); }, 60000) &&
+               process_.readLine() == "owned\n" &&
+               QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); });
+    }
+
+private:
+    QString Written(const char* name, const QString& content) {
+        const QString path = dir_.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content.toUtf8());
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    QProcess process_;
+};
+
+bool OnX() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 struct PasteCase {
     const char* Name;
     QString Text;
@@ -303,7 +347,10 @@ protected:
     // A new rich message gets "Eins ", then the paste by its key or the Edit menu: the text
     // lands once at the caret, Undo takes exactly the paste back and Redo brings it again, a
     // key typed next lands after it, and the saved body and the delivered mail hold it once.
-    void PasteOnceAsOneStep(const PasteCase& paste, const Peers::SmtpServer& server) {
+    // From another program (foreign), what is typed at once after the paste waits for it, and
+    // Undo takes back the typing, then the paste.
+    void PasteOnceAsOneStep(const PasteCase& paste, const Peers::SmtpServer& server,
+                            bool foreign = false) {
         const QString name = QString::fromLatin1(paste.Name);
         main.reset();
         Start();
@@ -311,11 +358,17 @@ protected:
         Type(C().utbSubject, name);
         Click(C().txt[0]);
         QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
-        auto* data = new QMimeData;
-        data->setText(paste.Text);
-        if (!paste.Html.isEmpty())
-            data->setHtml(paste.Html);
-        QGuiApplication::clipboard()->setMimeData(data);
+        std::optional<ForeignClipboard> owner;
+        if (foreign) {
+            owner.emplace(paste.Text, paste.Html);
+            ASSERT_TRUE(owner->Owns());
+        } else {
+            auto* data = new QMimeData;
+            data->setText(paste.Text);
+            if (!paste.Html.isEmpty())
+                data->setHtml(paste.Html);
+            QGuiApplication::clipboard()->setMimeData(data);
+        }
         ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value()); // the new message's page shows
         TypeInEditor(QStringLiteral("Eins "));
         const auto before = [&] {
@@ -326,16 +379,27 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Paste(paste.ByMenu));
         const QString pasted =
             QStringLiteral("Eins ") + QString(paste.Text).replace(u'\n', QStringLiteral("\r\n"));
-        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == pasted; }))
-            << Testing::RenderedText(Editor()).left(200).toStdString();
+        const QString typed = pasted + QStringLiteral(" Zwei");
+        const auto shows = [this](const QString& text) {
+            return Reaches([&] { return Testing::RenderedText(Editor()) == text; });
+        };
+        if (foreign) {
+            QTest::keyClicks(EditorInput(), QStringLiteral(" Zwei"));
+            ASSERT_TRUE(shows(typed)) << Testing::RenderedText(Editor()).right(200).toStdString();
+            EditorKey(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(shows(pasted));
+        } else {
+            ASSERT_TRUE(shows(pasted)) << Testing::RenderedText(Editor()).left(200).toStdString();
+        }
         EditorKey(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(Reaches(before));
         EditorKey(Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == pasted; }));
-        QTest::keyClicks(EditorInput(), QStringLiteral(" Zwei"));
-        const QString typed = pasted + QStringLiteral(" Zwei");
-        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == typed; }))
-            << Testing::RenderedText(Editor()).right(200).toStdString();
+        EXPECT_TRUE(shows(pasted));
+        if (foreign)
+            EditorKey(Qt::Key_Y, Qt::ControlModifier);
+        else
+            QTest::keyClicks(EditorInput(), QStringLiteral(" Zwei"));
+        EXPECT_TRUE(shows(typed)) << Testing::RenderedText(Editor()).right(200).toStdString();
 
         names = {name};
         Command(Qt::Key_S, Qt::ControlModifier);
@@ -1192,6 +1256,27 @@ TEST_F(EditorWindowTest, APasteLandsOnceAsOneUndoStep) {
     }
 }
 
+// The same with the text copied in another program: it is read off the window's thread.
+TEST_F(EditorWindowTest, APasteFromAnotherProgramLandsOnceAsOneUndoStep) {
+    if (!OnX())
+        GTEST_SKIP() << "another program's clipboard needs an X display";
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    const QString kilobyte = Lines(1024);
+    const QString megabyte = Lines(1024 * 1024);
+    const QString html = QStringLiteral("<b>fett</b> und <i>kursiv</i>");
+    const PasteCase cases[] = {
+        {"KeySmall", kilobyte, {}, false},           {"MenuSmall", kilobyte, {}, true},
+        {"KeyLarge", megabyte, {}, false},           {"MenuLarge", megabyte, {}, true},
+        {"KeyHtml", "fett und kursiv", html, false}, {"MenuHtml", "fett und kursiv", html, true},
+    };
+    for (const PasteCase& paste : cases) {
+        SCOPED_TRACE(paste.Name);
+        PasteOnceAsOneStep(paste, server, true);
+    }
+}
+
 // A clipboard that offers text and hands none over, as X does when the program that copied it
 // does not answer in time.
 class UnansweredText : public QMimeData {
@@ -1202,7 +1287,13 @@ protected:
     QVariant retrieveData(const QString&, QMetaType) const override { return {}; }
 };
 
+// On X the clipboard is another program's, which lists its text and never hands it over.
 TEST_F(EditorWindowTest, TextTheClipboardDoesNotHandOverIsToldAndNothingIsPasted) {
+    std::optional<ForeignClipboard> silent;
+    if (OnX()) {
+        silent.emplace(QStringLiteral("never handed over"), QString(), true);
+        ASSERT_TRUE(silent->Owns());
+    }
     Start();
     Click(C().opt[8]);
     ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value());
@@ -1212,7 +1303,8 @@ TEST_F(EditorWindowTest, TextTheClipboardDoesNotHandOverIsToldAndNothingIsPasted
     for (const bool byMenu : {false, true}) {
         SCOPED_TRACE(byMenu ? "Edit > Paste" : "Ctrl+V");
         boxes.clear();
-        QGuiApplication::clipboard()->setMimeData(new UnansweredText);
+        if (!silent)
+            QGuiApplication::clipboard()->setMimeData(new UnansweredText);
         ASSERT_NO_FATAL_FAILURE(Paste(byMenu));
         ASSERT_TRUE(Reaches([&] { return !boxes.isEmpty(); }));
         EXPECT_EQ(boxes, QStringList{QStringLiteral(
@@ -1225,7 +1317,8 @@ TEST_F(EditorWindowTest, TextTheClipboardDoesNotHandOverIsToldAndNothingIsPasted
         EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == typed; }))
             << Testing::RenderedText(Editor()).toStdString();
     }
-    QGuiApplication::clipboard()->clear();
+    if (!silent)
+        QGuiApplication::clipboard()->clear();
 }
 
 // The same for ten megabytes, one case per CTest entry (TableShard.h): each takes minutes.
