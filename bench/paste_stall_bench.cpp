@@ -11,7 +11,11 @@
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bench/paste_stall_bench
 //       --benchmark_counters_tabular=true (one line)
 //
-// Arguments: the size in KiB, and 0 for Edit > Paste, 1 for Ctrl+V.
+// Arguments: the size in KiB; 0 for Edit > Paste, 1 for Ctrl+V; 0 for text copied in this
+// program, 1 for text copied in another (clipboard_owner of the tests), which needs X:
+//
+//   tests/support/display/on-xvfb.sh env QT_QPA_PLATFORM=xcb taskset -c 0,1
+//       build/bench/paste_stall_bench --benchmark_filter='/1/' (one line)
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainMenus.h"
@@ -30,6 +34,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,9 +206,41 @@ std::optional<QString> ReadBack(Tavrel::WebHtmlEditor& editor) {
     return answer.value_or(std::nullopt);
 }
 
+// The text copied in another program, which holds it until it ends.
+class ForeignCopy {
+public:
+    explicit ForeignCopy(const QString& text) {
+        QFile file(dir_.filePath(QStringLiteral("text")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+            return;
+        file.close();
+        owner_.start(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/../tests/clipboard_owner"),
+                     {QStringLiteral("--text"), file.fileName()});
+    }
+    ~ForeignCopy() {
+        owner_.closeWriteChannel();
+        if (!owner_.waitForFinished(30000))
+            owner_.kill();
+    }
+    bool Owns() {
+        return owner_.waitForReadyRead(60000) && owner_.readLine() == "owned\n" &&
+               RunUntil([] { return !QApplication::clipboard()->ownsClipboard(); }, 10000);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess owner_;
+};
+
 void PasteStall(benchmark::State& state) {
     const qsizetype bytes = state.range(0) * 1024;
     const bool byKey = state.range(1) == 1;
+    const bool foreign = state.range(2) == 1;
+    if (foreign && QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("text from another program needs X");
+        return;
+    }
     QString text;
     int lines = 0;
     for (; text.size() < bytes; ++lines)
@@ -227,7 +264,16 @@ void PasteStall(benchmark::State& state) {
         }
         QWidget* input = editor.View()->focusProxy();
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(200, 10));
-        QApplication::clipboard()->setText(text);
+        std::optional<ForeignCopy> copy;
+        if (foreign) {
+            copy.emplace(text);
+            if (!copy->Owns()) {
+                state.SkipWithError("clipboard_owner did not take the clipboard");
+                return;
+            }
+        } else {
+            QApplication::clipboard()->setText(text);
+        }
         QMenu* file = main.Menus().Menu(QStringLiteral("menf"));
         QMenu* edit = main.Menus().Menu(QStringLiteral("mene"));
 
@@ -274,7 +320,7 @@ void PasteStall(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(PasteStall)
-    ->ArgsProduct({{1024, 4096, 10240}, {1, 0}})
+    ->ArgsProduct({{1024, 4096, 10240}, {1, 0}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
