@@ -1277,6 +1277,16 @@ TEST_F(EditorWindowTest, APasteFromAnotherProgramLandsOnceAsOneUndoStep) {
     }
 }
 
+// Ten megabytes copied in another program cross the clipboard off the window's thread.
+TEST_F(EditorWindowTest, ATenMegabytePasteFromAnotherProgramLandsOnce) {
+    if (!OnX())
+        GTEST_SKIP() << "another program's clipboard needs an X display";
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    PasteOnceAsOneStep({"KeyHuge", Lines(10 * 1024 * 1024), {}, false}, server, true);
+}
+
 // A clipboard that offers text and hands none over, as X does when the program that copied it
 // does not answer in time.
 class UnansweredText : public QMimeData {
