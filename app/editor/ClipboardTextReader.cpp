@@ -1,9 +1,7 @@
 #include "app/editor/ClipboardTextReader.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QThreadPool>
 
 #include <xcb/xcb.h>
 
@@ -12,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -253,6 +252,8 @@ ClipboardTextReader::Result TextOf(SelectionSession& session, xcb_atom_t target,
     QByteArray bytes = *data;
     if (bytes.endsWith('\0'))
         bytes.chop(1);
+    if (bytes.isEmpty())
+        return {};
     return {Outcome::Text,
             target == session.Latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes)};
 }
@@ -262,16 +263,6 @@ ClipboardTextReader::Result TextOf(SelectionSession& session, xcb_atom_t target,
 bool ClipboardTextReader::Applies() {
     return QGuiApplication::platformName() == QLatin1String("xcb") &&
            !QGuiApplication::clipboard()->ownsClipboard();
-}
-
-void ClipboardTextReader::ReadLater(Stop stop, std::function<void(Result)> done) {
-    // The application waits for the pool's threads as it ends, so the answer has somewhere to go.
-    QThreadPool::globalInstance()->start([stop = std::move(stop), done = std::move(done)] {
-        Result result = Read(*stop);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [done, result = std::move(result)] { done(result); },
-            Qt::QueuedConnection);
-    });
 }
 
 ClipboardTextReader::Result ClipboardTextReader::Read(const std::atomic_bool& stop,

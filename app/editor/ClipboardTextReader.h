@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 
 namespace Tavrel {
@@ -28,10 +27,8 @@ public:
 
     // On X, and the clipboard is another program's: only then does a read here help.
     static bool Applies();
-    // Reads on a pool thread; done runs later on the main thread. A stop ends the read within
-    // a tenth of a second, and done then gets Nothing.
-    static void ReadLater(Stop stop, std::function<void(Result)> done);
-    // The read itself. patience: how long the owner may leave a step unanswered.
+    // Reads on the calling thread, never the window's. A stop ends the read within a tenth of
+    // a second, with Nothing. patience: how long the owner may leave a step unanswered.
     static Result Read(const std::atomic_bool& stop,
                        std::chrono::milliseconds patience = std::chrono::seconds(5));
 };

@@ -19,6 +19,7 @@
 #include <QOpenGLWidget>
 #include <QPrinter>
 #include <QScopedValueRollback>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -598,15 +599,26 @@ void WebHtmlEditor::TakeRest(quint64 id, qsizetype length, std::shared_ptr<QStri
 }
 
 QString WebHtmlEditor::Give(const QString& text, bool now) {
-    if (text.size() <= kPiece)
-        return Js(text);
+    return Give(Literals(text), now);
+}
+
+QStringList WebHtmlEditor::Literals(const QString& text) {
+    QStringList literals;
+    for (qsizetype at = 0; at < text.size() || literals.isEmpty(); at += kPiece)
+        literals << Js(text.mid(at, kPiece));
+    return literals;
+}
+
+QString WebHtmlEditor::Give(const QStringList& literals, bool now) {
+    if (literals.size() == 1)
+        return literals.front();
     const quint64 id = ++m_Calls;
-    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+    for (const QString& literal : literals) {
         const QString piece =
             QStringLiteral("((window.given = window.given || {})[%1] = window.given[%1] || [])"
                            ".push(%2); true")
                 .arg(id)
-                .arg(Js(text.mid(at, kPiece)));
+                .arg(literal);
         if (now)
             Call(piece, {});
         else
@@ -1085,26 +1097,31 @@ void WebHtmlEditor::PasteInTurn(bool byKey) {
 void WebHtmlEditor::ReadClipboard(bool byKey) {
     m_ReadingClipboard = true;
     m_ReadStarted = m_Clock.elapsed();
-    ClipboardTextReader::ReadLater(m_StopReading,
-                                   [this, byKey, alive = std::weak_ptr<bool>(m_Alive)](
-                                       const ClipboardTextReader::Result& result) {
-                                       if (!alive.expired())
-                                           PasteRead(result, byKey);
-                                   });
+    QThreadPool::globalInstance()->start(
+        [this, byKey, stop = m_StopReading, alive = std::weak_ptr<bool>(m_Alive)] {
+            const ClipboardTextReader::Result result = ClipboardTextReader::Read(*stop);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, byKey, alive, what = result.What, text = Literals(result.Text)] {
+                    if (!alive.expired())
+                        PasteRead(what, text, byKey);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 // Text goes in as the page pastes plain text; a clipboard with more than text goes to the
 // page's own paste. The page counts the key that asked for the paste as it takes the paste.
-void WebHtmlEditor::PasteRead(const ClipboardTextReader::Result& result, bool byKey) {
+void WebHtmlEditor::PasteRead(ClipboardTextReader::Outcome what, const QStringList& text,
+                              bool byKey) {
     using Outcome = ClipboardTextReader::Outcome;
     m_ReadingClipboard = false;
     QString script = byKey ? QStringLiteral("window.keysSeen++;\n") : QString();
-    switch (result.What) {
+    switch (what) {
     case Outcome::Text:
-        if (!result.Text.isEmpty())
-            script += QString::fromLatin1(kEnsureCaret) +
-                      QStringLiteral("window.insertPasted(window.plainPasteHtml(%1));\n")
-                          .arg(Give(result.Text, true));
+        script += QString::fromLatin1(kEnsureCaret) +
+                  QStringLiteral("window.insertPasted(window.plainPasteHtml(%1));\n")
+                      .arg(Give(text, true));
         break;
     case Outcome::Rich:
     case Outcome::Unavailable:

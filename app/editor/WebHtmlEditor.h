@@ -91,6 +91,9 @@ private:
     // An expression for text handed into the page, in pieces when it is large; now: past a
     // load under way.
     QString Give(const QString& text, bool now = false);
+    QString Give(const QStringList& literals, bool now);
+    // The text as script string literals, a piece each.
+    static QStringList Literals(const QString& text);
     void PageGone();
     void BeginLoad(DocumentLoad done);
     void PageLoaded(bool ok);
@@ -121,7 +124,7 @@ private:
     // A paste of another program's clipboard, in turn with the calls; byKey: asked by Ctrl+V.
     void PasteInTurn(bool byKey);
     void ReadClipboard(bool byKey);
-    void PasteRead(const ClipboardTextReader::Result& result, bool byKey);
+    void PasteRead(ClipboardTextReader::Outcome what, const QStringList& text, bool byKey);
     // A script that changes the document or the selection. The changes given in one turn of
     // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);
