@@ -968,8 +968,9 @@ bool WebHtmlEditor::Edits(const QKeyEvent& key) {
     case Qt::Key_Tab:
         return true;
     default:
+        // Alt with a letter is a command key of the window (a menu), not typing.
         return !key.text().isEmpty() && key.text().at(0).isPrint() &&
-               !(key.modifiers() & Qt::ControlModifier);
+               !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
 }
 

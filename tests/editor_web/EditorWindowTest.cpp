@@ -903,6 +903,28 @@ TEST_F(EditorWindowTest, KeysTypedRightAfterACommandLandAfterIt) {
         << Testing::DocumentHtml(Editor()).toStdString();
 }
 
+// Keys typed while the page has not yet taken an edit wait for it; a menu's key (Alt+E) is the
+// window's and opens the menu at once.
+TEST_F(EditorWindowTest, AMenuOpensByItsKeyWhileTypingWaitsForThePage) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("Eins "));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins "; }));
+    StoppedPage stopped(Editor().View()->page()->renderProcessPid());
+    ASSERT_TRUE(stopped.Stopped());
+    Click(C().sbt[6]); // Bold, which the stopped page does not answer
+    QTest::keyClicks(EditorInput(), QStringLiteral("fett"));
+    QTest::keyClick(EditorInput(), Qt::Key_E, Qt::AltModifier);
+    QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
+    EXPECT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    stopped.Resume();
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins fett"; }))
+        << Testing::RenderedText(Editor()).toStdString();
+    EXPECT_TRUE(Testing::DocumentHtml(Editor()).contains(QStringLiteral("<b>fett")))
+        << Testing::DocumentHtml(Editor()).toStdString();
+}
+
 // The same while the page still takes in the switch to rich: keys and commands wait for it and
 // then land in the order given.
 TEST_F(EditorWindowTest, KeysAndCommandsGivenWhileTheRichBodyLoadsLandInTheirOrder) {
