@@ -416,6 +416,28 @@ protected:
         }
     }
 
+    // 1 KB, 1 MB and an HTML clipboard, by Ctrl+V and by Edit > Paste.
+    void PasteEachWay(bool foreign) {
+        Peers::SmtpServer server;
+        ASSERT_TRUE(server.isRunning());
+        DefaultAccountOn(server);
+        const QString kilobyte = Lines(1024);
+        const QString megabyte = Lines(1024 * 1024);
+        const QString html = QStringLiteral("<b>fett</b> und <i>kursiv</i>");
+        const PasteCase cases[] = {
+            {"KeySmall", kilobyte, {}, false},
+            {"MenuSmall", kilobyte, {}, true},
+            {"KeyLarge", megabyte, {}, false},
+            {"MenuLarge", megabyte, {}, true},
+            {"KeyHtml", "fett und kursiv", html, false},
+            {"MenuHtml", "fett und kursiv", html, true},
+        };
+        for (const PasteCase& paste : cases) {
+            SCOPED_TRACE(paste.Name);
+            PasteOnceAsOneStep(paste, server, foreign);
+        }
+    }
+
     QTemporaryDir tips;
     Testing::NoTray tray;
     std::unique_ptr<frmPubMain> main;
@@ -1261,42 +1283,14 @@ TEST_F(EditorWindowTest, TheFontKeptInTheFontDialogIsNamedInTheMail) {
 
 // Ctrl+V and Edit > Paste each paste once, as one step (PasteOnceAsOneStep).
 TEST_F(EditorWindowTest, APasteLandsOnceAsOneUndoStep) {
-    Peers::SmtpServer server;
-    ASSERT_TRUE(server.isRunning());
-    DefaultAccountOn(server);
-    const QString kilobyte = Lines(1024);
-    const QString megabyte = Lines(1024 * 1024);
-    const QString html = QStringLiteral("<b>fett</b> und <i>kursiv</i>");
-    const PasteCase cases[] = {
-        {"KeySmall", kilobyte, {}, false},           {"MenuSmall", kilobyte, {}, true},
-        {"KeyLarge", megabyte, {}, false},           {"MenuLarge", megabyte, {}, true},
-        {"KeyHtml", "fett und kursiv", html, false}, {"MenuHtml", "fett und kursiv", html, true},
-    };
-    for (const PasteCase& paste : cases) {
-        SCOPED_TRACE(paste.Name);
-        PasteOnceAsOneStep(paste, server);
-    }
+    PasteEachWay(false);
 }
 
 // The same with the text copied in another program: it is read off the window's thread.
 TEST_F(EditorWindowTest, APasteFromAnotherProgramLandsOnceAsOneUndoStep) {
     if (!OnX())
         GTEST_SKIP() << "another program's clipboard needs an X display";
-    Peers::SmtpServer server;
-    ASSERT_TRUE(server.isRunning());
-    DefaultAccountOn(server);
-    const QString kilobyte = Lines(1024);
-    const QString megabyte = Lines(1024 * 1024);
-    const QString html = QStringLiteral("<b>fett</b> und <i>kursiv</i>");
-    const PasteCase cases[] = {
-        {"KeySmall", kilobyte, {}, false},           {"MenuSmall", kilobyte, {}, true},
-        {"KeyLarge", megabyte, {}, false},           {"MenuLarge", megabyte, {}, true},
-        {"KeyHtml", "fett und kursiv", html, false}, {"MenuHtml", "fett und kursiv", html, true},
-    };
-    for (const PasteCase& paste : cases) {
-        SCOPED_TRACE(paste.Name);
-        PasteOnceAsOneStep(paste, server, true);
-    }
+    PasteEachWay(true);
 }
 
 // Ten megabytes copied in another program cross the clipboard off the window's thread.
