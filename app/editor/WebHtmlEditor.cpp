@@ -721,13 +721,17 @@ bool WebHtmlEditor::OnlyQuestionsHeld() const {
                        [](const HeldCall& held) { return held.Question; });
 }
 
-void WebHtmlEditor::Edit(const QString& script) {
-    // A command given after keys held for a loading document goes after them; what the window
-    // does on hearing of those keys goes before.
+// A command given after keys held for a loading document goes after them; what the window does
+// on hearing of those keys goes before.
+void WebHtmlEditor::AfterKeysHeldForLoad() {
     if (!m_Announcing && !m_HeldInput.empty()) {
         SendEdits();
         m_Held.push_back({{}, 0, false, std::exchange(m_HeldInput, {})});
     }
+}
+
+void WebHtmlEditor::Edit(const QString& script) {
+    AfterKeysHeldForLoad();
     if (m_Edits.isEmpty())
         QTimer::singleShot(0, this, &WebHtmlEditor::SendEdits);
     m_Edits << QStringLiteral("try { ") + script + QStringLiteral("; } catch (e) {}");
@@ -1090,6 +1094,7 @@ bool WebHtmlEditor::TakePaste(QObject* watched, QEvent& event) {
 }
 
 void WebHtmlEditor::PasteInTurn(bool byKey) {
+    AfterKeysHeldForLoad();
     SendEdits();
     InTurn([this, byKey] { ReadClipboard(byKey); });
 }

@@ -128,6 +128,7 @@ private:
     // A script that changes the document or the selection. The changes given in one turn of
     // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);
+    void AfterKeysHeldForLoad();
     void SendEdits();
     void SendEditsBeforeInput();
     void CallEdit(const QString& script);

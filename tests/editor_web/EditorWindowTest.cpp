@@ -1303,6 +1303,22 @@ TEST_F(EditorWindowTest, ATenMegabytePasteFromAnotherProgramLandsOnce) {
     PasteOnceAsOneStep({"KeyHuge", Lines(10 * 1024 * 1024), {}, false}, server, true);
 }
 
+// Edit > Paste of another program's text given while the new rich body loads lands after the
+// keys typed before it.
+TEST_F(EditorWindowTest, APasteFromAnotherProgramWhileTheRichBodyLoadsLandsAfterTheKeysBeforeIt) {
+    if (!OnX())
+        GTEST_SKIP() << "another program's clipboard needs an X display";
+    ForeignClipboard owner(QStringLiteral("Zwei"));
+    ASSERT_TRUE(owner.Owns());
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("Eins "));
+    ASSERT_NO_FATAL_FAILURE(Paste(true));
+    QTest::keyClicks(EditorInput(), QStringLiteral(" Drei"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"Drei"); }));
+    EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Eins Zwei Drei"));
+}
+
 // A clipboard that offers text and hands none over, as X does when the program that copied it
 // does not answer in time.
 class UnansweredText : public QMimeData {
