@@ -25,6 +25,7 @@
 #include "mailcore/data/Tips.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/app/support/NoTray.h"
+#include "tests/support/clipboard/ForeignClipboard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,33 +206,6 @@ std::optional<QString> ReadBack(Tavrel::WebHtmlEditor& editor) {
     return answer.value_or(std::nullopt);
 }
 
-// The text copied in another program, which holds it until it ends.
-class ForeignCopy {
-public:
-    explicit ForeignCopy(const QString& text) {
-        QFile file(dir_.filePath(QStringLiteral("text")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
-            return;
-        file.close();
-        owner_.start(QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/../tests/clipboard_owner"),
-                     {QStringLiteral("--text"), file.fileName()});
-    }
-    ~ForeignCopy() {
-        owner_.closeWriteChannel();
-        if (!owner_.waitForFinished(30000))
-            owner_.kill();
-    }
-    bool Owns() {
-        return owner_.waitForReadyRead(60000) && owner_.readLine() == "owned\n" &&
-               RunUntil([] { return !QApplication::clipboard()->ownsClipboard(); }, 10000);
-    }
-
-private:
-    QTemporaryDir dir_;
-    QProcess owner_;
-};
-
 void PasteStall(benchmark::State& state) {
     const qsizetype bytes = state.range(0) * 1024;
     const bool byKey = state.range(1) == 1;
@@ -264,7 +237,7 @@ void PasteStall(benchmark::State& state) {
         }
         QWidget* input = editor.View()->focusProxy();
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(200, 10));
-        std::optional<ForeignCopy> copy;
+        std::optional<Testing::ForeignClipboard> copy;
         if (foreign) {
             copy.emplace(text);
             if (!copy->Owns()) {

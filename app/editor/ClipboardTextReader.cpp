@@ -45,7 +45,7 @@ public:
     bool HasOwner();
     // The selection converted to target; nullopt: refused (see Halted for why, if halted).
     std::optional<QByteArray> Convert(xcb_atom_t target);
-    std::vector<QByteArray> Names(const QByteArray& atoms);
+    std::vector<QByteArray> Names(const std::vector<xcb_atom_t>& atoms);
 
     xcb_atom_t Targets = XCB_NONE;
     xcb_atom_t Utf8 = XCB_NONE;
@@ -220,11 +220,10 @@ std::optional<QByteArray> SelectionSession::TakeIncrements() {
     }
 }
 
-std::vector<QByteArray> SelectionSession::Names(const QByteArray& atoms) {
+std::vector<QByteArray> SelectionSession::Names(const std::vector<xcb_atom_t>& atoms) {
     std::vector<xcb_get_atom_name_cookie_t> cookies;
-    const auto* atom = reinterpret_cast<const xcb_atom_t*>(atoms.constData());
-    for (qsizetype at = 0; at < atoms.size() / qsizetype(sizeof(xcb_atom_t)); ++at)
-        cookies.push_back(xcb_get_atom_name(connection_, atom[at]));
+    for (const xcb_atom_t atom : atoms)
+        cookies.push_back(xcb_get_atom_name(connection_, atom));
     std::vector<QByteArray> names;
     for (const auto cookie : cookies) {
         Owned<xcb_get_atom_name_reply_t> reply(
@@ -280,11 +279,11 @@ ClipboardTextReader::Result ClipboardTextReader::Read(const std::atomic_bool& st
     // An owner that does not list its targets may still hand over text.
     if (!targets)
         return TextOf(session, session.Utf8, false);
-    const std::vector<QByteArray> names = session.Names(*targets);
-    if (std::any_of(names.begin(), names.end(), IsRich))
-        return {Outcome::Rich, {}};
     const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targets->constData());
     const std::vector<xcb_atom_t> offered(atoms, atoms + targets->size() / sizeof(xcb_atom_t));
+    const std::vector<QByteArray> names = session.Names(offered);
+    if (std::any_of(names.begin(), names.end(), IsRich))
+        return {Outcome::Rich, {}};
     for (const xcb_atom_t text : {session.Utf8, session.Utf8Plain, session.Plain, session.Latin1}) {
         if (std::find(offered.begin(), offered.end(), text) != offered.end())
             return TextOf(session, text, true);

@@ -1003,8 +1003,12 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     return held;
 }
 
+bool WebHtmlEditor::LoadHoldsInput() const {
+    return m_Loading || m_Opening || !m_HeldInput.empty();
+}
+
 bool WebHtmlEditor::HoldInput(QObject* watched, QEvent& event) {
-    const bool loading = m_Loading || m_Opening || !m_HeldInput.empty();
+    const bool loading = LoadHoldsInput();
     if (m_Replaying || (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 && m_Held.empty() &&
                         !m_ReadingClipboard))
         return false;
@@ -1076,7 +1080,7 @@ bool WebHtmlEditor::TakePaste(QObject* watched, QEvent& event) {
     if (watched != m_Input ||
         (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress))
         return false;
-    const bool loading = m_Loading || m_Opening || !m_HeldInput.empty();
+    const bool loading = LoadHoldsInput();
     if (!static_cast<const QKeyEvent&>(event).matches(QKeySequence::Paste) ||
         (loading && !m_Replaying) || !ClipboardTextReader::Applies())
         return false;

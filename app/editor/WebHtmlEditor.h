@@ -114,6 +114,8 @@ private:
     // Keys given while a new document loads reach it once it shows, as there is no document to
     // take them meanwhile; keys given after an edit of the window, once the page has it.
     bool HoldInput(QObject* watched, QEvent& event);
+    // A new document loads, or input held for it still waits.
+    bool LoadHoldsInput() const;
     void OpenToInput();
     struct HeldInput {
         QPointer<QObject> Target;

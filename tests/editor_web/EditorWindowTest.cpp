@@ -18,6 +18,7 @@
 #include "tests/app/support/NoTray.h"
 #include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/TableShard.h"
+#include "tests/support/clipboard/ForeignClipboard.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tips/KeyTipsFile.h"
@@ -100,46 +101,6 @@ QString Lines(qsizetype bytes) {
     }
     return lines.join(u'\n');
 }
-
-// Another program holding the X clipboard (clipboard_owner, beside the tests) with the text,
-// and the HTML when given; a silent one lists its text but never hands it over.
-class ForeignClipboard {
-public:
-    explicit ForeignClipboard(const QString& text, const QString& html = {}, bool silent = false) {
-        QStringList arguments{QStringLiteral("--text"), Written("text", text)};
-        if (!html.isEmpty())
-            arguments << QStringLiteral("--html") << Written("html", html);
-        if (silent)
-            arguments << QStringLiteral("--silent");
-        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/clipboard_owner"),
-                       arguments);
-    }
-    ~ForeignClipboard() {
-        process_.closeWriteChannel(); // it ends with its input
-        if (!process_.waitForFinished(30000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    // Once it owns the clipboard and this program has heard so.
-    bool Owns() {
-        return QTest::qWaitFor([this] { return process_.canReadLine(); }, 60000) &&
-               process_.readLine() == "owned\n" &&
-               QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); });
-    }
-
-private:
-    QString Written(const char* name, const QString& content) {
-        const QString path = dir_.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(content.toUtf8());
-        return path;
-    }
-
-    QTemporaryDir dir_;
-    QProcess process_;
-};
 
 bool OnX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -358,7 +319,7 @@ protected:
         Type(C().utbSubject, name);
         Click(C().txt[0]);
         QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
-        std::optional<ForeignClipboard> owner;
+        std::optional<Testing::ForeignClipboard> owner;
         if (foreign) {
             owner.emplace(paste.Text, paste.Html);
             ASSERT_TRUE(owner->Owns());
@@ -1308,7 +1269,7 @@ TEST_F(EditorWindowTest, ATenMegabytePasteFromAnotherProgramLandsOnce) {
 TEST_F(EditorWindowTest, APasteFromAnotherProgramWhileTheRichBodyLoadsLandsAfterTheKeysBeforeIt) {
     if (!OnX())
         GTEST_SKIP() << "another program's clipboard needs an X display";
-    ForeignClipboard owner(QStringLiteral("Zwei"));
+    Testing::ForeignClipboard owner(QStringLiteral("Zwei"));
     ASSERT_TRUE(owner.Owns());
     Start();
     Click(C().opt[8]);
@@ -1331,7 +1292,7 @@ protected:
 
 // On X the clipboard is another program's, which lists its text and never hands it over.
 TEST_F(EditorWindowTest, TextTheClipboardDoesNotHandOverIsToldAndNothingIsPasted) {
-    std::optional<ForeignClipboard> silent;
+    std::optional<Testing::ForeignClipboard> silent;
     if (OnX()) {
         silent.emplace(QStringLiteral("never handed over"), QString(), true);
         ASSERT_TRUE(silent->Owns());
