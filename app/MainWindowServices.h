@@ -70,6 +70,10 @@ public:
     virtual QString SubjectText() const = 0;
     using BodyAnswer = std::function<void(const std::optional<QString>& body)>;
     virtual void ReadBody(BodyAnswer done) = 0;
+    // Counts the messages the window has held: New, Open, a template's preview and a switch of
+    // body format each make a new one. A send follows the window's edits only while it still
+    // holds the message the send was given.
+    virtual quint64 MessageNumber() const { return 0; }
     virtual void FocusField(Mailcore::SendHost::Field field) = 0;
     virtual void SetStatusText(const QString& text) = 0;
 };

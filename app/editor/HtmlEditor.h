@@ -64,6 +64,8 @@ public:
     // Whether an earlier call has been waiting for the component for a while; later calls
     // take their turn after it.
     virtual bool Busy() const { return false; }
+    // Whether the component has stopped for good: nothing can be read from it any more.
+    virtual bool Gone() const { return false; }
 
     QString Tag() const { return m_Tag; }
     void Tag(const QString& tag) { m_Tag = tag; }

@@ -94,4 +94,8 @@ bool LazyHtmlEditor::Busy() const {
     return m_Editor && m_Editor->Busy();
 }
 
+bool LazyHtmlEditor::Gone() const {
+    return m_Editor && m_Editor->Gone();
+}
+
 } // namespace Tavrel

@@ -33,6 +33,7 @@ public:
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
     bool Busy() const override;
+    bool Gone() const override;
 
 private:
     HtmlEditor& Editor() const;

@@ -18,17 +18,61 @@ namespace Tavrel {
 using Mailcore::SpaceTrim;
 using Mailcore::TemplateData;
 
+namespace {
+
+TemplateData FieldsOf(const MainControls& controls, const MainMenus& menus) {
+    TemplateData data;
+    const auto checked = [&menus](const char* key) {
+        return menus.Item(QLatin1String(key))->isChecked();
+    };
+    data.Exists = true;
+    data.Account = SpaceTrim::Trim(controls.cbb[6]->currentText());
+    data.ActualSender = controls.opt[0]->isChecked();
+    data.Sender = controls.cbb[0]->currentText();
+    data.ActualReply = controls.opt[2]->isChecked();
+    data.ReplyReceiver = controls.cbb[1]->currentText();
+    data.To = controls.txt[0]->text();
+    data.CC = controls.txt[1]->text();
+    data.BCC = controls.txt[2]->text();
+    data.Subject = controls.utbSubject->Text();
+    for (int i = 0; i < controls.lsv0->count(); ++i)
+        data.AttachmentPaths << controls.lsv0->item(i)->data(Qt::UserRole).toString();
+    data.ActualDate = controls.opt[4]->isChecked();
+    data.DateValue = static_cast<const QDateEdit*>(controls.dtp[0])->date();
+    data.TimeValue = static_cast<const QTimeEdit*>(controls.dtp[1])->time();
+    data.PlainText = controls.opt[9]->isChecked();
+    QStringList entries;
+    for (int i = 0; i < controls.cbb[3]->count(); ++i)
+        entries << controls.cbb[3]->itemText(i);
+    data.Encoding = Mailcore::MessageFields::CharSetFor(controls.cbb[2]->currentText(), entries);
+    data.MsgPriority = checked("menosh(0)")   ? TemplateData::Priority::High
+                       : checked("menosh(1)") ? TemplateData::Priority::Normal
+                                              : TemplateData::Priority::Low;
+    data.OneByOne = checked("menfb");
+    data.Receipt = checked("mentr");
+    return data;
+}
+
+} // namespace
+
 MessageView::MessageView(const MainControls& controls, const MainMenus& menus,
                          std::optional<RichBodyViews::Body> rich)
-    : controls_(controls), menus_(menus), rich_(std::move(rich)) {}
+    : fields_(FieldsOf(controls, menus)), rich_(std::move(rich)) {
+    if (fields_.PlainText)
+        plainText_ = controls.utbContent->Text();
+    else
+        sourceText_ = controls.utbSource->Text();
+}
 
-bool MessageView::Plain() const {
-    return controls_.opt[9]->isChecked();
+MessageView MessageView::WithBody(std::optional<RichBodyViews::Body> rich) const {
+    MessageView view(*this);
+    view.rich_ = std::move(rich);
+    return view;
 }
 
 std::optional<QString> MessageView::Body() const {
     if (Plain())
-        return controls_.utbContent->Text();
+        return plainText_;
     if (!rich_)
         return std::nullopt;
     return rich_->Html;
@@ -36,7 +80,7 @@ std::optional<QString> MessageView::Body() const {
 
 std::optional<QString> MessageView::BodyText() const {
     if (Plain())
-        return controls_.utbContent->Text();
+        return plainText_;
     return rich_ ? rich_->Text : std::nullopt;
 }
 
@@ -45,10 +89,10 @@ QString MessageView::NoAnswerText(const QString& consequence) {
 }
 
 bool MessageView::FieldsBlank() const {
-    for (const QLineEdit* box : controls_.txt)
-        if (!SpaceTrim::IsBlank(box->text()))
+    for (const QString* box : {&fields_.To, &fields_.CC, &fields_.BCC})
+        if (!SpaceTrim::IsBlank(*box))
             return false;
-    return SpaceTrim::IsBlank(controls_.utbSubject->Text());
+    return SpaceTrim::IsBlank(fields_.Subject);
 }
 
 bool MessageView::NothingToSave() const {
@@ -61,42 +105,14 @@ bool MessageView::NothingToSave() const {
 bool MessageView::Empty() const {
     if (!NothingToSave())
         return false;
-    return Plain() || SpaceTrim::IsBlank(controls_.utbSource->Text());
+    return Plain() || SpaceTrim::IsBlank(sourceText_);
 }
 
 std::optional<TemplateData> MessageView::Template() const {
     const std::optional<QString> body = Body();
     if (!body)
         return std::nullopt;
-    TemplateData data;
-    const auto checked = [this](const char* key) {
-        return menus_.Item(QLatin1String(key))->isChecked();
-    };
-    data.Exists = true;
-    data.Account = SpaceTrim::Trim(controls_.cbb[6]->currentText());
-    data.ActualSender = controls_.opt[0]->isChecked();
-    data.Sender = controls_.cbb[0]->currentText();
-    data.ActualReply = controls_.opt[2]->isChecked();
-    data.ReplyReceiver = controls_.cbb[1]->currentText();
-    data.To = controls_.txt[0]->text();
-    data.CC = controls_.txt[1]->text();
-    data.BCC = controls_.txt[2]->text();
-    data.Subject = controls_.utbSubject->Text();
-    for (int i = 0; i < controls_.lsv0->count(); ++i)
-        data.AttachmentPaths << controls_.lsv0->item(i)->data(Qt::UserRole).toString();
-    data.ActualDate = controls_.opt[4]->isChecked();
-    data.DateValue = static_cast<const QDateEdit*>(controls_.dtp[0])->date();
-    data.TimeValue = static_cast<const QTimeEdit*>(controls_.dtp[1])->time();
-    data.PlainText = Plain();
-    QStringList entries;
-    for (int i = 0; i < controls_.cbb[3]->count(); ++i)
-        entries << controls_.cbb[3]->itemText(i);
-    data.Encoding = Mailcore::MessageFields::CharSetFor(controls_.cbb[2]->currentText(), entries);
-    data.MsgPriority = checked("menosh(0)")   ? TemplateData::Priority::High
-                       : checked("menosh(1)") ? TemplateData::Priority::Normal
-                                              : TemplateData::Priority::Low;
-    data.OneByOne = checked("menfb");
-    data.Receipt = checked("mentr");
+    TemplateData data = fields_;
     data.Content = *body;
     return data;
 }

@@ -13,15 +13,20 @@ namespace Tavrel {
 class MainMenus;
 struct MainControls;
 
-// The message as the main window's controls hold it, read in this one place: for a template,
-// for the send and for the blank tests of saving, the save question and printing.
+// The message as the main window's controls hold it at one moment, read in this one place: for
+// a template, for the send and for the blank tests of saving, the save question and printing.
+// A copy of the fields, so a command that waits for the rich body keeps the message it was
+// given whatever the window shows by the time the body comes.
 class MessageView {
 public:
-    // rich: the rich body as read from its views, nothing when it could not be read.
+    // rich: the rich body as read from its views, nothing when it could not be read (yet).
     MessageView(const MainControls& controls, const MainMenus& menus,
                 std::optional<RichBodyViews::Body> rich);
 
-    bool Plain() const;
+    // The same fields with the rich body as read later.
+    MessageView WithBody(std::optional<RichBodyViews::Body> rich) const;
+
+    bool Plain() const { return fields_.PlainText; }
     // The plain body's text, or the rich body's whole document as its current view holds it.
     // Nothing while the rich body's editor does not answer.
     std::optional<QString> Body() const;
@@ -44,8 +49,10 @@ public:
 private:
     bool FieldsBlank() const;
 
-    const MainControls& controls_;
-    const MainMenus& menus_;
+    // Every field but the body's.
+    Mailcore::TemplateData fields_;
+    QString plainText_;
+    QString sourceText_;
     std::optional<RichBodyViews::Body> rich_;
 };
 

@@ -63,6 +63,7 @@ public:
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
     bool Busy() const override;
+    bool Gone() const override { return m_Gone; }
 
     // "#rrggbb" of a colour reference 0x00BBGGRR.
     static QString HtmlColor(quint32 colorReference);

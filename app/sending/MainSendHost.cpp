@@ -14,12 +14,13 @@
 namespace Tavrel {
 
 MainSendHost::MainSendHost(MainWindowServices& main, DialogOpener& dialogs,
-                           frmPubProgress& progress, QObject* gui, QString content)
+                           frmPubProgress& progress, QObject* gui,
+                           const Mailcore::MessageFields& fields)
     : main_(main), dialogs_(dialogs), requests_(gui), progress_(progress),
-      settings_(Mailcore::SendSettings::FromOptions()), recipients_{main.RecipientText(0),
-                                                                    main.RecipientText(1),
-                                                                    main.RecipientText(2)},
-      texts_(std::make_shared<Texts>(main.SubjectText(), std::move(content))) {}
+      settings_(Mailcore::SendSettings::FromOptions()), recipients_{fields.To, fields.CC,
+                                                                    fields.BCC},
+      message_(main.MessageNumber()),
+      texts_(std::make_shared<Texts>(fields.Subject, fields.Content)) {}
 
 QString MainSendHost::Subject() {
     const std::lock_guard lock(texts_->mutex);
@@ -53,10 +54,21 @@ void MainSendHost::AskTexts() {
     if (texts_->asked.exchange(true))
         return;
     sinceAsked_.start();
-    requests_.Tell([&main = main_, texts = texts_] {
+    requests_.Tell([&main = main_, texts = texts_, message = message_] {
+        const auto same = [&main, message] {
+            return main.MessageNumber() == message;
+        };
+        if (!same()) {
+            texts->asked = false;
+            return;
+        }
         const QString subject = main.SubjectText();
-        main.ReadBody([texts, subject](const std::optional<QString>& body) {
+        main.ReadBody([texts, subject, same](const std::optional<QString>& body) {
             const std::lock_guard lock(texts->mutex);
+            if (!same()) {
+                texts->asked = false;
+                return;
+            }
             texts->subject = subject;
             if (body)
                 texts->content = *body;

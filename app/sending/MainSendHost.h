@@ -2,6 +2,7 @@
 
 #include "app/sending/GuiRequests.h"
 #include "app/sending/ProgressPost.h"
+#include "mailcore/sending/MessageFields.h"
 #include "mailcore/sending/SendHost.h"
 #include "platform/securesocket/WaitCut.h"
 
@@ -37,13 +38,15 @@ public:
 
     // gui: an object of the GUI thread that outlives the worker.
     // content: the body as the window gave it when the send began.
+    // fields: the message as the send was given it.
     MainSendHost(MainWindowServices& main, DialogOpener& dialogs, frmPubProgress& progress,
-                 QObject* gui, QString content);
+                 QObject* gui, const Mailcore::MessageFields& fields);
 
     QString Mode() const override { return QStringLiteral("M"); }
     // The subject and the body as the window last gave them: a read asks the window for them
     // again without waiting, at most every ProgressPost::IntervalMs, so an edit reaches the
-    // later recipients. The body is the plain
+    // later recipients; once the window holds another message (New, Open, a switch of body
+    // format), the texts stay as they were. The body is the plain
     // one from utbContent or the rich one as the HTML editor's whole document; when the editor
     // does not answer, the body read last stays and the run stops before its next recipient.
     QString Subject() override;
@@ -93,6 +96,8 @@ private:
     ProgressPost progress_;
     const Mailcore::SendSettings settings_;
     const QStringList recipients_;
+    // The window's message that this send was given.
+    const quint64 message_;
     mutable std::mutex stopMutex_;
     std::condition_variable stopAsked_;
     bool stop_ = false;

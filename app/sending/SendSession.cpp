@@ -30,7 +30,7 @@ void SendSession::Start(const Mailcore::MessageFields& fields) {
                                        Mailcore::Tips::GetTip(QStringLiteral("OTHER_RUN")));
         return;
     }
-    host_ = std::make_unique<MainSendHost>(main_, dialogs_, progress_, this, fields.Content);
+    host_ = std::make_unique<MainSendHost>(main_, dialogs_, progress_, this, fields);
     procedure_ = std::make_unique<Mailcore::SendProcedure>(*host_);
     thread_ = QThread::create([this, fields] {
         result_ = procedure_->Run(fields);

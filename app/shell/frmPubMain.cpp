@@ -6,6 +6,7 @@
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/RichBodyViews.h"
 #include "app/editor/WebHtmlEditor.h"
+#include "app/sending/DroppedSends.h"
 #include "app/sending/SendSession.h"
 #include "app/shell/Downloader.h"
 #include "app/shell/ExitState.h"
@@ -44,6 +45,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <iostream>
 
 namespace Tavrel {
 
@@ -70,7 +72,8 @@ QString LanguageFile(const char* name) {
 frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget* parent)
     : QMainWindow(parent), menus_(std::make_unique<MainMenus>(menuBar())),
       client_(new QWidget(this)), tray_(tray ? tray : new SystemTrayIcon(this)),
-      trayMenu_(new TrayMenu(this)), timPos_(new QTimer(this)), dialogs_(*this) {
+      trayMenu_(new TrayMenu(this)), timPos_(new QTimer(this)), dialogs_(*this),
+      commands_(new CommandQueue(this)) {
     setObjectName(QStringLiteral("frmPubMain"));
     setWindowTitle(QStringLiteral("Corvimo - New Message"));
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
@@ -161,6 +164,9 @@ void frmPubMain::FinishLoad() {
     else if (startup == QStringLiteral("Sys"))
         setWindowState(Qt::WindowMinimized);
     upsReadPrompts();
+    if (const QString notice = DroppedSends::TakeNotice(); !notice.isEmpty())
+        Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Exclamation,
+                                       QLatin1String(AppTitle), notice);
     Q_EMIT Loaded();
 }
 
@@ -441,23 +447,45 @@ void frmPubMain::ConnectExit() {
     exit_ = new ExitState(scheduler_, std::move(hooks), this);
 }
 
+// A send given and still waiting for the page counts as one being sent. While the questions
+// are asked, the page's answers keep: a send owed never begins inside an exit.
 void frmPubMain::ExitProgram(bool KillScheduler) {
     if (exit_->Now() != ExitState::Phase::Running)
         return exit_->Exit(KillScheduler);
-    if (SendRunning() && Platform::MessageBoxSeam::Show(
-                             Platform::MessageBoxSeam::Style::YesNo, QLatin1String(AppTitle),
-                             Mailcore::Tips::GetTip(QStringLiteral("EXIT_SENDING"))) !=
-                             Platform::MessageBoxSeam::Answer::Yes)
+    const CommandQueue::Pause pause(*commands_);
+    const auto agrees = [](const char* question) {
+        return Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::YesNo,
+                                              QLatin1String(AppTitle),
+                                              Mailcore::Tips::GetTip(QLatin1String(question))) ==
+               Platform::MessageBoxSeam::Answer::Yes;
+    };
+    if (SendRunning() && !agrees("EXIT_SENDING"))
+        return;
+    if (commands_->SendOwed() && !agrees("EXIT_SEND_OWED"))
         return;
     if (ConfirmSaveChanges())
         return;
+    TellDropped(commands_->Drop());
     exit_->Exit(KillScheduler);
 }
 
 void frmPubMain::SessionEnd(bool mayAsk) {
+    const CommandQueue::Pause pause(*commands_);
     if (mayAsk && exit_->Now() == ExitState::Phase::Running)
         ConfirmSaveChanges();
+    TellDropped(commands_->Drop());
     exit_->SessionEnd();
+}
+
+void frmPubMain::TellDropped(const QStringList& sends) {
+    if (!DroppedSends::Record(sends))
+        std::cerr << "The send log could not say that a message was not sent.\n";
+}
+
+void frmPubMain::SetChanged(bool changed) {
+    if (changed)
+        ++changes_;
+    changed_ = changed;
 }
 
 void frmPubMain::WatchSessionEnd(Platform::TerminationSignal& terminate) {

@@ -7,6 +7,7 @@
 #include "app/editor/HtmlEditor.h"
 #include "app/editor/LazyHtmlEditor.h"
 #include "app/editor/MessageView.h"
+#include "app/shell/CommandQueue.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainGeometry.h"
 #include "app/shell/MainMenus.h"
@@ -23,6 +24,7 @@
 #include <optional>
 
 class QLabel;
+class QRadioButton;
 class QStatusBar;
 class QTimer;
 class QWebEngineView;
@@ -105,7 +107,7 @@ public:
     QString Title() const override { return windowTitle(); }
     void SetTitle(const QString& title) override { setWindowTitle(title); }
     bool pblnChanged() const override { return changed_; }
-    void SetChanged(bool changed) override { changed_ = changed; }
+    void SetChanged(bool changed) override;
     QString psTempName() const override { return tempName_; }
     void SetTempName(const QString& name) override { tempName_ = name; }
     QString MacrosTag() const override;
@@ -121,6 +123,7 @@ public:
     void ReloadOptionLists() override;
     QString SubjectText() const override;
     void ReadBody(BodyAnswer done) override;
+    quint64 MessageNumber() const override { return messageNumber_; }
     void FocusField(Mailcore::SendHost::Field field) override;
     void SetStatusText(const QString& text) override;
 
@@ -234,17 +237,21 @@ public:
     // The message as the controls hold it, with the rich body as last read (nothing when it
     // changed since) unless the editor gives it at once.
     MessageView Message();
-    // The same with the rich body read now: use follows once the editor answered, or failed to.
-    // Requests given while the editor is busy take their turn after it.
-    void WithMessage(std::function<void(const MessageView& message)> use);
+    // The message as it is now, with the rich body read now: use follows once the editor
+    // answered, or failed to, with the fields as they were when this was called. The window's
+    // other commands wait meanwhile.
+    void WithMessage(CommandQueue::Kind kind, std::function<void(const MessageView& message)> use);
+    // The window's commands that act on the message, in turn.
+    CommandQueue& Commands() { return *commands_; }
     // Whether a command waits for the rich body's editor to give the body.
     bool ReadingBody() const { return bodyReads_ > 0; }
     // The word in the status line when a command has to wait for the busy editor.
     void TellEditorBusy();
     // Status panel 1 says the editor did not answer, and what came of it.
     void TellNoAnswer(const QString& consequence);
-    // A box: the editor's page is gone, so the body cannot be had for what was asked.
-    void TellBodyLost(const QString& consequence);
+    // A box: the body could not be had for what was asked, because the editor's page is gone
+    // or did not answer in time.
+    void TellNoBody(const QString& consequence);
     // A box: a paste into the rich body got nothing from the clipboard it found text on.
     void TellPasteUnread();
 
@@ -295,11 +302,23 @@ private:
     // True when the user cancels.
     bool ConfirmSaveChanges();
     bool SaveTemplate();
-    bool SaveTemplate(const MessageView& message);
+    // title: the window's title when the save was asked for; the message stays marked changed
+    // when it changed after changes.
+    bool SaveTemplate(const MessageView& message, const QString& title, quint64 changes);
     void Print(const MessageView& message);
     void FinishSwitchToPlain(const std::optional<QString>& text);
-    // The rich body, read now; use follows once the editor answered, or failed to.
-    void ReadRichBody(RichBodyViews::BodyRead use);
+    // The rich body, read now; use follows once the editor answered, or failed to. The read
+    // holds the window's other commands until then; what names a send.
+    void ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
+                      const QString& what = {});
+    // Runs command in its turn; the status line says when it waits.
+    void InTurn(CommandQueue::Kind kind, std::function<void()> command);
+    // A body format chosen while a command waits for the page is chosen again in its turn; the
+    // choice shown stays as it was meanwhile. False when the switch can run now.
+    bool SwitchLater(QRadioButton* chosen, QRadioButton* other);
+    // The send log says the sends that an exit dropped before they began, and so does the next
+    // start.
+    void TellDropped(const QStringList& sends);
     // The reads of the body that wait for the editor.
     int bodyReads_ = 0;
     quint64 bodyReadsStarted_ = 0;
@@ -341,6 +360,10 @@ private:
     SchedulerRestart scheduler_;
     ExitState* exit_ = nullptr;
     bool changed_ = false;
+    // Changes counted, so a command knows whether the message changed after it was given.
+    quint64 changes_ = 0;
+    quint64 messageNumber_ = 0;
+    CommandQueue* commands_;
     bool mblnReady = false;
     bool inResize_ = false;
     bool inTray_ = false;

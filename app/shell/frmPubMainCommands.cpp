@@ -34,6 +34,9 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <algorithm>
+#include <iterator>
+
 namespace Tavrel {
 
 namespace {
@@ -49,6 +52,13 @@ constexpr std::pair<const char*, Dialog> DialogItems[] = {{"menfo", Dialog::Temp
                                                           {"mentm", Dialog::Macros},
                                                           {"menti", Dialog::PromptManager},
                                                           {"mento", Dialog::Options}};
+
+// The commands that open, replace, send or insert into the message: each waits for the one
+// before it that still waits for the page.
+constexpr const char* MessageCommands[] = {"menfn", "menfo", "menfa", "menfs", "menfp", "menfc",
+                                           "mentt", "menil", "menit", "menip", "menih"};
+// The formatting bar's inserts: the hyperlink and the picture.
+constexpr int InsertButtons[] = {22, 24};
 
 constexpr std::pair<const char*, const char*> ToolBarCommands[] = {
     {"New", "menfn"},      {"Open", "menfo"},     {"Save", "menfa"},    {"Send", "menfs"},
@@ -85,12 +95,21 @@ void frmPubMain::ConnectHandlers() {
         const QByteArray slot = name + (index.isValid() ? "_Click(int)" : "_Click()");
         if (metaObject()->indexOfSlot(slot.constData()) < 0)
             continue;
-        connect(item, &QAction::triggered, this, [this, name, index] {
-            const QByteArray method = name + "_Click";
-            if (index.isValid())
-                QMetaObject::invokeMethod(this, method.constData(), Q_ARG(int, index.toInt()));
-            else
-                QMetaObject::invokeMethod(this, method.constData());
+        const bool inTurn = std::find_if(std::begin(MessageCommands), std::end(MessageCommands),
+                                         [&name](const char* command) {
+                                             return name == command;
+                                         }) != std::end(MessageCommands);
+        connect(item, &QAction::triggered, this, [this, name, index, inTurn] {
+            const auto run = [this, name, index] {
+                const QByteArray method = name + "_Click";
+                if (index.isValid())
+                    QMetaObject::invokeMethod(this, method.constData(), Q_ARG(int, index.toInt()));
+                else
+                    QMetaObject::invokeMethod(this, method.constData());
+            };
+            if (!inTurn)
+                return run();
+            InTurn(name == "menfs" ? CommandQueue::Kind::Send : CommandQueue::Kind::Edit, run);
         });
     }
     connect(toolBar_->Bar(), &QToolBar::actionTriggered, this, &frmPubMain::tlb_ButtonClick);
@@ -99,7 +118,12 @@ void frmPubMain::ConnectHandlers() {
                 [this, i] { sbtMain_Click(i); });
     for (int i = 0; i < int(controls_->sbt.size()); ++i)
         if (controls_->sbt[i])
-            connect(controls_->sbt[i], &QPushButton::clicked, this, [this, i] { sbt_Click(i); });
+            connect(controls_->sbt[i], &QPushButton::clicked, this, [this, i] {
+                if (std::find(std::begin(InsertButtons), std::end(InsertButtons), i) ==
+                    std::end(InsertButtons))
+                    return sbt_Click(i);
+                InTurn(CommandQueue::Kind::Edit, [this, i] { sbt_Click(i); });
+            });
     for (int number : {1, 2})
         new ClickRelay(Panel(number), [this, number] { stb_PanelClick(number); });
     new ClickRelay(toolBar_->Bar(), [this] { tlb_Click(); });

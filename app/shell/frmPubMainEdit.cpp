@@ -244,11 +244,11 @@ void frmPubMain::ConnectEditHandlers() {
     QMenu* signatures = menus_->Menu(QStringLiteral("menis"));
     connect(signatures, &QMenu::triggered, this, [this, signatures](QAction* entry) {
         if (const int Index = EntryIndex(signatures, entry))
-            menissa_Click(Index);
+            InTurn(CommandQueue::Kind::Edit, [this, Index] { menissa_Click(Index); });
     });
     connect(menim(), &QMenu::triggered, this, [this](QAction* entry) {
         if (const int Index = EntryIndex(menim(), entry))
-            menimsa_Click(Index);
+            InTurn(CommandQueue::Kind::Edit, [this, Index] { menimsa_Click(Index); });
     });
     boxFocus_ = std::make_unique<BoxFocus>();
     BoxFocus* focus = boxFocus_.get();

@@ -83,11 +83,11 @@ void frmPubMain::ConnectRichBody() {
     palette_ = std::make_unique<ColourPalette>(c.fra[4], swatches);
     connect(palette_.get(), &ColourPalette::Picked, this, &frmPubMain::lbl_Click);
     connect(c.opt[8], &QRadioButton::toggled, this, [this](bool on) {
-        if (on && !keepRichOption_)
+        if (on && !keepRichOption_ && !SwitchLater(controls_->opt[8], controls_->opt[9]))
             SwitchToRich();
     });
     connect(c.opt[9], &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
+        if (on && !keepRichOption_ && !SwitchLater(controls_->opt[9], controls_->opt[8]))
             SwitchToPlain();
     });
     connect(c.sst, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -144,6 +144,7 @@ void frmPubMain::EncodingBox_Click() {
 // Plain to rich: the plain text goes into a fresh document as text, in the default font.
 void frmPubMain::SwitchToRich() {
     MainControls& c = *controls_;
+    ++messageNumber_;
     c.sst->show();
     c.sst->setCurrentIndex(RichBodyViews::Design);
     if (c.sst->currentIndex() == RichBodyViews::Design)
@@ -181,14 +182,32 @@ void frmPubMain::SwitchToPlain() {
             return;
         }
     }
+    // The plain box is the body from here on, before it has the text.
+    ++messageNumber_;
     // The program's own switch fills the plain body itself.
     if (!mblnReady)
         return FinishSwitchToPlain(QString());
-    // The plain body shows once the editor has given the text, unless the user went back.
-    ReadRichBody([this](const std::optional<RichBodyViews::Body>& body) {
-        if (controls_->opt[9]->isChecked())
+    // The plain body shows once the editor has given the text; the window's other commands
+    // wait until then.
+    ReadRichBody(
+        [this](const std::optional<RichBodyViews::Body>& body) {
             FinishSwitchToPlain(body ? body->Text : std::nullopt);
-    });
+        },
+        CommandQueue::Kind::Edit);
+}
+
+// Only the user's choice: the program's own (a template's load, New) is part of a command.
+bool frmPubMain::SwitchLater(QRadioButton* chosen, QRadioButton* other) {
+    if (!mblnReady || commands_->Idle())
+        return false;
+    {
+        QScopedValueRollback keep(keepRichOption_, true);
+        other->setChecked(true);
+    }
+    menus_->Item(QStringLiteral("menop"))->setChecked(controls_->opt[9]->isChecked());
+    menus_->Item(QStringLiteral("menor"))->setChecked(controls_->opt[8]->isChecked());
+    InTurn(CommandQueue::Kind::Edit, [chosen] { chosen->setChecked(true); });
+    return true;
 }
 
 void frmPubMain::FinishSwitchToPlain(const std::optional<QString>& text) {

@@ -12,6 +12,7 @@
 #include "app/editor/RichBodyViews.h"
 #include "app/editor/SenderChoices.h"
 #include "app/editor/TemplateSave.h"
+#include "app/sending/DroppedSends.h"
 #include "app/settings/MessageKeys.h"
 #include "app/settings/frmPubOptions.h"
 #include "app/shell/ClickRelay.h"
@@ -93,16 +94,23 @@ MessageView frmPubMain::Message() {
     return MessageView(*controls_, *menus_, views_->Now());
 }
 
-void frmPubMain::WithMessage(std::function<void(const MessageView& message)> use) {
-    if (controls_->opt[9]->isChecked())
-        return use(MessageView(*controls_, *menus_, std::nullopt));
-    ReadRichBody([this, use = std::move(use)](const std::optional<RichBodyViews::Body>& body) {
-        use(MessageView(*controls_, *menus_, body));
-    });
+void frmPubMain::WithMessage(CommandQueue::Kind kind,
+                             std::function<void(const MessageView& message)> use) {
+    const MessageView taken(*controls_, *menus_, std::nullopt);
+    if (taken.Plain())
+        return use(taken);
+    const QString what =
+        kind == CommandQueue::Kind::Send
+            ? DroppedSends::Describe(controls_->utbSubject->Text(), controls_->txt[0]->text())
+            : QString();
+    ReadRichBody([taken, use = std::move(use)](
+                     const std::optional<RichBodyViews::Body>& body) { use(taken.WithBody(body)); },
+                 kind, what);
 }
 
 // A busy page delays the command that needs the body; the status line says so while it waits.
-void frmPubMain::ReadRichBody(RichBodyViews::BodyRead use) {
+void frmPubMain::ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
+                              const QString& what) {
     constexpr int kBusyMs = 500;
     if (editor_->Busy())
         TellEditorBusy();
@@ -112,10 +120,28 @@ void frmPubMain::ReadRichBody(RichBodyViews::BodyRead use) {
         if (bodyReads_ > 0 && bodyReadsStarted_ == read)
             TellEditorBusy();
     });
-    views_->Read([this, use = std::move(use)](const std::optional<RichBodyViews::Body>& body) {
-        --bodyReads_;
-        use(body);
-    });
+    const quint64 command = commands_->Hold(kind, what);
+    views_->Read(
+        [this, command, use = std::move(use)](const std::optional<RichBodyViews::Body>& body) {
+            --bodyReads_;
+            commands_->Answer(command, [use, body] { use(body); });
+        });
+}
+
+// A second Send while one waits for the page would mail the message twice: it is refused.
+void frmPubMain::InTurn(CommandQueue::Kind kind, std::function<void()> command) {
+    if (kind == CommandQueue::Kind::Send && commands_->SendOwed()) {
+        StatusPanel(Panel(1)).Show(QStringLiteral(
+            "A Send already waits for the editor: this one was not given, so the message goes "
+            "out once."));
+        return;
+    }
+    const QString what =
+        kind == CommandQueue::Kind::Send
+            ? DroppedSends::Describe(controls_->utbSubject->Text(), controls_->txt[0]->text())
+            : QString();
+    if (!commands_->Run(kind, std::move(command), what))
+        TellEditorBusy();
 }
 
 void frmPubMain::TellEditorBusy() {
@@ -123,10 +149,11 @@ void frmPubMain::TellEditorBusy() {
         QStringLiteral("The editor is busy: the command follows when it is done."));
 }
 
-void frmPubMain::TellBodyLost(const QString& consequence) {
+void frmPubMain::TellNoBody(const QString& consequence) {
     Platform::MessageBoxSeam::Show(
         Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
-        Mailcore::Tips::GetTip(QStringLiteral("EDITOR_GONE")) + u' ' + consequence);
+        editor_->Gone() ? Mailcore::Tips::GetTip(QStringLiteral("EDITOR_GONE")) + u' ' + consequence
+                        : MessageView::NoAnswerText(consequence));
 }
 
 void frmPubMain::TellPasteUnread() {
@@ -169,7 +196,7 @@ void frmPubMain::ConnectMessageHandlers() {
 
 void frmPubMain::cbb_Change(int) {
     if (!frmPubOptions::pblnClose)
-        changed_ = true;
+        SetChanged(true);
 }
 
 // The encoding box and the font lists (2, 4, 5) are the rich body's: EncodingBox_Click and
@@ -329,6 +356,7 @@ void frmPubMain::menfn_Click() {
         return;
     MainControls& c = *controls_;
     mblnReady = false;
+    ++messageNumber_;
     ResetMessageOptions();
     setWindowTitle(NewCaption);
     QStringList entries;
@@ -372,23 +400,25 @@ void frmPubMain::menfn_Click() {
 }
 
 bool frmPubMain::SaveTemplate() {
-    return SaveTemplate(Message());
+    return SaveTemplate(Message(), windowTitle(), changes_);
 }
 
-bool frmPubMain::SaveTemplate(const MessageView& message) {
+bool frmPubMain::SaveTemplate(const MessageView& message, const QString& title, quint64 changes) {
     const std::optional<Mailcore::TemplateData> data = message.Template();
     if (!data) {
-        TellBodyLost(QStringLiteral("the template was not saved."));
+        TellNoBody(QStringLiteral("the template was not saved."));
         return false;
     }
     const auto name = TemplateSave(Mailcore::DataFolders::Paths().psTemplatesPath)
-                          .Run(*data, message.NothingToSave(), windowTitle());
+                          .Run(*data, message.NothingToSave(), title);
     if (!name)
         return false;
     upsSavePrompts();
     upsReadPrompts();
     setWindowTitle(EditCaption(*name));
-    changed_ = false;
+    // What was typed while the body was read is not in the template.
+    if (changes_ == changes)
+        changed_ = false;
     return true;
 }
 
@@ -399,6 +429,7 @@ QString frmPubMain::NewMessageCaption() {
 bool frmPubMain::LoadTemplate(const QString& name) {
     // Filling the fields from code asks nothing, also when a dialog previews templates.
     const QScopedValueRollback notReady(mblnReady, false);
+    ++messageNumber_;
     MainControls& c = *controls_;
     for (QLineEdit* box : c.txt)
         box->clear();
@@ -456,7 +487,10 @@ bool frmPubMain::LoadTemplate(const QString& name) {
 }
 
 void frmPubMain::menfa_Click() {
-    WithMessage([this](const MessageView& message) { SaveTemplate(message); });
+    WithMessage(CommandQueue::Kind::Edit,
+                [this, title = windowTitle(), changes = changes_](const MessageView& message) {
+                    SaveTemplate(message, title, changes);
+                });
 }
 
 void frmPubMain::menfb_Click() {
@@ -465,7 +499,7 @@ void frmPubMain::menfb_Click() {
 }
 
 void frmPubMain::menfp_Click() {
-    WithMessage([this](const MessageView& message) { Print(message); });
+    WithMessage(CommandQueue::Kind::Edit, [this](const MessageView& message) { Print(message); });
 }
 
 void frmPubMain::Print(const MessageView& message) {
@@ -479,7 +513,7 @@ void frmPubMain::Print(const MessageView& message) {
         return;
     }
     if (message.Plain()) {
-        if (!MessagePrinter::PrintPlain(controls_->utbContent->Text()))
+        if (!MessagePrinter::PrintPlain(*text))
             MessageKeys::Show(MessageKeys::Style::Information, QStringLiteral("NO_PRINTER"));
         return;
     }

@@ -103,12 +103,10 @@ void frmPubMain::menfs_Click() {
         connect(sendSession_.get(), &SendSession::Finished, this, &frmPubMain::SendEnded);
     }
     // A body the editor did not give is not sent as empty: the send does not begin.
-    WithMessage([this](const MessageView& message) {
+    WithMessage(CommandQueue::Kind::Send, [this](const MessageView& message) {
         const std::optional<Mailcore::MessageFields> fields = message.Fields();
-        if (!fields) {
-            TellBodyLost(QStringLiteral("nothing was sent."));
-            return;
-        }
+        if (!fields)
+            return TellNoBody(QStringLiteral("nothing was sent."));
         sendSession_->Start(*fields);
     });
 }

@@ -8,10 +8,12 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/sending/SendLog.h"
 #include "mailcore/services/TemplateData.h"
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
+#include "platform/process/TerminationSignal.h"
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -37,6 +39,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
@@ -291,12 +295,13 @@ protected:
     }
 
     static void WriteTemplate(const QString& name, const QString& content, bool plain = false,
-                              const QString& account = {}) {
+                              const QString& account = {},
+                              const QString& to = QStringLiteral("ann@example.org")) {
         Mailcore::TemplateData data;
         data.Exists = true;
         data.Account = data.Sender = data.ReplyReceiver = account; // the account answers
         data.Subject = name;
-        data.To = QStringLiteral("ann@example.org");
+        data.To = to;
         data.PlainText = plain;
         data.ActualSender = data.ActualReply = data.ActualDate = true;
         data.Content = content;
@@ -1081,11 +1086,12 @@ TEST_F(EditorWindowTest, AMegabytePasteIsTakenInStrideSavedAndSentWhole) {
 
 namespace {
 
-// A rich template body of about ten megabytes in numbered paragraphs; count gets their number.
-QString NumberedParagraphs(int& count) {
+// A rich template body of about ten megabytes (or bytes) in numbered paragraphs; count gets
+// their number.
+QString NumberedParagraphs(int& count, qsizetype bytes = 10 * 1024 * 1024) {
     QStringList paragraphs;
     qsizetype size = 0;
-    for (count = 0; size < 10 * 1024 * 1024;) {
+    for (count = 0; size < bytes;) {
         paragraphs << QStringLiteral("<p>Absatz %1: ein Absatz der großen Vorlage, mit Wörtern, "
                                      "die ihn füllen.</p>")
                           .arg(++count);
@@ -1174,7 +1180,10 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
         ASSERT_EQ(mails.size(), 1);
         EXPECT_EQ(ParagraphsInOrder(DeliveredHtml(mails[0])), count);
     } else {
-        EXPECT_EQ(boxes, QStringList{"EDITOR_GONE nothing was sent."});
+        // A page that ended, or one that did not answer in time.
+        EXPECT_TRUE(boxes == QStringList{"EDITOR_GONE nothing was sent."} ||
+                    boxes == QStringList{"The editor did not answer: nothing was sent."})
+            << boxes.join(u',').toStdString();
         EXPECT_TRUE(mails.isEmpty());
     }
 
@@ -1196,7 +1205,9 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
         EXPECT_FALSE(main->pblnChanged());
         EXPECT_EQ(ParagraphsInOrder(QString::fromUtf8(ReadAll(content))), count);
     } else {
-        EXPECT_EQ(boxes, QStringList{"EDITOR_GONE the template was not saved."});
+        EXPECT_TRUE(boxes == QStringList{"EDITOR_GONE the template was not saved."} ||
+                    boxes == QStringList{"The editor did not answer: the template was not saved."})
+            << boxes.join(u',').toStdString();
         EXPECT_EQ(ReadAll(content), stored);
     }
 }
@@ -1338,4 +1349,232 @@ TEST_F(EditorWindowTest, ATenMegabytePasteLandsOnceAsOneUndoStep) {
         SCOPED_TRACE(cases[at].Name);
         PasteOnceAsOneStep(cases[at], server);
     }
+}
+
+namespace {
+
+// What the user does at once after F5 on a large rich template, while the page still works on
+// it.
+enum class After { OpenOther, PreviewOther, NewAndAddress, SendAgain, PlainText, Exit, SessionEnd };
+
+struct AfterSendCase {
+    const char* Name;
+    After after;
+    // The answer to the exit's question about the send not begun.
+    MessageBoxSeam::Answer exitAnswer = MessageBoxSeam::Answer::No;
+};
+
+// Every file of the templates folder and its list, by name.
+QMap<QString, QByteArray> TemplateFiles() {
+    QMap<QString, QByteArray> files;
+    const QDir folder(Mailcore::DataFolders::Paths().psTemplatesPath);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        files[name] = ReadAll(folder.filePath(name));
+    files[QStringLiteral("list")] = ReadAll(Mailcore::DataFolders::Paths().psTemplatesFile);
+    return files;
+}
+
+QString SendLogText() {
+    return QString::fromUtf8(ReadAll(Mailcore::SendLog::PathFor(
+        Mailcore::DataFolders::Paths().psLogsPath, QDate::currentDate())));
+}
+
+} // namespace
+
+class AfterSendTest : public EditorWindowTest {
+protected:
+    // The open templates dialog, once it shows, gets keys (Down, then Return or Escape).
+    void WhenTemplatesDialog(const QList<Qt::Key>& keys) {
+        dialogPoll_ = std::make_unique<QTimer>();
+        dialogHandled_ = false;
+        QObject::connect(dialogPoll_.get(), &QTimer::timeout, [this, keys] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QStringLiteral("frmPubTemplates") ||
+                !dialog->isVisible())
+                return;
+            dialogPoll_->stop();
+            QWidget* list = dialog;
+            for (QListWidget* shown : dialog->findChildren<QListWidget*>())
+                if (shown->isVisible())
+                    list = shown;
+            for (Qt::Key key : keys)
+                QTest::keyClick(list, key);
+            if (dialog->isVisible()) // the keys were not taken: end the test's wait
+                static_cast<QDialog*>(dialog)->reject();
+            dialogHandled_ = true;
+        });
+        dialogPoll_->start(20);
+    }
+    // A menu opened by its Alt key, then its item's key.
+    void MenuKeys(Qt::Key menuKey, const char* menu, Qt::Key itemKey) {
+        Keys(menuKey, Qt::AltModifier);
+        QMenu* shown = main->Menus().Menu(QLatin1String(menu));
+        ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isVisible(); }, 60000));
+        QTest::keyClick(shown, itemKey);
+    }
+
+    std::unique_ptr<QTimer> dialogPoll_;
+    bool dialogHandled_ = true;
+};
+
+// F5 takes the message of that moment: whatever the user does next while the page still works
+// on the body, the server gets that template's mail to its recipients once, or, where the user
+// ends the program without it, nothing, and the send log and the next start say so. No other
+// template is mailed and none is written.
+TEST_F(AfterSendTest, ASendWaitingForThePageMailsTheMessageItWasGivenOnce) {
+    const AfterSendCase cases[] = {
+        {"File > Open of another template", After::OpenOther},
+        {"the Templates Manager's preview of another template", After::PreviewOther},
+        {"Ctrl+N and an address typed", After::NewAndAddress},
+        {"F5 again", After::SendAgain},
+        {"Format > Plain Text", After::PlainText},
+        {"File > Exit, answered No", After::Exit, MessageBoxSeam::Answer::No},
+        {"File > Exit, answered Yes", After::Exit, MessageBoxSeam::Answer::Yes},
+        {"a session end", After::SessionEnd},
+    };
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    int count = 0;
+    const QString big = NumberedParagraphs(count, 4 * 1024 * 1024);
+    const QString account = QStringLiteral("me@example.org");
+    WriteTemplate(QStringLiteral("Alpha"), big, false, account,
+                  QStringLiteral("alpha@example.org"));
+    WriteTemplate(QStringLiteral("Beta"), QStringLiteral("<html><body><p>Beta</p></body></html>"),
+                  false, account, QStringLiteral("beta@example.org"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QMap<QString, QByteArray> stored = TemplateFiles();
+    constexpr int kLongMs = 600000; // four megabytes through a renderer at a high load
+
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    for (int at = 0; at < int(std::size(cases)); ++at) {
+        if (!shard.Takes(at))
+            continue;
+        const AfterSendCase& c = cases[at];
+        SCOPED_TRACE(c.Name);
+        main.reset();
+        Start();
+        OpenFirstTemplate();
+        ASSERT_EQ(main->Title(), QStringLiteral("Corvimo - Edit \"Alpha\""));
+        const qsizetype mailsBefore = server.messages().size();
+        const QString logBefore = SendLogText();
+        MessageBoxSeam::SetHandler(
+            [this, &c](MessageBoxSeam::Style, const QString&, const QString& text) {
+                boxes << text;
+                if (text == QStringLiteral("EXIT_SEND_OWED"))
+                    return c.exitAnswer;
+                return text == QStringLiteral("RICH_TO_PLAIN") ? MessageBoxSeam::Answer::Yes
+                                                               : MessageBoxSeam::Answer::No;
+            });
+        QSignalSpy unloaded(main.get(), &frmPubMain::Unloaded);
+        Platform::TerminationSignal terminate;
+        main->WatchSessionEnd(terminate);
+        boxes.clear();
+
+        Keys(Qt::Key_F5);
+        switch (c.after) {
+        case After::OpenOther:
+            WhenTemplatesDialog({Qt::Key_Down, Qt::Key_Return});
+            Keys(Qt::Key_O, Qt::ControlModifier);
+            break;
+        case After::PreviewOther:
+            WhenTemplatesDialog({Qt::Key_Down, Qt::Key_Escape});
+            MenuKeys(Qt::Key_T, "ment", Qt::Key_T);
+            break;
+        case After::NewAndAddress:
+            Keys(Qt::Key_N, Qt::ControlModifier);
+            Click(C().txt[0]);
+            QTest::keyClicks(C().txt[0], QStringLiteral(", neu@example.org"));
+            break;
+        case After::SendAgain:
+            Keys(Qt::Key_F5);
+            break;
+        case After::PlainText:
+            MenuKeys(Qt::Key_M, "meno", Qt::Key_P);
+            break;
+        case After::Exit:
+            MenuKeys(Qt::Key_F, "menf", Qt::Key_X);
+            break;
+        case After::SessionEnd:
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+            break;
+        }
+        ASSERT_FALSE(HasFatalFailure());
+
+        const bool ends = c.after == After::SessionEnd ||
+                          (c.after == After::Exit && c.exitAnswer == MessageBoxSeam::Answer::Yes);
+        if (ends) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return unloaded.count() == 1; }, kLongMs));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return dialogHandled_ && !main->ReadingBody() && main->Commands().Idle() &&
+                           !main->SendRunning() && server.messages().size() > mailsBefore;
+                },
+                kLongMs))
+                << boxes.join(u',').toStdString();
+            EXPECT_TRUE(boxes.contains(QStringLiteral("SENT_SUCC")))
+                << boxes.join(u',').toStdString();
+        }
+        // The commands given after F5 ran after it, each on its own message.
+        const QString edit = QStringLiteral("Corvimo - Edit \"%1\"");
+        if (c.after == After::OpenOther)
+            EXPECT_EQ(main->Title(), edit.arg(u"Beta"));
+        if (c.after == After::PreviewOther)
+            EXPECT_EQ(main->Title(), edit.arg(u"Alpha"));
+        if (c.after == After::NewAndAddress)
+            EXPECT_EQ(main->Title(), frmPubMain::NewMessageCaption());
+        if (c.after == After::PlainText)
+            EXPECT_TRUE(C().opt[9]->isChecked());
+        const QList<Peers::ReceivedMail> mails = server.messages().mid(mailsBefore);
+        if (ends) {
+            EXPECT_TRUE(mails.isEmpty());
+            EXPECT_FALSE(main->SendRunning());
+            const QString log = SendLogText().mid(logBefore.size());
+            EXPECT_TRUE(log.contains(QStringLiteral("Subject: Alpha\r\nTo: alpha@example.org\r\n"
+                                                    "Error: Not sent:")))
+                << log.toStdString();
+        } else {
+            ASSERT_EQ(mails.size(), 1);
+            EXPECT_EQ(mails[0].rcptTos, QStringList{"alpha@example.org"});
+            EXPECT_EQ(ParagraphsInOrder(DeliveredHtml(mails[0])), count);
+        }
+        EXPECT_EQ(TemplateFiles(), stored);
+
+        if (ends) { // the next start tells what was not sent, once
+            main.reset();
+            boxes.clear();
+            main = std::make_unique<frmPubMain>(&tray);
+            QSignalSpy loaded(main.get(), &frmPubMain::Loaded);
+            main->Form_Load();
+            ASSERT_TRUE(loaded.count() == 1 || loaded.wait(60000));
+            EXPECT_EQ(boxes.filter(QStringLiteral("Subject: Alpha")).size(), 1)
+                << boxes.join(u',').toStdString();
+        }
+    }
+}
+
+// Format > Plain Text while the page works on a large rich body, then File > Open of a plain
+// template and Ctrl+S: the open waits for the switch, and the stored template stays as it was,
+// byte for byte.
+TEST_F(AfterSendTest, APlainTemplateOpenedWhileTheSwitchWaitsIsSavedUnchanged) {
+    int count = 0;
+    WriteTemplate(QStringLiteral("Alpha"), NumberedParagraphs(count, 4 * 1024 * 1024));
+    WriteTemplate(QStringLiteral("Beta"), QStringLiteral("Nur Text.\r\nZweite Zeile."), true);
+    ASSERT_FALSE(HasFatalFailure());
+    const QMap<QString, QByteArray> stored = TemplateFiles();
+    Start();
+    OpenFirstTemplate();
+    MenuKeys(Qt::Key_M, "meno", Qt::Key_P);
+    WhenTemplatesDialog({Qt::Key_Down, Qt::Key_Return});
+    Keys(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return dialogHandled_ && !main->ReadingBody() && main->Commands().Idle(); },
+        600000));
+    ASSERT_EQ(main->Title(), QStringLiteral("Corvimo - Edit \"Beta\""));
+    EXPECT_TRUE(C().opt[9]->isChecked());
+    names = {QStringLiteral("Beta")};
+    overwrite = {MessageBoxSeam::Answer::Yes};
+    Command(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(TemplateFiles(), stored);
 }

@@ -1,0 +1,92 @@
+#include "app/shell/CommandQueue.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace Tavrel {
+
+bool CommandQueue::Run(Kind kind, std::function<void()> command, const QString& what) {
+    if (!Idle()) {
+        waiting_.push_back({kind, what, std::move(command)});
+        return false;
+    }
+    command();
+    return true;
+}
+
+quint64 CommandQueue::Hold(Kind kind, const QString& what) {
+    held_.emplace(++lastId_, Entry{kind, what, {}});
+    return lastId_;
+}
+
+void CommandQueue::Answer(quint64 id, std::function<void()> use) {
+    if (!held_.count(id))
+        return;
+    if (paused_ > 0) {
+        kept_[id] = std::move(use);
+        return;
+    }
+    // No longer held while it is used: what it starts (a send's own questions) is not queued.
+    held_.erase(id);
+    use();
+    Next();
+}
+
+bool CommandQueue::SendOwed() const {
+    const auto send = [](const Entry& entry) {
+        return entry.kind == Kind::Send;
+    };
+    return std::any_of(held_.begin(), held_.end(),
+                       [&](const auto& held) { return send(held.second); }) ||
+           std::any_of(waiting_.begin(), waiting_.end(), send);
+}
+
+QStringList CommandQueue::Drop() {
+    QStringList sends;
+    for (const auto& [id, entry] : held_)
+        if (entry.kind == Kind::Send)
+            sends << entry.what;
+    for (const Entry& entry : waiting_)
+        if (entry.kind == Kind::Send)
+            sends << entry.what;
+    held_.clear();
+    kept_.clear();
+    waiting_.clear();
+    return sends;
+}
+
+// The next commands run from the event loop, not inside the answer that let them go.
+void CommandQueue::Next() {
+    if (nextPosted_ || waiting_.empty())
+        return;
+    nextPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        nextPosted_ = false;
+        RunWaiting();
+    });
+}
+
+void CommandQueue::RunWaiting() {
+    while (!Busy() && paused_ == 0 && !waiting_.empty()) {
+        Entry entry = std::move(waiting_.front());
+        waiting_.pop_front();
+        entry.command();
+    }
+}
+
+CommandQueue::Pause::Pause(CommandQueue& queue) : queue_(queue) {
+    ++queue_.paused_;
+}
+
+CommandQueue::Pause::~Pause() {
+    if (--queue_.paused_ > 0)
+        return;
+    auto kept = std::exchange(queue_.kept_, {});
+    for (auto& [id, use] : kept)
+        queue_.Answer(id, std::move(use));
+    queue_.Next();
+}
+
+} // namespace Tavrel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace Tavrel {
+
+// The main window's commands that act on the message, one after another in the order given.
+// A command that waits for an answer (the rich body from its page) is held: the commands given
+// meanwhile wait behind it, so none of them opens, replaces or sends a message before the held
+// one has used its answer. Answers reach the window only through here: while the window asks
+// the user something they are kept, and an exit drops what is owed instead of running it.
+class CommandQueue : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Edit, Send };
+
+    using QObject::QObject;
+
+    // Runs command now when nothing is held or waiting, else after the commands given before
+    // it; true when it ran now. what names a send for the log when an exit drops it.
+    bool Run(Kind kind, std::function<void()> command, const QString& what = {});
+
+    // The command now running goes on once its answer comes; the returned id is for Answer.
+    quint64 Hold(Kind kind, const QString& what = {});
+    // The answer of the held command id: use runs now, or once the window has asked what it
+    // asks; never after Drop. The commands waiting behind it follow.
+    void Answer(quint64 id, std::function<void()> use);
+
+    // A command is held.
+    bool Busy() const { return !held_.empty(); }
+    // A command given now runs now.
+    bool Idle() const { return !Busy() && paused_ == 0 && waiting_.empty(); }
+    // A send was given and has not started: held or waiting.
+    bool SendOwed() const;
+    // Every command held or waiting is dropped; nothing of it runs. The names of the sends
+    // among them.
+    QStringList Drop();
+
+    // While the window asks the user (an exit's questions), answers and waiting commands keep.
+    class Pause {
+    public:
+        explicit Pause(CommandQueue& queue);
+        ~Pause();
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        CommandQueue& queue_;
+    };
+
+private:
+    struct Entry {
+        Kind kind;
+        QString what;
+        std::function<void()> command;
+    };
+
+    void Next();
+    void RunWaiting();
+
+    std::map<quint64, Entry> held_;
+    // Answers that came while paused, by id.
+    std::map<quint64, std::function<void()>> kept_;
+    std::deque<Entry> waiting_;
+    quint64 lastId_ = 0;
+    int paused_ = 0;
+    bool nextPosted_ = false;
+};
+
+} // namespace Tavrel
