@@ -34,6 +34,12 @@ void CommandQueue::Answer(quint64 id, std::function<void()> use) {
     Next();
 }
 
+void CommandQueue::Cancel(quint64 id) {
+    held_.erase(id);
+    kept_.erase(id);
+    Next();
+}
+
 bool CommandQueue::SendOwed() const {
     const auto send = [](const Entry& entry) {
         return entry.kind == Kind::Send;

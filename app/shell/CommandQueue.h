@@ -32,6 +32,11 @@ public:
     // asks; never after Drop. The commands waiting behind it follow.
     void Answer(quint64 id, std::function<void()> use);
 
+    // Whether command id still waits for its answer.
+    bool Holds(quint64 id) const { return held_.count(id) > 0; }
+    // The held command id gives up its answer, as when the user took it back.
+    void Cancel(quint64 id);
+
     // A command is held.
     bool Busy() const { return !held_.empty(); }
     // A command given now runs now.

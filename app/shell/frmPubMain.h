@@ -243,8 +243,9 @@ public:
     void WithMessage(CommandQueue::Kind kind, std::function<void(const MessageView& message)> use);
     // The window's commands that act on the message, in turn.
     CommandQueue& Commands() { return *commands_; }
-    // Whether a command waits for the rich body's editor to give the body.
-    bool ReadingBody() const { return bodyReads_ > 0; }
+    // Whether a command waits for the rich body's editor to give the body, or its turn behind
+    // one that does.
+    bool ReadingBody() const { return bodyReads_ > 0 || !commands_->Idle(); }
     // The word in the status line when a command has to wait for the busy editor.
     void TellEditorBusy();
     // Status panel 1 says the editor did not answer, and what came of it.
@@ -309,8 +310,8 @@ private:
     void FinishSwitchToPlain(const std::optional<QString>& text);
     // The rich body, read now; use follows once the editor answered, or failed to. The read
     // holds the window's other commands until then; what names a send.
-    void ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
-                      const QString& what = {});
+    quint64 ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
+                         const QString& what = {});
     // Runs command in its turn; the status line says when it waits.
     void InTurn(CommandQueue::Kind kind, std::function<void()> command);
     // A body format chosen while a command waits for the page is chosen again in its turn; the
@@ -395,6 +396,8 @@ private:
     QWebEngineView* preview_ = nullptr;
     int shownTab_ = 0;
     InputHold* viewsHold_ = nullptr;
+    // The switch to plain that waits for the page's text; going back to rich cancels it.
+    std::optional<quint64> plainSwitch_;
     bool keepRichOption_ = false;
     // Commands, Help and the update check.
     void ApplyContactsState();

@@ -37,6 +37,8 @@
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
+#include <utility>
+
 namespace Tavrel {
 
 namespace {
@@ -83,7 +85,16 @@ void frmPubMain::ConnectRichBody() {
     palette_ = std::make_unique<ColourPalette>(c.fra[4], swatches);
     connect(palette_.get(), &ColourPalette::Picked, this, &frmPubMain::lbl_Click);
     connect(c.opt[8], &QRadioButton::toggled, this, [this](bool on) {
-        if (on && !keepRichOption_ && !SwitchLater(controls_->opt[8], controls_->opt[9]))
+        if (!on || keepRichOption_)
+            return;
+        // Back to rich before the switch to plain had the text: the rich body simply stays.
+        if (plainSwitch_ && commands_->Holds(*plainSwitch_) && mblnReady) {
+            commands_->Cancel(*std::exchange(plainSwitch_, std::nullopt));
+            menus_->Item(QStringLiteral("menor"))->setChecked(true);
+            editor_->Focus();
+            return;
+        }
+        if (!SwitchLater(controls_->opt[8], controls_->opt[9]))
             SwitchToRich();
     });
     connect(c.opt[9], &QRadioButton::toggled, this, [this](bool on) {
@@ -179,6 +190,7 @@ void frmPubMain::SwitchToPlain() {
             QScopedValueRollback keep(keepRichOption_, true);
             c.opt[8]->setChecked(true);
             menus_->Item(QStringLiteral("menor"))->setChecked(true);
+            editor_->Focus();
             return;
         }
     }
@@ -189,11 +201,14 @@ void frmPubMain::SwitchToPlain() {
         return FinishSwitchToPlain(QString());
     // The plain body shows once the editor has given the text; the window's other commands
     // wait until then.
-    ReadRichBody(
+    const quint64 read = ReadRichBody(
         [this](const std::optional<RichBodyViews::Body>& body) {
+            plainSwitch_.reset();
             FinishSwitchToPlain(body ? body->Text : std::nullopt);
         },
         CommandQueue::Kind::Edit);
+    if (commands_->Holds(read))
+        plainSwitch_ = read;
 }
 
 // Only the user's choice: the program's own (a template's load, New) is part of a command.

@@ -109,8 +109,8 @@ void frmPubMain::WithMessage(CommandQueue::Kind kind,
 }
 
 // A busy page delays the command that needs the body; the status line says so while it waits.
-void frmPubMain::ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
-                              const QString& what) {
+quint64 frmPubMain::ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
+                                 const QString& what) {
     constexpr int kBusyMs = 500;
     if (editor_->Busy())
         TellEditorBusy();
@@ -126,6 +126,7 @@ void frmPubMain::ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind ki
             --bodyReads_;
             commands_->Answer(command, [use, body] { use(body); });
         });
+    return command;
 }
 
 // A second Send while one waits for the page would mail the message twice: it is refused.

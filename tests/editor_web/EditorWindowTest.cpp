@@ -1014,7 +1014,9 @@ TEST_F(EditorWindowTest, SaveAndSendRightAfterTypingIntoANewRichBodyTakeTheTypin
         } else {
             Command(Qt::Key_S, Qt::ControlModifier);
             EXPECT_TRUE(ReadAll(TemplateFile("content", "Quick")).contains(word.toUtf8()))
-                << ReadAll(TemplateFile("content", "Quick")).toStdString();
+                << ReadAll(TemplateFile("content", "Quick")).toStdString() << '\n'
+                << boxes.join(u',').toStdString() << '\n'
+                << Testing::DocumentHtml(Editor()).toStdString();
         }
     }
 }
