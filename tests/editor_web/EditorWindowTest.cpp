@@ -1294,7 +1294,8 @@ protected:
 TEST_F(EditorWindowTest, TextTheClipboardDoesNotHandOverIsToldAndNothingIsPasted) {
     std::optional<Testing::ForeignClipboard> silent;
     if (OnX()) {
-        silent.emplace(QStringLiteral("never handed over"), QString(), true);
+        silent.emplace(QStringLiteral("never handed over"), QString(),
+                       Testing::ForeignClipboard::Handover::Never);
         ASSERT_TRUE(silent->Owns());
     }
     Start();
