@@ -299,6 +299,14 @@ const char* const kPaste = R"JS((function () {
   return true;
 })())JS";
 
+// Whether a change made by the function changed the document, whatever else the page does.
+const char* const kChanges = R"JS((function (change) {
+  var seen = new MutationObserver(function () {});
+  seen.observe(document, {childList: true, subtree: true, characterData: true, attributes: true});
+  try { change(); } finally { var changed = seen.takeRecords().length > 0; seen.disconnect(); }
+  return changed;
+}))JS";
+
 // A face for the selection. The editor writes none where the face already shows, as the page's
 // own default font does; a face of no font shows nowhere, so it is written, then named as
 // chosen, and the mail names the font the editor showed. With nothing selected the stand-in
@@ -819,6 +827,23 @@ void WebHtmlEditor::InsertText(const QString& text) {
 
 void WebHtmlEditor::InsertHtml(const QString& html) {
     Exec(QStringLiteral("insertHTML"), html);
+}
+
+void WebHtmlEditor::TryInsertHtml(const QString& html, Inserted done) {
+    const quint64 id = ++m_Calls;
+    // The page notes the answer with the insert; a question after it takes the note.
+    Edit(QString::fromLatin1(kEnsureCaret) +
+         QStringLiteral("(window.inserted = window.inserted || {})[%1] = %2(function () {"
+                        " document.execCommand('insertHTML', false, %3); })")
+             .arg(id)
+             .arg(QString::fromLatin1(kChanges), Js(html)));
+    Q_EMIT DocumentChanged();
+    Ask(QStringLiteral("(function (n) { var changed = !!n && n[%1] === true;"
+                       " if (n) delete n[%1]; return changed; })(window.inserted)")
+            .arg(id),
+        [done = std::move(done)](const std::optional<QVariant>& changed) {
+            done(changed && changed->toBool());
+        });
 }
 
 void WebHtmlEditor::KeepSelection() {

@@ -12,6 +12,7 @@
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
+#include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -34,16 +35,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -222,6 +226,30 @@ protected:
         QMenu* edit = main->Menus().Menu(QStringLiteral("mene"));
         ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }, 10000));
         QTest::keyClick(edit, Qt::Key_P);
+    }
+
+    // An item of a menu of the menu bar, by its keys (Alt and the underlined letters) or by
+    // the mouse.
+    void Choose(const char* menuName, const char* itemName, bool byMouse) {
+        QMenu* menu = main->Menus().Menu(QLatin1String(menuName));
+        QAction* item = main->Menus().Item(QLatin1String(itemName));
+        ASSERT_TRUE(menu && item);
+        const auto letter = [](const QString& caption) {
+            return Qt::Key(caption.at(caption.indexOf(u'&') + 1).toUpper().unicode());
+        };
+        if (byMouse) {
+            QMenuBar* bar = main->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->actionGeometry(menu->menuAction()).center());
+        } else {
+            Keys(letter(menu->title()), Qt::AltModifier);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        if (byMouse)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            QTest::keyClick(menu, letter(item->text()));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000));
     }
 
     // Keys reach the page on their own way: waits until the page shows their effect, as long
@@ -1338,5 +1366,73 @@ TEST_F(EditorWindowTest, ATenMegabytePasteLandsOnceAsOneUndoStep) {
             continue;
         SCOPED_TRACE(cases[at].Name);
         PasteOnceAsOneStep(cases[at], server);
+    }
+}
+
+// Insert > Text File, Picture and Horizontal Line given by keys or the mouse while the page takes
+// in a 2 MB paste: each lands between the keys typed before and after it, once.
+TEST_F(EditorWindowTest, AnInsertGivenWhileALargePasteLandsGoesBetweenTheKeysAroundIt) {
+    QTemporaryDir files;
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    const QString picture = files.filePath(QStringLiteral("dot.png"));
+    ASSERT_TRUE(dot.save(picture));
+    const QString textFile = files.filePath(QStringLiteral("insert.txt"));
+    {
+        QFile file(textFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("aus der Datei");
+    }
+    QString chosen;
+    Platform::CommonDialogSeam::SetHandler([&chosen](const Platform::CommonDialogSeam::Request&) {
+        return Platform::CommonDialogSeam::Answer{true, {chosen}, {}};
+    });
+    const auto answered = qScopeGuard([] { Platform::CommonDialogSeam::SetHandler({}); });
+    const struct {
+        const char* Item;
+        bool ByMouse;
+        QString File;
+        // How the insert shows in the document.
+        const char* Shows;
+    } cases[] = {
+        {"menil", false, {}, "<hr>"},
+        {"menil", true, {}, "<hr>"},
+        {"menip", false, picture, "<img"},
+        {"menip", true, picture, "<img"},
+        {"menit", false, textFile, "aus der Datei"},
+    };
+    const QString text = Lines(2 * 1024 * 1024);
+    const QString lastLine = text.section(u'\n', -1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Item) + (c.ByMouse ? " by mouse" : " by keys"));
+        chosen = c.File;
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value());
+        TypeInEditor(QStringLiteral("Eins "));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).trimmed() == u"Eins"; }));
+        QGuiApplication::clipboard()->setText(text);
+
+        EditorKey(Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(EditorInput(), QStringLiteral("vor"));
+        ASSERT_NO_FATAL_FAILURE(Choose("meni", c.Item, c.ByMouse));
+        QTest::keyClicks(EditorInput(), QStringLiteral("nach"));
+        QString html;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                html = Testing::DocumentHtml(Editor());
+                return html.contains(u"nach");
+            },
+            600000));
+        const QString shows = QLatin1String(c.Shows);
+        EXPECT_EQ(html.count(shows, Qt::CaseInsensitive), 1);
+        const qsizetype pasted = html.indexOf(lastLine);
+        const qsizetype before = html.indexOf(QStringLiteral("vor"));
+        const qsizetype insert = html.indexOf(shows, 0, Qt::CaseInsensitive);
+        const qsizetype after = html.indexOf(QStringLiteral("nach"));
+        EXPECT_TRUE(html.indexOf(QStringLiteral("Eins")) < pasted && pasted < before &&
+                    before < insert && insert < after)
+            << html.right(400).toStdString();
     }
 }
