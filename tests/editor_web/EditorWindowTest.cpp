@@ -267,6 +267,37 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->has_value(); }, 60000));
         return answer->value_or(QVariant());
     }
+    // The caret's offset in the body's text as the page has it now, past the editor's calls.
+    int CaretNow() {
+        return InPage(QStringLiteral(R"JS((function () {
+              var s = window.getSelection();
+              if (s.rangeCount === 0) return -1;
+              var before = document.createRange();
+              before.setStart(document.body, 0);
+              before.setEnd(s.focusNode, s.focusOffset);
+              return before.toString().length;
+            })())JS"))
+            .toInt();
+    }
+    // A point in the body just past the end of the line that ends with text.
+    QPoint PastTheEndOf(const QString& text) {
+        const QVariantList box = InPage(QStringLiteral(R"JS((function (t) {
+              var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+              for (var n = walk.nextNode(); n; n = walk.nextNode()) {
+                var at = n.data.lastIndexOf(t);
+                if (at < 0) continue;
+                var r = document.createRange();
+                r.setStart(n, at);
+                r.setEnd(n, at + t.length);
+                var b = r.getBoundingClientRect();
+                return [b.right, (b.top + b.bottom) / 2];
+              }
+              return [];
+            })(%1))JS")
+                                            .arg(u'"' + text + u'"'))
+                                     .toList();
+        return box.size() == 2 ? QPoint(box[0].toInt() + 40, box[1].toInt()) : QPoint();
+    }
     // The font family the page shows a text in.
     QString FontOf(const QString& text) {
         return InPage(QStringLiteral(R"JS((function (t) {
@@ -1434,5 +1465,42 @@ TEST_F(EditorWindowTest, AnInsertGivenWhileALargePasteLandsGoesBetweenTheKeysAro
         EXPECT_TRUE(html.indexOf(QStringLiteral("Eins")) < pasted && pasted < before &&
                     before < insert && insert < after)
             << html.right(400).toStdString();
+    }
+}
+
+// Ctrl+V or Edit > Paste of a text that another program hands over slowly, and a click at the
+// end of another line before the text has come: the text lands where the paste was given, and
+// what is typed next where the click put the caret.
+TEST_F(EditorWindowTest, ASlowPasteLandsWhereItWasGivenThoughTheBodyIsClickedMeanwhile) {
+    if (!OnX())
+        GTEST_SKIP() << "another program's clipboard needs an X display";
+    // Long enough that, a byte at a time, it is still on its way while the test clicks.
+    const QString pasted = QStringLiteral(" mitten").repeated(50);
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "Edit > Paste" : "Ctrl+V");
+        Testing::ForeignClipboard owner(pasted, {}, Testing::ForeignClipboard::Handover::Slowly);
+        ASSERT_TRUE(owner.Owns());
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value());
+        TypeInEditor(QStringLiteral("Anfang"));
+        EditorKey(Qt::Key_Return);
+        QTest::keyClicks(EditorInput(), QStringLiteral("Ende"));
+        EditorKey(Qt::Key_Up);
+        EditorKey(Qt::Key_End);
+        ASSERT_TRUE(Reaches([&] { return Testing::SelectionOf(Editor()) == std::pair(6, 6); }));
+
+        ASSERT_NO_FATAL_FAILURE(Paste(byMenu));
+        ASSERT_TRUE(owner.Asked());
+        const QPoint end = PastTheEndOf(QStringLiteral("Ende"));
+        ASSERT_FALSE(end.isNull());
+        QTest::mouseClick(EditorInput(), Qt::LeftButton, {}, end);
+        ASSERT_TRUE(Reaches([&] { return CaretNow() == 10; }));
+        owner.Release();
+        QTest::keyClicks(EditorInput(), QStringLiteral("!"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u'!'); }));
+        EXPECT_EQ(Testing::RenderedText(Editor()),
+                  QString(QStringLiteral("Anfang") + pasted + QStringLiteral("\r\nEnde!")));
     }
 }
