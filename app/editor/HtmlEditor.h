@@ -27,6 +27,7 @@ public:
     using TextRead = std::function<void(const std::optional<QString>& text)>;
     using DocumentLoad = std::function<void(bool loaded)>;
     using Printed = std::function<void(bool printed)>;
+    using Inserted = std::function<void(bool changed)>;
 
     // Runs a numbered command (HtmlCommand) with an option and an argument (a font name, a
     // size "1" to "7", or a colour reference 0x00BBGGRR); false when it was not given (its
@@ -52,6 +53,9 @@ public:
     // Inserts at the caret, replacing the selection.
     virtual void InsertText(const QString& text) = 0;
     virtual void InsertHtml(const QString& html) = 0;
+    // The same; done tells, once it is made, whether the insert changed the document. The check
+    // is part of the insert, so changes given around it neither hide nor fake one.
+    virtual void TryInsertHtml(const QString& html, Inserted done) = 0;
 
     // Keeps the selection, and brings back the one kept, around commands that select all.
     virtual void KeepSelection() = 0;

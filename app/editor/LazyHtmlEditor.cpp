@@ -70,6 +70,10 @@ void LazyHtmlEditor::InsertHtml(const QString& html) {
     Editor().InsertHtml(html);
 }
 
+void LazyHtmlEditor::TryInsertHtml(const QString& html, Inserted done) {
+    Editor().TryInsertHtml(html, std::move(done));
+}
+
 void LazyHtmlEditor::KeepSelection() {
     Editor().KeepSelection();
 }

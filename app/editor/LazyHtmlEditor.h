@@ -27,6 +27,7 @@ public:
     void SetBodyStyle(const QString& property, const QString& value) override;
     void InsertText(const QString& text) override;
     void InsertHtml(const QString& html) override;
+    void TryInsertHtml(const QString& html, Inserted done) override;
     void KeepSelection() override;
     void RestoreSelection() override;
     void CaretToStart() override;

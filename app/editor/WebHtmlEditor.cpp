@@ -186,6 +186,16 @@ document.execCommand('styleWithCSS', false, false);
 window.keysSeen = 0;
 window.countKey = window.countKey || function () { window.keysSeen++; };
 document.addEventListener('keydown', window.countKey, true);
+// The selection just before each of the latest presses of a mouse button, by number: a paste
+// still on its way when the user clicks lands where the selection was when it was given.
+window.clicksSeen = 0;
+window.beforeClick = {};
+window.countClick = window.countClick || function () {
+  var s = window.getSelection(), n = ++window.clicksSeen;
+  window.beforeClick[n] = s.rangeCount ? s.getRangeAt(0).cloneRange() : null;
+  delete window.beforeClick[n - 16];
+};
+document.addEventListener('mousedown', window.countClick, true);
 if (!window.pastesPlain) {
   window.pastesPlain = true;
   window.pasted = null;
@@ -270,6 +280,24 @@ if (!window.pastesPlain) {
     if (window.pasting) window.pasted = html;
     else window.insertPasted(html);
   }, true);
+  // Runs insert where the selection was after the page's first `clicks` presses of a mouse
+  // button. A later press moved it: the insert goes where it was before that press, and the
+  // selection the user has made since stays for what comes next. Otherwise the caret ends
+  // after the insert, as a paste leaves it.
+  window.atPasteMark = function (clicks, insert) {
+    var at = window.clicksSeen > clicks ? window.beforeClick[clicks + 1] : null;
+    var s = window.getSelection(), now = s.rangeCount ? s.getRangeAt(0).cloneRange() : null;
+    if (!at || (now && at.compareBoundaryPoints(Range.START_TO_START, now) === 0 &&
+                at.compareBoundaryPoints(Range.END_TO_END, now) === 0))
+      return insert();
+    s.removeAllRanges();
+    s.addRange(at.cloneRange());
+    insert();
+    if (now) {
+      s.removeAllRanges();
+      s.addRange(now);
+    }
+  };
   // The insert may leave the caret at the end of the last text rather than on the empty line
   // after it (a face wrapping the lines does), where the next paste's first line would join
   // that text: the caret goes onto that line.
@@ -298,6 +326,14 @@ const char* const kPaste = R"JS((function () {
   window.pasted = null;
   return true;
 })())JS";
+
+// Whether a change made by the function changed the document, whatever else the page does.
+const char* const kChanges = R"JS((function (change) {
+  var seen = new MutationObserver(function () {});
+  seen.observe(document, {childList: true, subtree: true, characterData: true, attributes: true});
+  try { change(); } finally { var changed = seen.takeRecords().length > 0; seen.disconnect(); }
+  return changed;
+}))JS";
 
 // A face for the selection. The editor writes none where the face already shows, as the page's
 // own default font does; a face of no font shows nowhere, so it is written, then named as
@@ -353,6 +389,30 @@ const ExecName kPlainCommands[] = {
 
 } // namespace
 
+// Counts the presses given to the page's input, once each: while a document loads, the editor
+// watches the whole program as well as the input, and sees them twice. A touch or a pen counts
+// too, as the page may make a press of it: a count above the page's only loses a paste its
+// place, one below would misplace it.
+class PressCounter : public QObject {
+public:
+    using QObject::QObject;
+    quint64 Presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            ++Presses;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 #if defined(__SANITIZE_ADDRESS__)
 // Qt WebEngine's Chromium frees one of its objects with the size of another type when a page
 // goes (inside ~WebContentsAdapter). AddressSanitizer cannot suppress that kind of report by
@@ -362,7 +422,8 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
-WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead) : HtmlEditor(parent) {
+WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
+    : HtmlEditor(parent), m_Presses(new PressCounter(this)) {
     m_Clock.start();
     std::unique_ptr<EditorPage> own;
     if (!ahead)
@@ -395,8 +456,10 @@ WebHtmlEditor::~WebHtmlEditor() {
     // The view and its input child send events while they are torn down, when they are no
     // longer views: stop watching them first. The page belongs to the profile's lifetime: it
     // goes first.
-    if (m_Input)
+    if (m_Input) {
         m_Input->removeEventFilter(this);
+        m_Input->removeEventFilter(m_Presses);
+    }
     if (m_View) {
         m_View->removeEventFilter(this);
         delete m_View;
@@ -648,6 +711,7 @@ void WebHtmlEditor::BeginLoad(DocumentLoad done) {
     // The new document counts its keys afresh: those still held are all it will have been given.
     m_KeysSeen = 0;
     m_KeysGiven = KeysHeldForLoad();
+    m_Presses->Presses = 0;
     m_LoadDone = std::move(done);
 }
 
@@ -821,6 +885,23 @@ void WebHtmlEditor::InsertHtml(const QString& html) {
     Exec(QStringLiteral("insertHTML"), html);
 }
 
+void WebHtmlEditor::TryInsertHtml(const QString& html, Inserted done) {
+    const quint64 id = ++m_Calls;
+    // The page notes the answer with the insert; a question after it takes the note.
+    Edit(QString::fromLatin1(kEnsureCaret) +
+         QStringLiteral("(window.inserted = window.inserted || {})[%1] = %2(function () {"
+                        " document.execCommand('insertHTML', false, %3); })")
+             .arg(id)
+             .arg(QString::fromLatin1(kChanges), Js(html)));
+    Q_EMIT DocumentChanged();
+    Ask(QStringLiteral("(function (n) { var changed = !!n && n[%1] === true;"
+                       " if (n) delete n[%1]; return changed; })(window.inserted)")
+            .arg(id),
+        [done = std::move(done)](const std::optional<QVariant>& changed) {
+            done(changed && changed->toBool());
+        });
+}
+
 void WebHtmlEditor::KeepSelection() {
     Edit(QString::fromLatin1(kLineUnits) + QStringLiteral("var keptSelection = ") +
          QString::fromLatin1(kReadSelection) + QStringLiteral("; true"));
@@ -951,9 +1032,13 @@ void WebHtmlEditor::WatchInput() {
     QWidget* input = m_View->focusProxy();
     if (!input || input == m_Input)
         return;
+    if (m_Input)
+        m_Input->removeEventFilter(m_Presses);
     m_Input = input;
     input->setMouseTracking(true);
     input->installEventFilter(this);
+    // Installed last, so it sees each press before the editor's own filter.
+    input->installEventFilter(m_Presses);
 }
 
 // A key that changes the document: a printable character, a line end, a deletion or the
@@ -1090,7 +1175,7 @@ bool WebHtmlEditor::TakePaste(QObject* watched, QEvent& event) {
         return true;
     if (m_Replaying) {
         m_PasteTaken = true;
-        ReadClipboard(true);
+        ReadClipboard(true, m_Presses->Presses);
     } else {
         PasteInTurn(true);
     }
@@ -1100,42 +1185,45 @@ bool WebHtmlEditor::TakePaste(QObject* watched, QEvent& event) {
 void WebHtmlEditor::PasteInTurn(bool byKey) {
     AfterKeysHeldForLoad();
     SendEdits();
-    InTurn([this, byKey] { ReadClipboard(byKey); });
+    InTurn([this, byKey, clicks = m_Presses->Presses] { ReadClipboard(byKey, clicks); });
 }
 
 // What the clipboard holds is read now, while calls and input given later wait for the paste.
-void WebHtmlEditor::ReadClipboard(bool byKey) {
+// Clicks are not held: one given meanwhile moves the caret, and the page keeps where it was.
+void WebHtmlEditor::ReadClipboard(bool byKey, quint64 clicksBefore) {
     m_ReadingClipboard = true;
     m_ReadStarted = m_Clock.elapsed();
-    QThreadPool::globalInstance()->start(
-        [this, byKey, stop = m_StopReading, alive = std::weak_ptr<bool>(m_Alive)] {
-            const ClipboardTextReader::Result result = ClipboardTextReader::Read(*stop);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [this, byKey, alive, what = result.What, text = Literals(result.Text)] {
-                    if (!alive.expired())
-                        PasteRead(what, text, byKey);
-                },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([this, byKey, clicksBefore, stop = m_StopReading,
+                                          alive = std::weak_ptr<bool>(m_Alive)] {
+        const ClipboardTextReader::Result result = ClipboardTextReader::Read(*stop);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, byKey, clicksBefore, alive, what = result.What, text = Literals(result.Text)] {
+                if (!alive.expired())
+                    PasteRead(what, text, byKey, clicksBefore);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // Text goes in as the page pastes plain text; a clipboard with more than text goes to the
 // page's own paste. The page counts the key that asked for the paste as it takes the paste.
 void WebHtmlEditor::PasteRead(ClipboardTextReader::Outcome what, const QStringList& text,
-                              bool byKey) {
+                              bool byKey, quint64 clicksBefore) {
     using Outcome = ClipboardTextReader::Outcome;
     m_ReadingClipboard = false;
     QString script = byKey ? QStringLiteral("window.keysSeen++;\n") : QString();
+    const QString atMark =
+        QString::fromLatin1(kEnsureCaret) +
+        QStringLiteral("window.atPasteMark(%1, function () { %2; });\n").arg(clicksBefore);
     switch (what) {
     case Outcome::Text:
-        script += QString::fromLatin1(kEnsureCaret) +
-                  QStringLiteral("window.insertPasted(window.plainPasteHtml(%1));\n")
-                      .arg(Give(text, true));
+        script += atMark.arg(
+            QStringLiteral("window.insertPasted(window.plainPasteHtml(%1))").arg(Give(text, true)));
         break;
     case Outcome::Rich:
     case Outcome::Unavailable:
-        script += QString::fromLatin1(kEnsureCaret) + QString::fromLatin1(kPaste) + u';';
+        script += atMark.arg(QString::fromLatin1(kPaste));
         break;
     case Outcome::Unread:
         Q_EMIT PasteUnread();

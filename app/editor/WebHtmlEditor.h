@@ -24,6 +24,7 @@ class QWidget;
 namespace Tavrel {
 
 class EditorPage;
+class PressCounter;
 
 // The rich body's editor on Qt WebEngine: a page in design mode, driven by execCommand. The page
 // edits by itself (typing, pasting, undo, drag and drop); the window only learns that the
@@ -57,6 +58,7 @@ public:
     void SetBodyStyle(const QString& property, const QString& value) override;
     void InsertText(const QString& text) override;
     void InsertHtml(const QString& html) override;
+    void TryInsertHtml(const QString& html, Inserted done) override;
     void KeepSelection() override;
     void RestoreSelection() override;
     void CaretToStart() override;
@@ -125,9 +127,11 @@ private:
     void Replay(std::deque<HeldInput> held);
     bool TakePaste(QObject* watched, QEvent& event);
     // A paste of another program's clipboard, in turn with the calls; byKey: asked by Ctrl+V.
+    // It lands where the selection was after the clicks given before it (clicksBefore).
     void PasteInTurn(bool byKey);
-    void ReadClipboard(bool byKey);
-    void PasteRead(ClipboardTextReader::Outcome what, const QStringList& text, bool byKey);
+    void ReadClipboard(bool byKey, quint64 clicksBefore);
+    void PasteRead(ClipboardTextReader::Outcome what, const QStringList& text, bool byKey,
+                   quint64 clicksBefore);
     // A script that changes the document or the selection. The changes given in one turn of
     // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);
@@ -164,6 +168,8 @@ private:
     // Keys given to the document, held ones too, and the most the page has said it has seen.
     quint64 m_KeysGiven = 0;
     quint64 m_KeysSeen = 0;
+    // Presses given to the document's input, each counted once; the page counts them too.
+    PressCounter* m_Presses;
     bool m_AwaitingKeys = false;
     qint64 m_KeysSeenAt = 0;
     QStringList m_Edits;

@@ -14,6 +14,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/TerminationSignal.h"
+#include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -36,18 +37,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -228,6 +232,30 @@ protected:
         QTest::keyClick(edit, Qt::Key_P);
     }
 
+    // An item of a menu of the menu bar, by its keys (Alt and the underlined letters) or by
+    // the mouse.
+    void Choose(const char* menuName, const char* itemName, bool byMouse) {
+        QMenu* menu = main->Menus().Menu(QLatin1String(menuName));
+        QAction* item = main->Menus().Item(QLatin1String(itemName));
+        ASSERT_TRUE(menu && item);
+        const auto letter = [](const QString& caption) {
+            return Qt::Key(caption.at(caption.indexOf(u'&') + 1).toUpper().unicode());
+        };
+        if (byMouse) {
+            QMenuBar* bar = main->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->actionGeometry(menu->menuAction()).center());
+        } else {
+            Keys(letter(menu->title()), Qt::AltModifier);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000));
+        if (byMouse)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        else
+            QTest::keyClick(menu, letter(item->text()));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000));
+    }
+
     // Keys reach the page on their own way: waits until the page shows their effect, as long
     // as a busy machine's renderer may take.
     static bool Reaches(const std::function<bool()>& shown) {
@@ -242,6 +270,37 @@ protected:
             [answer](const QVariant& value) { *answer = value; });
         EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->has_value(); }, 60000));
         return answer->value_or(QVariant());
+    }
+    // The caret's offset in the body's text as the page has it now, past the editor's calls.
+    int CaretNow() {
+        return InPage(QStringLiteral(R"JS((function () {
+              var s = window.getSelection();
+              if (s.rangeCount === 0) return -1;
+              var before = document.createRange();
+              before.setStart(document.body, 0);
+              before.setEnd(s.focusNode, s.focusOffset);
+              return before.toString().length;
+            })())JS"))
+            .toInt();
+    }
+    // A point in the body just past the end of the line that ends with text.
+    QPoint PastTheEndOf(const QString& text) {
+        const QVariantList box = InPage(QStringLiteral(R"JS((function (t) {
+              var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+              for (var n = walk.nextNode(); n; n = walk.nextNode()) {
+                var at = n.data.lastIndexOf(t);
+                if (at < 0) continue;
+                var r = document.createRange();
+                r.setStart(n, at);
+                r.setEnd(n, at + t.length);
+                var b = r.getBoundingClientRect();
+                return [b.right, (b.top + b.bottom) / 2];
+              }
+              return [];
+            })(%1))JS")
+                                            .arg(u'"' + text + u'"'))
+                                     .toList();
+        return box.size() == 2 ? QPoint(box[0].toInt() + 40, box[1].toInt()) : QPoint();
     }
     // The font family the page shows a text in.
     QString FontOf(const QString& text) {
@@ -1307,7 +1366,8 @@ protected:
 TEST_F(EditorWindowTest, TextTheClipboardDoesNotHandOverIsToldAndNothingIsPasted) {
     std::optional<Testing::ForeignClipboard> silent;
     if (OnX()) {
-        silent.emplace(QStringLiteral("never handed over"), QString(), true);
+        silent.emplace(QStringLiteral("never handed over"), QString(),
+                       Testing::ForeignClipboard::Handover::Never);
         ASSERT_TRUE(silent->Owns());
     }
     Start();
@@ -1579,4 +1639,109 @@ TEST_F(AfterSendTest, APlainTemplateOpenedWhileTheSwitchWaitsIsSavedUnchanged) {
     overwrite = {MessageBoxSeam::Answer::Yes};
     Command(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(TemplateFiles(), stored);
+}
+
+// Insert > Text File, Picture and Horizontal Line given by keys or the mouse while the page takes
+// in a 2 MB paste: each lands between the keys typed before and after it, once.
+TEST_F(EditorWindowTest, AnInsertGivenWhileALargePasteLandsGoesBetweenTheKeysAroundIt) {
+    QTemporaryDir files;
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    const QString picture = files.filePath(QStringLiteral("dot.png"));
+    ASSERT_TRUE(dot.save(picture));
+    const QString textFile = files.filePath(QStringLiteral("insert.txt"));
+    {
+        QFile file(textFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("aus der Datei");
+    }
+    QString chosen;
+    Platform::CommonDialogSeam::SetHandler([&chosen](const Platform::CommonDialogSeam::Request&) {
+        return Platform::CommonDialogSeam::Answer{true, {chosen}, {}};
+    });
+    const auto answered = qScopeGuard([] { Platform::CommonDialogSeam::SetHandler({}); });
+    const struct {
+        const char* Item;
+        bool ByMouse;
+        QString File;
+        // How the insert shows in the document.
+        const char* Shows;
+    } cases[] = {
+        {"menil", false, {}, "<hr>"},
+        {"menil", true, {}, "<hr>"},
+        {"menip", false, picture, "<img"},
+        {"menip", true, picture, "<img"},
+        {"menit", false, textFile, "aus der Datei"},
+    };
+    const QString text = Lines(2 * 1024 * 1024);
+    const QString lastLine = text.section(u'\n', -1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Item) + (c.ByMouse ? " by mouse" : " by keys"));
+        chosen = c.File;
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value());
+        TypeInEditor(QStringLiteral("Eins "));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).trimmed() == u"Eins"; }));
+        QGuiApplication::clipboard()->setText(text);
+
+        EditorKey(Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(EditorInput(), QStringLiteral("vor"));
+        ASSERT_NO_FATAL_FAILURE(Choose("meni", c.Item, c.ByMouse));
+        QTest::keyClicks(EditorInput(), QStringLiteral("nach"));
+        QString html;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                html = Testing::DocumentHtml(Editor());
+                return html.contains(u"nach");
+            },
+            600000));
+        const QString shows = QLatin1String(c.Shows);
+        EXPECT_EQ(html.count(shows, Qt::CaseInsensitive), 1);
+        const qsizetype pasted = html.indexOf(lastLine);
+        const qsizetype before = html.indexOf(QStringLiteral("vor"));
+        const qsizetype insert = html.indexOf(shows, 0, Qt::CaseInsensitive);
+        const qsizetype after = html.indexOf(QStringLiteral("nach"));
+        EXPECT_TRUE(html.indexOf(QStringLiteral("Eins")) < pasted && pasted < before &&
+                    before < insert && insert < after)
+            << html.right(400).toStdString();
+    }
+}
+
+// Ctrl+V or Edit > Paste of a text that another program hands over slowly, and a click at the
+// end of another line before the text has come: the text lands where the paste was given, and
+// what is typed next where the click put the caret.
+TEST_F(EditorWindowTest, ASlowPasteLandsWhereItWasGivenThoughTheBodyIsClickedMeanwhile) {
+    if (!OnX())
+        GTEST_SKIP() << "another program's clipboard needs an X display";
+    // Long enough that, a byte at a time, it is still on its way while the test clicks.
+    const QString pasted = QStringLiteral(" mitten").repeated(50);
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "Edit > Paste" : "Ctrl+V");
+        Testing::ForeignClipboard owner(pasted, {}, Testing::ForeignClipboard::Handover::Slowly);
+        ASSERT_TRUE(owner.Owns());
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value());
+        TypeInEditor(QStringLiteral("Anfang"));
+        EditorKey(Qt::Key_Return);
+        QTest::keyClicks(EditorInput(), QStringLiteral("Ende"));
+        EditorKey(Qt::Key_Up);
+        EditorKey(Qt::Key_End);
+        ASSERT_TRUE(Reaches([&] { return Testing::SelectionOf(Editor()) == std::pair(6, 6); }));
+
+        ASSERT_NO_FATAL_FAILURE(Paste(byMenu));
+        ASSERT_TRUE(owner.Asked());
+        const QPoint end = PastTheEndOf(QStringLiteral("Ende"));
+        ASSERT_FALSE(end.isNull());
+        QTest::mouseClick(EditorInput(), Qt::LeftButton, {}, end);
+        ASSERT_TRUE(Reaches([&] { return CaretNow() == 10; }));
+        owner.Release();
+        QTest::keyClicks(EditorInput(), QStringLiteral("!"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u'!'); }));
+        EXPECT_EQ(Testing::RenderedText(Editor()),
+                  QString(QStringLiteral("Anfang") + pasted + QStringLiteral("\r\nEnde!")));
+    }
 }

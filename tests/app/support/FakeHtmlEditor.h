@@ -76,6 +76,11 @@ public:
         const int end = int(RenderedText().size());
         selection = {end, end};
     }
+    void TryInsertHtml(const QString& html, Inserted done) override {
+        const QString before = document;
+        InsertHtml(html);
+        done(document != before);
+    }
     void KeepSelection() override { kept = selection; }
     void CaretToStart() override { selection = {0, 0}; }
     void RestoreSelection() override {

@@ -1,8 +1,11 @@
 // Plays another program that copied text: owns the X CLIPBOARD and hands the text over the way
 // ICCCM asks (INCR for large data), so tests can paste from an owner that is not one of ours.
-//   clipboard_owner --text FILE [--html FILE] [--silent] [--chunk BYTES]
+//   clipboard_owner --text FILE [--html FILE] [--silent | --slow] [--chunk BYTES]
 // Prints "owned" once the server names it the owner; ends with 0 when another program takes the
 // clipboard, stdin ends or SIGTERM comes, with 2 when it cannot own the clipboard.
+// --slow plays a program that hands its text over slowly: it prints "asked" when the text is
+// asked for, then hands it over by INCR a byte a tenth of a second apart, never the last byte,
+// until a line comes on stdin; the rest then goes in whole chunks.
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
@@ -29,6 +32,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // A requestor that takes no chunk for this long has gone away.
 constexpr auto transferTimeout = std::chrono::seconds(10);
+// A slow owner's pace: well within a requestor's patience for the next piece.
+constexpr auto slowPace = std::chrono::milliseconds(100);
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -65,6 +70,7 @@ struct Options {
     std::string text;
     std::optional<std::string> html;
     bool silent = false;
+    bool slow = false;
     size_t chunk = 4096;
 };
 
@@ -86,12 +92,17 @@ Options parseOptions(int argc, char** argv) {
                 fail("--chunk wants a positive number of bytes");
         } else if (arg == "--silent") {
             options.silent = true;
+        } else if (arg == "--slow") {
+            options.slow = true;
         } else {
-            fail("usage: clipboard_owner --text FILE [--html FILE] [--silent] [--chunk BYTES]");
+            fail("usage: clipboard_owner --text FILE [--html FILE] [--silent | --slow] "
+                 "[--chunk BYTES]");
         }
     }
     if (!hasText)
         fail("--text FILE is required");
+    if (options.silent && options.slow)
+        fail("--silent and --slow exclude each other");
     return options;
 }
 
@@ -100,6 +111,8 @@ struct Transfer {
     const std::string* data;
     size_t sent;
     Clock::time_point deadline;
+    // A slow owner's next piece, asked for and not yet written.
+    std::optional<Clock::time_point> due;
 };
 
 class ClipboardOwner {
@@ -136,12 +149,31 @@ public:
         std::erase_if(transfers, [now](const auto& entry) { return entry.second.deadline <= now; });
     }
 
+    // Writes the slow pieces that are due, all that is asked for once released.
+    void sendDuePieces() {
+        const auto now = Clock::now();
+        for (auto it = transfers.begin(); it != transfers.end();) {
+            Transfer& transfer = it->second;
+            if (!transfer.due || (!released && *transfer.due > now)) {
+                ++it;
+                continue;
+            }
+            transfer.due.reset();
+            it = writePiece(it) ? std::next(it) : transfers.erase(it);
+        }
+    }
+
+    void release() {
+        released = true;
+        sendDuePieces();
+    }
+
     int msUntilStale() const {
         if (transfers.empty())
             return -1;
         auto first = transfers.begin()->second.deadline;
         for (const auto& entry : transfers)
-            first = std::min(first, entry.second.deadline);
+            first = std::min(first, entry.second.due.value_or(entry.second.deadline));
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now());
         return std::max<int>(0, wait.count());
     }
@@ -227,7 +259,12 @@ private:
     // Small data goes in one property; larger data by INCR, one chunk per Delete of the requestor.
     bool putData(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
                  const std::string& data) {
-        if (data.size() <= options.chunk)
+        if (options.slow && !asked) {
+            asked = true;
+            if (std::fputs("asked\n", stdout) < 0 || std::fflush(stdout) != 0)
+                fail("cannot write to stdout");
+        }
+        if (data.size() <= options.chunk && !options.slow)
             return put(requestor, property, type, 8, data.size(), data.data());
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         const uint32_t size = data.size();
@@ -236,7 +273,7 @@ private:
                    "watching the requestor") ||
             !put(requestor, property, incr, 32, 1, &size))
             return false;
-        transfers[{requestor, property}] = {type, &data, 0, Clock::now() + transferTimeout};
+        transfers[{requestor, property}] = {type, &data, 0, Clock::now() + transferTimeout, {}};
         return true;
     }
 
@@ -271,15 +308,34 @@ private:
         const auto found = transfers.find({event.window, event.atom});
         if (event.state != XCB_PROPERTY_DELETE || found == transfers.end())
             return;
-        Transfer& transfer = found->second;
+        if (options.slow && !released) {
+            found->second.due = Clock::now() + slowPace;
+            found->second.deadline = Clock::now() + transferTimeout;
+            return;
+        }
+        if (!writePiece(found))
+            transfers.erase(found);
+    }
+
+    // The next piece of a transfer; false once it has ended.
+    bool writePiece(std::map<std::pair<xcb_window_t, xcb_atom_t>, Transfer>::iterator at) {
+        const auto [requestor, property] = at->first;
+        Transfer& transfer = at->second;
+        const size_t left = transfer.data->size() - transfer.sent;
+        // Held back, a slow owner keeps its last byte: an empty piece would end the text.
+        const size_t count = released || !options.slow ? std::min(options.chunk, left)
+                             : left > 1                ? 1
+                                                       : 0;
+        if (options.slow && !released && count == 0) {
+            transfer.due = Clock::now() + slowPace;
+            return true;
+        }
         // After the last chunk an empty property tells the requestor that all has come.
-        const size_t count = std::min(options.chunk, transfer.data->size() - transfer.sent);
-        const bool written = put(event.window, event.atom, transfer.type, 8, count,
+        const bool written = put(requestor, property, transfer.type, 8, count,
                                  transfer.data->data() + transfer.sent);
         transfer.sent += count;
         transfer.deadline = Clock::now() + transferTimeout;
-        if (!written || count == 0)
-            transfers.erase(found);
+        return written && count > 0;
     }
 
     xcb_connection_t* connection;
@@ -288,6 +344,8 @@ private:
     xcb_timestamp_t ownedAt = XCB_CURRENT_TIME;
     const xcb_atom_t clipboard, targets, timestamp, utf8String, plainUtf8, html, incr;
     std::map<std::pair<xcb_window_t, xcb_atom_t>, Transfer> transfers;
+    bool asked = false;
+    bool released = false;
 };
 
 int signalPipe[2] = {-1, -1};
@@ -306,11 +364,16 @@ void watchTerminate() {
         fail("cannot catch SIGTERM");
 }
 
-// Input on stdin is ignored; its end is the signal to leave.
-bool stdinEnded() {
+enum class Input { None, Line, Ended };
+
+// A line on stdin releases a slow owner; the end of stdin is the signal to leave.
+Input readInput() {
     char buffer[4096];
     const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
-    return count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN))
+        return Input::Ended;
+    return count > 0 && std::find(buffer, buffer + count, '\n') != buffer + count ? Input::Line
+                                                                                  : Input::None;
 }
 
 int serve(ClipboardOwner& owner, xcb_connection_t* connection) {
@@ -324,12 +387,20 @@ int serve(ClipboardOwner& owner, xcb_connection_t* connection) {
         if (xcb_connection_has_error(connection))
             fail("lost the X connection");
         owner.dropStaleTransfers();
+        owner.sendDuePieces();
         xcb_flush(connection);
         const int ready = poll(fds, std::size(fds), owner.msUntilStale());
         if (ready < 0 && errno != EINTR)
             fail("poll failed");
-        if (ready > 0 && ((fds[1].revents != 0 && stdinEnded()) || fds[2].revents != 0))
+        if (ready > 0 && fds[2].revents != 0)
             return 0;
+        if (ready > 0 && fds[1].revents != 0) {
+            const Input input = readInput();
+            if (input == Input::Ended)
+                return 0;
+            if (input == Input::Line)
+                owner.release();
+        }
     }
 }
 

@@ -12,15 +12,24 @@
 namespace Testing {
 
 // Another program holding the X clipboard (clipboard_owner, beside the tests) with the text,
-// and the HTML when given; a silent one lists its text but never hands it over.
+// and the HTML when given.
 class ForeignClipboard {
 public:
-    explicit ForeignClipboard(const QString& text, const QString& html = {}, bool silent = false) {
+    enum class Handover {
+        AtOnce,
+        Never,  // it lists its text but never hands it over
+        Slowly, // a byte at a time, never all of it, until released
+    };
+
+    explicit ForeignClipboard(const QString& text, const QString& html = {},
+                              Handover handover = Handover::AtOnce) {
         QStringList arguments{QStringLiteral("--text"), Written("text", text)};
         if (!html.isEmpty())
             arguments << QStringLiteral("--html") << Written("html", html);
-        if (silent)
+        if (handover == Handover::Never)
             arguments << QStringLiteral("--silent");
+        if (handover == Handover::Slowly)
+            arguments << QStringLiteral("--slow");
         // Tests sit beside it, benchmarks in a folder next to theirs.
         const QString here = QCoreApplication::applicationDirPath();
         process_.start(QStandardPaths::findExecutable(QStringLiteral("clipboard_owner"),
@@ -40,6 +49,13 @@ public:
                process_.readLine() == "owned\n" &&
                QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); });
     }
+    // A slow one: once a paste has asked for the text.
+    bool Asked() {
+        return QTest::qWaitFor([this] { return process_.canReadLine(); }, 60000) &&
+               process_.readLine() == "asked\n";
+    }
+    // A slow one hands the rest over.
+    void Release() { process_.write("\n"); }
 
 private:
     QString Written(const char* name, const QString& content) {
