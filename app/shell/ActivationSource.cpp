@@ -24,18 +24,19 @@ const QWidget* WidgetOf(const QWindow* window) {
     return found == windows.cend() ? nullptr : *found;
 }
 
-} // namespace
-
-ActivationSource::ActivationSource(QWidget* window) : QObject(window), window_(window) {
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &ActivationSource::FocusMoved);
-}
-
-bool ActivationSource::IsForm(const QWidget* window) {
+// A window the user works in, as against a box that asks one thing, a menu or a tip.
+bool IsForm(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
     if (type != Qt::Window && type != Qt::Dialog)
         return false;
     return std::none_of(std::begin(Boxes), std::end(Boxes),
                         [window](const char* box) { return window->inherits(box); });
+}
+
+} // namespace
+
+ActivationSource::ActivationSource(QWidget* window) : QObject(window), window_(window) {
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &ActivationSource::FocusMoved);
 }
 
 void ActivationSource::FocusMoved(QWindow* focus) {

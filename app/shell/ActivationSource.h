@@ -9,15 +9,13 @@ namespace Tavrel {
 
 // Tells a window's activations that come back from one of the program's forms (a dialog the
 // user worked in and closed) from those after a message box, an input box, a common dialog, a
-// menu or another program, which hand the keyboard back to where the user left it. Only the
-// focus of the program's windows is watched, so it holds however the window manager moves it.
+// menu or another program, which hand the keyboard back to where the user left it. It follows
+// Qt's focus window, so it holds however the window comes back: a dialog closing, Alt+Tab, a
+// click on it.
 class ActivationSource : public QObject {
     Q_OBJECT
 public:
     explicit ActivationSource(QWidget* window);
-
-    // A window the user works in, as against a box that asks one thing, a menu or a tip.
-    static bool IsForm(const QWidget* window);
 
 Q_SIGNALS:
     // The window has the focus back from a form, or has it for the first time.
