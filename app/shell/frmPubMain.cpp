@@ -8,6 +8,7 @@
 #include "app/editor/WebHtmlEditor.h"
 #include "app/sending/DroppedSends.h"
 #include "app/sending/SendSession.h"
+#include "app/shell/ActivationSource.h"
 #include "app/shell/Downloader.h"
 #include "app/shell/ExitState.h"
 #include "app/shell/MainLayout.h"
@@ -98,6 +99,10 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
 
     timPos_->setObjectName(QStringLiteral("timPos"));
     connect(timPos_, &QTimer::timeout, this, &frmPubMain::timPos_Timer);
+    // The focus goes to the To box when the user comes back from a form, not after a box or
+    // from another program, where it stays where the user left it.
+    connect(new ActivationSource(this), &ActivationSource::ActivatedFromForm, this,
+            &frmPubMain::Form_Activate);
     connect(tray_, &TrayIcon::LeftButtonDown, this, &frmPubMain::RestoreFromTray);
     connect(tray_, &TrayIcon::RightButtonDown, this,
             [this](const QPoint& at) { trayMenu_->ment()->popup(at); });
@@ -383,10 +388,8 @@ void frmPubMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
-    else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
         fromTray_ = false;
-        Form_Activate();
-    }
 }
 
 void frmPubMain::resizeEvent(QResizeEvent* event) {

@@ -87,6 +87,8 @@ public:
     // The window's load, run once by the start-up before the first show. It goes on after the
     // update check has its answer and ends with Loaded.
     void Form_Load();
+    // The focus to the To box: at the first activation and back from one of the program's
+    // forms.
     void Form_Activate();
     // The state half of a resize, then the layout.
     void Form_Resize();

@@ -29,6 +29,10 @@ void WindowsFixture::SetUp() {
                 QString::fromLatin1(Account));
     Mailcore::Options::Shared().LoadAtStartup();
     Mailcore::Tips::Folder(QStringLiteral(CORVIMO_LANG_DIR));
+    RecordBoxes();
+}
+
+void WindowsFixture::RecordBoxes() {
     Platform::MessageBoxSeam::SetHandler(
         [this](Platform::MessageBoxSeam::Style, const QString&, const QString& text) {
             boxes << text;

@@ -25,6 +25,8 @@ protected:
     // The main window, loaded and shown at its designed size.
     Tavrel::frmPubMain& Main();
     void WriteOption(const QString& section, const QString& key, const QString& value) const;
+    // Every message box is recorded into boxes and answered No, not shown.
+    void RecordBoxes();
 
     QTemporaryDir folder;
     QStringList boxes;
