@@ -10,17 +10,16 @@
 
 namespace Tavrel {
 
-class MainMenus;
-struct MainControls;
-
-// The message as the main window's controls hold it at one moment, read in this one place: for
-// a template, for the send and for the blank tests of saving, the save question and printing.
-// A copy of the fields, so a command that waits for the rich body keeps the message it was
-// given whatever the window shows by the time the body comes.
+// The message as the main window held it at one moment: for a template, for the send and for
+// the blank tests of saving, the save question and printing. A copy, so a command that waits
+// for the rich body keeps the message it was given whatever the window shows by the time the
+// body comes.
 class MessageView {
 public:
-    // rich: the rich body as read from its views, nothing when it could not be read (yet).
-    MessageView(const MainControls& controls, const MainMenus& menus,
+    // fields: every field but the body. plainText: the plain body's text; sourceText: the rich
+    // body's HTML source text. rich: the rich body as read from its views, nothing when it
+    // could not be read (yet).
+    MessageView(Mailcore::TemplateData fields, QString plainText, QString sourceText,
                 std::optional<RichBodyViews::Body> rich);
 
     // The same fields with the rich body as read later.

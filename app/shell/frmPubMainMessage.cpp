@@ -17,6 +17,7 @@
 #include "app/settings/frmPubOptions.h"
 #include "app/shell/ClickRelay.h"
 #include "app/shell/HoverHints.h"
+#include "app/shell/WindowMessage.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
@@ -91,12 +92,12 @@ QAction* frmPubMain::OneByOneButton() const {
 }
 
 MessageView frmPubMain::Message() {
-    return MessageView(*controls_, *menus_, views_->Now());
+    return WindowMessage::Take(*controls_, *menus_, views_->Now());
 }
 
 void frmPubMain::WithMessage(CommandQueue::Kind kind,
                              std::function<void(const MessageView& message)> use) {
-    const MessageView taken(*controls_, *menus_, std::nullopt);
+    const MessageView taken = WindowMessage::Take(*controls_, *menus_);
     if (taken.Plain())
         return use(taken);
     const QString what =
