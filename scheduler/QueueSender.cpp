@@ -94,11 +94,17 @@ void QueueSender::SendQueuedTasks() {
         for (const QString& name : names) {
             if (host_.StopRequested())
                 break;
+            const QString body = Mailcore::TemplateReader(paths_.psTemplatesPath).ContentFile(name);
+            if (bodiesGone_.contains(body) && !QFileInfo::exists(body))
+                continue;
+            bodiesGone_.remove(body);
             QueuedTemplate queued(paths_, name, run.log);
             const Handled handled = SendTemplate(run, queued);
             if (handled == Handled::EndRun)
                 break;
             run.log.End(clock_.Now());
+            if (handled == Handled::LeftQueued)
+                continue;
             if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
                 writeFailure_ = QStringLiteral("the send log (%1)").arg(run.log.Failure());
             if (handled == Handled::KeepQueued || !writeFailure_.isEmpty() ||
@@ -140,6 +146,14 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     if (!unreadable.isEmpty()) {
         run.log.Append(QStringLiteral("Error: "), unreadable);
         return Handled::Done;
+    }
+    // A body that is gone is not an empty one: nothing is sent until the user saves it again.
+    if (stored && stored->ContentMissing) {
+        run.log.Append(QStringLiteral("Error: "), u'\'' + reader.ContentFile(name) +
+                                                      QStringLiteral("' ") +
+                                                      Tip("TEMP_NO_CONTENT_S"));
+        bodiesGone_.insert(reader.ContentFile(name));
+        return Handled::LeftQueued;
     }
     // A journal that cannot be read may name recipients already served: nothing goes.
     if (const QString why = journal.Read().unreadable; !why.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "scheduler/Clock.h"
 #include "scheduler/UnattendedHost.h"
 
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -51,10 +52,11 @@ public:
 private:
     struct Run;
 
-    enum class Handled { Done, Skipped, KeepQueued, EndRun };
+    enum class Handled { Done, Skipped, KeepQueued, LeftQueued, EndRun };
     // EndRun when no account works (the name stays queued); KeepQueued when a stop request cut
-    // the delivery short; Skipped when its journal is there but cannot be read (the name
-    // leaves the queue, the journal stays). Done also when the template was deleted meanwhile.
+    // the delivery short; LeftQueued when its body is gone (the name stays, the run goes on);
+    // Skipped when its journal is there but cannot be read (the name leaves the queue, the journal
+    // stays). Done also when the template was deleted meanwhile.
     Handled SendTemplate(Run& run, QueuedTemplate& queued);
     // The name leaves the queue and its finished journal goes, under the lock a rename or a
     // delete of the template holds; false, with writeFailure_, when either stays.
@@ -72,6 +74,9 @@ private:
     UnattendedHost host_;
     bool busy_ = false;
     QString writeFailure_;
+    // The bodies found gone, each logged once while this program runs: the template stays
+    // queued and is passed over until its body is back.
+    QSet<QString> bodiesGone_;
     std::unique_ptr<Qpx::SMTP> msmt_;
 };
 

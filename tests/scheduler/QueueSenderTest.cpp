@@ -592,3 +592,48 @@ TEST_F(QueueSenderTest, AResultLostToAFullDiskIsNotFollowedByAnEndLine) {
 }
 
 } // namespace
+
+// A body that is gone is not an empty one: a template whose content file is missing, or a link
+// to nothing, sends nothing, is named in the log once while the program runs and stays queued;
+// a body saved empty sends, and the run goes on to the next template either way.
+TEST_F(QueueSenderTest, ATemplateWhoseBodyIsGoneSendsNothingAndStaysQueued) {
+    const struct {
+        const char* Name;
+        std::function<void(const QString& content)> Body;
+        bool Sends;
+    } cases[] = {
+        {"Missing", [](const QString& content) { QFile::remove(content); }, false},
+        {"Dangling",
+         [this](const QString& content) {
+             QFile::remove(content);
+             QFile::link(root.filePath("nowhere.dll"), content);
+         },
+         false},
+        {"Empty", [](const QString& content) { SchedulerTest::WriteBytes(content, {}); }, true},
+    };
+    QStringList names;
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.Name);
+        Template(name, {{"To", name.toLower() + "@example.org"}});
+        c.Body(paths.psTemplatesPath + "/content_" + name + ".dll");
+        names << name;
+    }
+    WriteLines(paths.QueuesFile, names);
+    Tavrels::LiveCandidateTests live;
+    Tavrels::QueueSender sender(
+        paths, clock, live, [] {}, [](int) {});
+    sender.SendQueuedTasks();
+    sender.SendQueuedTasks(); // the second run names nothing again
+
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].rcptTos, QStringList{"empty@example.org"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString line = "Error: '" + paths.psTemplatesPath + "/content_" +
+                             QString::fromLatin1(c.Name) + ".dll' TEMP_NO_CONTENT_S";
+        EXPECT_EQ(Log().count(line), c.Sends ? 0 : 1) << Log().join('\n').toStdString();
+    }
+    EXPECT_EQ(Queue(), (QStringList{"Missing", "Dangling"}));
+    EXPECT_TRUE(sender.WriteFailure().isEmpty());
+}
