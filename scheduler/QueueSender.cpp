@@ -107,11 +107,19 @@ void QueueSender::SendQueuedTasks() {
                 continue;
             if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
                 writeFailure_ = QStringLiteral("the send log (%1)").arg(run.log.Failure());
-            if (handled == Handled::KeepQueued || !writeFailure_.isEmpty() ||
-                !Clear(queue, queued, handled))
+            if (handled == Handled::KeepQueued || !writeFailure_.isEmpty())
                 break;
+            if (!Clear(queue, queued, handled)) {
+                run.log.Append(QStringLiteral("Error: "),
+                               QStringLiteral("Could not write ") + writeFailure_);
+                break;
+            }
         }
     }
+    // Also a run that ended early (no proxy, no account) stops the program when its log
+    // could not take what it had to say.
+    if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
+        writeFailure_ = QStringLiteral("the send log (%1)").arg(run.log.Failure());
     msmt_.reset();
     busy_ = false;
 }
@@ -126,8 +134,11 @@ bool QueueSender::Clear(const Mailcore::SendQueue& queue, QueuedTemplate& queued
     const bool stillQueued = queue.Names().contains(name);
     if (!stillQueued && (handled == Handled::Skipped || queued.RemoveJournal()))
         return true;
-    writeFailure_ = QStringLiteral("could not clear \"%1\" from %2")
-                        .arg(name, stillQueued ? paths_.QueuesFile : queued.Journal().Path());
+    writeFailure_ = stillQueued ? QStringLiteral("the send queue %1 (\"%2\" is still in it)")
+                                      .arg(paths_.QueuesFile, name)
+                                : QStringLiteral("the send journal %1 (the finished run of \"%2\" "
+                                                 "could not be removed)")
+                                      .arg(queued.Journal().Path(), name);
     return false;
 }
 

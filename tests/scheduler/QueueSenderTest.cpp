@@ -266,6 +266,30 @@ TEST_F(QueueSenderTest, NoWorkingAccountStopsTheRunWithNamesStillQueued) {
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
+// A run that ends early, for want of an account or of a proxy, with a log that cannot take its
+// word: the run says what could not be written, so the program stops and says it instead.
+TEST_F(QueueSenderTest, ARunEndedEarlyWithALogThatCannotBeWrittenSaysSo) {
+    for (const bool proxy : {false, true}) {
+        SCOPED_TRACE(proxy ? "no proxy works" : "no account works");
+        WriteLines(paths.psSMTPFile, {down});
+        Option("SMTP Account", "Default", down);
+        Option("Proxy Server", "Use", proxy ? "True" : "False");
+        Option(
+            "Proxy Server", "Default",
+            QStringList{"Socks5", "127.0.0.1", QString::number(ClosedPort()), "N", "", "", "/PSEND"}
+                .join(u'\t'));
+        Template("One", {{"SMTP Account", "down@example.org"}, {"To", "a@example.org"}});
+        WriteLines(paths.QueuesFile, {"One"});
+        const QString log = Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date());
+        QFile::remove(log);
+        ASSERT_TRUE(QDir().mkpath(log)); // a folder where the log should be
+        const QString failure = Run();
+        EXPECT_TRUE(failure.startsWith("the send log (")) << failure.toStdString();
+        EXPECT_EQ(Queue(), QStringList{"One"});
+        ASSERT_TRUE(QDir(log).removeRecursively());
+    }
+}
+
 TEST_F(QueueSenderTest, FolderThatCannotBePackedFailsItsTemplateOnly) {
     QDir(paths.psZipsPath).removeRecursively();
     SchedulerTest::WriteBytes(paths.psZipsPath, "a file where the zips folder should be");
@@ -546,7 +570,8 @@ TEST_F(QueueSenderTest, AFailedWriteStopsTheRunAndTheRestartServesEachRecipientO
             ASSERT_LT(n, 200);
             EXPECT_TRUE(failure.startsWith("the send journal (") ||
                         failure.startsWith("the send log (") ||
-                        failure.startsWith("could not clear \"Letter\" from "))
+                        failure.startsWith("the send queue ") ||
+                        failure.contains("(the finished run of \"Letter\" could not be removed)"))
                 << failure.toStdString();
 
             ASSERT_TRUE(restart());
