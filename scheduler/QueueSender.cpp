@@ -79,6 +79,20 @@ void QueueSender::SendQueuedTasks() {
     const AccountFallback fallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile,
                                    tests_);
     bool go = !names.isEmpty();
+    // Options that cannot be read are unknown, not the defaults: said once while they stay so.
+    const QString optionsUnread =
+        go ? Platform::StoredFile::Problem(paths_.psOptionsFile, Platform::StoredFile::Kind::Record)
+           : QString();
+    if (!optionsUnread.isEmpty()) {
+        go = false;
+        if (optionsUnread != optionsTold_) {
+            run.log.Append(QStringLiteral("Error: "),
+                           optionsUnread + u' ' + Tip("OPTIONS_UNREAD_S"));
+            qCritical("tavrels: %s", qUtf8Printable(optionsUnread));
+        }
+    }
+    if (!names.isEmpty())
+        optionsTold_ = optionsUnread;
     const QString proxyUse = go ? ReadOption("Proxy Server", "Use") : QString();
     if (proxyUse == u"True") {
         run.proxyLine = fallback.ChooseProxy();

@@ -77,6 +77,8 @@ private:
     // The bodies found gone, each logged once while this program runs: the template stays
     // queued and is passed over until its body is back.
     QSet<QString> bodiesGone_;
+    // Why the options file could not be read, as the log last said it.
+    QString optionsTold_;
     std::unique_ptr<Qpx::SMTP> msmt_;
 };
 

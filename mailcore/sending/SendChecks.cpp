@@ -31,22 +31,30 @@ bool NonAsciiLocalPart(const QString& entry) {
 }
 
 SendChecks::Failure NonAscii(const QString& entry, Field field) {
-    return {QStringLiteral("ASCII_LOCAL"), entry, Style::Exclamation, std::nullopt, field};
+    return {QStringLiteral("ASCII_LOCAL"), entry, Style::Exclamation, std::nullopt, field, {}};
 }
 
 SendChecks::Failure Plain(const char* key, Style style) {
-    return {QString::fromLatin1(key), std::nullopt, style, std::nullopt, std::nullopt};
+    return {QString::fromLatin1(key), std::nullopt, style, std::nullopt, std::nullopt, {}};
 }
 
 } // namespace
 
 QString SendChecks::Failure::Text() const {
-    const QString text = Tips::GetTip(Key);
-    return Value ? u'\'' + Qpx::MailAddress::Visible(*Value) + u"' " + text : text;
+    QString text = Tips::GetTip(Key);
+    if (Value)
+        text = u'\'' + Qpx::MailAddress::Visible(*Value) + u"' " + text;
+    return Reason.isEmpty() ? text : Reason + u' ' + text;
 }
 
 std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields,
                                                      const SendSettings& settings) {
+    // Unknown options are not the defaults: the user's proxy may be switched on.
+    if (!settings.Unread.isEmpty()) {
+        Failure f = Plain("OPTIONS_UNREAD", Style::Exclamation);
+        f.Reason = settings.Unread;
+        return f;
+    }
     if (settings.ProxyUse == u"True") {
         const QStringList proxy = settings.ProxyLine.split(u'\t');
         if (proxy.value(1).isEmpty()) {
@@ -75,18 +83,30 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
                             Person{fields.ReplyTo, "REPLY", "INVALID_REPLY", Field::ReplyTo}}) {
         const QString value = SpaceTrim::Trim(p.text).toLower();
         if (value.isEmpty())
-            return Failure{QString::fromLatin1(p.emptyKey), std::nullopt, Style::Information,
-                           std::nullopt, p.field};
+            return Failure{QString::fromLatin1(p.emptyKey),
+                           std::nullopt,
+                           Style::Information,
+                           std::nullopt,
+                           p.field,
+                           {}};
         if (!AddressCheck::CheckAddr(value))
-            return Failure{QString::fromLatin1(p.invalidKey), value, Style::Exclamation,
-                           std::nullopt, p.field};
+            return Failure{QString::fromLatin1(p.invalidKey),
+                           value,
+                           Style::Exclamation,
+                           std::nullopt,
+                           p.field,
+                           {}};
         if (NonAsciiLocalPart(value))
             return NonAscii(value, p.field);
     }
     if (SpaceTrim::Trim(fields.To).isEmpty() && SpaceTrim::Trim(fields.CC).isEmpty() &&
         SpaceTrim::Trim(fields.BCC).isEmpty())
-        return Failure{QStringLiteral("NEED_RECEIVERS"), std::nullopt, Style::Information,
-                       std::nullopt, Field::To};
+        return Failure{QStringLiteral("NEED_RECEIVERS"),
+                       std::nullopt,
+                       Style::Information,
+                       std::nullopt,
+                       Field::To,
+                       {}};
     struct Box {
         const QString& text;
         const char* key;
@@ -96,8 +116,12 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
          {Box{fields.To, "INVALID_TO", Field::To}, Box{fields.CC, "INVALID_CC", Field::CC},
           Box{fields.BCC, "INVALID_BCC", Field::BCC}}) {
         if (const std::optional<QString> entry = FailingEntry(box.text))
-            return Failure{QString::fromLatin1(box.key), *entry, Style::Exclamation, std::nullopt,
-                           box.field};
+            return Failure{QString::fromLatin1(box.key),
+                           *entry,
+                           Style::Exclamation,
+                           std::nullopt,
+                           box.field,
+                           {}};
         std::optional<QString> nonAscii;
         Entries(box.text, [&nonAscii](QStringView entry) {
             if (NonAsciiLocalPart(entry.toString()))

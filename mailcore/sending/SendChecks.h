@@ -22,8 +22,10 @@ public:
         SendHost::Style Style = SendHost::Style::Information;
         std::optional<SendHost::OptionsTab> Options;
         std::optional<SendHost::Field> Focus;
+        // Said before the key's text: what went wrong, naming the file.
+        QString Reason;
 
-        // "'value' text", or the key's text alone.
+        // "'value' text", or the key's text alone; after the reason, when there is one.
         QString Text() const;
     };
 

@@ -1,6 +1,8 @@
 #include "mailcore/sending/SendSettings.h"
 
+#include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
+#include "platform/files/StoredFile.h"
 
 #include <algorithm>
 
@@ -19,13 +21,15 @@ int SendSettings::PauseSeconds() const {
 
 SendSettings SendSettings::FromOptions() {
     const Options& options = Options::Shared();
-    return {options.psProxyOpt[0], options.psProxyOpt[1], options.psOtherOpt[7]};
+    return {options.psProxyOpt[0], options.psProxyOpt[1], options.psOtherOpt[7], options.Unread()};
 }
 
 SendSettings SendSettings::FromFile() {
     return {Options::ReadKey(QStringLiteral("Proxy Server"), QStringLiteral("Use")),
             Options::ReadKey(QStringLiteral("Proxy Server"), QStringLiteral("Default")),
-            Options::ReadKey(QStringLiteral("Other"), QStringLiteral("OBO Interval"))};
+            Options::ReadKey(QStringLiteral("Other"), QStringLiteral("OBO Interval")),
+            Platform::StoredFile::Problem(DataFolders::Paths().psOptionsFile,
+                                          Platform::StoredFile::Kind::Record)};
 }
 
 } // namespace Mailcore

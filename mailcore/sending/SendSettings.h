@@ -12,6 +12,9 @@ struct SendSettings {
     QString ProxyUse;    // [Proxy Server] "Use": "True" turns the proxy on, exactly
     QString ProxyLine;   // [Proxy Server] "Default": the default proxy's record line
     QString OboInterval; // [Other] "OBO Interval": whole seconds
+    // Why the options file could not be read, naming it: the options, the proxy among them,
+    // are then unknown and nothing is sent. Empty when they were read.
+    QString Unread;
 
     // The proxy line handed to a connection: empty unless proxy use is exactly "True".
     QString ActiveProxyLine() const;

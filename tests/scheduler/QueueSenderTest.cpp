@@ -21,6 +21,8 @@
 #include <QTcpServer>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -288,6 +290,54 @@ TEST_F(QueueSenderTest, ARunEndedEarlyWithALogThatCannotBeWrittenSaysSo) {
         EXPECT_EQ(Queue(), QStringList{"One"});
         ASSERT_TRUE(QDir(log).removeRecursively());
     }
+}
+
+// Options that cannot be read are unknown, not the defaults: with the user's proxy switched on
+// and none listening, nothing reaches the server; the file is named in the log once while it
+// stays so, and the queue is kept for a run that can read it.
+TEST_F(QueueSenderTest, OptionsThatCannotBeReadSendNothingAndKeepTheQueue) {
+    Option("Proxy Server", "Use", "True");
+    Option("Proxy Server", "Default",
+           QStringList{"Socks5", "127.0.0.1", QString::number(ClosedPort()), "N", "", "", "/PSEND"}
+               .join(u'\t'));
+    Template("One", {{"To", "a@example.org"}});
+    const QString options = paths.psOptionsFile;
+    const QString kept = root.filePath("options.kept");
+    ASSERT_TRUE(QFile::rename(options, kept));
+    const struct {
+        const char* Name;
+        std::function<bool()> Make;
+    } cases[] = {
+        {"a pipe",
+         [&] {
+             return ::mkfifo(options.toLocal8Bit().constData(), 0600) == 0;
+         }},
+        {"no read right",
+         [&] {
+             return QFile::copy(kept, options) && QFile::setPermissions(options, {});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (::geteuid() == 0 && std::string(c.Name) == "no read right")
+            continue; // root reads it all the same
+        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date()));
+        ASSERT_TRUE(c.Make());
+        WriteLines(paths.QueuesFile, {"One"});
+        Tavrels::LiveCandidateTests live;
+        Tavrels::QueueSender sender(
+            paths, clock, live, [] {}, [](int) {});
+        sender.SendQueuedTasks();
+        sender.SendQueuedTasks();
+        EXPECT_TRUE(server.messages().isEmpty());
+        const QStringList errors = Log().filter("OPTIONS_UNREAD_S");
+        ASSERT_EQ(errors.size(), 1) << Log().join('\n').toStdString();
+        EXPECT_TRUE(errors[0].startsWith("Error: ") && errors[0].contains(options))
+            << errors[0].toStdString();
+        EXPECT_EQ(Queue(), QStringList{"One"});
+        QFile::remove(options);
+    }
+    ASSERT_TRUE(QFile::rename(kept, options));
 }
 
 TEST_F(QueueSenderTest, FolderThatCannotBePackedFailsItsTemplateOnly) {

@@ -7,6 +7,7 @@
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/InputPrompts.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/data/PasswordField.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/sending/SendLog.h"
@@ -54,6 +55,7 @@
 #include <utility>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Platform::CommonDialogSeam;
@@ -802,3 +804,22 @@ TEST_F(SlowServerTest, FileExitDuringAOneByOneSendStopsAfterTheCurrentMessage) {
 }
 
 } // namespace
+
+// Options that could not be read at the start are unknown, not the defaults: F5 sends nothing
+// and says so in a box that names the file, whatever proxy setting the file may hold.
+TEST_F(ManualSendTest, OptionsThatCouldNotBeReadSendNothingAndSaySo) {
+    const QString options = Mailcore::DataFolders::Paths().psOptionsFile;
+    QFile::remove(options);
+    ASSERT_EQ(::mkfifo(options.toLocal8Bit().constData(), 0600), 0);
+    Mailcore::Options::Shared().LoadAtStartup();
+    ComposePlain(1, QStringLiteral("Ann"));
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
+    QFile::remove(options);
+    Mailcore::Options::Shared().LoadAtStartup();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(options)) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].endsWith(Mailcore::Tips::GetTip(QStringLiteral("OPTIONS_UNREAD"))))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(server->messages().isEmpty());
+}
