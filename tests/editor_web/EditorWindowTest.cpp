@@ -376,7 +376,7 @@ protected:
     // lands once at the caret, Undo takes exactly the paste back and Redo brings it again, a
     // key typed next lands after it, and the saved body and the delivered mail hold it once.
     // From another program (foreign), what is typed at once after the paste waits for it, and
-    // Undo takes back the typing, then the paste.
+    // Undo takes back the typing, then the paste. The page's render process lives throughout.
     void PasteOnceAsOneStep(const PasteCase& paste, const Peers::SmtpServer& server,
                             bool foreign = false) {
         const QString name = QString::fromLatin1(paste.Name);
