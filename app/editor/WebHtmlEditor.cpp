@@ -179,7 +179,8 @@ const char* const kEnsureCaret = R"JS((function () {
 // and far faster for a large text than a paragraph per line. A long text's lines between its
 // first and its last go in blocks of a thousand: the page takes a second insert into one long
 // run of breaks only after minutes. The first line joins the caret's line, the last the text
-// after the caret. Richer clipboards paste as the page pastes them.
+// after the caret. HTML is cleaned first and pasted the same way (see cleanPastedHtml); pictures
+// and files alone paste as the page pastes them.
 const char* const kStartEditing = R"JS(
 document.designMode = 'on';
 document.execCommand('styleWithCSS', false, false);
@@ -265,17 +266,51 @@ if (!window.pastesPlain) {
     }
     return html;
   };
+  // Pasted HTML as a mail may hold it: parsed in a document that loads and runs nothing, with
+  // no elements that load, run or style the whole message, no event handlers and no script
+  // addresses; text, structure and inline styles stay. The page's own paste of a style-sheet
+  // link to the web together with a style element ends the render process.
+  window.cleanPastedHtml = function (html) {
+    var doc = new DOMParser().parseFromString(html, 'text/html');
+    var drop = 'script,style,link,meta,base,title,iframe,frame,frameset,object,embed,applet';
+    var found = doc.querySelectorAll(drop);
+    for (var i = 0; i < found.length; i++) found[i].remove();
+    var walk = doc.createTreeWalker(doc.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_COMMENT);
+    var comments = [];
+    var addresses = /^(href|src|action|formaction|background|data|poster|cite|xlink:href)$/;
+    for (var n = walk.nextNode(); n; n = walk.nextNode()) {
+      if (n.nodeType === 8) { comments.push(n); continue; }
+      for (var a = n.attributes.length - 1; a >= 0; a--) {
+        var name = n.attributes[a].name.toLowerCase();
+        // An address as the page reads it: blanks and control characters inside the scheme
+        // do not count.
+        var value = n.attributes[a].value.replace(/[\u0000-\u0020]+/g, '');
+        if (name.indexOf('on') === 0 ||
+            (addresses.test(name) && /^(javascript|vbscript):/i.test(value)))
+          n.removeAttribute(n.attributes[a].name);
+      }
+    }
+    comments.forEach(function (c) { c.remove(); });
+    return doc.body.innerHTML;
+  };
   document.addEventListener('paste', function (e) {
     var data = e.clipboardData;
-    if (!data || data.types.indexOf('text/html') >= 0 || data.files.length) return;
-    var text = data.getData('text/plain');
-    if (!text) {
-      // Offered but not handed over: its program did not answer in time.
-      if (data.types.indexOf('text/plain') >= 0) console.info('%PASTE_UNREAD%');
-      return;
+    if (!data) return;
+    var markup = data.types.indexOf('text/html') >= 0 ? data.getData('text/html') : '';
+    var html;
+    if (markup) {
+      html = window.cleanPastedHtml(markup);
+    } else {
+      if (data.files.length) return;
+      var text = data.getData('text/plain');
+      if (!text) {
+        // Offered but not handed over: its program did not answer in time.
+        if (data.types.indexOf('text/plain') >= 0) console.info('%PASTE_UNREAD%');
+        return;
+      }
+      html = window.plainPasteHtml(text);
     }
     e.preventDefault();
-    var html = window.plainPasteHtml(text);
     // Within our own paste command the page takes no second command: the command inserts it.
     if (window.pasting) window.pasted = html;
     else window.insertPasted(html);
@@ -1207,7 +1242,8 @@ void WebHtmlEditor::ReadClipboard(bool byKey, quint64 clicksBefore) {
 }
 
 // Text goes in as the page pastes plain text; a clipboard with more than text goes to the
-// page's own paste. The page counts the key that asked for the paste as it takes the paste.
+// page's own paste, whose paste event takes HTML in cleaned. The page counts the key that asked for
+// the paste as it takes the paste.
 void WebHtmlEditor::PasteRead(ClipboardTextReader::Outcome what, const QStringList& text,
                               bool byKey, quint64 clicksBefore) {
     using Outcome = ClipboardTextReader::Outcome;

@@ -120,6 +120,9 @@ struct PasteCase {
     // Empty for a plain clipboard.
     QString Html;
     bool ByMenu;
+    // In the delivered HTML once each, and, in its body, none of Absent (patterns).
+    QStringList Kept = {};
+    QStringList Absent = {};
 };
 
 // A fresh data folder per test, message texts that are their keys, and every box and input box
@@ -373,7 +376,7 @@ protected:
     // lands once at the caret, Undo takes exactly the paste back and Redo brings it again, a
     // key typed next lands after it, and the saved body and the delivered mail hold it once.
     // From another program (foreign), what is typed at once after the paste waits for it, and
-    // Undo takes back the typing, then the paste.
+    // Undo takes back the typing, then the paste. The page's render process lives throughout.
     void PasteOnceAsOneStep(const PasteCase& paste, const Peers::SmtpServer& server,
                             bool foreign = false) {
         const QString name = QString::fromLatin1(paste.Name);
@@ -395,6 +398,7 @@ protected:
             QGuiApplication::clipboard()->setMimeData(data);
         }
         ASSERT_TRUE(Testing::DocumentOf(Editor()).has_value()); // the new message's page shows
+        QSignalSpy ended(Editor().View()->page(), &QWebEnginePage::renderProcessTerminated);
         TypeInEditor(QStringLiteral("Eins "));
         const auto before = [&] {
             return Testing::RenderedText(Editor()).trimmed() == u"Eins";
@@ -405,8 +409,12 @@ protected:
         const QString pasted =
             QStringLiteral("Eins ") + QString(paste.Text).replace(u'\n', QStringLiteral("\r\n"));
         const QString typed = pasted + QStringLiteral(" Zwei");
-        const auto shows = [this](const QString& text) {
-            return Reaches([&] { return Testing::RenderedText(Editor()) == text; });
+        // A page whose render process ended shows nothing more.
+        const auto shows = [this, &ended](const QString& text) {
+            return Reaches([&] {
+                       return !ended.isEmpty() || Testing::RenderedText(Editor()) == text;
+                   }) &&
+                   ended.isEmpty();
         };
         if (foreign) {
             QTest::keyClicks(EditorInput(), QStringLiteral(" Zwei"));
@@ -435,10 +443,17 @@ protected:
         EXPECT_EQ(boxes.takeLast(), QStringLiteral("SENT_SUCC"));
         const QList<Peers::ReceivedMail> mails = server.messages();
         ASSERT_FALSE(mails.isEmpty());
-        EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(mails.last())), typed);
-        if (!paste.Html.isEmpty()) {
-            EXPECT_EQ(DeliveredHtml(mails.last()).count(QStringLiteral("<b>fett</b>")), 1);
-        }
+        const QString delivered = DeliveredHtml(mails.last());
+        EXPECT_EQ(Testing::TextOf(Editor(), delivered), typed);
+        for (const QString& kept : paste.Kept)
+            EXPECT_EQ(delivered.count(kept), 1) << kept.toStdString();
+        const QString body = delivered.mid(delivered.indexOf(QStringLiteral("<body")));
+        for (const QString& absent : paste.Absent)
+            EXPECT_FALSE(body.contains(
+                QRegularExpression(absent, QRegularExpression::CaseInsensitiveOption)))
+                << absent.toStdString() << '\n'
+                << body.toStdString();
+        EXPECT_TRUE(ended.isEmpty());
     }
 
     // 1 KB, 1 MB and an HTML clipboard, by Ctrl+V and by Edit > Paste.
@@ -454,8 +469,54 @@ protected:
             {"MenuSmall", kilobyte, {}, true},
             {"KeyLarge", megabyte, {}, false},
             {"MenuLarge", megabyte, {}, true},
-            {"KeyHtml", "fett und kursiv", html, false},
-            {"MenuHtml", "fett und kursiv", html, true},
+            {"KeyHtml", "fett und kursiv", html, false, {QStringLiteral("<b>fett</b>")}},
+            {"MenuHtml", "fett und kursiv", html, true, {QStringLiteral("<b>fett</b>")}},
+        };
+        for (const PasteCase& paste : cases) {
+            SCOPED_TRACE(paste.Name);
+            PasteOnceAsOneStep(paste, server, foreign);
+        }
+    }
+
+    // HTML as a browser offers it, with a style sheet linked from the web and a style element
+    // (a newsletter with a web font), by Ctrl+V and by Edit > Paste: the page's own paste of
+    // these two ends its render process. What loads, runs or restyles the whole message is
+    // left out, the text and its inline styles stay.
+    void PasteWebPages(bool foreign) {
+        Peers::SmtpServer server;
+        ASSERT_TRUE(server.isRunning());
+        DefaultAccountOn(server);
+        const QString green = QStringLiteral("<span style=\"color: rgb(0, 128, 0);\">");
+        const QString small =
+            QStringLiteral("<link rel=\"stylesheet\" href=\"http://127.0.0.1:1/fonts.css\">"
+                           "<style>p { color: red }</style><p>Hallo %1gruen</span></p>")
+                .arg(green);
+        const QString newsletter =
+            QStringLiteral(
+                "<html><head><meta charset=\"utf-8\">"
+                "<meta http-equiv=\"refresh\" content=\"0; url=http://127.0.0.1:1/\">"
+                "<base href=\"http://127.0.0.1:1/\"><title>Vereinsbrief</title>"
+                "<link rel=\"stylesheet\" href=\"http://127.0.0.1:1/fonts.css\">"
+                "<style>@import url(http://127.0.0.1:1/more.css); body { font-family: 'Web Font' }"
+                " p { color: red }</style><script>document.title = 'ran';</script></head>"
+                "<body onload=\"document.title = 'loaded'\"><!--StartFragment-->"
+                "<p onclick=\"document.title = 'clicked'\">Neues vom Verein</p>"
+                "<p>Liebe Mitglieder, <a href=\" javascript:document.title = 'ran'\">hier</a></p>"
+                "<iframe src=\"http://127.0.0.1:1/frame.html\"></iframe>"
+                "<object data=\"http://127.0.0.1:1/film.swf\"></object>"
+                "<embed src=\"http://127.0.0.1:1/film.swf\">"
+                "<p>Gruss, %1der Vorstand</span></p><!--EndFragment--></body></html>")
+                .arg(green);
+        const QStringList absent = {"<link",  "<style",     "<script",     "<meta",
+                                    "<base",  "<title",     "<iframe",     "<object",
+                                    "<embed", "\\son\\w+=", "javascript:", "127\\.0\\.0\\.1"};
+        const QString newsletterText =
+            QStringLiteral("Neues vom Verein\nLiebe Mitglieder, hier\nGruss, der Vorstand");
+        const PasteCase cases[] = {
+            {"KeyLinkAndStyle", "Hallo gruen", small, false, {green + "gruen"}, absent},
+            {"MenuLinkAndStyle", "Hallo gruen", small, true, {green + "gruen"}, absent},
+            {"KeyNewsletter", newsletterText, newsletter, false, {green + "der Vorstand"}, absent},
+            {"MenuNewsletter", newsletterText, newsletter, true, {green + "der Vorstand"}, absent},
         };
         for (const PasteCase& paste : cases) {
             SCOPED_TRACE(paste.Name);
@@ -1324,6 +1385,18 @@ TEST_F(EditorWindowTest, APasteFromAnotherProgramLandsOnceAsOneUndoStep) {
     if (!OnX())
         GTEST_SKIP() << "another program's clipboard needs an X display";
     PasteEachWay(true);
+}
+
+// HTML holding a web style-sheet link with a style element pastes cleaned (PasteWebPages).
+TEST_F(EditorWindowTest, PastedHtmlIsCleanedAndTheEditorLives) {
+    PasteWebPages(false);
+}
+
+// The same copied in another program.
+TEST_F(EditorWindowTest, HtmlPastedFromAnotherProgramIsCleanedAndTheEditorLives) {
+    if (!OnX())
+        GTEST_SKIP() << "another program's clipboard needs an X display";
+    PasteWebPages(true);
 }
 
 // Ten megabytes copied in another program cross the clipboard off the window's thread.
