@@ -45,8 +45,11 @@ std::optional<TemplateFile> TemplateFileOf(const QString& fileName) {
     return std::nullopt;
 }
 
+// Folders too: one that stands where a template's file belongs is refused by its own name,
+// never copied over the local file.
 QStringList FileNames(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace

@@ -250,6 +250,10 @@ TEST_F(DataImportTest, AFileThatIsNoRegularFileOrTooLargeIsRefusedByName) {
         QFile::remove(path);
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     };
+    const auto folder = [](const QString& path) {
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    };
     const struct {
         const char* relative;
         std::function<void(const QString&)> plant;
@@ -259,6 +263,7 @@ TEST_F(DataImportTest, AFileThatIsNoRegularFileOrTooLargeIsRefusedByName) {
         {"data/signs/signs.dll", sparse, "Signatures"},
         {"data/templates/templates.dll", sparse, "Templates (Includes Schedule)"},
         {"data/templates/head_Weekly.dll", fifo, "Templates (Includes Schedule)"},
+        {"data/templates/head_Weekly.dll", folder, "Templates (Includes Schedule)"},
         {"data/templates/upgrades.dll", fifo, "Templates (Includes Schedule)"},
         {"data/templates/upgrades.dll", sparse, "Templates (Includes Schedule)"},
         {"data/signs/sign_Plain.dll", fifo, "Signatures"},
@@ -281,7 +286,7 @@ TEST_F(DataImportTest, AFileThatIsNoRegularFileOrTooLargeIsRefusedByName) {
             << result.Failed[0].toStdString();
         EXPECT_EQ(Read(target), local);
         EXPECT_EQ(Read(data.psPromptsFile), Read(korb + "/data/prompts.dll"));
-        QFile::remove(planted);
+        QFileInfo(planted).isDir() ? QDir(planted).removeRecursively() : QFile::remove(planted);
         WriteFile(planted, saved);
     }
 }
