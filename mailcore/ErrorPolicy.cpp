@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace Mailcore {
 
@@ -18,6 +19,10 @@ ErrorPolicy::Reporter& reporter() {
     static ErrorPolicy::Reporter current;
     return current;
 }
+
+// A worker's report that the application's thread has not shown yet.
+std::mutex waitingMutex;
+std::optional<QString> waitingReport;
 
 } // namespace
 
@@ -59,13 +64,26 @@ bool ErrorPolicy::Check(bool ok, const QString& step) {
         ReportAndExit(report);
     // A worker neither shows the report nor ends the program under the threads that still run:
     // the application's thread does both, and the worker goes no further meanwhile.
-    QMetaObject::invokeMethod(
-        app, [report] { ReportAndExit(report); }, Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(waitingMutex);
+        waitingReport = report;
+    }
+    QMetaObject::invokeMethod(app, &ErrorPolicy::ReportWaiting, Qt::QueuedConnection);
     std::mutex parked;
     std::condition_variable never;
     std::unique_lock lock(parked);
     for (;;)
         never.wait(lock);
+}
+
+void ErrorPolicy::ReportWaiting() {
+    std::optional<QString> report;
+    {
+        const std::lock_guard lock(waitingMutex);
+        report = waitingReport;
+    }
+    if (report)
+        ReportAndExit(*report);
 }
 
 } // namespace Mailcore

@@ -27,6 +27,11 @@ public:
     // where it is.
     static bool Check(bool ok, const QString& step);
 
+    // For the application's thread while it waits for a worker: a worker's failure that waits
+    // for this thread to report it is reported now and the program ends; without one, returns.
+    // A wait for a stopped worker would otherwise never end.
+    static void ReportWaiting();
+
     // Runs one step, turning an exception into a failure of that step.
     template <typename Step> static bool Run(const QString& step, Step&& body) {
         bool ok = false;

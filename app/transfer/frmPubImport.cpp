@@ -3,11 +3,13 @@
 #include "app/DialogKeys.h"
 #include "app/transfer/DataSetList.h"
 #include "foundation/ControlName.h"
+#include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/transfer/DataExport.h"
 #include "mailcore/transfer/DataImport.h"
 #include "mailcore/transfer/FolderLookup.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -168,11 +170,14 @@ void frmPubImport::done(int result) {
     closeWith_ = result;
 }
 
+// Under "/D" a failed import waits for this thread to report it: the wait reports it then.
 frmPubImport::~frmPubImport() {
     if (!import_)
         return;
     stop_ = true;
-    import_->wait();
+    constexpr int kLookMs = 100;
+    while (!import_->wait(QDeadlineTimer(kLookMs)))
+        Mailcore::ErrorPolicy::ReportWaiting();
     delete import_;
 }
 

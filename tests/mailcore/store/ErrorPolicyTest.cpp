@@ -3,8 +3,12 @@
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <cstdlib>
 
 using Mailcore::DataFolders;
 using Mailcore::ErrorPolicy;
@@ -24,6 +28,23 @@ TEST(ErrorPolicyTest, OnlyTheWholeCommandLineSlashDSurfacesFailures) {
     ErrorPolicy::Debug(false);
     EXPECT_FALSE(ErrorPolicy::Check(false, QStringLiteral("skipped")));
     EXPECT_FALSE(ErrorPolicy::Run(QStringLiteral("thrown"), []() -> bool { throw 1; }));
+}
+
+// A worker's failure under "/D" waits for the application's thread to report it: a wait of
+// that thread for the worker (a dialog that closes while its work runs) reports it and ends the
+// program, rather than wait for ever.
+TEST(ErrorPolicyTest, AWaitForAWorkerThatFailedEndsWithItsReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ErrorPolicy::Debug(true);
+            QThread* worker = QThread::create([] { ErrorPolicy::Check(false, "import"); });
+            worker->start();
+            while (!worker->wait(QDeadlineTimer(100)))
+                ErrorPolicy::ReportWaiting();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "Failed: import");
 }
 
 class ErrorPolicyStoreTest : public StoreHome {
