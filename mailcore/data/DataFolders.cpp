@@ -23,7 +23,6 @@ namespace Mailcore {
 namespace {
 
 constexpr QFile::Permissions FolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions FileMode = QFile::ReadOwner | QFile::WriteOwner;
 
 DataPaths& current() {
     static DataPaths paths;
@@ -81,19 +80,14 @@ void takeOver(const DataPaths& p) {
                        QStringLiteral("write AppDataPath"));
 }
 
+// The folders are the program's to work in; the files keep the modes they have: one the user
+// made read-only stays so (a write replaces it and keeps its mode), and one the program may not
+// read is named where it is read, never made readable unasked.
 void resetAttributes(const DataPaths& p) {
     const QString zelo = QFileInfo(p.DataFolder).absolutePath();
-    const QStringList inner{p.DataPath, p.psSignsPath, p.psTemplatesPath, p.psLogsPath,
-                            p.psZipsPath};
-    for (const QString& folder : QStringList{zelo, p.DataFolder} + inner)
+    for (const QString& folder : {zelo, p.DataFolder, p.DataPath, p.psSignsPath, p.psTemplatesPath,
+                                  p.psLogsPath, p.psZipsPath})
         ErrorPolicy::Check(makeNormal(folder, FolderMode), QStringLiteral("reset ") + folder);
-    ErrorPolicy::Check(makeNormal(p.MarkerFile, FileMode), QStringLiteral("reset ") + p.MarkerFile);
-    for (const QString& folder : inner) {
-        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
-        for (const QFileInfo& file : files)
-            ErrorPolicy::Check(makeNormal(file.filePath(), FileMode),
-                               QStringLiteral("reset ") + file.filePath());
-    }
 }
 
 } // namespace

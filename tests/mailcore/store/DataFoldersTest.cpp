@@ -143,23 +143,26 @@ TEST_F(DataFoldersTest, TakeOverIsSkippedWhenTheFlagIsSet) {
     EXPECT_EQ(Read(p.psSMTPFile), "");
 }
 
-TEST_F(DataFoldersTest, FilesOfTheDataFoldersBecomeWritableButDeeperOnesKeepTheirMode) {
+// The start opens the data folders to their owner and leaves every file's mode alone: a file
+// made read-only stays so, and one without any right stays unreadable, to be named where it is
+// read.
+TEST_F(DataFoldersTest, TheStartOpensTheFoldersAndLeavesFileModesAlone) {
     ASSERT_TRUE(DataFolders::InitDataFolders());
     const Mailcore::DataPaths& p = DataFolders::Paths();
     const QString top = p.psTemplatesPath + QStringLiteral("/head_a.dll");
-    const QString deep = p.psTemplatesPath + QStringLiteral("/sub/head_b.dll");
-    ASSERT_TRUE(QDir().mkpath(p.psTemplatesPath + QStringLiteral("/sub")));
     Write(top, "a");
-    Write(deep, "b");
     const QFile::Permissions readOnly = QFile::ReadOwner;
     ASSERT_TRUE(QFile::setPermissions(top, readOnly));
-    ASSERT_TRUE(QFile::setPermissions(deep, readOnly));
     ASSERT_TRUE(QFile::setPermissions(p.psSMTPFile, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(p.psOptionsFile, {}));
+    ASSERT_TRUE(QFile::setPermissions(p.psLogsPath, QFile::ReadOwner | QFile::ExeOwner));
 
     ASSERT_TRUE(DataFolders::InitDataFolders());
-    EXPECT_TRUE(QFile::permissions(top) & QFile::WriteOwner);
-    EXPECT_TRUE(QFile::permissions(p.psSMTPFile) & QFile::WriteOwner);
-    EXPECT_EQ(QFile::permissions(deep) & 0x7077, readOnly);
+    EXPECT_EQ(QFile::permissions(top) & 0x7077, readOnly);
+    EXPECT_EQ(QFile::permissions(p.psSMTPFile) & 0x7077, readOnly);
+    EXPECT_EQ(QFile::permissions(p.psOptionsFile) & 0x7077, QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(p.psLogsPath) & QFile::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(p.psOptionsFile, readOnly | QFile::WriteOwner));
 }
 
 } // namespace
