@@ -87,7 +87,7 @@ void QueueSender::SendQueuedTasks() {
         go = false;
         if (optionsUnread != optionsTold_) {
             run.log.Append(QStringLiteral("Error: "),
-                           optionsUnread + u' ' + Tip("OPTIONS_UNREAD_S"));
+                           optionsUnread + u' ' + Tip("SEND_OPTIONS_UNREAD_S"));
             qCritical("tavrels: %s", qUtf8Printable(optionsUnread));
         }
     }

@@ -51,7 +51,7 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
                                                      const SendSettings& settings) {
     // Unknown options are not the defaults: the user's proxy may be switched on.
     if (!settings.Unread.isEmpty()) {
-        Failure f = Plain("OPTIONS_UNREAD", Style::Exclamation);
+        Failure f = Plain("SEND_OPTIONS_UNREAD", Style::Exclamation);
         f.Reason = settings.Unread;
         return f;
     }

@@ -330,7 +330,7 @@ TEST_F(QueueSenderTest, OptionsThatCannotBeReadSendNothingAndKeepTheQueue) {
         sender.SendQueuedTasks();
         sender.SendQueuedTasks();
         EXPECT_TRUE(server.messages().isEmpty());
-        const QStringList errors = Log().filter("OPTIONS_UNREAD_S");
+        const QStringList errors = Log().filter("SEND_OPTIONS_UNREAD_S");
         ASSERT_EQ(errors.size(), 1) << Log().join('\n').toStdString();
         EXPECT_TRUE(errors[0].startsWith("Error: ") && errors[0].contains(options))
             << errors[0].toStdString();

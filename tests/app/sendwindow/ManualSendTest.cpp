@@ -819,7 +819,7 @@ TEST_F(ManualSendTest, OptionsThatCouldNotBeReadSendNothingAndSaySo) {
     Mailcore::Options::Shared().LoadAtStartup();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(options)) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].endsWith(Mailcore::Tips::GetTip(QStringLiteral("OPTIONS_UNREAD"))))
+    EXPECT_TRUE(boxes[0].endsWith(Mailcore::Tips::GetTip(QStringLiteral("SEND_OPTIONS_UNREAD"))))
         << boxes[0].toStdString();
     EXPECT_TRUE(server->messages().isEmpty());
 }
