@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -83,6 +85,31 @@ TEST(LanguageFilesTest, AFileThatDoesNotExistMeansTheOneBesideThePrograms) {
     Fundal::GenFuns().SetMenuCaption(bare.get(), "");
     EXPECT_EQ(bare->findChild<QAction*>("menfs")->text(),
               Fundal::APIFuns().ReadIni(CORVIMO_BIN_DIR "/menus.dll", "frmPubMain", "menfs"));
+}
+
+// The program's own language files name each key once in a section (keys match without
+// regard to case): a second line of a key would give one of the two texts to both uses.
+TEST(LanguageFilesTest, TheProgramsFilesNameEachKeyOnceInASection) {
+    for (const char* name : {"tips.dll", "menus.dll", "menutips.dll"}) {
+        SCOPED_TRACE(name);
+        QFile file(QStringLiteral(CORVIMO_BIN_DIR "/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString section;
+        QSet<QString> seen;
+        for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(u'[')) {
+                section = line;
+                continue;
+            }
+            const qsizetype equals = line.indexOf(u'=');
+            if (line.isEmpty() || line.startsWith(u';') || equals < 0)
+                continue;
+            const QString key = section + line.left(equals).trimmed().toLower();
+            EXPECT_FALSE(seen.contains(key)) << key.toStdString();
+            seen.insert(key);
+        }
+    }
 }
 
 // Set CORVIMO_FIXTURE_SHOT to a file name to look at the window with the program's own
