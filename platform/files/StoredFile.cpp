@@ -90,6 +90,8 @@ StoredFile::Result StoredFile::Read(const QString& fileName, Kind kind) {
             return {Status::Missing, {}, {}};
         if (error == EFBIG || error == NotRegular)
             return {Status::Refused, {}, Refusal(fileName, kind)};
+        // Named like a refusal: a file without read right is no missing file.
+        qWarning().noquote() << Unread(fileName, error);
         return {Status::Failed, {}, Unread(fileName, error)};
     }
     // No more than the limit, also when the file grows while it is read.
@@ -111,6 +113,7 @@ StoredFile::Result StoredFile::Read(const QString& fileName, Kind kind) {
         if (n < 0) {
             const int error = errno;
             ::close(fd);
+            qWarning().noquote() << Unread(fileName, error);
             return {Status::Failed, {}, Unread(fileName, error)};
         }
         if (n == 0 || bytes.size() > limit)

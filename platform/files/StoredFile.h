@@ -13,8 +13,9 @@ namespace Platform {
 // The one way a stored file is opened for reading. Only a regular file is read: the name is
 // opened without waiting (a pipe put in its place cannot hold the reader) and the opened file
 // is checked, so a link to a device, a pipe or a socket is refused as well; and only up to the
-// size its kind may have, so a huge file cannot take the memory. A refused file is named on
-// standard error; the caller names it in its log or box and skips it.
+// size its kind may have, so a huge file cannot take the memory. A refused file, and one that
+// is there but cannot be read, is named on standard error; the caller names it in its log or
+// box and skips it.
 class StoredFile {
 public:
     // What a file holds; each kind has its largest size (Limit).

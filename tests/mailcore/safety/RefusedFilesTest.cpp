@@ -26,7 +26,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace Mailcore;
 using Kind = Platform::StoredFile::Kind;
@@ -157,6 +160,44 @@ TEST_F(RefusedFiles, EachStoredFileIsRefusedByNameAndTheReaderGoesOnAsWithoutIt)
     const qint64 peak = Testing::PeakMb(QCoreApplication::applicationPid());
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 200);
+}
+
+// A stored file there without read right is named on standard error as a refused one is, and
+// its reader goes on as without it; root reads it all the same.
+TEST_F(RefusedFiles, AFileWithoutReadRightIsNamedAsARefusedOneIs) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const struct {
+        QString file;
+        std::function<void()> read;
+    } files[] = {
+        {Platform::RegistryStore::FilePath(),
+         [] {
+             Fundal::Registry().ReadRegKey(Fundal::Registry::HKEY_CURRENT_USER, "Software", "x");
+         }},
+        {paths.psOptionsFile,
+         [&] {
+             Platform::IniFile::Read(paths.psOptionsFile, "Other", "AppDataPath");
+         }},
+        {UserSettings::FilePath(),
+         [] {
+             UserSettings::Value("HelpBase");
+         }},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.file.toStdString());
+        QDir().mkpath(QFileInfo(file.file).path());
+        if (!QFileInfo::exists(file.file)) {
+            QFile made(file.file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFile::setPermissions(file.file, {}));
+        warnings().clear();
+        file.read();
+        EXPECT_TRUE(warnings().contains(Platform::StoredFile::Unread(file.file, EACCES)))
+            << warnings().join(u'\n').toStdString();
+        ASSERT_TRUE(QFile::setPermissions(file.file, QFile::ReadOwner | QFile::WriteOwner));
+    }
 }
 
 // A registry store that is refused is not replaced by a write either: the user's file (or
