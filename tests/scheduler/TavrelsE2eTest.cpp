@@ -445,7 +445,8 @@ TEST_F(TavrelsE2eTest, EachFileASendReadsIsRefusedByNameAndTheProgramGoesOn) {
         bool needed;        // without it the template cannot be sent: an error is logged instead
         const char* logged; // the start of the log line that names the file, if one does
     } files[] = {
-        {paths.psOptionsFile, Kind::Record, false, nullptr},
+        // Options unknown are not the defaults: the proxy they may switch on is not passed by.
+        {paths.psOptionsFile, Kind::Record, true, "Error: "},
         {paths.psSMTPFile, Kind::Record, false, "Notice: "},
         {paths.psMacrosFile, Kind::Record, false, "Error: "},
         {config + "/settings.ini", Kind::Record, false, nullptr},
