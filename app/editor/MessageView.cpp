@@ -10,8 +10,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <utility>
 
 namespace Tavrel {
 
@@ -55,13 +57,13 @@ TemplateData FieldsOf(const MainControls& controls, const MainMenus& menus) {
 
 } // namespace
 
-MessageView::MessageView(const MainControls& controls, const MainMenus& menus,
+MessageView::MessageView(const MainControls& controls, const MainMenus& menus, QString sourceText,
                          std::optional<RichBodyViews::Body> rich)
     : fields_(FieldsOf(controls, menus)), rich_(std::move(rich)) {
     if (fields_.PlainText)
         plainText_ = controls.utbContent->Text();
     else
-        sourceText_ = controls.utbSource->Text();
+        sourceText_ = std::move(sourceText);
 }
 
 MessageView MessageView::WithBody(std::optional<RichBodyViews::Body> rich) const {

@@ -19,8 +19,9 @@ struct MainControls;
 // given whatever the window shows by the time the body comes.
 class MessageView {
 public:
-    // rich: the rich body as read from its views, nothing when it could not be read (yet).
-    MessageView(const MainControls& controls, const MainMenus& menus,
+    // sourceText: the rich body's HTML source text (RichBodyViews::SourceText). rich: the rich
+    // body as read from its views, nothing when it could not be read (yet).
+    MessageView(const MainControls& controls, const MainMenus& menus, QString sourceText,
                 std::optional<RichBodyViews::Body> rich);
 
     // The same fields with the rich body as read later.

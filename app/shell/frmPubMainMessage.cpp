@@ -91,12 +91,12 @@ QAction* frmPubMain::OneByOneButton() const {
 }
 
 MessageView frmPubMain::Message() {
-    return MessageView(*controls_, *menus_, views_->Now());
+    return MessageView(*controls_, *menus_, views_->SourceText(), views_->Now());
 }
 
 void frmPubMain::WithMessage(CommandQueue::Kind kind,
                              std::function<void(const MessageView& message)> use) {
-    const MessageView taken(*controls_, *menus_, std::nullopt);
+    const MessageView taken(*controls_, *menus_, views_->SourceText(), std::nullopt);
     if (taken.Plain())
         return use(taken);
     const QString what =
