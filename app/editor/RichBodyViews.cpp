@@ -65,7 +65,7 @@ void RichBodyViews::Read(BodyRead done) {
                                  });
     };
     if (m_SourceLast)
-        return withText(m_Window.SourceBox.Text(), std::nullopt);
+        return withText(SourceText(), std::nullopt);
     const quint64 at = *m_Changes;
     m_Window.Editor.ReadDocument([alive, at, withText, done](const std::optional<QString>& html) {
         if (alive.expired())
@@ -78,7 +78,7 @@ void RichBodyViews::Read(BodyRead done) {
 
 void RichBodyViews::ReadHtml(std::function<void(const std::optional<QString>& html)> done) {
     if (m_SourceLast)
-        return done(m_Window.SourceBox.Text());
+        return done(SourceText());
     m_Window.Editor.ReadDocument(std::move(done));
 }
 
@@ -90,7 +90,7 @@ std::optional<RichBodyViews::Body> RichBodyViews::Now() {
 
 std::optional<RichBodyViews::Body> RichBodyViews::Last() const {
     if (m_SourceLast) {
-        const QString html = m_Window.SourceBox.Text();
+        const QString html = SourceText();
         if (m_Last && !m_LastAt && m_Last->Html == html)
             return m_Last;
         return Body{html, std::nullopt};
@@ -101,7 +101,7 @@ std::optional<RichBodyViews::Body> RichBodyViews::Last() const {
 }
 
 void RichBodyViews::EditorFromSource() {
-    m_Window.Editor.SetDocumentHtml(m_Window.SourceBox.Text());
+    m_Window.Editor.SetDocumentHtml(SourceText());
     Changed();
 }
 
@@ -110,7 +110,7 @@ void RichBodyViews::SourceFromEditor() {
     m_Window.Editor.ReadDocument(Guarded(m_Generation, [this](const std::optional<QString>& html) {
         if (!html)
             return;
-        m_Window.SourceBox.Text(*html);
+        SetSource(*html);
         ShowPreview(*html);
     }));
 }
@@ -131,7 +131,7 @@ void RichBodyViews::ShowPreview(const QString& html) {
 
 void RichBodyViews::LoadEditor(const Step& next) {
     Changed();
-    m_Window.Editor.LoadDocument(m_Window.SourceBox.Text(), Guarded(m_Generation, next));
+    m_Window.Editor.LoadDocument(SourceText(), Guarded(m_Generation, next));
 }
 
 void RichBodyViews::ReadEditor(const std::function<void(const QString& html)>& use,
@@ -167,7 +167,7 @@ void RichBodyViews::Switch(int tab, int previousTab) {
         break;
     case Source:
         if (previousTab == Design)
-            ReadEditor([this](const QString& html) { m_Window.SourceBox.Text(html); }, done);
+            ReadEditor([this](const QString& html) { SetSource(html); }, done);
         else
             done(true);
         break;
@@ -182,7 +182,7 @@ void RichBodyViews::Switch(int tab, int previousTab) {
         } else {
             ReadEditor(
                 [this](const QString& html) {
-                    m_Window.SourceBox.Text(html);
+                    SetSource(html);
                     ShowPreview(html);
                 },
                 done);
@@ -220,7 +220,13 @@ void RichBodyViews::Finish(int tab, int from, bool done) {
 }
 
 void RichBodyViews::Settle(int tab) {
+    if (m_Shown == Source && tab != Source)
+        m_Source = m_Window.SourceBox.Text();
     m_Shown = tab;
+    if (tab == Source && !m_BoxHolds) {
+        m_Window.SourceBox.Text(m_Source);
+        m_BoxHolds = true;
+    }
     if (tab == Design)
         m_SourceLast = false;
     else if (tab == Source)
@@ -241,9 +247,26 @@ void RichBodyViews::Load(const QString& html) {
     }
     m_Window.Editor.SetDocumentHtml(html);
     Changed();
-    m_Window.SourceBox.Text(html);
+    SetSource(html);
     if (m_Shown == Preview)
         ShowPreview();
+}
+
+QString RichBodyViews::SourceText() const {
+    // While Source shows, the user edits the box itself.
+    return m_Shown == Source && m_BoxHolds ? m_Window.SourceBox.Text() : m_Source;
+}
+
+// Laying out a large text takes seconds, so the box takes it only when it shows.
+void RichBodyViews::SetSource(const QString& html) {
+    m_Source = html;
+    if (m_Shown == Source) {
+        m_Window.SourceBox.Text(html);
+        m_BoxHolds = true;
+    } else if (m_BoxHolds) {
+        m_Window.SourceBox.Text(QString());
+        m_BoxHolds = false;
+    }
 }
 
 void RichBodyViews::EditorUpToDate() {

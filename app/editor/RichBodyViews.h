@@ -16,13 +16,14 @@ namespace Tavrel {
 class HtmlEditor;
 
 // The three views of a rich body: Design (the editor), Source (the HTML as text) and Preview
-// (a page shown from a file). The document is held twice, in the editor and in the source
-// box; a switch copies it from the view that was shown before. A copy from or into the editor
-// waits for the editor's answer without blocking: meanwhile the views take no input and a
-// further switch waits its turn; a copy that fails or times out takes nothing, the view shown
-// before comes back and the user is told. Whatever reads or replaces the document goes through
-// here, so it always meets the copy the user sees. The body as last read is kept, read again
-// shortly after each change, for the questions that cannot wait for the editor.
+// (a page shown from a file). The document is held twice, in the editor and as the source
+// text; a switch copies it from the view that was shown before. The source box takes the
+// source text only while Source shows, as laying out megabytes of text stops the window. A copy
+// from or into the editor waits for the editor's answer without blocking: meanwhile the views take
+// no input and a further switch waits its turn; a copy that fails or times out takes nothing, the
+// view shown before comes back and the user is told. Whatever reads or replaces the document goes
+// through here, so it always meets the copy the user sees. The body as last read is kept, read
+// again shortly after each change, for the questions that cannot wait for the editor.
 class RichBodyViews {
 public:
     enum Tab { Design = 0, Source = 1, Preview = 2 };
@@ -73,6 +74,8 @@ public:
     std::optional<Body> Now();
     // Puts a document into the editor and the source box alike; a shown preview shows it.
     void Load(const QString& html);
+    // The HTML source text; while Source shows, as the user edits it in the box.
+    QString SourceText() const;
     // Gives the editor the source text while that is the copy being edited, for the editor's
     // own commands such as printing.
     void EditorUpToDate();
@@ -87,6 +90,7 @@ private:
     void SourceFromEditor();
     void ShowPreview();
     void ShowPreview(const QString& html);
+    void SetSource(const QString& html);
     void Changed();
     void Refresh();
     // The asynchronous copies; each calls next with whether it copied.
@@ -100,6 +104,9 @@ private:
     Window m_Window;
     int m_Shown = Design;
     bool m_SourceLast = false;
+    QString m_Source;
+    // Whether the source box holds the source text (or the user's edits of it).
+    bool m_BoxHolds = false;
     std::optional<int> m_Target;
     // A switch asked for while another waited: the latest one.
     std::optional<int> m_Queued;

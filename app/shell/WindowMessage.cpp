@@ -56,11 +56,12 @@ TemplateData FieldsOf(const MainControls& controls, const MainMenus& menus) {
 } // namespace
 
 MessageView WindowMessage::Take(const MainControls& controls, const MainMenus& menus,
+                                const QString& sourceText,
                                 std::optional<RichBodyViews::Body> rich) {
     TemplateData fields = FieldsOf(controls, menus);
     const bool plain = fields.PlainText;
     return MessageView(std::move(fields), plain ? controls.utbContent->Text() : QString(),
-                       plain ? QString() : controls.utbSource->Text(), std::move(rich));
+                       plain ? QString() : sourceText, std::move(rich));
 }
 
 } // namespace Tavrel

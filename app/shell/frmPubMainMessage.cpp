@@ -92,12 +92,12 @@ QAction* frmPubMain::OneByOneButton() const {
 }
 
 MessageView frmPubMain::Message() {
-    return WindowMessage::Take(*controls_, *menus_, views_->Now());
+    return WindowMessage::Take(*controls_, *menus_, views_->SourceText(), views_->Now());
 }
 
 void frmPubMain::WithMessage(CommandQueue::Kind kind,
                              std::function<void(const MessageView& message)> use) {
-    const MessageView taken = WindowMessage::Take(*controls_, *menus_);
+    const MessageView taken = WindowMessage::Take(*controls_, *menus_, views_->SourceText());
     if (taken.Plain())
         return use(taken);
     const QString what =

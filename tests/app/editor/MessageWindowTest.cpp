@@ -216,6 +216,7 @@ TEST_F(MessageWindowTest, TheSaveQuestionComesOnlyForAChangedMessageAndCancelKee
 TEST_F(MessageWindowTest, ARichBodyWithOnlySourceTextAsksAndSaveSaysNeedInfo) {
     C().opt[8]->setChecked(true);
     Editor().document = "<p><img src=\"a.png\"></p>";
+    C().sst->setCurrentIndex(1);
     C().utbSource->Text("<p><img src=\"a.png\"></p>");
     main->SetChanged(true);
     prompter.boxAnswers = {Answer::Yes, Answer::Ok, Answer::No};

@@ -93,6 +93,7 @@ TEST(RichBodyViews, EachSwitchCopiesFromTheViewShownBefore) {
 
 TEST(RichBodyViews, PreviewShowsTheEditorsDocumentAndLeavingItCopiesNothing) {
     ViewsForm form;
+    form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
     form.source.Text("<P>From Source</P>");
     form.views.Switch(RichBodyViews::Preview, RichBodyViews::Source);
     EXPECT_EQ(form.PreviewText(), "<p>from source</p>") << "the editor's re-read document";
@@ -104,12 +105,12 @@ TEST(RichBodyViews, PreviewShowsTheEditorsDocumentAndLeavingItCopiesNothing) {
     EXPECT_EQ(form.editor.document, "<p>from source</p>");
     form.editor.document = "<p>typed in design</p>";
     form.views.Switch(RichBodyViews::Preview, RichBodyViews::Design);
-    EXPECT_EQ(form.source.Text(), "<p>typed in design</p>");
+    EXPECT_EQ(form.views.SourceText(), "<p>typed in design</p>");
     EXPECT_EQ(form.PreviewText(), "<p>typed in design</p>") << "every switch rewrites the file";
     EXPECT_EQ(form.previews.size(), 2);
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Preview);
     EXPECT_EQ(form.source.Text(), "<p>typed in design</p>");
-    EXPECT_EQ(form.designShown, QList<bool>({false, true, false, false}));
+    EXPECT_EQ(form.designShown, QList<bool>({false, false, true, false, false}));
 }
 
 TEST(RichBodyViews, FillingTheSourceBoxIsNoEdit) {
@@ -146,8 +147,27 @@ TEST(RichBodyViews, TheDocumentIsTheCopyOfTheViewEditedLast) {
     form.editor.document = "<p>next {Name}</p>";
     form.views.EditorEdited();
     EXPECT_EQ(form.Document(), "<p>next {Name}</p>");
-    EXPECT_EQ(form.source.Text(), "<p>next {Name}</p>");
+    EXPECT_EQ(form.views.SourceText(), "<p>next {Name}</p>");
     EXPECT_EQ(form.PreviewText(), "<p>next {Name}</p>");
+}
+
+// Laying out megabytes of text stops the window, so only a shown Source view holds it.
+TEST(RichBodyViews, TheSourceBoxHoldsTheTextOnlyWhileSourceShows) {
+    ViewsForm form;
+    form.views.Load("<P>Loaded</P>");
+    EXPECT_EQ(form.source.Text(), "");
+    EXPECT_EQ(form.views.SourceText(), "<P>Loaded</P>");
+    form.Show(RichBodyViews::Source);
+    EXPECT_EQ(form.source.Text(), "<p>loaded</p>");
+    form.source.Text("<p>edited</p>");
+    EXPECT_EQ(form.views.SourceText(), "<p>edited</p>");
+    form.Show(RichBodyViews::Preview);
+    EXPECT_EQ(form.views.SourceText(), "<p>edited</p>") << "the edit outlives the box";
+    EXPECT_EQ(form.Document(), "<p>edited</p>");
+    form.views.Load("<p>other</p>");
+    EXPECT_EQ(form.source.Text(), "") << "no stale text left behind";
+    form.Show(RichBodyViews::Source);
+    EXPECT_EQ(form.source.Text(), "<p>other</p>");
 }
 
 TEST(RichBodyViews, ASwitchCompletesWhenTheEditorAnswersAndTheLatestRequestFollows) {

@@ -1,0 +1,262 @@
+// links: tavrel_ui Qt6::Test
+// How long the main window stops when a large rich template is opened through the Open
+// Template box (its list previews the chosen row in the window, then Return opens it), and when
+// the body's Source and then Preview views are shown by a click on their tabs (the real window,
+// the real WebEngine pages). Each figure is the longest the window's thread went without
+// turning its event loop, seen by a 10 ms timer, from the key or click until the view shows the
+// whole body: the page holds the last paragraph, the source box has painted, the preview page
+// has loaded. The argument is the template's size in MiB.
+//
+//   QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bench/rich_views_bench
+//       --benchmark_counters_tabular=true (one line)
+#include "app/editor/WebHtmlEditor.h"
+#include "app/shell/MainControls.h"
+#include "app/shell/frmPubMain.h"
+#include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
+#include "mailcore/data/Tips.h"
+#include "mailcore/services/TemplateData.h"
+#include "mailcore/services/TemplateWriter.h"
+#include "platform/ui/MessageBoxSeam.h"
+#include "tests/app/support/NoTray.h"
+#include "unitext/UniText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kLimitMs = 10 * 60 * 1000;
+
+template <typename Done> bool RunUntil(Done done, qint64 limitMs = kLimitMs) {
+    QEventLoop loop;
+    QTimer look;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.hasExpired(limitMs))
+            loop.quit();
+    });
+    look.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// The longest gap between two turns of the window's event loop, seen by a 10 ms timer; it
+// ticks in the dialog's loop too.
+class LoopGap {
+public:
+    LoopGap() {
+        clock_.start();
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.elapsed();
+            longestMs_ = std::max(longestMs_, now - last_);
+            last_ = now;
+        });
+        tick_.start(10);
+    }
+    qint64 LongestMs() const { return std::max(longestMs_, clock_.elapsed() - last_); }
+
+private:
+    QElapsedTimer clock_;
+    QTimer tick_;
+    qint64 last_ = 0;
+    qint64 longestMs_ = 0;
+};
+
+// Whether a page's text holds the line, asked again each turn until it does.
+bool PageHolds(QWebEnginePage& page, const QString& line) {
+    bool held = false;
+    bool asking = false;
+    QTimer ask;
+    QObject::connect(&ask, &QTimer::timeout, [&] {
+        if (asking)
+            return;
+        asking = true;
+        page.runJavaScript(
+            QStringLiteral("document.body.textContent.indexOf(%1) >= 0").arg(u'"' + line + u'"'),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant& holds) {
+                asking = false;
+                held = held || holds.toBool();
+            });
+    });
+    ask.start(50);
+    const bool done = RunUntil([&held] { return held; });
+    // A late answer must not reach the gone locals.
+    RunUntil([&asking] { return !asking; }, 10000);
+    return done;
+}
+
+// Counts the paints of a widget.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~Paints() override { widget_.removeEventFilter(this); }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count_;
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+    int count_ = 0;
+};
+
+void ClickTab(Tavrel::MainControls& c, int tab) {
+    QTabBar* bar = c.sst->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+void RichViews(benchmark::State& state) {
+    const qsizetype bytes = state.range(0) * 1024 * 1024;
+    QStringList paragraphs;
+    qsizetype size = 0;
+    while (size < bytes) {
+        paragraphs << QStringLiteral("<p>Absatz %1: ein Absatz der großen Vorlage, mit Wörtern, "
+                                     "die ihn füllen.</p>")
+                          .arg(paragraphs.size() + 1);
+        size += paragraphs.last().size() + 1;
+    }
+    const QString last = QStringLiteral("Absatz %1:").arg(paragraphs.size());
+    Mailcore::TemplateData data;
+    data.Exists = true;
+    data.Subject = QStringLiteral("Big");
+    data.To = QStringLiteral("ann@example.org");
+    data.Content = QStringLiteral("<html><head></head><body>\n") + paragraphs.join(u'\n') +
+                   QStringLiteral("\n</body></html>");
+    if (!Mailcore::TemplateWriter(Mailcore::DataFolders::Paths().psTemplatesPath)
+             .Write(QStringLiteral("Big"), data)
+             .Written) {
+        state.SkipWithError("the template was not written");
+        return;
+    }
+    for (auto _ : state) {
+        Testing::NoTray tray;
+        Tavrel::frmPubMain main(&tray);
+        main.Form_Load();
+        main.show();
+        main.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main)) {
+            state.SkipWithError("the window did not show");
+            return;
+        }
+        Tavrel::MainControls& c = main.Controls();
+        auto& editor = static_cast<Tavrel::WebHtmlEditor&>(main.Editor());
+        QElapsedTimer clock;
+        clock.start();
+
+        // Ctrl+O, Return on the list once the box is up; the box runs its own loop meanwhile.
+        std::optional<LoopGap> gap(std::in_place);
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&drive] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QStringLiteral("frmPubTemplates") ||
+                !dialog->isVisible())
+                return;
+            drive.stop();
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Return);
+        });
+        drive.start(20);
+        QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+        drive.stop();
+        if (!c.opt[8]->isChecked() || !PageHolds(*editor.View()->page(), last)) {
+            state.SkipWithError("the template did not open in the rich body");
+            return;
+        }
+        state.counters["open_ms"] = double(gap->LongestMs());
+
+        auto* box = qobject_cast<QPlainTextEdit*>(c.utbSource->EditWidget());
+        if (!box) {
+            state.SkipWithError("the source box is no plain text editor");
+            return;
+        }
+        gap.emplace();
+        {
+            Paints paints(*box->viewport());
+            ClickTab(c, 1);
+            const int lines = int(paragraphs.size());
+            if (!RunUntil([&] {
+                    return box->isVisible() && box->blockCount() > lines && paints.Count() > 0;
+                })) {
+                state.SkipWithError("Source did not show the body");
+                return;
+            }
+            const int seen = paints.Count();
+            RunUntil([&] { return paints.Count() > seen; }, 500); // the next paint, if any
+        }
+        state.counters["source_ms"] = double(gap->LongestMs());
+
+        gap.emplace();
+        ClickTab(c, 2);
+        QWebEngineView* preview = nullptr;
+        bool loaded = false;
+        RunUntil([&] {
+            if (!preview && (preview = c.web->findChild<QWebEngineView*>()))
+                QObject::connect(preview, &QWebEngineView::loadFinished,
+                                 [&loaded](bool ok) { loaded = ok; });
+            return loaded;
+        });
+        if (!loaded || !PageHolds(*preview->page(), last)) {
+            state.SkipWithError("Preview did not show the body");
+            return;
+        }
+        state.counters["preview_ms"] = double(gap->LongestMs());
+        gap.reset();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        main.SetChanged(false);
+    }
+}
+
+} // namespace
+
+BENCHMARK(RichViews)->Arg(1)->Arg(4)->Arg(10)->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache").toLocal8Bit());
+    if (geteuid() == 0) // the renderer's sandbox cannot run as root
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    Mailcore::Tips::Folder(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang"));
+    if (!home.isValid() || !Mailcore::DataFolders::ResolvePaths() ||
+        !Mailcore::DataFolders::InitDataFolders())
+        return 2;
+    Mailcore::Options::Shared().LoadAtStartup();
+    // A question on the way is answered No, as a user in a hurry would.
+    Platform::MessageBoxSeam::SetHandler(
+        [](Platform::MessageBoxSeam::Style, const QString&, const QString&) {
+            return Platform::MessageBoxSeam::Answer::No;
+        });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
