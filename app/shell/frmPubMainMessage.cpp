@@ -2,10 +2,10 @@
 // account, sender, reply and date choices.
 #include "app/shell/frmPubMain.h"
 
+#include "app/FontFamilies.h"
 #include "app/Version.h"
 #include "app/editor/AttachmentList.h"
 #include "app/editor/DefaultSignature.h"
-#include "app/editor/FontFamilies.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/MessageView.h"
 #include "app/editor/RichBodyChanges.h"
