@@ -998,32 +998,55 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
 }
 
-// A new message with the default signature, switched to rich: what is typed first stands above
-// the signature, as in the plain body.
+// A new message with the default signature, switched to rich: what is typed first stands where
+// it stands in the plain body, on the signature's first line or on the empty line above it.
 TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
-    const auto& paths = Mailcore::DataFolders::Paths();
-    for (const auto& [path, content] :
-         {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
-                                         "\xEF\xBB\xBF-- \r\nSig"},
-          std::pair<QString, QByteArray>{paths.psSignsFile, "Short\r\n"}}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(content), content.size());
-    }
+    const struct {
+        const char* Name;
+        QByteArray Signature;
+        bool ByNew;  // File > New before the switch, else the message of the start
+        bool Return; // after "Anfang"
+        QString Rendered;
+    } cases[] = {
+        {"signature's first line", "-- \r\nSig", false, true,
+         QStringLiteral("Anfang\r\n-- \r\nSig")},
+        {"empty line above, at start", "\r\nMit Grüßen", false, false,
+         QStringLiteral("Anfang\r\nMit Grüßen")},
+        {"empty line above, after New", "\r\nMit Grüßen", true, false,
+         QStringLiteral("Anfang\r\nMit Grüßen")},
+        {"two empty lines above", "\r\n\r\n-- \r\nSig", true, false,
+         QStringLiteral("Anfang\r\n\r\n-- \r\nSig")},
+    };
     Option(QStringLiteral("Signature"), QStringLiteral("Default"), QStringLiteral("Short"));
     Option(QStringLiteral("Signature"), QStringLiteral("AutoAdd"), QStringLiteral("True"));
     Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
-    Start();
-    ASSERT_EQ(C().utbContent->Text(), QStringLiteral("-- \r\nSig"));
-    Click(C().opt[8]);
-    // Typed at once, where the keyboard is, as a user types right after the switch.
-    QWidget* typing = QApplication::focusWidget();
-    ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
-    QTest::keyClicks(typing, QStringLiteral("Anfang"));
-    QTest::keyClick(typing, Qt::Key_Return);
-    EXPECT_TRUE(Reaches([&] {
-        return Testing::RenderedText(Editor()) == QStringLiteral("Anfang\r\n-- \r\nSig");
-    })) << Testing::DocumentHtml(Editor()).toStdString();
+    const auto& paths = Mailcore::DataFolders::Paths();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto& [path, content] :
+             {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
+                                             Bom + c.Signature},
+              std::pair<QString, QByteArray>{paths.psSignsFile, "Short\r\n"}}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(content), content.size());
+        }
+        Start();
+        if (c.ByNew)
+            Keys(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(C().utbContent->Text(), QString::fromUtf8(c.Signature));
+        Click(C().opt[8]);
+        // Typed at once, where the keyboard is, as a user types right after the switch.
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
+        QTest::keyClicks(typing, QStringLiteral("Anfang"));
+        if (c.Return)
+            QTest::keyClick(typing, Qt::Key_Return);
+        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == c.Rendered; }))
+            << Testing::RenderedText(Editor()).toStdString() << "\n"
+            << Testing::DocumentHtml(Editor()).toStdString();
+        main.reset();
+    }
 }
 
 // Keys typed into the rich body reach the page on their own way: a Save or F5 given right
