@@ -164,6 +164,14 @@ void frmPubMain::TellPasteUnread() {
                        "did not hand it over in time. Nothing was pasted; please paste again."));
 }
 
+void frmPubMain::TellDropRefused(const QStringList& files) {
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+        QStringLiteral("Only pictures (PNG, JPEG, GIF, BMP, WebP or icons) can be dropped into "
+                       "the message. Not inserted:\n\n") +
+            files.join(u'\n'));
+}
+
 void frmPubMain::TellNoAnswer(const QString& consequence) {
     StatusPanel(Panel(1)).Show(MessageView::NoAnswerText(consequence));
 }
