@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -82,6 +83,8 @@ Q_SIGNALS:
     void DocumentChanged();
     // A paste found text on the clipboard that it could not read: nothing was pasted.
     void PasteUnread();
+    // Files dropped into the body that are no pictures: they were not inserted.
+    void DropRefused(const QStringList& files);
 
 private:
     QString m_Tag;

@@ -17,6 +17,7 @@ HtmlEditor& LazyHtmlEditor::Editor() const {
     connect(m_Editor, &HtmlEditor::MouseMoved, self, &HtmlEditor::MouseMoved);
     connect(m_Editor, &HtmlEditor::DocumentChanged, self, &HtmlEditor::DocumentChanged);
     connect(m_Editor, &HtmlEditor::PasteUnread, self, &HtmlEditor::PasteUnread);
+    connect(m_Editor, &HtmlEditor::DropRefused, self, &HtmlEditor::DropRefused);
     if (!m_Html.isEmpty())
         m_Editor->SetDocumentHtml(m_Html);
     self->m_Html.clear();

@@ -8,14 +8,17 @@
 #include "platform/ui/CommonDialogSeam.h"
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
+#include "smtp/InlineMedia.h"
 #include "smtp/PictureSource.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QOpenGLWidget>
 #include <QPrinter>
 #include <QScopedValueRollback>
@@ -1100,6 +1103,8 @@ bool WebHtmlEditor::Edits(const QKeyEvent& key) {
 
 bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_View) {
+        if (TakeFileDrop(*event))
+            return true;
         if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
             // Now, so keys given at once are seen, and again once the child is set up.
             WatchInput();
@@ -1110,6 +1115,8 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !m_View || !m_View->isAncestorOf(widget))
         return false; // the program's other input, seen while a document loads
+    if (watched == m_Input && TakeFileDrop(*event))
+        return true;
     // The window learns of input as it is given, not when a held piece reaches the page: a
     // click into the body makes the body the target of the window's own commands at once.
     const bool held = TakePaste(watched, *event) || HoldInput(watched, *event);
@@ -1215,6 +1222,76 @@ bool WebHtmlEditor::TakePaste(QObject* watched, QEvent& event) {
         PasteInTurn(true);
     }
     return true;
+}
+
+namespace {
+
+// The files a drag carries, when it carries files of this machine only.
+QStringList LocalFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+// Files dragged in from another program: the page would take them and insert nothing. Pictures
+// go in where they are dropped, as Insert > Picture puts them; the sender's own judge of what a
+// picture is decides, so what goes in also goes out inline. Other files are refused and named.
+bool WebHtmlEditor::TakeFileDrop(QEvent& event) {
+    const QEvent::Type type = event.type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto& drop = static_cast<QDropEvent&>(event);
+    const QStringList files = LocalFiles(drop.mimeData());
+    if (files.isEmpty())
+        return false;
+    // Taken here, so the drop comes and the user hears what became of it.
+    if (type != QEvent::Drop) {
+        drop.setDropAction(Qt::CopyAction);
+        drop.accept();
+        return true;
+    }
+    QStringList pictures, refused;
+    for (const QString& file : files)
+        (Qpx::InlineMedia::OfFile(file) == Qpx::InlineMedia::Kind::Picture ? pictures : refused)
+            << file;
+    if (pictures.isEmpty()) {
+        drop.setDropAction(Qt::IgnoreAction);
+        drop.ignore();
+    } else {
+        drop.setDropAction(Qt::CopyAction);
+        drop.accept();
+        InsertPictures(pictures, drop.position());
+    }
+    // Told once the drag has ended: a box inside it would keep the other program waiting.
+    if (!refused.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, refused] { Q_EMIT DropRefused(refused); }, Qt::QueuedConnection);
+    return true;
+}
+
+void WebHtmlEditor::InsertPictures(const QStringList& files, QPointF at) {
+    const qreal zoom = m_View->zoomFactor() > 0 ? m_View->zoomFactor() : 1;
+    QString script = QStringLiteral("(function (x, y) {"
+                                    " var r = document.caretRangeFromPoint(x, y);"
+                                    " if (!r) return;"
+                                    " var s = window.getSelection();"
+                                    " s.removeAllRanges(); s.addRange(r); })(%1, %2);\n")
+                         .arg(at.x() / zoom)
+                         .arg(at.y() / zoom) +
+                     QString::fromLatin1(kEnsureCaret);
+    for (const QString& file : files)
+        script += QStringLiteral("document.execCommand('insertImage', false, %1);\n")
+                      .arg(Js(Qpx::PictureSource::ReferenceTo(file)));
+    Edit(script);
+    Q_EMIT DocumentChanged();
 }
 
 void WebHtmlEditor::PasteInTurn(bool byKey) {

@@ -126,6 +126,8 @@ private:
     };
     void Replay(std::deque<HeldInput> held);
     bool TakePaste(QObject* watched, QEvent& event);
+    bool TakeFileDrop(QEvent& event);
+    void InsertPictures(const QStringList& files, QPointF at);
     // A paste of another program's clipboard, in turn with the calls; byKey: asked by Ctrl+V.
     // It lands where the selection was after the clicks given before it (clicksBefore).
     void PasteInTurn(bool byKey);

@@ -1,6 +1,6 @@
 // The options dialog's preferences and its shared row: Save, Restore, Close, Help and Test.
+#include "app/FontFamilies.h"
 #include "app/MainWindowServices.h"
-#include "app/editor/FontFamilies.h"
 #include "app/settings/ListRows.h"
 #include "app/settings/MessageKeys.h"
 #include "app/settings/PreferenceLimits.h"

@@ -257,6 +257,8 @@ public:
     void TellNoBody(const QString& consequence);
     // A box: a paste into the rich body got nothing from the clipboard it found text on.
     void TellPasteUnread();
+    // A box: files dropped into the rich body were no pictures and stay out.
+    void TellDropRefused(const QStringList& files);
 
     // Attachments, recipient boxes and sending.
 public:

@@ -119,6 +119,7 @@ void frmPubMain::ConnectRichBody() {
     connect(editor_, &HtmlEditor::KeyPressed, this, &frmPubMain::dhe_onkeypress);
     connect(editor_, &HtmlEditor::MouseMoved, this, &frmPubMain::dhe_onmousemove);
     connect(editor_, &HtmlEditor::PasteUnread, this, &frmPubMain::TellPasteUnread);
+    connect(editor_, &HtmlEditor::DropRefused, this, &frmPubMain::TellDropRefused);
 }
 
 void frmPubMain::EnableRichMenus(bool Enabled) {

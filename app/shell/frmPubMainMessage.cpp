@@ -2,10 +2,10 @@
 // account, sender, reply and date choices.
 #include "app/shell/frmPubMain.h"
 
+#include "app/FontFamilies.h"
 #include "app/Version.h"
 #include "app/editor/AttachmentList.h"
 #include "app/editor/DefaultSignature.h"
-#include "app/editor/FontFamilies.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/MessageView.h"
 #include "app/editor/RichBodyChanges.h"
@@ -163,6 +163,14 @@ void frmPubMain::TellPasteUnread() {
         Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
         QStringLiteral("The text on the clipboard could not be read: the program that copied it "
                        "did not hand it over in time. Nothing was pasted; please paste again."));
+}
+
+void frmPubMain::TellDropRefused(const QStringList& files) {
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+        QStringLiteral("Only pictures (PNG, JPEG, GIF, BMP, WebP or icons) can be dropped into "
+                       "the message. Not inserted:\n\n") +
+            files.join(u'\n'));
 }
 
 void frmPubMain::TellNoAnswer(const QString& consequence) {

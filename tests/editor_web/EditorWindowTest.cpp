@@ -18,6 +18,7 @@
 #include "platform/ui/FontDialogSeam.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "smtp/PictureSource.h"
 #include "tests/app/support/NoTray.h"
 #include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/TableShard.h"
@@ -1059,32 +1060,55 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
 }
 
-// A new message with the default signature, switched to rich: what is typed first stands above
-// the signature, as in the plain body.
+// A new message with the default signature, switched to rich: what is typed first stands where
+// it stands in the plain body, on the signature's first line or on the empty line above it.
 TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
-    const auto& paths = Mailcore::DataFolders::Paths();
-    for (const auto& [path, content] :
-         {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
-                                         "\xEF\xBB\xBF-- \r\nSig"},
-          std::pair<QString, QByteArray>{paths.psSignsFile, "Short\r\n"}}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(content), content.size());
-    }
+    const struct {
+        const char* Name;
+        QByteArray Signature;
+        bool ByNew;  // File > New before the switch, else the message of the start
+        bool Return; // after "Anfang"
+        QString Rendered;
+    } cases[] = {
+        {"signature's first line", "-- \r\nSig", false, true,
+         QStringLiteral("Anfang\r\n-- \r\nSig")},
+        {"empty line above, at start", "\r\nMit Grüßen", false, false,
+         QStringLiteral("Anfang\r\nMit Grüßen")},
+        {"empty line above, after New", "\r\nMit Grüßen", true, false,
+         QStringLiteral("Anfang\r\nMit Grüßen")},
+        {"two empty lines above", "\r\n\r\n-- \r\nSig", true, false,
+         QStringLiteral("Anfang\r\n\r\n-- \r\nSig")},
+    };
     Option(QStringLiteral("Signature"), QStringLiteral("Default"), QStringLiteral("Short"));
     Option(QStringLiteral("Signature"), QStringLiteral("AutoAdd"), QStringLiteral("True"));
     Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
-    Start();
-    ASSERT_EQ(C().utbContent->Text(), QStringLiteral("-- \r\nSig"));
-    Click(C().opt[8]);
-    // Typed at once, where the keyboard is, as a user types right after the switch.
-    QWidget* typing = QApplication::focusWidget();
-    ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
-    QTest::keyClicks(typing, QStringLiteral("Anfang"));
-    QTest::keyClick(typing, Qt::Key_Return);
-    EXPECT_TRUE(Reaches([&] {
-        return Testing::RenderedText(Editor()) == QStringLiteral("Anfang\r\n-- \r\nSig");
-    })) << Testing::DocumentHtml(Editor()).toStdString();
+    const auto& paths = Mailcore::DataFolders::Paths();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto& [path, content] :
+             {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
+                                             Bom + c.Signature},
+              std::pair<QString, QByteArray>{paths.psSignsFile, "Short\r\n"}}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(content), content.size());
+        }
+        Start();
+        if (c.ByNew)
+            Keys(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(C().utbContent->Text(), QString::fromUtf8(c.Signature));
+        Click(C().opt[8]);
+        // Typed at once, where the keyboard is, as a user types right after the switch.
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
+        QTest::keyClicks(typing, QStringLiteral("Anfang"));
+        if (c.Return)
+            QTest::keyClick(typing, Qt::Key_Return);
+        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == c.Rendered; }))
+            << Testing::RenderedText(Editor()).toStdString() << "\n"
+            << Testing::DocumentHtml(Editor()).toStdString();
+        main.reset();
+    }
 }
 
 // Keys typed into the rich body reach the page on their own way: a Save or F5 given right
@@ -1779,6 +1803,89 @@ TEST_F(EditorWindowTest, AnInsertGivenWhileALargePasteLandsGoesBetweenTheKeysAro
         EXPECT_TRUE(html.indexOf(QStringLiteral("Eins")) < pasted && pasted < before &&
                     before < insert && insert < after)
             << html.right(400).toStdString();
+    }
+}
+
+// Files dragged in from another program: a picture goes in where it is dropped, as Insert >
+// Picture puts it; any other file, whatever its name, is refused with a box that names it.
+TEST_F(EditorWindowTest, APictureFileDroppedIntoTheRichBodyGoesInWhereItIsDropped) {
+    QTemporaryDir files;
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    const QString picture = files.filePath(QStringLiteral("dot.png"));
+    ASSERT_TRUE(dot.save(picture));
+    const auto write = [&files](const char* name, const QByteArray& content) {
+        QFile file(files.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QString text = write("notes.txt", "kein Bild");
+    const QString named = write("fake.png", "kein Bild, nur der Name");
+    const struct {
+        const char* Name;
+        QStringList Dropped;
+        bool Taken; // the source sees Copy
+        QStringList Refused;
+    } cases[] = {
+        {"a picture", {picture}, true, {}},
+        {"a text file", {text}, false, {text}},
+        {"text named as a picture", {named}, false, {named}},
+        {"a picture and a text file", {picture, text}, true, {text}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        TypeInEditor(QStringLiteral("Eins"));
+        EditorKey(Qt::Key_Return);
+        QTest::keyClicks(EditorInput(), QStringLiteral("Zwei"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins\r\nZwei"; }));
+        const QPoint at = PastTheEndOf(QStringLiteral("Eins"));
+        ASSERT_FALSE(at.isNull());
+        boxes.clear();
+
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : c.Dropped)
+            urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        QWidget* input = EditorInput();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(input, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(input, &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(input, &drop);
+        EXPECT_EQ(drop.isAccepted() && drop.dropAction() == Qt::CopyAction, c.Taken);
+
+        // Typed after the drop, so the page has taken whatever the drop gave it.
+        QTest::keyClicks(input, QStringLiteral("!"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u'!'); }));
+        const QString html = Testing::DocumentHtml(Editor());
+        if (c.Taken) {
+            const QString img = QStringLiteral("<img src=\"") +
+                                Qpx::PictureSource::ReferenceTo(picture).toHtmlEscaped() + u'"';
+            EXPECT_EQ(html.count(QStringLiteral("<img")), 1) << html.toStdString();
+            const qsizetype pictureAt = html.indexOf(img);
+            EXPECT_TRUE(html.indexOf(u"Eins") < pictureAt && pictureAt < html.indexOf(u"Zwei"))
+                << html.toStdString();
+        } else {
+            EXPECT_FALSE(html.contains(QStringLiteral("<img"))) << html.toStdString();
+        }
+        if (c.Refused.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.isEmpty(); }, 10000));
+            EXPECT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.value(0).endsWith(u'\n' + c.Refused.join(u'\n')))
+                << boxes.value(0).toStdString();
+            EXPECT_FALSE(boxes.value(0).contains(picture));
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/editor/FontFamilies.h"
+#include "app/FontFamilies.h"
 
 #include <QFontDatabase>
 #include <QRegularExpression>
