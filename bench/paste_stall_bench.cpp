@@ -16,6 +16,7 @@
 //
 //   tests/support/display/on-xvfb.sh env QT_QPA_PLATFORM=xcb taskset -c 0,1
 //       build/bench/paste_stall_bench --benchmark_filter='/1/' (one line)
+#include "WindowBenchMain.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainMenus.h"
@@ -299,26 +300,5 @@ BENCHMARK(PasteStall)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + u"/data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache").toLocal8Bit());
-    if (geteuid() == 0) // the renderer's sandbox cannot run as root
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    Mailcore::Tips::Folder(QStringLiteral(CORVIMO_TEST_SUPPORT_DIR "/../../lang"));
-    if (!home.isValid() || !Mailcore::DataFolders::ResolvePaths() ||
-        !Mailcore::DataFolders::InitDataFolders())
-        return 2;
-    Mailcore::Options::Shared().LoadAtStartup();
-    // A question at start or on the way is answered No, as a user in a hurry would.
-    Platform::MessageBoxSeam::SetHandler(
-        [](Platform::MessageBoxSeam::Style, const QString&, const QString&) {
-            return Platform::MessageBoxSeam::Answer::No;
-        });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }
