@@ -16,7 +16,7 @@
 //
 //   tests/support/display/on-xvfb.sh env QT_QPA_PLATFORM=xcb taskset -c 0,1
 //       build/bench/paste_stall_bench --benchmark_filter='/1/' (one line)
-#include "WindowBenchMain.h"
+#include "WindowBench.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainMenus.h"
@@ -64,24 +64,6 @@ double LoadAverage() {
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
 }
 
-// Runs the window's own event loop until done holds or the limit passes, as the program does.
-template <typename Done> bool RunUntil(Done done, qint64 limitMs) {
-    QEventLoop loop;
-    QTimer look;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.hasExpired(limitMs))
-            loop.quit();
-    });
-    look.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-// Presses Alt+F on the window once a second from a thread of its own and times each press until
-// the File menu shows, which then closes again. A press waits for the one before it.
 class MenuProbe : public QObject {
 public:
     MenuProbe(QWidget& window, QMenu& menu) : window_(window), menu_(menu) {
@@ -153,27 +135,6 @@ private:
     qint64 longestMs_ = 0;
     int shown_ = 0;
     std::thread thread_;
-};
-
-// The longest gap between two turns of the window's event loop, seen by a 10 ms timer.
-class LoopGap {
-public:
-    LoopGap() {
-        clock_.start();
-        QObject::connect(&tick_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.elapsed();
-            longestMs_ = std::max(longestMs_, now - last_);
-            last_ = now;
-        });
-        tick_.start(10);
-    }
-    qint64 LongestMs() const { return longestMs_; }
-
-private:
-    QElapsedTimer clock_;
-    QTimer tick_;
-    qint64 last_ = 0;
-    qint64 longestMs_ = 0;
 };
 
 // Whether the page's text holds the given line, answered by the page; empty while it has not

@@ -9,7 +9,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bench/rich_views_bench
 //       --benchmark_counters_tabular=true (one line)
-#include "WindowBenchMain.h"
+#include "WindowBench.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/frmPubMain.h"
@@ -44,45 +44,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr qint64 kLimitMs = 10 * 60 * 1000;
-
-template <typename Done> bool RunUntil(Done done, qint64 limitMs = kLimitMs) {
-    QEventLoop loop;
-    QTimer look;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.hasExpired(limitMs))
-            loop.quit();
-    });
-    look.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-// The longest gap between two turns of the window's event loop, seen by a 10 ms timer; it
-// ticks in the dialog's loop too.
-class LoopGap {
-public:
-    LoopGap() {
-        clock_.start();
-        QObject::connect(&tick_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.elapsed();
-            longestMs_ = std::max(longestMs_, now - last_);
-            last_ = now;
-        });
-        tick_.start(10);
-    }
-    qint64 LongestMs() const { return std::max(longestMs_, clock_.elapsed() - last_); }
-
-private:
-    QElapsedTimer clock_;
-    QTimer tick_;
-    qint64 last_ = 0;
-    qint64 longestMs_ = 0;
-};
 
 // Whether a page's text holds the line, asked again each turn until it does.
 bool PageHolds(QWebEnginePage& page, const QString& line) {
