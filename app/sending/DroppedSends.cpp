@@ -41,6 +41,7 @@ bool DroppedSends::Record(const QStringList& sends) {
     // An earlier notice not yet shown is kept too.
     const bool kept = Platform::AtomicFile::Update(
         NoticeFile(), [&sends](const std::optional<QByteArray>& current) {
+            // Nothing only for a notice not there yet: one that cannot be read fails the update.
             QByteArray text = current.value_or(QByteArray());
             for (const QString& send : sends)
                 text += send.toUtf8() + "\r\n\r\n";

@@ -37,7 +37,6 @@ public:
     static constexpr std::chrono::seconds StopGrace{5};
 
     // gui: an object of the GUI thread that outlives the worker.
-    // content: the body as the window gave it when the send began.
     // fields: the message as the send was given it.
     MainSendHost(MainWindowServices& main, DialogOpener& dialogs, frmPubProgress& progress,
                  QObject* gui, const Mailcore::MessageFields& fields);

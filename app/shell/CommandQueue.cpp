@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
 #include <utility>
 
 namespace Tavrel {
@@ -40,16 +39,7 @@ void CommandQueue::Cancel(quint64 id) {
     Next();
 }
 
-bool CommandQueue::SendOwed() const {
-    const auto send = [](const Entry& entry) {
-        return entry.kind == Kind::Send;
-    };
-    return std::any_of(held_.begin(), held_.end(),
-                       [&](const auto& held) { return send(held.second); }) ||
-           std::any_of(waiting_.begin(), waiting_.end(), send);
-}
-
-QStringList CommandQueue::Drop() {
+QStringList CommandQueue::Sends() const {
     QStringList sends;
     for (const auto& [id, entry] : held_)
         if (entry.kind == Kind::Send)
@@ -57,6 +47,11 @@ QStringList CommandQueue::Drop() {
     for (const Entry& entry : waiting_)
         if (entry.kind == Kind::Send)
             sends << entry.what;
+    return sends;
+}
+
+QStringList CommandQueue::Drop() {
+    const QStringList sends = Sends();
     held_.clear();
     kept_.clear();
     waiting_.clear();

@@ -42,7 +42,7 @@ public:
     // A command given now runs now.
     bool Idle() const { return !Busy() && paused_ == 0 && waiting_.empty(); }
     // A send was given and has not started: held or waiting.
-    bool SendOwed() const;
+    bool SendOwed() const { return !Sends().isEmpty(); }
     // Every command held or waiting is dropped; nothing of it runs. The names of the sends
     // among them.
     QStringList Drop();
@@ -68,6 +68,8 @@ private:
 
     void Next();
     void RunWaiting();
+    // The names of the sends held or waiting.
+    QStringList Sends() const;
 
     std::map<quint64, Entry> held_;
     // Answers that came while paused, by id.

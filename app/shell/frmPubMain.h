@@ -316,6 +316,9 @@ private:
     // holds the window's other commands until then; what names a send.
     quint64 ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
                          const QString& what = {});
+    // How the send log names a send of the message now in the window, should an exit drop it;
+    // empty for any other command.
+    QString SendName(CommandQueue::Kind kind) const;
     // Runs command in its turn; the status line says when it waits.
     void InTurn(CommandQueue::Kind kind, std::function<void()> command);
     // A body format chosen while a command waits for the page is chosen again in its turn; the

@@ -100,13 +100,9 @@ void frmPubMain::WithMessage(CommandQueue::Kind kind,
     const MessageView taken = WindowMessage::Take(*controls_, *menus_, views_->SourceText());
     if (taken.Plain())
         return use(taken);
-    const QString what =
-        kind == CommandQueue::Kind::Send
-            ? DroppedSends::Describe(controls_->utbSubject->Text(), controls_->txt[0]->text())
-            : QString();
     ReadRichBody([taken, use = std::move(use)](
                      const std::optional<RichBodyViews::Body>& body) { use(taken.WithBody(body)); },
-                 kind, what);
+                 kind, SendName(kind));
 }
 
 // A busy page delays the command that needs the body; the status line says so while it waits.
@@ -138,12 +134,14 @@ void frmPubMain::InTurn(CommandQueue::Kind kind, std::function<void()> command) 
             "out once."));
         return;
     }
-    const QString what =
-        kind == CommandQueue::Kind::Send
-            ? DroppedSends::Describe(controls_->utbSubject->Text(), controls_->txt[0]->text())
-            : QString();
-    if (!commands_->Run(kind, std::move(command), what))
+    if (!commands_->Run(kind, std::move(command), SendName(kind)))
         TellEditorBusy();
+}
+
+QString frmPubMain::SendName(CommandQueue::Kind kind) const {
+    if (kind != CommandQueue::Kind::Send)
+        return {};
+    return DroppedSends::Describe(controls_->utbSubject->Text(), controls_->txt[0]->text());
 }
 
 void frmPubMain::TellEditorBusy() {

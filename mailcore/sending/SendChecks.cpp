@@ -31,11 +31,11 @@ bool NonAsciiLocalPart(const QString& entry) {
 }
 
 SendChecks::Failure NonAscii(const QString& entry, Field field) {
-    return {QStringLiteral("ASCII_LOCAL"), entry, Style::Exclamation, std::nullopt, field, {}};
+    return {QStringLiteral("ASCII_LOCAL"), entry, Style::Exclamation, std::nullopt, field};
 }
 
 SendChecks::Failure Plain(const char* key, Style style) {
-    return {QString::fromLatin1(key), std::nullopt, style, std::nullopt, std::nullopt, {}};
+    return {QString::fromLatin1(key), std::nullopt, style, std::nullopt, std::nullopt};
 }
 
 } // namespace
@@ -83,30 +83,18 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
                             Person{fields.ReplyTo, "REPLY", "INVALID_REPLY", Field::ReplyTo}}) {
         const QString value = SpaceTrim::Trim(p.text).toLower();
         if (value.isEmpty())
-            return Failure{QString::fromLatin1(p.emptyKey),
-                           std::nullopt,
-                           Style::Information,
-                           std::nullopt,
-                           p.field,
-                           {}};
+            return Failure{QString::fromLatin1(p.emptyKey), std::nullopt, Style::Information,
+                           std::nullopt, p.field};
         if (!AddressCheck::CheckAddr(value))
-            return Failure{QString::fromLatin1(p.invalidKey),
-                           value,
-                           Style::Exclamation,
-                           std::nullopt,
-                           p.field,
-                           {}};
+            return Failure{QString::fromLatin1(p.invalidKey), value, Style::Exclamation,
+                           std::nullopt, p.field};
         if (NonAsciiLocalPart(value))
             return NonAscii(value, p.field);
     }
     if (SpaceTrim::Trim(fields.To).isEmpty() && SpaceTrim::Trim(fields.CC).isEmpty() &&
         SpaceTrim::Trim(fields.BCC).isEmpty())
-        return Failure{QStringLiteral("NEED_RECEIVERS"),
-                       std::nullopt,
-                       Style::Information,
-                       std::nullopt,
-                       Field::To,
-                       {}};
+        return Failure{QStringLiteral("NEED_RECEIVERS"), std::nullopt, Style::Information,
+                       std::nullopt, Field::To};
     struct Box {
         const QString& text;
         const char* key;
@@ -116,12 +104,8 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
          {Box{fields.To, "INVALID_TO", Field::To}, Box{fields.CC, "INVALID_CC", Field::CC},
           Box{fields.BCC, "INVALID_BCC", Field::BCC}}) {
         if (const std::optional<QString> entry = FailingEntry(box.text))
-            return Failure{QString::fromLatin1(box.key),
-                           *entry,
-                           Style::Exclamation,
-                           std::nullopt,
-                           box.field,
-                           {}};
+            return Failure{QString::fromLatin1(box.key), *entry, Style::Exclamation, std::nullopt,
+                           box.field};
         std::optional<QString> nonAscii;
         Entries(box.text, [&nonAscii](QStringView entry) {
             if (NonAsciiLocalPart(entry.toString()))

@@ -23,7 +23,7 @@ public:
         std::optional<SendHost::OptionsTab> Options;
         std::optional<SendHost::Field> Focus;
         // Said before the key's text: what went wrong, naming the file.
-        QString Reason;
+        QString Reason = {};
 
         // "'value' text", or the key's text alone; after the reason, when there is one.
         QString Text() const;

@@ -14,7 +14,7 @@ struct SendSettings {
     QString OboInterval; // [Other] "OBO Interval": whole seconds
     // Why the options file could not be read, naming it: the options, the proxy among them,
     // are then unknown and nothing is sent. Empty when they were read.
-    QString Unread;
+    QString Unread = {};
 
     // The proxy line handed to a connection: empty unless proxy use is exactly "True".
     QString ActiveProxyLine() const;

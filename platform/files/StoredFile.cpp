@@ -23,6 +23,13 @@ void report(const QString& fileName, StoredFile::Kind kind) {
     qWarning().noquote() << StoredFile::Refusal(fileName, kind);
 }
 
+// Named like a refusal: a file without read right is no missing file.
+StoredFile::Result Failed(const QString& fileName, int error) {
+    const QString why = StoredFile::Unread(fileName, error);
+    qWarning().noquote() << why;
+    return {StoredFile::Status::Failed, {}, why};
+}
+
 } // namespace
 
 qint64 StoredFile::Limit(Kind kind) {
@@ -90,9 +97,7 @@ StoredFile::Result StoredFile::Read(const QString& fileName, Kind kind) {
             return {Status::Missing, {}, {}};
         if (error == EFBIG || error == NotRegular)
             return {Status::Refused, {}, Refusal(fileName, kind)};
-        // Named like a refusal: a file without read right is no missing file.
-        qWarning().noquote() << Unread(fileName, error);
-        return {Status::Failed, {}, Unread(fileName, error)};
+        return Failed(fileName, error);
     }
     // No more than the limit, also when the file grows while it is read.
     const qint64 limit = Limit(kind);
@@ -113,8 +118,7 @@ StoredFile::Result StoredFile::Read(const QString& fileName, Kind kind) {
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            qWarning().noquote() << Unread(fileName, error);
-            return {Status::Failed, {}, Unread(fileName, error)};
+            return Failed(fileName, error);
         }
         if (n == 0 || bytes.size() > limit)
             break;

@@ -1677,14 +1677,15 @@ TEST_F(AfterSendTest, ASendWaitingForThePageMailsTheMessageItWasGivenOnce) {
         }
         // The commands given after F5 ran after it, each on its own message.
         const QString edit = QStringLiteral("Corvimo - Edit \"%1\"");
-        if (c.after == After::OpenOther)
+        if (c.after == After::OpenOther) {
             EXPECT_EQ(main->Title(), edit.arg(u"Beta"));
-        if (c.after == After::PreviewOther)
+        } else if (c.after == After::PreviewOther) {
             EXPECT_EQ(main->Title(), edit.arg(u"Alpha"));
-        if (c.after == After::NewAndAddress)
+        } else if (c.after == After::NewAndAddress) {
             EXPECT_EQ(main->Title(), frmPubMain::NewMessageCaption());
-        if (c.after == After::PlainText)
+        } else if (c.after == After::PlainText) {
             EXPECT_TRUE(C().opt[9]->isChecked());
+        }
         const QList<Peers::ReceivedMail> mails = server.messages().mid(mailsBefore);
         if (ends) {
             EXPECT_TRUE(mails.isEmpty());

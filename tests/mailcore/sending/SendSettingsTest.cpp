@@ -9,9 +9,9 @@ using Mailcore::SendSettings;
 
 TEST(SendSettings, ProxyOnlyWhenUseIsExactlyTrue) {
     const QString line = QStringLiteral("Socks5\tproxy\t1080\tN\t\t\t/PSEND");
-    EXPECT_EQ((SendSettings{"True", line, {}, {}}).ActiveProxyLine(), line);
-    EXPECT_TRUE((SendSettings{"true", line, {}, {}}).ActiveProxyLine().isEmpty());
-    EXPECT_TRUE((SendSettings{"False", line, {}, {}}).ActiveProxyLine().isEmpty());
+    EXPECT_EQ((SendSettings{"True", line, {}}).ActiveProxyLine(), line);
+    EXPECT_TRUE((SendSettings{"true", line, {}}).ActiveProxyLine().isEmpty());
+    EXPECT_TRUE((SendSettings{"False", line, {}}).ActiveProxyLine().isEmpty());
 }
 
 // The scheduler reads the options file afresh, so a change made by the main program counts.
