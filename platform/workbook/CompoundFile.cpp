@@ -69,6 +69,8 @@ private:
     bool LoadFat() {
         QList<quint32> fatSectors;
         const quint32 count = U32(0x2C);
+        if (count > size_ / sector_) // more table sectors than the file holds
+            return false;
         for (int i = 0; i < HeaderFatEntries && quint32(fatSectors.size()) < count; ++i)
             fatSectors << U32(0x4C + 4 * i);
         const qint64 perSector = sector_ / 4 - 1;
