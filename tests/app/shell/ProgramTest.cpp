@@ -256,7 +256,12 @@ TEST_F(ProgramTest, ASessionEndDuringTheSplashEndsTheProgram) {
 // The most memory the started program may take while it refuses a file; reading the 2 GB file
 // would take ten times more. A sanitizer build adds its shadow memory and the quarantine of freed
 // blocks, which take the program past 230 MB there: it gets twice the room.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature) // clang names the sanitizer this way, GCC by __SANITIZE_ADDRESS__
+#if __has_feature(address_sanitizer)
+#define CORVIMO_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(CORVIMO_ADDRESS_SANITIZER)
 constexpr qint64 StartPeakMb = 400;
 #else
 constexpr qint64 StartPeakMb = 200;
