@@ -91,8 +91,13 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
         if (NonAsciiLocalPart(value))
             return NonAscii(value, p.field);
     }
-    if (SpaceTrim::Trim(fields.To).isEmpty() && SpaceTrim::Trim(fields.CC).isEmpty() &&
-        SpaceTrim::Trim(fields.BCC).isEmpty())
+    // A box of commas alone names nobody either.
+    const auto nobody = [](const QString& text) {
+        bool any = false;
+        Entries(text, [&any](QStringView) { return !(any = true); });
+        return !any;
+    };
+    if (nobody(fields.To) && nobody(fields.CC) && nobody(fields.BCC))
         return Failure{QStringLiteral("NEED_RECEIVERS"), std::nullopt, Style::Information,
                        std::nullopt, Field::To};
     struct Box {

@@ -113,6 +113,16 @@ TEST_F(SendChecksTest, FirstFailureInFixedOrder) {
          Style::Information,
          {},
          Field::To},
+        {"commas alone in To and CC",
+         [](auto& f, auto&) {
+             f.To = ",";
+             f.CC = " , ";
+         },
+         "NEED_RECEIVERS",
+         {},
+         Style::Information,
+         {},
+         Field::To},
         {"two trailing commas",
          [](auto& f, auto&) { f.To = "a@example.org,,"; },
          "INVALID_TO",
@@ -216,9 +226,10 @@ TEST_F(SendChecksTest, AcceptedForms) {
              f.To.clear();
              f.CC = "c@example.org";
          }},
-        {"only a comma",
+        {"a comma in To, an entry in BCC",
          [](auto& f, auto&) {
              f.To = ",";
+             f.BCC = "b@example.org,";
          }},
         {"non-ASCII domain",
          [](auto& f, auto&) {

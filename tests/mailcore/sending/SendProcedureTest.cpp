@@ -207,15 +207,18 @@ TEST_F(SendProcedureTest, BulkNotAcceptedIsLoggedAndShown) {
     EXPECT_EQ(procedure->psmt(), nullptr);
 }
 
-TEST_F(SendProcedureTest, OnlyACommaSendsNothingAndSaysSo) {
-    fields.OneByOne = true;
-    fields.To = QStringLiteral(",");
-    std::unique_ptr<SendProcedure> procedure = Procedure();
-    const SendProcedure::Result result = procedure->Run(fields);
-    EXPECT_EQ(result.total, 0);
-    EXPECT_EQ(host.boxes, QStringList{u"0:Total of 0 message(s) sent successfully!"_qs});
-    const QStringList log = Log();
-    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("Total of 0 message(s) could not be sent"));
+// A comma names nobody: the send asks for a recipient, as for empty boxes, and logs nothing.
+TEST_F(SendProcedureTest, OnlyACommaAsksForARecipient) {
+    for (const bool oneByOne : {true, false}) {
+        fields.OneByOne = oneByOne;
+        fields.To = QStringLiteral(",");
+        host.boxes.clear();
+        std::unique_ptr<SendProcedure> procedure = Procedure();
+        EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Refused);
+        EXPECT_EQ(host.boxes, QStringList{u"0:"_qs + Mailcore::Tips::GetTip(u"NEED_RECEIVERS"_qs)});
+        EXPECT_TRUE(Log().isEmpty());
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
 }
 
 TEST_F(SendProcedureTest, FolderThatCannotBeArchivedEndsRunBeforeDelivery) {
