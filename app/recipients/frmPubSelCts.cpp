@@ -5,7 +5,9 @@
 #include "app/recipients/SortedList.h"
 #include "app/recipients/frmPubSelSheets.h"
 #include "foundation/APIFuns.h"
+#include "mailcore/recipients/RecipientEntry.h"
 #include "mailcore/recipients/RecipientFile.h"
+#include "mailcore/sending/SendChecks.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
@@ -32,33 +34,10 @@ QString SeparatorName(const QString& separator) {
     return separator == u"\t" ? QStringLiteral("{Tab}") : u'"' + separator + u'"';
 }
 
-// The bracketed addresses a box holds: each "<" up to the next ">", lower-cased.
-void AddBracketed(QSet<QString>& held, const QString& text) {
-    const QString lower = text.toLower();
-    for (qsizetype open = lower.indexOf(u'<'); open >= 0; open = lower.indexOf(u'<', open + 1)) {
-        const qsizetype close = lower.indexOf(u'>', open);
-        if (close < 0)
-            break;
-        held.insert(lower.mid(open, close - open + 1));
-    }
-}
-
-// A row's address part as the duplicate test takes it: "<" and the text from its first " <"
-// up to its next " <" or its end; a row without a name is its address, in brackets.
-QString BracketedPart(const QString& row) {
-    const qsizetype start = row.indexOf(QStringLiteral(" <"));
-    if (start < 0)
-        return u'<' + row.toLower() + u'>';
-    const qsizetype next = row.indexOf(QStringLiteral(" <"), start + 2);
-    return u'<' + row.mid(start + 2, next < 0 ? -1 : next - start - 2).toLower();
-}
-
-// What a merged row adds to the held addresses.
-void AddRow(QSet<QString>& held, const QString& row) {
-    if (row.contains(u'<'))
-        AddBracketed(held, row);
-    else
-        held.insert(BracketedPart(row));
+// The address an entry of a box or a candidate row names, as the merge compares it: without
+// letter case.
+QString MergeKey(QStringView entry) {
+    return Mailcore::RecipientEntry::Address(entry).toString().toLower();
 }
 
 } // namespace
@@ -317,23 +296,26 @@ void frmPubSelCts::sbtDel_Click() {
 void frmPubSelCts::MergeList(const SortedList* list, int box) {
     QString text = main_.RecipientText(box);
     QSet<QString> held;
-    AddBracketed(held, text);
+    Mailcore::SendChecks::Entries(text, [&held](QStringView entry) {
+        held.insert(MergeKey(entry));
+        return true;
+    });
     const QStringList rows = list->Rows();
     bool blank = text.trimmed().isEmpty();
     for (const QString& row : rows) {
+        const QString key = MergeKey(row);
         if (blank) {
             text = row;
             blank = row.trimmed().isEmpty();
-            AddRow(held, row);
+            held.insert(key);
             continue;
         }
-        const QString part = BracketedPart(row);
-        if (held.contains(part))
+        if (held.contains(key))
             continue;
         // Two appends: a builder expression would reserve the exact size at every row.
         text.append(QStringLiteral(", "));
         text.append(row);
-        AddRow(held, row);
+        held.insert(key);
     }
     if (text != main_.RecipientText(box))
         main_.SetRecipientText(box, text);

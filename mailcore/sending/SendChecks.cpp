@@ -3,6 +3,7 @@
 
 #include "mailcore/data/AddressCheck.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/recipients/RecipientEntry.h"
 #include "smtp/MailAddress.h"
 
 namespace Mailcore {
@@ -19,15 +20,9 @@ QStringView WithoutTrailingComma(QStringView text) {
     return s.endsWith(u',') ? s.chopped(1) : s;
 }
 
-// The address of an entry, without a display name before "<".
-QString BareAddress(const QString& entry) {
-    const qsizetype open = entry.indexOf(u'<');
-    return open < 0 ? entry : entry.mid(open + 1).chopped(entry.endsWith(u'>') ? 1 : 0);
-}
-
 // Such an address would need SMTPUTF8, which the sender does not offer.
 bool NonAsciiLocalPart(const QString& entry) {
-    return Qpx::MailAddress::HasNonAsciiLocalPart(BareAddress(entry));
+    return Qpx::MailAddress::HasNonAsciiLocalPart(RecipientEntry::Address(entry).toString());
 }
 
 SendChecks::Failure NonAscii(const QString& entry, Field field) {

@@ -296,8 +296,10 @@ TEST_F(frmPubSelCtsTest, CopyRemoveAndDoubleClicks) {
     EXPECT_EQ(dialog->lstBCC()->count(), 2);
 }
 
-TEST_F(frmPubSelCtsTest, MergeAppendsRowsTheBoxesLackInBracketedForm) {
-    main.recipients = {"", "ann@example.com", "Ann <ANN@example.com>"};
+// A row whose address a box holds already, bare, bracketed, in other letter case or behind a
+// quoted name, is not appended again.
+TEST_F(frmPubSelCtsTest, MergeAppendsOnlyAddressesTheBoxLacks) {
+    main.recipients = {"", "ann@example.com", "\"Lee, Ann\" <ANN@Example.com>"};
     auto dialog = Dialog();
     const QStringList rows{"Ann <ann@example.com>", "Bob <bob@example.com>"};
     dialog->lstTo()->AddRows(rows);
@@ -305,8 +307,8 @@ TEST_F(frmPubSelCtsTest, MergeAppendsRowsTheBoxesLackInBracketedForm) {
     dialog->lstBCC()->AddRows(rows);
     dialog->sbtOK()->click();
     EXPECT_EQ(main.recipients[0], "Ann <ann@example.com>, Bob <bob@example.com>");
-    EXPECT_EQ(main.recipients[1], "ann@example.com, Ann <ann@example.com>, Bob <bob@example.com>");
-    EXPECT_EQ(main.recipients[2], "Ann <ANN@example.com>, Bob <bob@example.com>");
+    EXPECT_EQ(main.recipients[1], "ann@example.com, Bob <bob@example.com>");
+    EXPECT_EQ(main.recipients[2], "\"Lee, Ann\" <ANN@Example.com>, Bob <bob@example.com>");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
