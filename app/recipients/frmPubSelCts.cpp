@@ -7,7 +7,6 @@
 #include "foundation/APIFuns.h"
 #include "mailcore/recipients/RecipientEntry.h"
 #include "mailcore/recipients/RecipientFile.h"
-#include "mailcore/sending/SendChecks.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
@@ -296,7 +295,7 @@ void frmPubSelCts::sbtDel_Click() {
 void frmPubSelCts::MergeList(const SortedList* list, int box) {
     QString text = main_.RecipientText(box);
     QSet<QString> held;
-    Mailcore::SendChecks::Entries(text, [&held](QStringView entry) {
+    Mailcore::RecipientEntry::Entries(text, [&held](QStringView entry) {
         held.insert(MergeKey(entry));
         return true;
     });

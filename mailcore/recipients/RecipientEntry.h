@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
+
+#include <functional>
 
 namespace Mailcore {
 
@@ -8,9 +11,20 @@ namespace Mailcore {
 // angle brackets.
 class RecipientEntry {
 public:
+    // Visits the entries of a To, CC or BCC text in the order typed, each as the contact rule
+    // takes it, while visit gives true. No list of them is made: a text may hold a hundred
+    // thousand. "," separates, one trailing comma is ignored, a lone entry is not trimmed
+    // again; a comma inside a name in double quotes at the start of an entry does not separate.
+    static void Entries(QStringView text, const std::function<bool(QStringView)>& visit);
     // The address: from the first "<" to a closing ">" at the end, without both; the whole
     // entry when it holds no "<".
     static QStringView Address(QStringView entry);
+    // A display name wholly in double quotes without them, "\\x" read as x; any other name as
+    // it stands.
+    static QString Unquoted(QStringView name);
+    // Where a name in double quotes at from ends: the position after its closing quote; -1 when
+    // text holds no closing quote.
+    static qsizetype QuotedEnd(QStringView text, qsizetype from);
 };
 
 } // namespace Mailcore

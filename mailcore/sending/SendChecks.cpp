@@ -14,12 +14,6 @@ using Field = SendHost::Field;
 using Style = SendHost::Style;
 using Tab = SendHost::OptionsTab;
 
-// The text trimmed, one trailing comma removed; not trimmed again after that.
-QStringView WithoutTrailingComma(QStringView text) {
-    const QStringView s = SpaceTrim::Trim(text);
-    return s.endsWith(u',') ? s.chopped(1) : s;
-}
-
 // Such an address would need SMTPUTF8, which the sender does not offer.
 bool NonAsciiLocalPart(const QString& entry) {
     return Qpx::MailAddress::HasNonAsciiLocalPart(RecipientEntry::Address(entry).toString());
@@ -89,7 +83,7 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
     // A box of commas alone names nobody either.
     const auto nobody = [](const QString& text) {
         bool any = false;
-        Entries(text, [&any](QStringView) { return !(any = true); });
+        RecipientEntry::Entries(text, [&any](QStringView) { return !(any = true); });
         return !any;
     };
     if (nobody(fields.To) && nobody(fields.CC) && nobody(fields.BCC))
@@ -107,7 +101,7 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
             return Failure{QString::fromLatin1(box.key), *entry, Style::Exclamation, std::nullopt,
                            box.field};
         std::optional<QString> nonAscii;
-        Entries(box.text, [&nonAscii](QStringView entry) {
+        RecipientEntry::Entries(box.text, [&nonAscii](QStringView entry) {
             if (NonAsciiLocalPart(entry.toString()))
                 nonAscii = entry.toString();
             return !nonAscii;
@@ -120,26 +114,12 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
 
 std::optional<QString> SendChecks::FailingEntry(const QString& text) {
     std::optional<QString> failing;
-    Entries(text, [&failing](QStringView entry) {
+    RecipientEntry::Entries(text, [&failing](QStringView entry) {
         if (!AddressCheck::CheckAddr(entry.toString()))
             failing = entry.toString();
         return !failing;
     });
     return failing;
-}
-
-void SendChecks::Entries(QStringView text, const std::function<bool(QStringView)>& visit) {
-    const QStringView s = WithoutTrailingComma(text);
-    if (s.isEmpty())
-        return;
-    if (!s.contains(u',')) { // a lone entry is not trimmed again
-        visit(s);
-        return;
-    }
-    for (const QStringView part : s.tokenize(u',')) {
-        if (!visit(SpaceTrim::Trim(part)))
-            return;
-    }
 }
 
 } // namespace Mailcore

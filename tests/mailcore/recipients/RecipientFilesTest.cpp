@@ -179,13 +179,14 @@ TEST_F(RecipientFilesTest, QuotedFieldsAndNamesTheBoxesCannotHold) {
         EXPECT_EQ(Read(c.name, c.mode, c.separator), c.rows);
         EXPECT_EQ(refused, c.refused);
     }
-    // A name that starts with a quote is written so that it reads back whole.
+    // A name wholly in quotes is written without them; one that only starts with a quote is
+    // written so that it reads back whole.
     const QString quoted = "\"Nan\" <nan@example.com>, \"Bo\" Lee <bo@example.com>";
     ASSERT_EQ(RecipientWriter::Write(Path("back.csv"), quoted), RecipientWriter::Result::Written);
     EXPECT_EQ(ReadAll(Path("back.csv")),
-              "\"\"\"Nan\"\"\",nan@example.com\r\n\"\"\"Bo\"\" Lee\",bo@example.com\r\n");
+              "Nan,nan@example.com\r\n\"\"\"Bo\"\" Lee\",bo@example.com\r\n");
     EXPECT_EQ(Read("back.csv", "2", ","),
-              QStringList({"\"Nan\" <nan@example.com>", "\"Bo\" Lee <bo@example.com>"}));
+              QStringList({"Nan <nan@example.com>", "\"Bo\" Lee <bo@example.com>"}));
 
     // A name cell with a line break (Alt+Enter), and one with a comma.
     for (const char* name : {"names.xlsx", "names.xls"}) {

@@ -130,6 +130,13 @@ TEST_F(SendChecksTest, FirstFailureInFixedOrder) {
          Style::Exclamation,
          {},
          Field::To},
+        {"a quote that never closes is plain text",
+         [](auto& f, auto&) { f.To = "\"Smith, john@example.org"; },
+         "INVALID_TO",
+         "\"Smith",
+         Style::Exclamation,
+         {},
+         Field::To},
         {"semicolon is no separator",
          [](auto& f, auto&) { f.To = "a@example.org;b@example.org"; },
          "INVALID_TO",
@@ -225,6 +232,10 @@ TEST_F(SendChecksTest, AcceptedForms) {
          [](auto& f, auto&) {
              f.To.clear();
              f.CC = "c@example.org";
+         }},
+        {"a comma inside a quoted name",
+         [](auto& f, auto&) {
+             f.To = "\"Smith, John\" <john@example.org>, b@example.org";
          }},
         {"a comma in To, an entry in BCC",
          [](auto& f, auto&) {
