@@ -169,10 +169,18 @@ void frmPubSelCts::ReadRecipientsFile() {
     }
     QStringList refused;
     std::optional<QString> seeming;
-    const Mailcore::RecipientReader reader([this](const QString& text) { SetStatus(text); },
-                                           [&refused](const QString& row) { refused << row; },
-                                           [&seeming](const QString& found) { seeming = found; });
+    QStringList longLines;
+    const Mailcore::RecipientReader reader(
+        [this](const QString& text) { SetStatus(text); },
+        [&refused](const QString& row) { refused << row; },
+        [&seeming](const QString& found) { seeming = found; },
+        [&longLines](qsizetype number, const QString& start) {
+            longLines << QStringLiteral("line %1: %2...").arg(number).arg(start);
+        });
     lstAll_->AddRows(reader.ReadText(path, mode, separator));
+    if (!longLines.isEmpty())
+        Exclaim(u'\'' + path + QStringLiteral("' ") + Tip(QStringLiteral("LINE_TOO_LONG")) + u'\n' +
+                longLines.join(u'\n'));
     TellRefused(path, refused);
     if (seeming)
         TellUnsplit(path, separator, *seeming);

@@ -261,6 +261,24 @@ TEST_F(frmPubSelCtsTest, OpenedFilesAreReadAsShownAndWhatIsNotReadIsTold) {
     EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
 }
 
+// A line over 32 MB is left out and named in a box; the lines around it are read.
+TEST_F(frmPubSelCtsTest, ALineOverTheLimitIsNamedAndTheOthersAreRead) {
+    QByteArray bytes = "Ann\tann@example.com\r\n";
+    bytes += QByteArray(32 * 1024 * 1024 + 1, 'x');
+    bytes += "\r\nBob\tbob@example.com\r\n";
+    WriteAll(Path("long.txt"), bytes);
+    bytes.clear();
+    auto dialog = ShownDialog();
+    prompter.files = {Path("long.txt")};
+    prompter.typed = {"2"};
+    Key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(prompter.Take().last(), "Exclamation: '" + Path("long.txt") +
+                                          "' LINE_TOO_LONG\nline 2: " + QString(60, u'x') + "...");
+    EXPECT_EQ(dialog->lstAll()->Rows(),
+              QStringList({"Ann <ann@example.com>", "Bob <bob@example.com>"}));
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+}
+
 TEST_F(frmPubSelCtsTest, CopyRemoveAndDoubleClicks) {
     auto dialog = Dialog();
     dialog->MoveSelectedRecipients("T");

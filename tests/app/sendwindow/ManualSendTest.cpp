@@ -692,7 +692,7 @@ TEST_F(ManualSendTest, SelectedRecipientsTheBoxHoldsAreMailedOnce) {
     c.opt[9]->setChecked(true);
     c.utbContent->Text(QStringLiteral("Hello"));
     const QString held = QStringLiteral(
-        "ann@example.org, Bob <bob@example.org>, CY@EXAMPLE.ORG, \"Dee Day\" <Dee@Example.Org>");
+        "ann@example.org, Bob <bob@example.org>, CY@EXAMPLE.ORG, \"Day, Dee\" <Dee@Example.Org>");
     c.txt[0]->setText(held);
     c.txt[1]->setText(QStringLiteral("Ann <ann@example.org>"));
     const QString txt = files.filePath("people.txt");

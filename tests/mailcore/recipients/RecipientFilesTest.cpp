@@ -134,10 +134,10 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
     Read("status.txt", "2", "\t");
     EXPECT_EQ(statuses, QStringList{"Adding Ann Lee < ann@example.com >..."});
     EXPECT_TRUE(Read("missing.txt", "2", "\t").isEmpty());
-    // A line above the readers' limit refuses the whole file, its good lines too.
+    // A line above the readers' limit is left out; the good lines are read.
     WriteAll(Path("huge.txt"),
              "Ann\tann@example.com\r\n" + QByteArray(Platform::TextLimit::MaxLineBytes + 1, 'x'));
-    EXPECT_TRUE(Read("huge.txt", "2", "\t").isEmpty());
+    EXPECT_EQ(Read("huge.txt", "2", "\t"), QStringList{"Ann <ann@example.com>"});
 }
 
 // Quoted fields as spreadsheet programs write them: one field each, "" a quote, line breaks
