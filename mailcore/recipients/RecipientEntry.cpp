@@ -14,33 +14,42 @@ QStringView WithoutTrailingComma(QStringView text) {
 
 } // namespace
 
-void RecipientEntry::Entries(QStringView text, const std::function<bool(QStringView)>& visit) {
-    const QStringView s = WithoutTrailingComma(text);
-    if (s.isEmpty())
-        return;
+QList<QStringView> RecipientEntry::Separated(QStringView text) {
+    QList<QStringView> pieces;
     qsizetype start = 0;
-    bool split = false;
     bool entryBegins = true;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (entryBegins && c == u' ')
             continue;
         if (entryBegins && c == u'"') {
             // A name in quotes may hold commas; a quote that never closes is plain text.
-            const qsizetype end = QuotedEnd(s, i);
+            const qsizetype end = QuotedEnd(text, i);
             i = end < 0 ? i : end - 1;
         }
-        entryBegins = false;
-        if (c != u',')
-            continue;
-        split = true;
-        if (!visit(SpaceTrim::Trim(s.sliced(start, i - start))))
-            return;
-        start = i + 1;
-        entryBegins = true;
+        entryBegins = c == u',';
+        if (entryBegins) {
+            pieces << text.sliced(start, i - start);
+            start = i + 1;
+        }
     }
-    // A lone entry is not trimmed again.
-    visit(split ? SpaceTrim::Trim(s.sliced(start)) : s);
+    pieces << text.sliced(start);
+    return pieces;
+}
+
+void RecipientEntry::Entries(QStringView text, const std::function<bool(QStringView)>& visit) {
+    const QStringView s = WithoutTrailingComma(text);
+    if (s.isEmpty())
+        return;
+    const QList<QStringView> pieces = Separated(s);
+    if (pieces.size() == 1) { // a lone entry is not trimmed again
+        visit(s);
+        return;
+    }
+    for (const QStringView piece : pieces) {
+        if (!visit(SpaceTrim::Trim(piece)))
+            return;
+    }
 }
 
 QStringView RecipientEntry::Address(QStringView entry) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -16,6 +17,9 @@ public:
     // thousand. "," separates, one trailing comma is ignored, a lone entry is not trimmed
     // again; a comma inside a name in double quotes at the start of an entry does not separate.
     static void Entries(QStringView text, const std::function<bool(QStringView)>& visit);
+    // The text cut at every comma that separates entries, the pieces untrimmed: a comma inside a
+    // name in double quotes at the start of an entry does not separate.
+    static QList<QStringView> Separated(QStringView text);
     // The address: from the first "<" to a closing ">" at the end, without both; the whole
     // entry when it holds no "<".
     static QStringView Address(QStringView entry);
