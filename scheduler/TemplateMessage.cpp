@@ -1,6 +1,7 @@
 #include "scheduler/TemplateMessage.h"
 
 #include "mailcore/data/Tips.h"
+#include "mailcore/recipients/RecipientEntry.h"
 #include "mailcore/sending/AttachmentStep.h"
 #include "mailcore/sending/MessageAssembly.h"
 #include "mailcore/sending/ZipsFolder.h"
@@ -46,8 +47,8 @@ void TemplateMessage::FillList(Qpx::Contacts& list, const QString& text) {
         value.chop(1);
     if (value.isEmpty())
         return;
-    const QStringList pieces = value.contains(u',') ? value.split(u',') : QStringList{value};
-    for (const QString& piece : pieces)
+    const QList<QStringView> pieces = Mailcore::RecipientEntry::Separated(value);
+    for (const QStringView piece : pieces)
         MessageAssembly::AddContact(list, pieces.size() > 1 ? piece.trimmed() : piece);
 }
 

@@ -45,6 +45,11 @@ std::optional<QByteArray> MailAddress::Wire(const QString& address) {
     return address.left(at + 1).toLatin1() + ace;
 }
 
+QString MailAddress::Mailbox(const QString& address) {
+    const qsizetype at = address.lastIndexOf(u'@');
+    return address.left(at + 1) + address.mid(at + 1).toCaseFolded();
+}
+
 QString MailAddress::Visible(const QString& address) {
     QString shown;
     for (const QChar c : address) {

@@ -18,6 +18,9 @@ public:
     static std::optional<QByteArray> Wire(const QString& address);
     // The local part holds a character outside ASCII.
     static bool HasNonAsciiLocalPart(const QString& address);
+    // The address as one mailbox for telling two apart: the local part as given, the domain
+    // without letter case, which mail routing ignores.
+    static QString Mailbox(const QString& address);
     // The address for a box or a log line: a character that cannot be seen, or that would
     // break the line, written as its code point ("[U+200D]").
     static QString Visible(const QString& address);

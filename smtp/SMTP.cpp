@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -290,21 +291,34 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg, QString& refused) con
         refused = msg.SenderAddress();
         return std::nullopt;
     }
-    Envelope envelope{*sender, {}};
+    Envelope envelope{*sender, {}, {}};
+    QSet<QString> named;
+    qsizetype n = 0;
     for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        for (int i = 1; i <= list->Count(); ++i) {
-            const std::optional<QByteArray> wire = MailAddress::Wire(list->EmailAddr(i));
+        for (int i = 1; i <= list->Count(); ++i, ++n) {
+            const QString address = list->EmailAddr(i);
+            const std::optional<QByteArray> wire = MailAddress::Wire(address);
             if (!wire || wire->isEmpty()) {
-                refused = list->EmailAddr(i);
+                refused = address;
                 return std::nullopt;
             }
+            const QString mailbox = MailAddress::Mailbox(address);
+            if (named.contains(mailbox)) {
+                envelope.repeated << n;
+                continue;
+            }
+            named.insert(mailbox);
             envelope.recipients += *wire + '\n';
         }
     }
     return envelope;
 }
 
-QString SMTP::recipientAddress(Message& msg, qsizetype n) {
+QString SMTP::recipientAddress(Message& msg, const Envelope& envelope, qsizetype n) {
+    for (const qsizetype left : envelope.repeated) {
+        if (left <= n)
+            ++n;
+    }
     for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
         if (n < list->Count())
             return list->EmailAddr(int(n) + 1);
@@ -334,7 +348,7 @@ bool SMTP::transaction(Message& msg, const Envelope& envelope) {
         if (!command("RCPT TO:<" + wire.toByteArray() + ">"))
             return false;
         if (!reply("2")) {
-            m_refused = recipientAddress(msg, n);
+            m_refused = recipientAddress(msg, envelope, n);
             return false;
         }
     }

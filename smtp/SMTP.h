@@ -98,6 +98,9 @@ private:
         // On the wire, each ended by a line feed: one block, not an object per recipient, for
         // a bulk message to many thousands.
         QByteArray recipients;
+        // The recipients (from 0, To, then Cc, then Bcc) left out as a mailbox named before,
+        // in ascending order: one RCPT per mailbox.
+        QList<qsizetype> repeated;
     };
 
     void onSocketState();
@@ -115,8 +118,8 @@ private:
     bool transaction(Message& msg, const Envelope& envelope);
     // Nothing when an address cannot go on the wire; refused then holds it.
     std::optional<Envelope> envelope(Message& msg, QString& refused) const;
-    // The address of the n-th recipient (To, then Cc, then Bcc), from 0, as given.
-    static QString recipientAddress(Message& msg, qsizetype n);
+    // The address of the n-th RCPT of the envelope, from 0, as given.
+    static QString recipientAddress(Message& msg, const Envelope& envelope, qsizetype n);
     bool attachmentsReadable(Message& msg) const;
 
     Platform::SecureSocket m_mst;

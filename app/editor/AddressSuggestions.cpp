@@ -33,13 +33,23 @@ AddressSuggestions::Word AddressSuggestions::GetCurrentWord(const QString& text,
 }
 
 QStringList AddressSuggestions::Suggestions(const QStringList& prompts, const QString& word) {
-    QStringList found;
-    for (const QString& prompt : prompts)
-        if (prompt.contains(word, Qt::CaseSensitive))
-            found << prompt;
-    std::stable_sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+    return Matching(Sorted(prompts), word);
+}
+
+QStringList AddressSuggestions::Sorted(QStringList prompts) {
+    std::stable_sort(prompts.begin(), prompts.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
+    return prompts;
+}
+
+QStringList AddressSuggestions::Matching(const QStringList& sorted, const QString& word) {
+    if (word.isEmpty())
+        return sorted;
+    QStringList found;
+    for (const QString& prompt : sorted)
+        if (prompt.contains(word, Qt::CaseSensitive))
+            found << prompt;
     return found;
 }
 

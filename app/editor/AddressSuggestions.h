@@ -26,6 +26,10 @@ public:
 
     // Every prompt that holds the word, with case; sorted without regard to case.
     static QStringList Suggestions(const QStringList& prompts, const QString& word);
+    // The prompts sorted as the suggestions are, once for many words.
+    static QStringList Sorted(QStringList prompts);
+    // The prompts of a sorted list that hold the word, in its order.
+    static QStringList Matching(const QStringList& sorted, const QString& word);
 
     // The text of the caret's line before the caret.
     static QString LineBeforeCaret(const QString& text, qsizetype caret);

@@ -5,12 +5,20 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace Tavrel {
 
 RecipientBoxes::RecipientBoxes(std::array<QLineEdit*, 3> boxes, QListWidget* lstFilter, Hooks hooks,
                                QObject* parent)
-    : QObject(parent), boxes_(boxes), list_(lstFilter), hooks_(std::move(hooks)) {
+    : QObject(parent), boxes_(boxes), list_(lstFilter), hooks_(std::move(hooks)),
+      filling_(new QTimer(this)) {
+    // One-line rows alike: the list lays out many thousands without measuring each.
+    list_->setUniformItemSizes(true);
+    filling_->setSingleShot(true);
+    connect(filling_, &QTimer::timeout, this, [this] { Fill(false); });
     for (int i = 0; i < 3; ++i) {
         QLineEdit* box = boxes_[i];
         box->installEventFilter(this);
@@ -24,8 +32,10 @@ void RecipientBoxes::txt_Change(int Index) {
         return;
     const QString word =
         AddressSuggestions::GetCurrentWord(boxes_[Index]->text(), Caret(Index)).text;
+    matches_ = Matches(word);
+    filled_ = 0;
     list_->clear();
-    list_->addItems(AddressSuggestions::Suggestions(hooks_.prompts(), word));
+    Fill(false);
     if (list_->count() > 0)
         list_->setCurrentRow(0);
     Place(Index);
@@ -35,6 +45,32 @@ void RecipientBoxes::txt_Change(int Index) {
     } else {
         list_->hide();
     }
+}
+
+QStringList RecipientBoxes::Matches(const QString& word) {
+    const QStringList prompts = hooks_.prompts();
+    if (prompts != prompts_) { // the same list is told at once by its shared data
+        prompts_ = prompts;
+        sorted_ = AddressSuggestions::Sorted(prompts);
+        word_.clear();
+        matches_ = sorted_;
+    }
+    const QStringList& from = word.contains(word_) ? matches_ : sorted_;
+    word_ = word;
+    return AddressSuggestions::Matching(from, word);
+}
+
+void RecipientBoxes::Fill(bool all) {
+    constexpr qsizetype Piece = 500; // far more than the list shows at once
+    const qsizetype end = all ? matches_.size() : std::min(filled_ + Piece, matches_.size());
+    if (end > filled_) {
+        list_->addItems(matches_.mid(filled_, end - filled_));
+        filled_ = end;
+    }
+    if (filled_ < matches_.size())
+        filling_->start(0);
+    else
+        filling_->stop();
 }
 
 qsizetype RecipientBoxes::Caret(int Index) const {
@@ -52,6 +88,8 @@ void RecipientBoxes::Place(int Index) {
 
 bool RecipientBoxes::txt_KeyDown(int, int KeyCode) {
     if (KeyCode == Qt::Key_Up || KeyCode == Qt::Key_Down) {
+        if (KeyCode == Qt::Key_Up && list_->currentRow() <= 0)
+            Fill(true); // Up from the top wraps to the last suggestion
         const int row =
             AddressSuggestions::Walk(list_->currentRow(), list_->count(), KeyCode == Qt::Key_Up);
         if (row >= 0)

@@ -8,6 +8,7 @@
 
 class QListWidget;
 class QLineEdit;
+class QTimer;
 
 namespace Tavrel {
 
@@ -41,10 +42,23 @@ private:
     // The caret is the selection's start.
     qsizetype Caret(int Index) const;
     void Place(int Index);
+    // The suggestions for a word: narrowed from the last ones when the word holds the last
+    // word (a prompt holding it holds that one too), else from all prompts, sorted once.
+    QStringList Matches(const QString& word);
+    // Adds the next rows of the suggestions to the list, all of them when all is true.
+    void Fill(bool all);
 
     std::array<QLineEdit*, 3> boxes_;
     QListWidget* list_;
     Hooks hooks_;
+    QStringList prompts_; // as last given, to tell when they change
+    QStringList sorted_;
+    QString word_;
+    QStringList matches_;
+    qsizetype filled_ = 0; // of matches_, shown in the list
+    // The list is filled a piece per turn of the event loop, so that a key waits for one piece
+    // at most, never for a hundred thousand rows.
+    QTimer* filling_;
 };
 
 } // namespace Tavrel

@@ -107,14 +107,34 @@ void frmPubSaveRecips::SaveRecipientsToFile() {
         Inform(QStringLiteral("NEED_FILE"));
         return;
     }
-    const RecipientWriter::Result result = RecipientWriter::Write(path, text);
+    QStringList leftovers;
+    const RecipientWriter::Result result = RecipientWriter::Write(path, text, &leftovers);
     main_.upsSavePrompts();
     main_.upsReadPrompts();
-    if (result == RecipientWriter::Result::Written)
-        InformText(Tip(QStringLiteral("SAVE_REC_SUCC")) + QStringLiteral(" '") + path +
-                   QStringLiteral("' ") + Tip(QStringLiteral("EXP_SUCCB")));
-    else if (result == RecipientWriter::Result::Failed)
+    if (result == RecipientWriter::Result::Failed) {
         Exclaim(Tip(QStringLiteral("SAVE_RECIPS_FAILED")) + QStringLiteral(" '") + path + u'\'');
+        return;
+    }
+    const QString saved = Tip(QStringLiteral("SAVE_REC_SUCC")) + QStringLiteral(" '") + path +
+                          QStringLiteral("' ") + Tip(QStringLiteral("EXP_SUCCB"));
+    if (leftovers.isEmpty()) {
+        if (result == RecipientWriter::Result::Written)
+            InformText(saved);
+        return;
+    }
+    // What was not saved is named, not hidden behind a success.
+    Exclaim((result == RecipientWriter::Result::Written
+                 ? saved + u'\n' + Tip(QStringLiteral("SAVE_REC_LEFT"))
+                 : Tip(QStringLiteral("SAVE_REC_NONE"))) +
+            u'\n' + Named(leftovers));
+}
+
+QString frmPubSaveRecips::Named(const QStringList& entries) {
+    constexpr qsizetype Shown = 10;
+    QStringList lines = entries.first(std::min(entries.size(), Shown));
+    if (entries.size() > Shown)
+        lines << QStringLiteral("(%1 more)").arg(entries.size() - Shown);
+    return lines.join(u'\n');
 }
 
 } // namespace Tavrel

@@ -34,6 +34,9 @@ public:
     void SaveRecipientsToFile();
 
 private:
+    // The first entries, one a line, and how many more there are.
+    static QString Named(const QStringList& entries);
+
     MainWindowServices& main_;
     QCheckBox* cbxTo_;
     QCheckBox* cbxCC_;

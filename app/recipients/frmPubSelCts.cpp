@@ -5,6 +5,7 @@
 #include "app/recipients/SortedList.h"
 #include "app/recipients/frmPubSelSheets.h"
 #include "foundation/APIFuns.h"
+#include "mailcore/recipients/RecipientEntry.h"
 #include "mailcore/recipients/RecipientFile.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -32,33 +33,10 @@ QString SeparatorName(const QString& separator) {
     return separator == u"\t" ? QStringLiteral("{Tab}") : u'"' + separator + u'"';
 }
 
-// The bracketed addresses a box holds: each "<" up to the next ">", lower-cased.
-void AddBracketed(QSet<QString>& held, const QString& text) {
-    const QString lower = text.toLower();
-    for (qsizetype open = lower.indexOf(u'<'); open >= 0; open = lower.indexOf(u'<', open + 1)) {
-        const qsizetype close = lower.indexOf(u'>', open);
-        if (close < 0)
-            break;
-        held.insert(lower.mid(open, close - open + 1));
-    }
-}
-
-// A row's address part as the duplicate test takes it: "<" and the text from its first " <"
-// up to its next " <" or its end; a row without a name is its address, in brackets.
-QString BracketedPart(const QString& row) {
-    const qsizetype start = row.indexOf(QStringLiteral(" <"));
-    if (start < 0)
-        return u'<' + row.toLower() + u'>';
-    const qsizetype next = row.indexOf(QStringLiteral(" <"), start + 2);
-    return u'<' + row.mid(start + 2, next < 0 ? -1 : next - start - 2).toLower();
-}
-
-// What a merged row adds to the held addresses.
-void AddRow(QSet<QString>& held, const QString& row) {
-    if (row.contains(u'<'))
-        AddBracketed(held, row);
-    else
-        held.insert(BracketedPart(row));
+// The address an entry of a box or a candidate row names, as the merge compares it: without
+// letter case.
+QString MergeKey(QStringView entry) {
+    return Mailcore::RecipientEntry::Address(entry).toString().toLower();
 }
 
 } // namespace
@@ -191,10 +169,18 @@ void frmPubSelCts::ReadRecipientsFile() {
     }
     QStringList refused;
     std::optional<QString> seeming;
-    const Mailcore::RecipientReader reader([this](const QString& text) { SetStatus(text); },
-                                           [&refused](const QString& row) { refused << row; },
-                                           [&seeming](const QString& found) { seeming = found; });
+    QStringList longLines;
+    const Mailcore::RecipientReader reader(
+        [this](const QString& text) { SetStatus(text); },
+        [&refused](const QString& row) { refused << row; },
+        [&seeming](const QString& found) { seeming = found; },
+        [&longLines](qsizetype number, const QString& start) {
+            longLines << QStringLiteral("line %1: %2...").arg(number).arg(start);
+        });
     lstAll_->AddRows(reader.ReadText(path, mode, separator));
+    if (!longLines.isEmpty())
+        Exclaim(u'\'' + path + QStringLiteral("' ") + Tip(QStringLiteral("LINE_TOO_LONG")) + u'\n' +
+                longLines.join(u'\n'));
     TellRefused(path, refused);
     if (seeming)
         TellUnsplit(path, separator, *seeming);
@@ -317,23 +303,26 @@ void frmPubSelCts::sbtDel_Click() {
 void frmPubSelCts::MergeList(const SortedList* list, int box) {
     QString text = main_.RecipientText(box);
     QSet<QString> held;
-    AddBracketed(held, text);
+    Mailcore::RecipientEntry::Entries(text, [&held](QStringView entry) {
+        held.insert(MergeKey(entry));
+        return true;
+    });
     const QStringList rows = list->Rows();
     bool blank = text.trimmed().isEmpty();
     for (const QString& row : rows) {
+        const QString key = MergeKey(row);
         if (blank) {
             text = row;
             blank = row.trimmed().isEmpty();
-            AddRow(held, row);
+            held.insert(key);
             continue;
         }
-        const QString part = BracketedPart(row);
-        if (held.contains(part))
+        if (held.contains(key))
             continue;
         // Two appends: a builder expression would reserve the exact size at every row.
         text.append(QStringLiteral(", "));
         text.append(row);
-        AddRow(held, row);
+        held.insert(key);
     }
     if (text != main_.RecipientText(box))
         main_.SetRecipientText(box, text);

@@ -1,4 +1,5 @@
 #include "mailcore/data/InputPrompts.h"
+#include "mailcore/recipients/RecipientEntry.h"
 
 #include "foundation/TxtFile.h"
 #include "mailcore/ErrorPolicy.h"
@@ -44,13 +45,14 @@ bool InputPrompts::SavePrompts(const QStringList& boxTexts) const {
     QSet<QString> held(stored.cbegin(), stored.cend());
     QStringList added;
     for (const QString& box : boxTexts) {
-        for (const QString& piece : box.split(u',')) {
-            const QString entry = SpaceTrim::Trim(OneLine(piece));
-            if (entry.isEmpty() || held.contains(entry))
-                continue;
-            added << entry;
-            held.insert(entry);
-        }
+        RecipientEntry::Entries(box, [&](QStringView piece) {
+            const QString entry = SpaceTrim::Trim(OneLine(piece.toString()));
+            if (!entry.isEmpty() && !held.contains(entry)) {
+                added << entry;
+                held.insert(entry);
+            }
+            return true;
+        });
     }
     // One append, and with it one sync, however many entries are new.
     return added.isEmpty() ||

@@ -11,9 +11,9 @@ class InputPrompts {
 public:
     explicit InputPrompts(QString promptsFile);
 
-    // Appends every non-blank entry of the boxes (comma-separated, trimmed) that the file does
-    // not hold as a line yet, all in one write. A Tab or line break in an entry becomes a blank.
-    // False when the file could not be read or written.
+    // Appends every non-blank entry of the boxes (as the send takes them, trimmed) that the file
+    // does not hold as a line yet, all in one write. A Tab or line break in an entry becomes a
+    // blank. False when the file could not be read or written.
     bool SavePrompts(const QStringList& boxTexts) const;
     // The non-blank lines as stored, in file order.
     QStringList ReadPrompts() const;

@@ -168,10 +168,31 @@ Split SplitLines(View text, View separator, bool twoColumns, ToText toText, Row 
     return split;
 }
 
+// The text without its lines over the limit, every other line ended by LF; each line left out
+// is told.
+QString WithoutLongLines(QStringView text, const RecipientReader::LongLine& told) {
+    constexpr qsizetype Shown = 60;
+    QString kept;
+    kept.reserve(text.size());
+    Platform::LineReader<QStringView> lines(text);
+    qsizetype number = 0;
+    for (QStringView line; lines.Next(line);) {
+        ++number;
+        if (line.size() <= Platform::TextLimit::MaxLineBytes) {
+            kept += line;
+            kept += u'\n';
+        } else if (told) {
+            told(number, line.first(Shown).toString());
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
-RecipientReader::RecipientReader(Status status, Refused refused, Unsplit unsplit)
-    : status_(std::move(status)), refused_(std::move(refused)), unsplit_(std::move(unsplit)) {}
+RecipientReader::RecipientReader(Status status, Refused refused, Unsplit unsplit, LongLine longLine)
+    : status_(std::move(status)), refused_(std::move(refused)), unsplit_(std::move(unsplit)),
+      longLine_(std::move(longLine)) {}
 
 std::optional<QString> RecipientReader::BoxName(const QString& name, const QString& address) const {
     QString line = RecipientFile::OneLineName(name);
@@ -206,10 +227,6 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
     // One read of the file and one pass to find its encoding. ASCII and UTF-8 are split as
     // bytes, so only the names and addresses are ever decoded.
     const QByteArray bytes = file.readAll();
-    if (!Platform::TextLimit::LinesFit(bytes)) {
-        Platform::TextLimit::Report(path);
-        return {};
-    }
     const Qpx::Message check;
     QStringList rows;
     const auto row = [&](const QString& read, const QString& address, bool tooLong) {
@@ -234,7 +251,13 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
     using Kind = Platform::TextEncoding::Kind;
     const Kind kind = Platform::TextEncoding::Detect(bytes);
     Split split;
-    if (kind == Kind::Ascii || kind == Kind::Utf8) {
+    if (!Platform::TextLimit::LinesFit(bytes)) {
+        // Rare: the lines over the limit are cut out of the decoded text.
+        const QString text =
+            WithoutLongLines(Platform::TextEncoding::Decode(bytes, kind), longLine_);
+        split = SplitLines<QStringView>(
+            text, separator, twoColumns, [](QStringView text) { return text.toString(); }, row);
+    } else if (kind == Kind::Ascii || kind == Kind::Utf8) {
         const QByteArray separatorBytes = separator.toUtf8();
         const QByteArrayView body =
             QByteArrayView(bytes).sliced(Platform::TextEncoding::Utf8BomSize(bytes));

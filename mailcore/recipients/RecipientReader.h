@@ -41,8 +41,12 @@ public:
     using Unsplit = std::function<void(const QString& seeming)>;
     // Asked only for a workbook of two or more worksheets, with their names in order.
     using AskSheets = std::function<SheetChoice(const QStringList& names)>;
+    // A text line over Platform::TextLimit::MaxLineBytes characters, left out: its number
+    // (from 1) and its first characters.
+    using LongLine = std::function<void(qsizetype number, const QString& start)>;
 
-    explicit RecipientReader(Status status = {}, Refused refused = {}, Unsplit unsplit = {});
+    explicit RecipientReader(Status status = {}, Refused refused = {}, Unsplit unsplit = {},
+                             LongLine longLine = {});
 
     // columnMode "1": the whole line or cell is the address; "2": name, separator, address
     // (column A and B in a workbook). The kind follows the extension; separator is used only
@@ -51,7 +55,8 @@ public:
                      const AskSheets& ask) const;
 
     // A text file: byte order mark, else UTF-8, else Windows-1252; a line ends at CR LF, CR or
-    // LF. A file with a line above Platform::TextLimit::MaxLineBytes gives no rows.
+    // LF. A line above Platform::TextLimit::MaxLineBytes is left out and told; the others are
+    // read.
     QStringList ReadText(const QString& path, const QString& columnMode,
                          const QString& separator) const;
     // The workbook is read once, by the reader program, while the caller waits.
@@ -71,6 +76,7 @@ private:
     Status status_;
     Refused refused_;
     Unsplit unsplit_;
+    LongLine longLine_;
 };
 
 } // namespace Mailcore

@@ -1,6 +1,7 @@
 #include "mailcore/recipients/RecipientWriter.h"
 
 #include "mailcore/data/AddressCheck.h"
+#include "mailcore/recipients/RecipientEntry.h"
 #include "mailcore/recipients/RecipientFile.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -10,6 +11,25 @@
 
 namespace Mailcore {
 
+namespace {
+
+// What a spreadsheet opening a ".csv" reads as a formula.
+bool FormulaLike(const QString& name) {
+    return name.startsWith(u'=') || name.startsWith(u'+') || name.startsWith(u'-') ||
+           name.startsWith(u'@');
+}
+
+// A name as a ".csv" field: a formula-like one after a "'", in quotes when it holds a comma or
+// a quote.
+QString CsvName(const QString& name) {
+    const QString safe = FormulaLike(name) ? u'\'' + name : name;
+    if (!safe.contains(u',') && !safe.contains(u'"'))
+        return safe;
+    return u'"' + QString(safe).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
 std::optional<RecipientWriter::Entry> RecipientWriter::SplitEntry(const QString& entry) {
     if (!AddressCheck::CheckAddr(entry))
         return std::nullopt;
@@ -18,15 +38,21 @@ std::optional<RecipientWriter::Entry> RecipientWriter::SplitEntry(const QString&
         const qsizetype at = entry.indexOf(u'@');
         return Entry{entry.left(at), entry};
     }
-    return Entry{entry.left(p - 2), entry.mid(p, entry.size() - p - 1)};
+    return Entry{RecipientEntry::Unquoted(QStringView(entry).left(p - 2)),
+                 entry.mid(p, entry.size() - p - 1)};
 }
 
-RecipientWriter::Result RecipientWriter::Write(const QString& path, const QString& text) {
+RecipientWriter::Result RecipientWriter::Write(const QString& path, const QString& text,
+                                               QStringList* leftovers) {
     QList<Entry> entries;
-    for (const QString& piece : text.split(u',')) {
-        if (const auto entry = SplitEntry(piece.trimmed()))
+    RecipientEntry::Entries(text, [&](QStringView piece) {
+        const QString trimmed = piece.trimmed().toString();
+        if (const auto entry = SplitEntry(trimmed))
             entries << *entry;
-    }
+        else if (leftovers && !trimmed.isEmpty())
+            *leftovers << trimmed;
+        return true;
+    });
     if (entries.isEmpty())
         return Result::NothingToWrite;
     if (RecipientFile::IsWorkbook(path)) {
@@ -37,10 +63,11 @@ RecipientWriter::Result RecipientWriter::Write(const QString& path, const QStrin
         return Platform::WorkbookWriter::Write(path, rows) ? Result::Written : Result::Failed;
     }
     const QString separator = RecipientFile::WrittenSeparator(path);
+    const bool csv = separator == u",";
     QString lines;
     for (const Entry& entry : entries)
-        lines += RecipientFile::WrittenName(entry.Name) + separator + entry.Address +
-                 QStringLiteral("\r\n");
+        lines += (csv ? CsvName(entry.Name) : RecipientFile::WrittenName(entry.Name)) + separator +
+                 entry.Address + QStringLiteral("\r\n");
     return Platform::AtomicFile::Replace(path, lines.toUtf8()) ? Result::Written : Result::Failed;
 }
 

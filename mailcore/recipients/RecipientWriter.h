@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,11 +21,14 @@ public:
     };
 
     // One message entry, trimmed: a bare address (the name is the part before "@") or a name,
-    // a blank and the address in angle brackets; nothing when it fails the entry check.
+    // a blank and the address in angle brackets, a name in double quotes without them; nothing
+    // when it fails the entry check.
     static std::optional<Entry> SplitEntry(const QString& entry);
 
-    // text: entries separated by commas.
-    static Result Write(const QString& path, const QString& text);
+    // text: entries as the send takes them from a recipient box. Each entry that fails the
+    // check, blank ones aside, goes into leftovers. In a ".csv" a name a spreadsheet would take
+    // for a formula (it begins with "=", "+", "-" or "@") is written after a "'".
+    static Result Write(const QString& path, const QString& text, QStringList* leftovers = nullptr);
 };
 
 } // namespace Mailcore

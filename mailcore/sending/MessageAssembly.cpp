@@ -2,7 +2,7 @@
 #include "mailcore/sending/SpaceTrim.h"
 
 #include "foundation/GenFuns.h"
-#include "mailcore/sending/SendChecks.h"
+#include "mailcore/recipients/RecipientEntry.h"
 #include "smtp/Message.h"
 
 namespace Mailcore {
@@ -10,7 +10,7 @@ namespace Mailcore {
 namespace {
 
 void FillList(Qpx::Contacts& list, const QString& text) {
-    SendChecks::Entries(text, [&list](QStringView entry) {
+    RecipientEntry::Entries(text, [&list](QStringView entry) {
         MessageAssembly::AddContact(list, entry);
         return true;
     });
@@ -19,14 +19,20 @@ void FillList(Qpx::Contacts& list, const QString& text) {
 struct ContactTexts {
     QStringView dispName;
     QStringView emailAddr;
+    QString unquoted; // the name without its quotes, when it stands in quotes
+    QStringView Name() const { return unquoted.isNull() ? dispName : QStringView(unquoted); }
 };
 
 ContactTexts Split(QStringView text) {
     const qsizetype open = text.indexOf(u'<');
     if (open <= 1)
-        return {{}, text};
+        return {{}, text, {}};
     const QStringView addr = text.sliced(open + 1);
-    return {text.first(open - 1), addr.chopped(addr.isEmpty() ? 0 : 1)};
+    ContactTexts parts{text.first(open - 1), addr.chopped(addr.isEmpty() ? 0 : 1), {}};
+    // A quoted name goes into the header quoted once, as the writer quotes it.
+    if (parts.dispName.startsWith(u'"'))
+        parts.unquoted = RecipientEntry::Unquoted(parts.dispName);
+    return parts;
 }
 
 QString PriorityValue(MessageFields::Priority priority) {
@@ -65,13 +71,13 @@ void MessageAssembly::FillContact(Qpx::Contact& contact, const QString& text) {
         contact.EmailAddr(text);
         return;
     }
-    contact.DispName(parts.dispName.toString());
+    contact.DispName(parts.Name().toString());
     contact.EmailAddr(parts.emailAddr.toString());
 }
 
 void MessageAssembly::AddContact(Qpx::Contacts& list, QStringView text) {
     const ContactTexts parts = Split(text);
-    list.Add(parts.dispName, parts.emailAddr);
+    list.Add(parts.Name(), parts.emailAddr);
 }
 
 QString MessageAssembly::DateText(const QDateTime& when) {

@@ -3,8 +3,11 @@
 #include "foundation/Base64.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/services/MacroExpander.h"
+#include "smtp/MailAddress.h"
 #include "smtp/Message.h"
 #include "smtp/SMTP.h"
+
+#include <QSet>
 
 #include <optional>
 #include <utility>
@@ -21,12 +24,20 @@ QString Tip(const char* key) {
     return Tips::GetTip(QLatin1String(key));
 }
 
-// The recipients of a one-by-one run: To, then CC, then BCC, duplicates kept.
+// The recipients of a one-by-one run: To, then CC, then BCC, each mailbox once, as it first
+// stands.
 Qpx::Contacts OneByOneList(Qpx::Message& msg) {
     Qpx::Contacts list;
+    QSet<QString> named;
     for (const auto& box : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        for (int i = 1; i <= box->Count(); ++i)
-            list.Add(box->DispName(i), box->EmailAddr(i));
+        for (int i = 1; i <= box->Count(); ++i) {
+            const QString address = box->EmailAddr(i);
+            const QString mailbox = Qpx::MailAddress::Mailbox(address);
+            if (named.contains(mailbox))
+                continue;
+            named.insert(mailbox);
+            list.Add(box->DispName(i), address);
+        }
     }
     return list;
 }

@@ -3,6 +3,7 @@
 
 #include "mailcore/data/AddressCheck.h"
 #include "mailcore/data/Tips.h"
+#include "mailcore/recipients/RecipientEntry.h"
 #include "smtp/MailAddress.h"
 
 namespace Mailcore {
@@ -13,21 +14,9 @@ using Field = SendHost::Field;
 using Style = SendHost::Style;
 using Tab = SendHost::OptionsTab;
 
-// The text trimmed, one trailing comma removed; not trimmed again after that.
-QStringView WithoutTrailingComma(QStringView text) {
-    const QStringView s = SpaceTrim::Trim(text);
-    return s.endsWith(u',') ? s.chopped(1) : s;
-}
-
-// The address of an entry, without a display name before "<".
-QString BareAddress(const QString& entry) {
-    const qsizetype open = entry.indexOf(u'<');
-    return open < 0 ? entry : entry.mid(open + 1).chopped(entry.endsWith(u'>') ? 1 : 0);
-}
-
 // Such an address would need SMTPUTF8, which the sender does not offer.
 bool NonAsciiLocalPart(const QString& entry) {
-    return Qpx::MailAddress::HasNonAsciiLocalPart(BareAddress(entry));
+    return Qpx::MailAddress::HasNonAsciiLocalPart(RecipientEntry::Address(entry).toString());
 }
 
 SendChecks::Failure NonAscii(const QString& entry, Field field) {
@@ -91,8 +80,13 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
         if (NonAsciiLocalPart(value))
             return NonAscii(value, p.field);
     }
-    if (SpaceTrim::Trim(fields.To).isEmpty() && SpaceTrim::Trim(fields.CC).isEmpty() &&
-        SpaceTrim::Trim(fields.BCC).isEmpty())
+    // A box of commas alone names nobody either.
+    const auto nobody = [](const QString& text) {
+        bool any = false;
+        RecipientEntry::Entries(text, [&any](QStringView) { return !(any = true); });
+        return !any;
+    };
+    if (nobody(fields.To) && nobody(fields.CC) && nobody(fields.BCC))
         return Failure{QStringLiteral("NEED_RECEIVERS"), std::nullopt, Style::Information,
                        std::nullopt, Field::To};
     struct Box {
@@ -107,7 +101,7 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
             return Failure{QString::fromLatin1(box.key), *entry, Style::Exclamation, std::nullopt,
                            box.field};
         std::optional<QString> nonAscii;
-        Entries(box.text, [&nonAscii](QStringView entry) {
+        RecipientEntry::Entries(box.text, [&nonAscii](QStringView entry) {
             if (NonAsciiLocalPart(entry.toString()))
                 nonAscii = entry.toString();
             return !nonAscii;
@@ -120,26 +114,12 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
 
 std::optional<QString> SendChecks::FailingEntry(const QString& text) {
     std::optional<QString> failing;
-    Entries(text, [&failing](QStringView entry) {
+    RecipientEntry::Entries(text, [&failing](QStringView entry) {
         if (!AddressCheck::CheckAddr(entry.toString()))
             failing = entry.toString();
         return !failing;
     });
     return failing;
-}
-
-void SendChecks::Entries(QStringView text, const std::function<bool(QStringView)>& visit) {
-    const QStringView s = WithoutTrailingComma(text);
-    if (s.isEmpty())
-        return;
-    if (!s.contains(u',')) { // a lone entry is not trimmed again
-        visit(s);
-        return;
-    }
-    for (const QStringView part : s.tokenize(u',')) {
-        if (!visit(SpaceTrim::Trim(part)))
-            return;
-    }
 }
 
 } // namespace Mailcore

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace Mailcore {
@@ -34,11 +33,6 @@ public:
     // The first entry of a To, CC or BCC text that the address check refuses; nothing when
     // the text passes. "," is the only separator; one trailing comma is ignored.
     static std::optional<QString> FailingEntry(const QString& text);
-
-    // Visits the entries of a To, CC or BCC text in the order typed, each as the contact rule
-    // takes it, while visit gives true. No list of them is made: a text may hold a hundred
-    // thousand.
-    static void Entries(QStringView text, const std::function<bool(QStringView)>& visit);
 };
 
 } // namespace Mailcore

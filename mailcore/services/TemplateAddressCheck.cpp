@@ -1,6 +1,7 @@
 #include "mailcore/services/TemplateAddressCheck.h"
 
 #include "mailcore/data/AddressCheck.h"
+#include "mailcore/recipients/RecipientEntry.h"
 #include "mailcore/services/TemplateReader.h"
 
 #include <utility>
@@ -53,11 +54,13 @@ std::optional<QString> TemplateAddressCheck::Refused(const TemplateReader::Store
     if (list.isEmpty())
         return QString();
     // A single entry is checked as it stands, so a space left before a dropped comma fails.
-    if (!list.contains(u','))
+    const QList<QStringView> parts = RecipientEntry::Separated(list);
+    if (parts.size() == 1)
         return AddressCheck::CheckAddr(list) ? std::nullopt : std::optional<QString>(list);
-    for (const QString& part : list.split(u',')) {
-        if (!AddressCheck::CheckAddr(part.trimmed()))
-            return part.trimmed();
+    for (const QStringView part : parts) {
+        const QString entry = part.trimmed().toString();
+        if (!AddressCheck::CheckAddr(entry))
+            return entry;
     }
     return std::nullopt;
 }

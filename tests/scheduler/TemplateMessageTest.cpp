@@ -25,6 +25,8 @@ TEST(TemplateMessageRules, RecipientTextsBecomeContacts) {
         {"Ann<a@x.org>", {"An|a@x.org"}},
         {"<a@x.org>", {"|<a@x.org>"}},
         {" Ann <a@x.org>", {" Ann|a@x.org"}},
+        {"\"Lee, Ann\" <a@x.org>", {"Lee, Ann|a@x.org"}},
+        {"\"Lee, Ann\" <a@x.org>, b@x.org", {"Lee, Ann|a@x.org", "|b@x.org"}},
     };
     for (const auto& c : cases) {
         Qpx::Contacts list;

@@ -119,6 +119,34 @@ TEST_F(RecipientBoxesTest, EveryChangeMarksButOnlyAReadyEditorSuggests) {
     EXPECT_FALSE(list->isVisible());
 }
 
+// Many suggestions: the list fills as the window goes on and holds every one, Up from the top
+// reaches the last at once, a longer word narrows the list, a shorter one widens it again, and
+// prompts changed between two keys are offered.
+TEST_F(RecipientBoxesTest, ManySuggestionsAreAllOfferedAndFollowTheWordAndThePrompts) {
+    prompts.clear();
+    for (int i = 0; i < 3000; ++i)
+        prompts << QStringLiteral("p%1@x.org").arg(i, 4, 10, QLatin1Char('0'));
+    QTest::keyClicks(boxes[0], "x");
+    EXPECT_GT(list->count(), 0);
+    QTest::keyClick(boxes[0], Qt::Key_Up);
+    EXPECT_EQ(list->currentItem()->text(), "p2999@x.org");
+    QTest::keyClicks(boxes[0], "@");
+    QTRY_COMPARE(list->count(), 0); // "x@" is in no prompt
+    QTest::keyClick(boxes[0], Qt::Key_Backspace);
+    QTest::keyClick(boxes[0], Qt::Key_Backspace);
+    QTest::keyClicks(boxes[0], "p12");
+    QTRY_COMPARE(list->count(), 100);
+    EXPECT_EQ(list->item(0)->text(), "p1200@x.org");
+    prompts << QStringLiteral("p12-new@y.org");
+    QTest::keyClicks(boxes[0], "-");
+    QTRY_COMPARE(Entries(), QStringList{"p12-new@y.org"});
+    QTest::keyClick(boxes[0], Qt::Key_Backspace);
+    QTRY_COMPARE(list->count(), 101);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(boxes[0], Qt::Key_Backspace);
+    QTRY_COMPARE(list->count(), 3001);
+}
+
 TEST_F(RecipientBoxesTest, DoubleClickReachesTheWindow) {
     QTest::mouseDClick(boxes[1], Qt::LeftButton);
     EXPECT_EQ(doubleClicks, QList<int>{1});

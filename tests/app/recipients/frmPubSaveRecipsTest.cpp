@@ -1,9 +1,11 @@
 #include "app/recipients/frmPubSaveRecips.h"
 #include "tests/app/recipients/DialogTestBase.h"
 #include "tests/foundation/FileSizeLimit.h"
+#include "tests/support/workbooks/PythonWorkbook.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -72,7 +74,8 @@ TEST_F(frmPubSaveRecipsTest, SavesTickedBoxesReplacesTheFileAndUpdatesPrompts) {
     dialog.SaveRecipientsToFile();
     dialog.SaveRecipientsToFile();
     EXPECT_EQ(ReadAll(Path("mine.txt")), "Ann Lee\tann@example.com\r\n");
-    const QString success = "Information: SAVE_REC_SUCC '" + Path("mine.txt") + "' EXP_SUCCB";
+    const QString success =
+        "Exclamation: SAVE_REC_SUCC '" + Path("mine.txt") + "' EXP_SUCCB\nSAVE_REC_LEFT\nbad";
     EXPECT_EQ(prompter.Take(), QStringList({success, success}));
     EXPECT_EQ(main.promptSaves, 2);
     EXPECT_EQ(main.promptReads, 2);
@@ -87,7 +90,7 @@ TEST_F(frmPubSaveRecipsTest, NoValidEntryOrAFailedWriteKeepTheOldFile) {
     dialog.txtFile()->setText(Path("mine.csv"));
     main.recipients = {"bad", "<x@example.com>", ""};
     dialog.SaveRecipientsToFile();
-    EXPECT_EQ(prompter.Take(), QStringList());
+    EXPECT_EQ(prompter.Take(), QStringList{"Exclamation: SAVE_REC_NONE\nbad\n<x@example.com>"});
     EXPECT_EQ(ReadAll(Path("mine.csv")), old);
 
     main.recipients = {"Ann Lee <ann@example.com>", "", ""};
@@ -100,6 +103,55 @@ TEST_F(frmPubSaveRecipsTest, NoValidEntryOrAFailedWriteKeepTheOldFile) {
               QStringList{"Exclamation: SAVE_RECIPS_FAILED '" + Path("mine.csv") + "'"});
     EXPECT_EQ(main.promptSaves, 2);
     EXPECT_EQ(main.promptReads, 2);
+}
+
+// Saved in each format and read back as a spreadsheet user's tools read it: every name as
+// typed (a quoted one with its comma whole, without its quotes), no cell a spreadsheet would run
+// (a formula-like name in a .csv after a "'"), and every entry that is no recipient named in
+// the box beside the success.
+TEST_F(frmPubSaveRecipsTest, EveryNameIsSavedAsTypedAndEveryLeftoverIsNamed) {
+    main.recipients = {"\"Smith, John\" <john@example.org>, ok@example.org, notanaddress",
+                       "=HYPERLINK(\"http://x.example\") <f1@example.org>, +1 Ann <f2@example.org>",
+                       "-Ann <f3@example.org>, @Ann <f4@example.org>, Bo, Lee <bo@example.org>"};
+    const QStringList names{
+        "Smith, John", "ok", "=HYPERLINK(\"http://x.example\")", "+1 Ann", "-Ann", "@Ann", "Lee"};
+    const QStringList addresses{"john@example.org", "ok@example.org", "f1@example.org",
+                                "f2@example.org",   "f3@example.org", "f4@example.org",
+                                "bo@example.org"};
+    frmPubSaveRecips dialog(main);
+    for (const char* name : {"saved.txt", "saved.csv", "saved.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(name);
+        dialog.txtFile()->setText(path);
+        QTest::mouseClick(dialog.sbtSave(), Qt::LeftButton);
+        EXPECT_EQ(prompter.Take(), QStringList{"Exclamation: SAVE_REC_SUCC '" + path +
+                                               "' EXP_SUCCB\nSAVE_REC_LEFT\nnotanaddress\nBo"});
+        const QJsonArray rows =
+            QJsonDocument::fromJson(Testing::RunWorkbookScript({QStringLiteral("cells"), path}))
+                .object()[u"rows"]
+                .toArray();
+        ASSERT_EQ(rows.size(), names.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QJsonArray row = rows[i].toArray();
+            ASSERT_EQ(row.size(), 2);
+            const QString typed = names[i];
+            const bool csv = QString::fromLatin1(name).endsWith(".csv");
+            const bool formulaLike = QStringLiteral("=+-@").contains(typed[0]);
+            EXPECT_EQ(row[0][0].toString(), csv && formulaLike ? u'\'' + typed : typed);
+            EXPECT_EQ(row[1][0].toString(), addresses[i]);
+            for (const QJsonValue cell : row) {
+                EXPECT_EQ(cell[1].toString(), "s");
+                if (csv)
+                    EXPECT_FALSE(QStringLiteral("=+-@").contains(cell[0].toString()[0]));
+            }
+        }
+    }
+    main.recipients = {"notanaddress, <x@example.org>", "", ""};
+    dialog.txtFile()->setText(Path("none.csv"));
+    QTest::mouseClick(dialog.sbtSave(), Qt::LeftButton);
+    EXPECT_EQ(prompter.Take(),
+              QStringList{"Exclamation: SAVE_REC_NONE\nnotanaddress\n<x@example.org>"});
+    EXPECT_FALSE(QFile::exists(Path("none.csv")));
 }
 
 TEST_F(frmPubSaveRecipsTest, F1AndHelpAskForTheirPage) {

@@ -261,6 +261,24 @@ TEST_F(frmPubSelCtsTest, OpenedFilesAreReadAsShownAndWhatIsNotReadIsTold) {
     EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
 }
 
+// A line over 32 MB is left out and named in a box; the lines around it are read.
+TEST_F(frmPubSelCtsTest, ALineOverTheLimitIsNamedAndTheOthersAreRead) {
+    QByteArray bytes = "Ann\tann@example.com\r\n";
+    bytes += QByteArray(32 * 1024 * 1024 + 1, 'x');
+    bytes += "\r\nBob\tbob@example.com\r\n";
+    WriteAll(Path("long.txt"), bytes);
+    bytes.clear();
+    auto dialog = ShownDialog();
+    prompter.files = {Path("long.txt")};
+    prompter.typed = {"2"};
+    Key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(prompter.Take().last(), "Exclamation: '" + Path("long.txt") +
+                                          "' LINE_TOO_LONG\nline 2: " + QString(60, u'x') + "...");
+    EXPECT_EQ(dialog->lstAll()->Rows(),
+              QStringList({"Ann <ann@example.com>", "Bob <bob@example.com>"}));
+    EXPECT_EQ(dialog->sttPrompt()->text(), frmPubSelCts::RestingText);
+}
+
 TEST_F(frmPubSelCtsTest, CopyRemoveAndDoubleClicks) {
     auto dialog = Dialog();
     dialog->MoveSelectedRecipients("T");
@@ -296,8 +314,10 @@ TEST_F(frmPubSelCtsTest, CopyRemoveAndDoubleClicks) {
     EXPECT_EQ(dialog->lstBCC()->count(), 2);
 }
 
-TEST_F(frmPubSelCtsTest, MergeAppendsRowsTheBoxesLackInBracketedForm) {
-    main.recipients = {"", "ann@example.com", "Ann <ANN@example.com>"};
+// A row whose address a box holds already, bare, bracketed, in other letter case or behind a
+// quoted name, is not appended again.
+TEST_F(frmPubSelCtsTest, MergeAppendsOnlyAddressesTheBoxLacks) {
+    main.recipients = {"", "ann@example.com", "\"Lee, Ann\" <ANN@Example.com>"};
     auto dialog = Dialog();
     const QStringList rows{"Ann <ann@example.com>", "Bob <bob@example.com>"};
     dialog->lstTo()->AddRows(rows);
@@ -305,8 +325,8 @@ TEST_F(frmPubSelCtsTest, MergeAppendsRowsTheBoxesLackInBracketedForm) {
     dialog->lstBCC()->AddRows(rows);
     dialog->sbtOK()->click();
     EXPECT_EQ(main.recipients[0], "Ann <ann@example.com>, Bob <bob@example.com>");
-    EXPECT_EQ(main.recipients[1], "ann@example.com, Ann <ann@example.com>, Bob <bob@example.com>");
-    EXPECT_EQ(main.recipients[2], "Ann <ANN@example.com>, Bob <bob@example.com>");
+    EXPECT_EQ(main.recipients[1], "ann@example.com, Bob <bob@example.com>");
+    EXPECT_EQ(main.recipients[2], "\"Lee, Ann\" <ANN@Example.com>, Bob <bob@example.com>");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 

@@ -1,6 +1,7 @@
 #include "app/editor/AttachmentCommands.h"
 #include "app/editor/AttachmentList.h"
 #include "app/editor/WebHtmlEditor.h"
+#include "app/recipients/SortedList.h"
 #include "app/recipients/frmPubSelCts.h"
 #include "app/sending/GuiRequests.h"
 #include "app/sending/frmPubProgress.h"
@@ -680,6 +681,69 @@ TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].rcptTos, (QStringList{"ann@example.com", "bob@example.com", "cy@example.com",
                                              "dee@example.net"}));
+}
+
+// Select Recipients by clicks and keys into a To box that holds the file's addresses in other
+// forms: bare, with a name, in other letter case, behind a quoted name. Only the new address is
+// appended; a bulk and a one-by-one send then mail each address once, one that stands in CC as
+// well too.
+TEST_F(ManualSendTest, SelectedRecipientsTheBoxHoldsAreMailedOnce) {
+    SetSender();
+    Tavrel::MainControls& c = main.Controls();
+    c.utbSubject->Text(QStringLiteral("News"));
+    c.opt[9]->setChecked(true);
+    c.utbContent->Text(QStringLiteral("Hello"));
+    const QString held = QStringLiteral(
+        "ann@example.org, Bob <bob@example.org>, CY@EXAMPLE.ORG, \"Day, Dee\" <Dee@Example.Org>");
+    c.txt[0]->setText(held);
+    c.txt[1]->setText(QStringLiteral("Ann <ann@example.org>"));
+    const QString txt = files.filePath("people.txt");
+    Write(txt, "Ann\tann@example.org\r\nBob\tbob@example.org\r\nCy\tcy@example.org\r\n"
+               "Dee\tdee@example.org\r\nEve\teve@example.org\r\n");
+    chosen = {txt};
+    InputBoxSeam::SetHandler(
+        [](const QString&, const QString&, const QString&) { return QStringLiteral("2"); });
+    bool driven = false;
+    QTimer drive; // ends with the test, whether the dialog came up or not
+    drive.setSingleShot(true);
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<Tavrel::frmPubSelCts*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        driven = QTest::qWaitForWindowActive(dialog);
+        QTest::mouseClick(dialog->sbtOpen(), Qt::LeftButton);
+        QTest::keyClick(dialog->lstAll(), Qt::Key_A, Qt::AltModifier);
+        QTest::mouseClick(dialog->sbtTo(), Qt::LeftButton);
+        QTest::keyClick(dialog->lstTo(), Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject(); // a failed step leaves it open
+    });
+    drive.start(0);
+    QTest::mouseClick(c.sbt[1], Qt::LeftButton);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(c.txt[0]->text().toStdString(),
+              QString(held + ", Eve <eve@example.org>").toStdString());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+
+    const QStringList once{"ann@example.org", "bob@example.org", "CY@EXAMPLE.ORG",
+                           "Dee@Example.Org", "eve@example.org"};
+    main.activateWindow(); // back from the dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.SendRunning() && !boxes.isEmpty(), 60000);
+    EXPECT_EQ(boxes.join('|').toStdString(), Mailcore::Tips::GetTip("SENT_SUCC").toStdString());
+    ASSERT_EQ(server->messages().size(), 1);
+    EXPECT_EQ(server->messages()[0].rcptTos.join(' ').toStdString(), once.join(' ').toStdString());
+
+    main.Menus().Item(QStringLiteral("menfb"))->setChecked(true);
+    QTest::keyClick(&main, Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.SendRunning() && boxes.size() == 2, 60000);
+    EXPECT_EQ(boxes.last(), "Total of 5 message(s) sent successfully!");
+    const QList<Peers::ReceivedMail> mails = server->messages().mid(1);
+    QStringList to;
+    for (const Peers::ReceivedMail& mail : mails)
+        to << mail.rcptTos;
+    EXPECT_EQ(to.join(' ').toStdString(), once.join(' ').toStdString());
 }
 
 } // namespace

@@ -134,10 +134,10 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
     Read("status.txt", "2", "\t");
     EXPECT_EQ(statuses, QStringList{"Adding Ann Lee < ann@example.com >..."});
     EXPECT_TRUE(Read("missing.txt", "2", "\t").isEmpty());
-    // A line above the readers' limit refuses the whole file, its good lines too.
+    // A line above the readers' limit is left out; the good lines are read.
     WriteAll(Path("huge.txt"),
              "Ann\tann@example.com\r\n" + QByteArray(Platform::TextLimit::MaxLineBytes + 1, 'x'));
-    EXPECT_TRUE(Read("huge.txt", "2", "\t").isEmpty());
+    EXPECT_EQ(Read("huge.txt", "2", "\t"), QStringList{"Ann <ann@example.com>"});
 }
 
 // Quoted fields as spreadsheet programs write them: one field each, "" a quote, line breaks
@@ -179,13 +179,14 @@ TEST_F(RecipientFilesTest, QuotedFieldsAndNamesTheBoxesCannotHold) {
         EXPECT_EQ(Read(c.name, c.mode, c.separator), c.rows);
         EXPECT_EQ(refused, c.refused);
     }
-    // A name that starts with a quote is written so that it reads back whole.
+    // A name wholly in quotes is written without them; one that only starts with a quote is
+    // written so that it reads back whole.
     const QString quoted = "\"Nan\" <nan@example.com>, \"Bo\" Lee <bo@example.com>";
     ASSERT_EQ(RecipientWriter::Write(Path("back.csv"), quoted), RecipientWriter::Result::Written);
     EXPECT_EQ(ReadAll(Path("back.csv")),
-              "\"\"\"Nan\"\"\",nan@example.com\r\n\"\"\"Bo\"\" Lee\",bo@example.com\r\n");
+              "Nan,nan@example.com\r\n\"\"\"Bo\"\" Lee\",bo@example.com\r\n");
     EXPECT_EQ(Read("back.csv", "2", ","),
-              QStringList({"\"Nan\" <nan@example.com>", "\"Bo\" Lee <bo@example.com>"}));
+              QStringList({"Nan <nan@example.com>", "\"Bo\" Lee <bo@example.com>"}));
 
     // A name cell with a line break (Alt+Enter), and one with a comma.
     for (const char* name : {"names.xlsx", "names.xls"}) {

@@ -65,6 +65,8 @@ TEST(MessageAssembly, FillsMessageAndLogsEachPart) {
     f.Sender = QStringLiteral(" Me Myself <Me@Example.org> ");
     f.ReplyTo = QStringLiteral("reply@example.org");
     f.To = QStringLiteral(" a@example.org, Bee <b@example.org>, ");
+    f.CC =
+        QStringLiteral("\"Smith, John\" <john@example.org>, \"Cy \\\"C\\\" Day\" <cy@example.org>");
     f.BCC = QStringLiteral("a@example.org");
     f.ActualDate = false;
     f.DateValue = QDate(2010, 3, 7);
@@ -85,7 +87,9 @@ TEST(MessageAssembly, FillsMessageAndLogsEachPart) {
     EXPECT_EQ(msg.ReplyTo()->EmailAddr(), QStringLiteral("reply@example.org"));
     EXPECT_EQ(Entries(*msg.Receivers()),
               (QStringList{u"|a@example.org"_qs, u"Bee|b@example.org"_qs}));
-    EXPECT_EQ(msg.CC()->Count(), 0);
+    // A name in quotes keeps its comma and loses its quotes, which the header writes anew.
+    EXPECT_EQ(Entries(*msg.CC()),
+              (QStringList{u"Smith, John|john@example.org"_qs, u"Cy \"C\" Day|cy@example.org"_qs}));
     EXPECT_EQ(Entries(*msg.BCC()), QStringList{u"|a@example.org"_qs});
     EXPECT_EQ(msg.DateTime(),
               u"Sun, 7 Mar 2010 14:03:09 "_qs +
@@ -100,6 +104,8 @@ TEST(MessageAssembly, FillsMessageAndLogsEachPart) {
                                  u"Sender: Me Myself <Me@Example.org>"_qs,
                                  u"ReplyTo: reply@example.org"_qs,
                                  u"To: a@example.org, Bee <b@example.org>,"_qs,
+                                 u"CC: \"Smith, John\" <john@example.org>, \"Cy \\\"C\\\" Day\" "
+                                 u"<cy@example.org>"_qs,
                                  u"BCC: a@example.org"_qs,
                                  u"Date & Time: Sun, 7 Mar 2010 14:03:09"_qs,
                                  u"Message Type: Plain Text"_qs,

@@ -113,10 +113,27 @@ TEST_F(SendChecksTest, FirstFailureInFixedOrder) {
          Style::Information,
          {},
          Field::To},
+        {"commas alone in To and CC",
+         [](auto& f, auto&) {
+             f.To = ",";
+             f.CC = " , ";
+         },
+         "NEED_RECEIVERS",
+         {},
+         Style::Information,
+         {},
+         Field::To},
         {"two trailing commas",
          [](auto& f, auto&) { f.To = "a@example.org,,"; },
          "INVALID_TO",
          "",
+         Style::Exclamation,
+         {},
+         Field::To},
+        {"a quote that never closes is plain text",
+         [](auto& f, auto&) { f.To = "\"Smith, john@example.org"; },
+         "INVALID_TO",
+         "\"Smith",
          Style::Exclamation,
          {},
          Field::To},
@@ -216,9 +233,14 @@ TEST_F(SendChecksTest, AcceptedForms) {
              f.To.clear();
              f.CC = "c@example.org";
          }},
-        {"only a comma",
+        {"a comma inside a quoted name",
+         [](auto& f, auto&) {
+             f.To = "\"Smith, John\" <john@example.org>, b@example.org";
+         }},
+        {"a comma in To, an entry in BCC",
          [](auto& f, auto&) {
              f.To = ",";
+             f.BCC = "b@example.org,";
          }},
         {"non-ASCII domain",
          [](auto& f, auto&) {

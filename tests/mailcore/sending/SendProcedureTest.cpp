@@ -207,15 +207,59 @@ TEST_F(SendProcedureTest, BulkNotAcceptedIsLoggedAndShown) {
     EXPECT_EQ(procedure->psmt(), nullptr);
 }
 
-TEST_F(SendProcedureTest, OnlyACommaSendsNothingAndSaysSo) {
-    fields.OneByOne = true;
-    fields.To = QStringLiteral(",");
+// A comma names nobody: the send asks for a recipient, as for empty boxes, and logs nothing.
+TEST_F(SendProcedureTest, OnlyACommaAsksForARecipient) {
+    for (const bool oneByOne : {true, false}) {
+        fields.OneByOne = oneByOne;
+        fields.To = QStringLiteral(",");
+        host.boxes.clear();
+        std::unique_ptr<SendProcedure> procedure = Procedure();
+        EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Refused);
+        EXPECT_EQ(host.boxes, QStringList{u"0:"_qs + Mailcore::Tips::GetTip(u"NEED_RECEIVERS"_qs)});
+        EXPECT_TRUE(Log().isEmpty());
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
+}
+
+// One address in several boxes, bare or with a name, its domain in other letter case, is
+// mailed once: one RCPT in a bulk message, one message one by one, as it first stands. A local
+// part in other letter case is another mailbox.
+TEST_F(SendProcedureTest, EachAddressIsMailedOnce) {
+    fields.To = QStringLiteral("a@example.org, Ann <a@EXAMPLE.org>, B <b@example.org>");
+    fields.CC = QStringLiteral("b@Example.Org, A@example.org");
+    fields.BCC = QStringLiteral("a@example.org");
     std::unique_ptr<SendProcedure> procedure = Procedure();
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages()[0].rcptTos,
+              (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"A@example.org"_qs}));
+
+    fields.OneByOne = true;
+    procedure = Procedure();
     const SendProcedure::Result result = procedure->Run(fields);
-    EXPECT_EQ(result.total, 0);
-    EXPECT_EQ(host.boxes, QStringList{u"0:Total of 0 message(s) sent successfully!"_qs});
-    const QStringList log = Log();
-    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("Total of 0 message(s) could not be sent"));
+    EXPECT_EQ(result.outcome, SendProcedure::Outcome::Sent);
+    EXPECT_EQ(result.total, 3);
+    const QList<Peers::ReceivedMail> mails = server.messages().mid(1);
+    QStringList to;
+    for (const Peers::ReceivedMail& mail : mails)
+        to << mail.rcptTos;
+    EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"A@example.org"_qs}));
+}
+
+// The server refuses the address after one left out as named before: the refusal names it.
+TEST_F(SendProcedureTest, ARefusedAddressAfterARepeatedOneIsNamed) {
+    Peers::SmtpServerOptions options;
+    options.refuse = {u"c@example.org"_qs};
+    Peers::SmtpServer refusing(options);
+    ASSERT_TRUE(refusing.isRunning());
+    UseServer(refusing);
+    fields.To = QStringLiteral("a@example.org, a@example.org, b@example.org");
+    fields.CC = QStringLiteral("c@example.org");
+    std::unique_ptr<SendProcedure> procedure = Procedure();
+    EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::NotSent);
+    ASSERT_EQ(host.boxes.size(), 1);
+    EXPECT_TRUE(host.boxes[0].contains(u"The server refused c@example.org"_qs))
+        << host.boxes[0].toStdString();
 }
 
 TEST_F(SendProcedureTest, FolderThatCannotBeArchivedEndsRunBeforeDelivery) {

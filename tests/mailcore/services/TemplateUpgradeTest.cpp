@@ -149,6 +149,8 @@ TEST_F(TemplateAddressCheckTest, ChecksSenderReplyAndEveryRecipientEntry) {
         {"bad sender", "Desk", "", "a@example.org", "", "", false},
         {"bad BCC entry", "", "", "a@example.org", "", "x@", false},
         {"name with comma is split", "", "", "Lee, Bob <b@example.org>", "", "", false},
+        {"name with comma in quotes", "", "", "\"Lee, Bob\" <b@example.org>, c@example.org", "", "",
+         true},
     };
     for (const Case& c : cases) {
         const QString head = Head("T");

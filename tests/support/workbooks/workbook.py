@@ -10,6 +10,9 @@ make-numbers PATH   one sheet of name cells that are numbers, dates and Booleans
 make-numbers-mini PATH  the same .xls with its workbook stream in the container's mini stream
 make-raw PATH KIND  a hand-made .xlsx: rich, entity, huge, blanks
 inspect PATH        the first sheet of a written workbook, read by openpyxl, as JSON
+cells PATH          a written recipient file as a spreadsheet user's tools read it, as JSON
+                    rows of [value, type] pairs: .csv by Python's csv, .txt with a Tab
+                    delimiter, a workbook by openpyxl (type "s" text, "f" formula, ...)
 """
 import json
 import sys
@@ -263,6 +266,20 @@ def inspect(path):
     }))
 
 
+def cells(path):
+    if path.endswith((".xlsx", ".xls")):
+        import openpyxl
+        with open(path, "rb") as f:
+            sheet = openpyxl.load_workbook(f).worksheets[0]
+        rows = [[[c.value, c.data_type] for c in row] for row in sheet.iter_rows()]
+    else:
+        import csv
+        with open(path, newline="", encoding="utf-8") as f:
+            delimiter = "," if path.endswith(".csv") else "\t"
+            rows = [[[v, "s"] for v in row] for row in csv.reader(f, delimiter=delimiter)]
+    print(json.dumps({"rows": rows}))
+
+
 def main():
     command, path = sys.argv[1], sys.argv[2]
     if command == "make-team":
@@ -284,6 +301,8 @@ def main():
         write_raw(path, sys.argv[3])
     elif command == "inspect":
         inspect(path)
+    elif command == "cells":
+        cells(path)
     else:
         sys.exit("unknown command " + command)
 
