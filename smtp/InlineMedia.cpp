@@ -147,13 +147,11 @@ InlineMedia::Kind InlineMedia::OfSource(const PictureSource& source) {
 
 QList<PictureSource> InlineMedia::Sources(const QString& html) {
     QString rest = html;
-    QList<PictureSource> sources;
-    for (const QString& reference : HtmlResources::TakePictures(rest))
-        sources << PictureSource::Of(reference);
-    for (const QString& reference :
+    QList<PictureSource> sources = HtmlResources::TakePictures(rest);
+    for (const std::optional<PictureSource>& source :
          {HtmlResources::TakeBackground(rest), HtmlResources::TakeSound(rest)})
-        if (!reference.isEmpty())
-            sources << PictureSource::Of(reference);
+        if (source)
+            sources << *source;
     return sources;
 }
 

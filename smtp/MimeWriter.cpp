@@ -237,8 +237,7 @@ bool MimeWriter::fail(const QString& path, const QString& reason) {
     return false;
 }
 
-bool MimeWriter::putInline(const QString& reference, const QByteArray& contentId) {
-    const PictureSource source = PictureSource::Of(reference);
+bool MimeWriter::putInline(const PictureSource& source, const QByteArray& contentId) {
     if (!source.Inline() || !source.Readable())
         return fail(source.Name(), QStringLiteral("cannot be read"));
     if (source.kind() == PictureSource::Kind::Data &&
@@ -278,9 +277,9 @@ bool MimeWriter::Write() {
         return false;
 
     const bool html = m_msg.MsgType() == qpxHTML;
-    QStringList pictures;
-    QString background;
-    QString sound;
+    QList<PictureSource> pictures;
+    std::optional<PictureSource> background;
+    std::optional<PictureSource> sound;
     if (html) {
         QString content = m_msg.Content();
         m_progress(5);
@@ -305,10 +304,10 @@ bool MimeWriter::Write() {
             return false;
     }
     m_progress(10);
-    if (!background.isEmpty() && !putInline(background, "QPXBACKGROUNDPICTURE"))
+    if (background && !putInline(*background, "QPXBACKGROUNDPICTURE"))
         return false;
     m_progress(11);
-    if (!sound.isEmpty() && !putInline(sound, "QPXBACKGROUNDSOUND"))
+    if (sound && !putInline(*sound, "QPXBACKGROUNDSOUND"))
         return false;
     m_progress(12);
     const auto attachs = m_msg.Attachs();

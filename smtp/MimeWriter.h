@@ -1,6 +1,7 @@
 #pragma once
 
 #include "smtp/Message.h"
+#include "smtp/PictureSource.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -58,7 +59,7 @@ private:
     bool putFile(const QString& path, Part part);
     bool putBase64(Fundal::Base64Stream& stream, QByteArrayView bytes, bool last);
     bool fail(const QString& path, const QString& reason);
-    bool putInline(const QString& reference, const QByteArray& contentId);
+    bool putInline(const PictureSource& source, const QByteArray& contentId);
     bool putAttachment(Attach& attach);
 
     Message& m_msg;

@@ -400,6 +400,21 @@ TEST(MimeBody, AttachmentsAroundLinesAndReadBlocksKeepTheirLayout) {
     }
 }
 
+namespace {
+
+QStringList References(const QList<Qpx::PictureSource>& sources) {
+    QStringList references;
+    for (const Qpx::PictureSource& source : sources)
+        references << source.Reference();
+    return references;
+}
+
+QString Reference(const std::optional<Qpx::PictureSource>& source) {
+    return source ? source->Reference() : QString();
+}
+
+} // namespace
+
 TEST(HtmlResources, PicturesBecomeContentIds) {
     struct Case {
         const char* html;
@@ -441,8 +456,41 @@ TEST(HtmlResources, PicturesBecomeContentIds) {
     };
     for (const Case& c : cases) {
         QString html = QString::fromUtf8(c.html);
-        EXPECT_EQ(HtmlResources::TakePictures(html), c.paths) << c.html;
+        EXPECT_EQ(References(HtmlResources::TakePictures(html)), c.paths) << c.html;
         EXPECT_EQ(html, QString::fromUtf8(c.rewritten)) << c.html;
+    }
+}
+
+// The files a body's pictures name are those its page loads: references decoded with the whole
+// table, against the document's base, from every tag a browser makes an img of.
+TEST(HtmlResources, PicturesAreTheFilesThePageLoads) {
+    struct Case {
+        const char* html;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {R"(<base href="file:///home/u/pics/"><img src="red.png">)", {"/home/u/pics/red.png"}},
+        {R"(<img src="red.png"><p><base href="/home/u/pics/">)", {"/home/u/pics/red.png"}},
+        {R"(<base href="/home/u/pics/doc.html"><img src="file:files/p1.png">)",
+         {"/home/u/pics/files/p1.png"}},
+        {R"(<base target=_top><base href="/a/"><base href="/b/"><img src="red.png">)",
+         {"/a/red.png"}},
+        {R"(<base href="https://example.org/"><img src="red.png"><img src="/d/x.png">)", {}},
+        {R"(<base href="data:,x"><img src="red.png">)", {"/red.png"}},
+        {R"(<!-- <base href="/a/"> --><img src="red.png">)", {"/red.png"}},
+        {R"(<base href="/A&amp;B&sol;"><img src="caf&eacute;.png">)",
+         {QStringLiteral("/A&B/caf\u00E9.png")}},
+        {R"(<img src="/d/p1&period;png"><img src="&#47;d&#47p2.png">)", {"/d/p1.png", "/d/p2.png"}},
+        {R"(<image src="/d/p1.png"><IMAGE SRC=/d/p2.png>)", {"/d/p1.png", "/d/p2.png"}},
+        {R"x(<img src="about:blank"><img src="javascript:void(0)"><img src=" &#1;http://h/a">)x",
+         {}},
+    };
+    for (const Case& c : cases) {
+        QString html = QString::fromUtf8(c.html);
+        QStringList paths;
+        for (const PictureSource& source : HtmlResources::TakePictures(html))
+            paths << source.Path();
+        EXPECT_EQ(paths, c.paths) << c.html;
     }
 }
 
@@ -485,8 +533,8 @@ TEST(HtmlResources, BackgroundAndSound) {
     };
     for (const Case& c : cases) {
         QString html = QString::fromUtf8(c.html);
-        EXPECT_EQ(HtmlResources::TakeBackground(html), c.background) << c.html;
-        EXPECT_EQ(HtmlResources::TakeSound(html), c.sound) << c.html;
+        EXPECT_EQ(Reference(HtmlResources::TakeBackground(html)), c.background) << c.html;
+        EXPECT_EQ(Reference(HtmlResources::TakeSound(html)), c.sound) << c.html;
         EXPECT_EQ(html, QString::fromUtf8(c.rewritten)) << c.html;
     }
 }
