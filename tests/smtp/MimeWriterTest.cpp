@@ -1,5 +1,6 @@
 #include "smtp/MimeWriter.h"
 #include "smtp/HtmlResources.h"
+#include "tests/support/peers/MimeCrossCheck.h"
 #include "tests/support/peers/MimeReader.h"
 
 #include <gtest/gtest.h>
@@ -414,6 +415,72 @@ QString Reference(const std::optional<Qpx::PictureSource>& source) {
 }
 
 } // namespace
+
+// The pictures and the sound an HTML body shows travel inline beside it in one related part,
+// each as the type its bytes are, named after its file, under the Content-ID the HTML names; a
+// strict reader, ripMIME and mutt read them alike, and none is an attachment named "f".
+TEST(MimeBody, InlinePartsAreTheTypeTheyAreNamedAfterTheirFiles) {
+    QTemporaryDir dir;
+    const auto file = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return bytes;
+    };
+    const QByteArray gif = QByteArray("GIF89a\x01\0\x01\0", 10) + "data";
+    const struct {
+        const char* id;
+        const char* type;
+        QString filename;
+        QByteArray bytes;
+    } expected[] = {
+        {"DEDODOVAVAVUVAZID00", "image/png", "p1.png", file("p1.png", "\x89PNG\r\n\x1a\nred")},
+        {"DEDODOVAVAVUVAZID01", "image/jpeg", QStringLiteral("caf\u00E9 photo"),
+         file(QStringLiteral("caf\u00E9 photo"), "\xFF\xD8\xFF\xE0jpeg")},
+        {"DEDODOVAVAVUVAZID02", "image/gif", "", gif},
+        {"QPXBACKGROUNDPICTURE", "image/gif", "bg.gif", file("bg.gif", "GIF87a back")},
+        {"QPXBACKGROUNDSOUND", "audio/wav", "ring.wav",
+         file("ring.wav", QByteArray("RIFF\x24\0\0\0WAVE", 12) + "fmt sound")},
+    };
+    Message msg;
+    msg.MsgType(qpxHTML);
+    msg.Subject("Pictures");
+    msg.Content(QStringLiteral("<html><head><base href=\"%1/\"></head><body background=bg.gif>"
+                               "<img src=p1.png><img src=\"caf&eacute; photo\">"
+                               "<img src=\"data:image/gif;base64,%2\"><bgsound src=ring.wav>"
+                               "</body></html>")
+                    .arg(dir.path(), QString::fromLatin1(gif.toBase64())));
+    msg.Attachs()->Add();
+    msg.Attachs()->Item(1)->FileName("report.gif");
+    msg.Attachs()->Item(1)->FullName(QStringLiteral(CORVIMO_TEST_DATA_DIR "/pixel.gif"));
+    const QByteArray out = written(msg);
+
+    const QJsonObject tree = Peers::MimeReader::readBytes(out);
+    EXPECT_TRUE(tree["defects"].toArray().isEmpty());
+    const QJsonArray top = tree["body"]["parts"].toArray();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0]["content_type"].toString(), "multipart/related");
+    EXPECT_EQ(top[0]["parts"].toArray().size(), 6);
+    EXPECT_EQ(top[0]["parts"][0]["content_type"].toString(), "text/html");
+    EXPECT_EQ(top[1]["disposition"].toString(), "attachment");
+
+    QFile saved(dir.filePath("message.eml"));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly) && saved.write(out) == out.size());
+    saved.close();
+    const Peers::MimeCrossCheck read = Peers::MimeCrossCheck::Read(saved.fileName());
+    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+    EXPECT_TRUE(read.Named("f").isEmpty());
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.id);
+        const QJsonObject part = read.WithId(u'<' + QLatin1String(e.id) + u'>');
+        ASSERT_FALSE(part.isEmpty());
+        EXPECT_EQ(part["content_type"].toString(), QLatin1String(e.type));
+        EXPECT_EQ(part["filename"].toString(), e.filename);
+        EXPECT_EQ(part["disposition"].toString(), "inline");
+        EXPECT_EQ(part["sha256"].toString(),
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(e.bytes, QCryptographicHash::Sha256).toHex()));
+    }
+}
 
 TEST(HtmlResources, PicturesBecomeContentIds) {
     struct Case {
