@@ -319,6 +319,10 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"shift_jis", QStringLiteral("髙"), "UTF-8", QByteArray("\xE9\xAB\x99")},
         {"shift_jis", QStringLiteral("～"), "UTF-8", QByteArray("\xEF\xBD\x9E")},
         {"euc-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
+        // code page 950's euro sign and ETEN's rows, which Python's big5 cannot decode
+        {"big5", QStringLiteral("中文 €"), "UTF-8", QStringLiteral("中文 €").toUtf8()},
+        {"big5", QStringLiteral("碁 ╔═╗"), "UTF-8", QStringLiteral("碁 ╔═╗").toUtf8()},
+        {"big5", QStringLiteral("中文 。"), "big5", QByteArray("\xA4\xA4\xA4\xE5 \xA1\x43")},
         {"gb2312", QStringLiteral("ⅰ"), "UTF-8", QByteArray("\xE2\x85\xB0")},
         {"iso-2022-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
         {"iso-2022-jp", QStringLiteral("日本"), "iso-2022-jp", QByteArray("\x1B$BF|K\\\x1B(B")},
