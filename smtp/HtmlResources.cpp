@@ -20,16 +20,19 @@ std::optional<PictureSource> inlineSource(const HtmlTokenizer::Attribute* value,
 // becomes cid:<cid>; its source.
 std::optional<PictureSource> takeFirst(QString& html, QStringView tag, QStringView attribute,
                                        const QString& cid) {
-    const QUrl base = HtmlResources::Base(html);
+    DocumentBase base;
     HtmlTokenizer tokens(html);
     while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
-        const HtmlTokenizer::Attribute* value =
-            token->kind == HtmlTokenizer::Kind::StartTag && (tag.isEmpty() || token->name == tag)
-                ? token->Find(attribute)
-                : nullptr;
+        base.Read(*token);
+        // An SVG or MathML element loads no background or sound.
+        const HtmlTokenizer::Attribute* value = token->kind == HtmlTokenizer::Kind::StartTag &&
+                                                        !token->foreign &&
+                                                        (tag.isEmpty() || token->name == tag)
+                                                    ? token->Find(attribute)
+                                                    : nullptr;
         if (!value || value->start < 0)
             continue;
-        std::optional<PictureSource> source = inlineSource(value, base);
+        std::optional<PictureSource> source = inlineSource(value, base.Url());
         if (source)
             html.replace(value->start, value->length, QStringLiteral("cid:") + cid);
         return source;
@@ -43,22 +46,20 @@ QString HtmlResources::PictureId(int n) {
     return QStringLiteral("DEDODOVAVAVUVAZID") + QString::number(n).rightJustified(2, '0');
 }
 
-QUrl HtmlResources::Base(const QString& html) {
-    HtmlTokenizer tokens(html);
-    while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
-        const HtmlTokenizer::Attribute* href =
-            token->Is(HtmlTokenizer::Kind::StartTag, u"base") ? token->Find(u"href") : nullptr;
-        if (!href)
-            continue;
-        // A browser takes no base it cannot parse, nor a data: or javascript: one.
-        const QUrl base = PictureSource::Url(CharacterReferences::InAttribute(href->value),
-                                             PictureSource::PageBase());
-        const QString scheme = base.scheme();
-        if (!base.isValid() || scheme.isEmpty() || scheme == u"data" || scheme == u"javascript")
-            break;
-        return base;
-    }
-    return PictureSource::PageBase();
+void DocumentBase::Read(const HtmlTokenizer::Token& token) {
+    const HtmlTokenizer::Attribute* href =
+        !fixed_ && token.Is(HtmlTokenizer::Kind::StartTag, u"base") && !token.foreign
+            ? token.Find(u"href")
+            : nullptr;
+    if (!href)
+        return;
+    fixed_ = true;
+    // A browser takes no base it cannot parse, nor a data: or javascript: one.
+    const QUrl base = PictureSource::Url(CharacterReferences::InAttribute(href->value),
+                                         PictureSource::PageBase());
+    const QString scheme = base.scheme();
+    if (base.isValid() && !scheme.isEmpty() && scheme != u"data" && scheme != u"javascript")
+        url_ = base;
 }
 
 std::optional<PictureSource> HtmlResources::Picture(const HtmlTokenizer::Token& tag,
@@ -73,14 +74,15 @@ std::optional<PictureSource> HtmlResources::Picture(const HtmlTokenizer::Token& 
 }
 
 QList<PictureSource> HtmlResources::TakePictures(QString& html) {
-    const QUrl base = Base(html);
+    DocumentBase base;
     QList<PictureSource> pictures;
     QString rebuilt;
     qsizetype from = 0;
     HtmlTokenizer tokens(html);
     while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        base.Read(*token);
         const HtmlTokenizer::Attribute* src = nullptr;
-        std::optional<PictureSource> picture = Picture(*token, base, &src);
+        std::optional<PictureSource> picture = Picture(*token, base.Url(), &src);
         if (!picture)
             continue;
         rebuilt += QStringView(html).sliced(from, src->start - from);

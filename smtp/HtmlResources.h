@@ -11,6 +11,18 @@
 
 namespace Qpx {
 
+// The base a page resolves references against as it reads a document: its own until the first
+// <base href>, that one's from there on (a picture read before it has already loaded).
+class DocumentBase {
+public:
+    void Read(const HtmlTokenizer::Token& token);
+    const QUrl& Url() const { return url_; }
+
+private:
+    QUrl url_ = PictureSource::PageBase();
+    bool fixed_ = false;
+};
+
 // Finds the local pictures and the background sound an HTML body refers to and points the
 // references at the inline parts that carry them. What PictureSource keeps (web addresses, cid:,
 // //host) stays as it is. Only real tags count (HtmlTokenizer): not text, comments or the
@@ -19,9 +31,6 @@ namespace Qpx {
 class HtmlResources {
 public:
     static QString PictureId(int n); // "DEDODOVAVAVUVAZID" and n as at least two digits
-
-    // The base the page resolves references against: the first <base href>'s, or the page's.
-    static QUrl Base(const QString& html);
 
     // Every inline <img src>, in order, becomes cid:DEDODOVAVAVUVAZIDnn; their sources in order.
     static QList<PictureSource> TakePictures(QString& html);

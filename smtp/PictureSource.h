@@ -29,7 +29,7 @@ public:
     static QString ReferenceTo(const QString& path);
 
     // reference: an attribute's value with its character references decoded; base: the
-    // document's (HtmlResources::Base).
+    // document's (DocumentBase).
     static PictureSource Of(const QString& reference, const QUrl& base = PageBase());
     // The URL a browser makes of such a value against a base.
     static QUrl Url(const QString& reference, const QUrl& base) {

@@ -136,6 +136,10 @@ bool clippedAway(const QString& clip) {
 bool hidingStyle(const QString& css) {
     if (hidingDeclaration().match(css).hasMatch())
         return true;
+    static const QRegularExpression placing(QStringLiteral("position|margin|text-indent|clip-path"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!placing.match(css).hasMatch())
+        return false; // most styles: nothing to take apart
     static const QRegularExpression blocks(QStringLiteral("[{}]"));
     for (QStringView block : QStringView(css).split(blocks)) {
         const QHash<QString, QString> style = declarations(block);
@@ -193,9 +197,10 @@ QStringList VisiblePictures::In(const QString& html) {
     };
     QString skipped; // an element whose content does not show, until its end tag
     bool inStyle = false;
-    const QUrl base = Qpx::HtmlResources::Base(html);
+    Qpx::DocumentBase base;
     HtmlTokenizer tokens(html);
     while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        base.Read(*token);
         if (hidingStyleSheet(html, *token, inStyle))
             return {};
         inStyle = token->Is(Kind::StartTag, u"style");
@@ -215,7 +220,7 @@ QStringList VisiblePictures::In(const QString& html) {
         if (token->kind != Kind::StartTag)
             continue;
         if (token->name == u"img" && !hides(*token) && !hidden()) {
-            if (const auto picture = Qpx::HtmlResources::Picture(*token, base))
+            if (const auto picture = Qpx::HtmlResources::Picture(*token, base.Url()))
                 shown << picture->Reference();
         }
         if (token->foreign ? foreignShowsNothing(token->name) : showsNothing(token->name))

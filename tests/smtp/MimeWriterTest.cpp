@@ -541,7 +541,8 @@ TEST(HtmlResources, PicturesAreTheFilesThePageLoads) {
     };
     const Case cases[] = {
         {R"(<base href="file:///home/u/pics/"><img src="red.png">)", {"/home/u/pics/red.png"}},
-        {R"(<img src="red.png"><p><base href="/home/u/pics/">)", {"/home/u/pics/red.png"}},
+        {R"(<img src="red.png"><p><base href="/home/u/pics/"><img src="red.png">)",
+         {"/red.png", "/home/u/pics/red.png"}},
         {R"(<base href="/home/u/pics/doc.html"><img src="file:files/p1.png">)",
          {"/home/u/pics/files/p1.png"}},
         {R"(<base target=_top><base href="/a/"><base href="/b/"><img src="red.png">)",
@@ -549,6 +550,7 @@ TEST(HtmlResources, PicturesAreTheFilesThePageLoads) {
         {R"(<base href="https://example.org/"><img src="red.png"><img src="/d/x.png">)", {}},
         {R"(<base href="data:,x"><img src="red.png">)", {"/red.png"}},
         {R"(<!-- <base href="/a/"> --><img src="red.png">)", {"/red.png"}},
+        {R"(<svg><base href="/a/"></svg><img src="red.png">)", {"/red.png"}},
         {R"(<base href="/A&amp;B&sol;"><img src="caf&eacute;.png">)",
          {QStringLiteral("/A&B/caf\u00E9.png")}},
         {R"(<img src="/d/p1&period;png"><img src="&#47;d&#47p2.png">)", {"/d/p1.png", "/d/p2.png"}},
@@ -597,6 +599,10 @@ TEST(HtmlResources, BackgroundAndSound) {
          R"(<body background=cid:QPXBACKGROUNDPICTURE><bgsound src=cid:QPXBACKGROUNDSOUND>)",
          "/A&B/bg.jpg", "/A&B/s.wav"},
         // attribute names match in ASCII case only, as a browser's do
+        // an SVG element loads neither
+        {R"(<svg><g background=k.jpg><bgsound src=l.wav></svg><p background=bg.jpg>)",
+         R"(<svg><g background=k.jpg><bgsound src=l.wav></svg><p background=cid:QPXBACKGROUNDPICTURE>)",
+         "bg.jpg", ""},
         {"<body bac\u212Aground=k.jpg BACKGROUND=bg.jpg><bgsound \u017Frc=l.wav SRC=s.wav>",
          "<body bac\u212Aground=k.jpg BACKGROUND=cid:QPXBACKGROUNDPICTURE><bgsound \u017Frc=l.wav "
          "SRC=cid:QPXBACKGROUNDSOUND>",
