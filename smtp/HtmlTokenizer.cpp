@@ -69,6 +69,43 @@ bool endsFramesetChance(const HtmlTokenizer::Token& tag) {
                               u"hr",     u"textarea", u"xmp",     u"iframe", u"select"});
 }
 
+// Start tags that end foreign content and are read as HTML's.
+bool leavesForeign(const HtmlTokenizer::Token& tag) {
+    if (tag.name == u"font")
+        return tag.Find(u"color") || tag.Find(u"face") || tag.Find(u"size");
+    return isOneOf(tag.name,
+                   {u"b",      u"big",    u"blockquote", u"body",    u"br",    u"center", u"code",
+                    u"dd",     u"div",    u"dl",         u"dt",      u"em",    u"embed",  u"h1",
+                    u"h2",     u"h3",     u"h4",         u"h5",      u"h6",    u"head",   u"hr",
+                    u"i",      u"img",    u"li",         u"listing", u"menu",  u"meta",   u"nobr",
+                    u"ol",     u"p",      u"pre",        u"ruby",    u"s",     u"small",  u"span",
+                    u"strong", u"strike", u"sub",        u"sup",     u"table", u"tt",     u"u",
+                    u"ul",     u"var"});
+}
+
+} // namespace
+
+// Where the tree builder reads the start tags inside a foreign element as HTML's.
+HtmlTokenizer::Point HtmlTokenizer::PointOf(const Token& tag, bool svg) {
+    if (svg)
+        return isOneOf(tag.name, {u"foreignobject", u"desc", u"title"}) ? Point::Html : Point::None;
+    if (isOneOf(tag.name, {u"mi", u"mo", u"mn", u"ms", u"mtext"}))
+        return Point::MathText;
+    const Attribute* encoding = tag.name == u"annotation-xml" ? tag.Find(u"encoding") : nullptr;
+    return encoding && (equalsAscii(encoding->value, u"text/html") ||
+                        equalsAscii(encoding->value, u"application/xhtml+xml"))
+               ? Point::Html
+               : Point::None;
+}
+
+namespace {
+
+bool voidElement(const QString& name) {
+    return isOneOf(name, {u"area", u"base", u"basefont", u"bgsound", u"br", u"col", u"embed",
+                          u"frame", u"hr", u"img", u"input", u"keygen", u"link", u"meta", u"param",
+                          u"source", u"track", u"wbr"});
+}
+
 } // namespace
 
 const HtmlTokenizer::Attribute* HtmlTokenizer::Token::Find(QStringView attribute) const {
@@ -94,7 +131,7 @@ std::optional<HtmlTokenizer::Token> HtmlTokenizer::Next() {
     if (std::optional<Token> token = markup(at_)) {
         at_ += token->length;
         build(*token);
-        if (token->kind == Kind::StartTag && rawText(token->name))
+        if (token->kind == Kind::StartTag && !token->foreign && rawText(token->name))
             rawText_ = token->name;
         return token;
     }
@@ -123,6 +160,12 @@ std::optional<HtmlTokenizer::Token> HtmlTokenizer::markup(qsizetype at) const {
     };
     if (QStringView(html_).sliced(at).startsWith(u"<!--")) {
         token.length = commentEnd(at) - at;
+        return token;
+    }
+    if (inForeignContent() && QStringView(html_).sliced(at).startsWith(u"<![CDATA[")) {
+        const qsizetype close = html_.indexOf(QStringLiteral("]]>"), at + 9);
+        token.kind = Kind::Text;
+        token.length = (close < 0 ? size : close + 3) - at;
         return token;
     }
     if (next == u'!' || next == u'?') {
@@ -179,8 +222,10 @@ bool HtmlTokenizer::readTag(qsizetype at, Token* token) const {
     };
     for (;;) {
         for (; pos < size && (isBlank(html_[pos]) || html_[pos] == u'/'); ++pos)
-            if (html_[pos] == u'/' && pos + 1 < size && html_[pos + 1] == u'>')
+            if (html_[pos] == u'/' && pos + 1 < size && html_[pos + 1] == u'>') {
+                token->selfClosing = true;
                 return ends(pos + 1);
+            }
         if (pos >= size)
             return false;
         if (html_[pos] == u'>')
@@ -297,9 +342,66 @@ qsizetype HtmlTokenizer::scriptEnd(qsizetype from) const {
     return size;
 }
 
+bool HtmlTokenizer::inForeignContent() const {
+    return !foreign_.isEmpty() && foreign_.last().space != Space::Html;
+}
+
+// The tree builder's rules for a tag whose current node is an SVG or MathML element; false when
+// the tag is read by the HTML rules instead.
+bool HtmlTokenizer::buildForeign(Token& token) {
+    const Open& current = foreign_.last();
+    if (current.space == Space::Html)
+        return false;
+    if (token.kind == Kind::StartTag) {
+        if (current.point == Point::Html ||
+            (current.point == Point::MathText &&
+             !isOneOf(token.name, {u"mglyph", u"malignmark"})) ||
+            (current.name == u"annotation-xml" && token.name == u"svg"))
+            return false;
+        if (leavesForeign(token)) {
+            while (!foreign_.isEmpty() && foreign_.last().space != Space::Html &&
+                   foreign_.last().point == Point::None)
+                foreign_.removeLast();
+            return false;
+        }
+        token.foreign = true;
+        if (!token.selfClosing)
+            foreign_.append(
+                {token.name, current.space, PointOf(token, current.space == Space::Svg)});
+        return true;
+    }
+    for (qsizetype i = foreign_.size() - 1; i >= 0 && foreign_[i].space != Space::Html; --i) {
+        if (foreign_[i].name == token.name) {
+            token.foreign = true;
+            foreign_.resize(i);
+            return true;
+        }
+    }
+    // An end tag of an element around the svg or math closes them with it; these close none.
+    if (!isOneOf(token.name, {u"body", u"html", u"p", u"br"})) {
+        qsizetype i = foreign_.size() - 1;
+        while (i >= 0 && foreign_[i].space != Space::Html)
+            --i;
+        foreign_.resize(i + 1);
+    }
+    return false;
+}
+
+// Keeps the elements opened by the HTML rules inside foreign content, and opens svg and math.
+void HtmlTokenizer::openHtml(Token& token) {
+    const QString& name = token.name;
+    if (name == u"svg" || name == u"math") {
+        token.foreign = true;
+        if (!token.selfClosing)
+            foreign_.append({name, name == u"svg" ? Space::Svg : Space::Math, Point::None});
+    } else if (!foreign_.isEmpty() && !voidElement(name)) {
+        foreign_.append({name, Space::Html, Point::None});
+    }
+}
+
 // Follows the browser's tree builder as far as it decides which tags make elements: inside a
 // select only its own tags do, in a frameset only frames; a frameset takes the body's place
-// only while nothing of a body has come.
+// only while nothing of a body has come; svg and math hold foreign elements.
 void HtmlTokenizer::build(Token& token) {
     if (token.kind == Kind::Text) {
         const QStringView text = QStringView(html_).sliced(token.start, token.length);
@@ -309,6 +411,10 @@ void HtmlTokenizer::build(Token& token) {
     }
     if (token.kind != Kind::StartTag && token.kind != Kind::EndTag)
         return;
+    if (!foreign_.isEmpty() && buildForeign(token))
+        return;
+    if (token.name == u"image" && token.kind == Kind::StartTag)
+        token.name = QStringLiteral("img");
     const bool start = token.kind == Kind::StartTag;
     const QString& name = token.name;
     if (inFrameset_) {
@@ -334,6 +440,11 @@ void HtmlTokenizer::build(Token& token) {
         }
     }
     if (!start) {
+        for (qsizetype i = foreign_.size() - 1; i >= 0 && foreign_[i].space == Space::Html; --i)
+            if (foreign_[i].name == name) {
+                foreign_.resize(i);
+                break;
+            }
         if (name == u"table" && tables_ > 0)
             --tables_;
         else if (name == u"br")
@@ -353,6 +464,7 @@ void HtmlTokenizer::build(Token& token) {
         inSelect_ = true;
     if (endsFramesetChance(token))
         framesetOk_ = false;
+    openHtml(token);
 }
 
 } // namespace Qpx

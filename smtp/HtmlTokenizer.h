@@ -14,8 +14,10 @@ namespace Qpx {
 // style, textarea, title, xmp, iframe, noembed, noframes; plaintext runs to the end) comes as
 // one text token. A tag a browser makes no element of comes as Dropped: one cut off by the end
 // of the text, and, as its tree builder ignores them, those inside a select other than its own
-// and those in a frameset other than its frames. Every rule that reads a body's markup reads it
-// through this, so they agree on what is a tag and what is text.
+// and those in a frameset other than its frames. Inside svg and math the tags are foreign, their
+// content markup (a style or title there holds tags), until a tag that leaves them; an image
+// start tag is an img, as the tree builder makes it. Every rule that reads a body's markup reads
+// it through this, so they agree on what is a tag and what is text.
 class HtmlTokenizer {
 public:
     enum class Kind { Text, StartTag, EndTag, Comment, Dropped };
@@ -34,6 +36,8 @@ public:
         QList<Attribute> attributes;
         qsizetype start = 0;
         qsizetype length = 0;
+        bool selfClosing = false; // ends in "/>"
+        bool foreign = false;     // an SVG or MathML element's, which loads nothing of HTML's
 
         // The first attribute of the name in ASCII case, the one browsers use (a browser drops
         // the later ones); null when there is none.
@@ -51,6 +55,9 @@ private:
     qsizetype rawTextEnd(qsizetype from) const;
     qsizetype scriptEnd(qsizetype from) const;
     void build(Token& token);
+    bool buildForeign(Token& token);
+    void openHtml(Token& token);
+    bool inForeignContent() const;
 
     const QString& html_;
     qsizetype at_ = 0;
@@ -60,6 +67,15 @@ private:
     bool inFrameset_ = false;
     bool framesetOk_ = true; // a frameset would still take the body's place
     int tables_ = 0;         // open tables
+    enum class Space { Html, Svg, Math };
+    enum class Point { None, Html, MathText }; // where start tags are read as HTML's
+    struct Open {
+        QString name;
+        Space space;
+        Point point;
+    };
+    static Point PointOf(const Token& tag, bool svg);
+    QList<Open> foreign_; // the open elements from the outermost svg or math on
 };
 
 } // namespace Qpx

@@ -113,22 +113,45 @@ bool textMark(const QByteArray& head) {
 
 } // namespace
 
-InlineMedia::Kind InlineMedia::Of(const QByteArray& head) {
+QByteArray InlineMedia::Type(const QByteArray& head) {
     if (textMark(head))
-        return Kind::Other;
-    if (startsWith(head, 0, "\x89PNG\r\n\x1a\n") || startsWith(head, 0, "\xFF\xD8\xFF") ||
-        startsWith(head, 0, "GIF87a") || startsWith(head, 0, "GIF89a") || bmp(head) ||
-        riff(head, "WEBP") || icon(head))
-        return Kind::Picture;
+        return {};
+    if (startsWith(head, 0, "\x89PNG\r\n\x1a\n"))
+        return "image/png";
+    if (startsWith(head, 0, "\xFF\xD8\xFF"))
+        return "image/jpeg";
+    if (startsWith(head, 0, "GIF87a") || startsWith(head, 0, "GIF89a"))
+        return "image/gif";
+    if (bmp(head))
+        return "image/bmp";
+    if (riff(head, "WEBP"))
+        return "image/webp";
+    if (icon(head))
+        return "image/x-icon";
     if (id3(head) || mpegStream(head))
-        return Kind::Sound;
-    if (binary(head) &&
-        (riff(head, "WAVE") || startsWith(head, 0, "MThd") || startsWith(head, 0, "OggS") ||
-         startsWith(head, 0, "fLaC") || startsWith(head, 0, ".snd") ||
-         (startsWith(head, 0, "FORM") &&
-          (startsWith(head, 8, "AIFF") || startsWith(head, 8, "AIFC")))))
-        return Kind::Sound;
-    return Kind::Other;
+        return "audio/mpeg";
+    if (!binary(head))
+        return {};
+    if (riff(head, "WAVE"))
+        return "audio/wav";
+    if (startsWith(head, 0, "MThd"))
+        return "audio/midi";
+    if (startsWith(head, 0, "OggS"))
+        return "audio/ogg";
+    if (startsWith(head, 0, "fLaC"))
+        return "audio/flac";
+    if (startsWith(head, 0, ".snd"))
+        return "audio/basic";
+    if (startsWith(head, 0, "FORM") && (startsWith(head, 8, "AIFF") || startsWith(head, 8, "AIFC")))
+        return "audio/aiff";
+    return {};
+}
+
+InlineMedia::Kind InlineMedia::Of(const QByteArray& head) {
+    const QByteArray type = Type(head);
+    if (type.startsWith("image/"))
+        return Kind::Picture;
+    return type.startsWith("audio/") ? Kind::Sound : Kind::Other;
 }
 
 InlineMedia::Kind InlineMedia::OfFile(const QString& path) {
@@ -147,13 +170,11 @@ InlineMedia::Kind InlineMedia::OfSource(const PictureSource& source) {
 
 QList<PictureSource> InlineMedia::Sources(const QString& html) {
     QString rest = html;
-    QList<PictureSource> sources;
-    for (const QString& reference : HtmlResources::TakePictures(rest))
-        sources << PictureSource::Of(reference);
-    for (const QString& reference :
+    QList<PictureSource> sources = HtmlResources::TakePictures(rest);
+    for (const std::optional<PictureSource>& source :
          {HtmlResources::TakeBackground(rest), HtmlResources::TakeSound(rest)})
-        if (!reference.isEmpty())
-            sources << PictureSource::Of(reference);
+        if (source)
+            sources << *source;
     return sources;
 }
 

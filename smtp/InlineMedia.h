@@ -21,6 +21,8 @@ public:
     static constexpr qsizetype HeadSize = 6 * 1024;
 
     static Kind Of(const QByteArray& head);
+    // The MIME type of a picture or sound by its first bytes; empty for anything else.
+    static QByteArray Type(const QByteArray& head);
     // Other for a file that cannot be read.
     static Kind OfFile(const QString& path);
     static Kind OfSource(const PictureSource& source);

@@ -37,6 +37,10 @@ QByteArray delimiter() {
     return QByteArray("--") + MimeWriter::Boundary;
 }
 
+QByteArray relatedDelimiter() {
+    return QByteArray("--") + MimeWriter::RelatedBoundary;
+}
+
 // One address line; empty when no contact has an address.
 QByteArray addressLine(const QByteArray& head, const Contacts& contacts) {
     HeaderLine line(head);
@@ -184,13 +188,13 @@ bool MimeWriter::put(const QByteArray& bytes) {
     return m_buffer.size() < FlushSize || flush();
 }
 
-// The file's Base64 and CR LF. A file that cannot be opened stops the message, never an empty
-// part; so does an inline file that is not a picture or a sound by its first bytes, or a read
-// that fails part way. Only regular files are opened: a pipe or a
-// device would block or never end. The size taken as the part begins is what goes out, so a file
-// still being written travels as it was then; one that has shrunk since stops the message, since
-// its part could not be what was announced.
-bool MimeWriter::putFile(const QString& path, Part part) {
+// The part's header lines, made from the file's first bytes, then the file's Base64 and CR LF.
+// A file that cannot be opened stops the message, never an empty part; so does an inline file
+// that is not a picture or a sound by its first bytes, or a read that fails part way. Only
+// regular files are opened: a pipe or a device would block or never end. The size taken as the
+// part begins is what goes out, so a file still being written travels as it was then; one that
+// has shrunk since stops the message, since its part could not be what was announced.
+bool MimeWriter::putFile(const QString& path, Part part, const PartHeader& header) {
     QFile file;
     if (!Platform::StoredFile::Open(path, Platform::StoredFile::Kind::Copied, file))
         return fail(path, QStringLiteral("cannot be read"));
@@ -199,6 +203,8 @@ bool MimeWriter::putFile(const QString& path, Part part) {
         return fail(path, QStringLiteral("is not a picture or a sound"));
     Fundal::Base64Stream stream(size > Fundal::Base64Stream::LineBytes);
     QByteArray chunk(qMin<qint64>(size, FileChunk), Qt::Uninitialized);
+    if (size == 0 && !put(header({})))
+        return false;
     for (qint64 left = size; left > 0;) {
         const qint64 want = qMin<qint64>(left, FileChunk);
         qint64 got = 0;
@@ -209,10 +215,13 @@ bool MimeWriter::putFile(const QString& path, Part part) {
                                         : QStringLiteral("changed while it was being sent"));
             got += n;
         }
-        if (left == size && part == Part::Inline &&
-            InlineMedia::Of(chunk.first(qMin<qsizetype>(want, InlineMedia::HeadSize))) ==
-                InlineMedia::Kind::Other)
-            return fail(path, QStringLiteral("is not a picture or a sound"));
+        if (left == size) {
+            const QByteArray head = chunk.first(qMin<qsizetype>(want, InlineMedia::HeadSize));
+            if (part == Part::Inline && InlineMedia::Of(head) == InlineMedia::Kind::Other)
+                return fail(path, QStringLiteral("is not a picture or a sound"));
+            if (!put(header(head)))
+                return false;
+        }
         left -= want;
         if (!putBase64(stream, QByteArrayView(chunk).first(want), left == 0))
             return false;
@@ -237,33 +246,41 @@ bool MimeWriter::fail(const QString& path, const QString& reason) {
     return false;
 }
 
-bool MimeWriter::putInline(const QString& reference, const QByteArray& contentId) {
-    const PictureSource source = PictureSource::Of(reference);
+// A picture or sound as the type it is, named after its file, shown in the body where the HTML
+// points at its Content-ID.
+bool MimeWriter::putInline(const PictureSource& source, const QByteArray& contentId) {
     if (!source.Inline() || !source.Readable())
         return fail(source.Name(), QStringLiteral("cannot be read"));
-    if (source.kind() == PictureSource::Kind::Data &&
-        InlineMedia::OfSource(source) == InlineMedia::Kind::Other)
-        return fail(source.Name(), QStringLiteral("is not a picture or a sound"));
-    if (!put("\r\n" + delimiter() +
-             "\r\n"
-             "Content-Type: application/octet-stream; name=\"f\"\r\n"
-             "Content-Transfer-Encoding: base64\r\n"
-             "Content-ID: <" +
-             contentId + ">\r\n\r\n"))
-        return false;
+    const QString name = source.kind() == PictureSource::Kind::File
+                             ? QFileInfo(source.Path()).fileName()
+                             : QString();
+    const auto header = [&](const QByteArray& head) -> QByteArray {
+        const QByteArray type = "Content-Type: " + InlineMedia::Type(head);
+        return "\r\n" + relatedDelimiter() + "\r\n" +
+               (name.isEmpty() ? type + "\r\n" : parameterLine(type, "name", name)) +
+               "Content-Transfer-Encoding: base64\r\n" +
+               (name.isEmpty() ? QByteArray("Content-Disposition: inline\r\n")
+                               : parameterLine("Content-Disposition: inline", "filename", name)) +
+               "Content-ID: <" + contentId + ">\r\n\r\n";
+    };
     if (source.kind() == PictureSource::Kind::File)
-        return putFile(source.Path(), Part::Inline);
-    Fundal::Base64Stream stream(source.Data().size() > Fundal::Base64Stream::LineBytes);
-    return putBase64(stream, source.Data(), true) && put("\r\n");
+        return putFile(source.Path(), Part::Inline, header);
+    const QByteArray& data = source.Data();
+    const QByteArray head = data.first(qMin(data.size(), InlineMedia::HeadSize));
+    if (InlineMedia::Of(head) == InlineMedia::Kind::Other)
+        return fail(source.Name(), QStringLiteral("is not a picture or a sound"));
+    Fundal::Base64Stream stream(data.size() > Fundal::Base64Stream::LineBytes);
+    return put(header(head)) && putBase64(stream, data, true) && put("\r\n");
 }
 
 bool MimeWriter::putAttachment(Attach& attach) {
     const QString name = attach.FileName();
-    return put("\r\n" + delimiter() + "\r\n" +
+    return putFile(attach.FullName(), Part::Attachment, [&name](const QByteArray&) -> QByteArray {
+        return "\r\n" + delimiter() + "\r\n" +
                parameterLine("Content-Type: application/octet-stream", "name", name) +
                "Content-Transfer-Encoding: base64\r\n" +
-               parameterLine("Content-Disposition: attachment", "filename", name) + "\r\n") &&
-           putFile(attach.FullName(), Part::Attachment);
+               parameterLine("Content-Disposition: attachment", "filename", name) + "\r\n";
+    });
 }
 
 bool MimeWriter::Write() {
@@ -278,9 +295,9 @@ bool MimeWriter::Write() {
         return false;
 
     const bool html = m_msg.MsgType() == qpxHTML;
-    QStringList pictures;
-    QString background;
-    QString sound;
+    QList<PictureSource> pictures;
+    std::optional<PictureSource> background;
+    std::optional<PictureSource> sound;
     if (html) {
         QString content = m_msg.Content();
         m_progress(5);
@@ -294,6 +311,12 @@ bool MimeWriter::Write() {
     m_progress(8);
     QString label;
     const QByteArray body = BodyBytes(m_msg, label);
+    // The body and the files it shows stand together in one part, as a reader expects them.
+    const bool related = !pictures.isEmpty() || background || sound;
+    if (related && !put(QByteArray("Content-Type: multipart/related; type=\"text/html\";\r\n"
+                                   "\tboundary=\"") +
+                        RelatedBoundary + "\"\r\n\r\n" + relatedDelimiter() + "\r\n"))
+        return false;
     if (!put(QByteArray(html ? "Content-Type: text/html; " : "Content-Type: text/plain; ") +
              "charset=\"" + ContactForm::HeaderText(label) +
              "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + Base64Lines(body) + "\r\n"))
@@ -305,10 +328,12 @@ bool MimeWriter::Write() {
             return false;
     }
     m_progress(10);
-    if (!background.isEmpty() && !putInline(background, "QPXBACKGROUNDPICTURE"))
+    if (background && !putInline(*background, "QPXBACKGROUNDPICTURE"))
         return false;
     m_progress(11);
-    if (!sound.isEmpty() && !putInline(sound, "QPXBACKGROUNDSOUND"))
+    if (sound && !putInline(*sound, "QPXBACKGROUNDSOUND"))
+        return false;
+    if (related && !put("\r\n" + relatedDelimiter() + "--\r\n"))
         return false;
     m_progress(12);
     const auto attachs = m_msg.Attachs();

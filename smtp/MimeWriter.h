@@ -1,6 +1,7 @@
 #pragma once
 
 #include "smtp/Message.h"
+#include "smtp/PictureSource.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -16,15 +17,18 @@ class Base64Stream;
 namespace Qpx {
 
 // Writes a message as multipart/mixed MIME, from its header to the closing delimiter, through a
-// sink (the socket). Output is gathered into writes of up to 256 KB, so a small message goes
-// out in one write; progress steps are reported in order as the writer reaches them. Files are
-// read and encoded piece by piece, so a large attachment is never held whole.
+// sink (the socket); an HTML body with inline pictures or sounds is a multipart/related part
+// with them, each as the type it is. Output is gathered into writes of up to 256 KB, so a small
+// message goes out in one write; progress steps are reported in order as the writer reaches them.
+// Files are read and encoded piece by piece, so a large attachment is never held whole.
 class MimeWriter {
 public:
     using Sink = std::function<bool(const QByteArray&)>;
     using Progress = std::function<void(int)>;
 
     static constexpr const char* Boundary = "====000ZeloSMTPCSeparator====";
+    // Of the part that holds an HTML body with the pictures and sounds it shows.
+    static constexpr const char* RelatedBoundary = "====000ZeloSMTPCRelated====";
     static constexpr const char* CompanyURL = "https://www.zelo.example/";
 
     // now: the time the Date header gives; invalid: the moment Write starts, in the local zone.
@@ -55,10 +59,11 @@ private:
     bool put(const QByteArray& bytes);
     bool flush();
     enum class Part { Inline, Attachment };
-    bool putFile(const QString& path, Part part);
+    using PartHeader = std::function<QByteArray(const QByteArray& head)>;
+    bool putFile(const QString& path, Part part, const PartHeader& header);
     bool putBase64(Fundal::Base64Stream& stream, QByteArrayView bytes, bool last);
     bool fail(const QString& path, const QString& reason);
-    bool putInline(const QString& reference, const QByteArray& contentId);
+    bool putInline(const PictureSource& source, const QByteArray& contentId);
     bool putAttachment(Attach& attach);
 
     Message& m_msg;

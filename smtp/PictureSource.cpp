@@ -50,13 +50,43 @@ QString PictureSource::ReferenceTo(const QString& path) {
     return reference;
 }
 
+// A URL as the URL parser takes it: C0 controls and blanks around it go, tabs and line breaks
+// in it too; a backslash separates a path as "/" does.
+QString PictureSource::Address(QStringView reference) {
+    qsizetype from = 0;
+    qsizetype to = reference.size();
+    while (from < to && reference[from] <= u' ')
+        ++from;
+    while (to > from && reference[to - 1] <= u' ')
+        --to;
+    QString url = reference.sliced(from, to - from).toString();
+    url.removeIf([](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
+    return url;
+}
+
+QUrl PictureSource::Resolved(const QString& address, const QUrl& base) {
+    static const QRegularExpression relativeFile(QStringLiteral(R"(^file:(?![/\\]))"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    QString url = address;
+    // "file:" and a relative path: against the base when it is a file's, as a browser does.
+    if (relativeFile.match(url).hasMatch())
+        return (base.scheme() == u"file" ? base : PageBase())
+            .resolved(QUrl(url.mid(5).replace(u'\\', u'/'), QUrl::TolerantMode));
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    const QRegularExpressionMatch match = scheme.match(url);
+    const QString name = match.captured().chopped(match.hasMatch() ? 1 : 0).toLower();
+    if (name.isEmpty() || name == u"file" || name == u"http" || name == u"https")
+        url.replace(u'\\', u'/'); // these take it as a separator
+    return base.resolved(QUrl(url, QUrl::TolerantMode));
+}
+
 PictureSource PictureSource::Of(const QString& reference, const QUrl& base) {
     PictureSource source;
     source.reference_ = reference;
-    // As a URL parser takes an attribute: blanks around it and line breaks and tabs in it go.
-    QString url = reference.trimmed();
-    url.removeIf([](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
-    static const QRegularExpression kept(QStringLiteral(R"(^(https?:|cid:|//))"),
+    const QString url = Address(reference);
+    // Kept as written: what the reader's own page finds on the web or in the mail, and the
+    // placeholders that show nothing.
+    static const QRegularExpression kept(QStringLiteral(R"(^(https?:|cid:|about:|javascript:|//))"),
                                          QRegularExpression::CaseInsensitiveOption);
     if (url.isEmpty() || kept.match(url).hasMatch())
         return source;
@@ -66,10 +96,12 @@ PictureSource PictureSource::Of(const QString& reference, const QUrl& base) {
         source.data_ = bytes.value_or(QByteArray());
         return source;
     }
-    url.replace(u'\\', u'/'); // a file URL's path takes it as a separator
-    const QUrl resolved = base.resolved(QUrl(url, QUrl::TolerantMode));
+    const QUrl resolved = Resolved(url, base);
+    const QString scheme = resolved.scheme();
+    if (scheme == u"http" || scheme == u"https")
+        return source; // relative to a base on the web
     const QString host = resolved.host();
-    if (!resolved.isValid() || resolved.scheme() != u"file" ||
+    if (!resolved.isValid() || scheme != u"file" ||
         !(host.isEmpty() || host.compare(u"localhost", Qt::CaseInsensitive) == 0)) {
         source.kind_ = Kind::Unreadable;
         return source;
@@ -80,8 +112,10 @@ PictureSource PictureSource::Of(const QString& reference, const QUrl& base) {
 }
 
 QString PictureSource::Name() const {
-    if (kind_ == Kind::File)
-        return path_;
+    if (kind_ == Kind::File) {
+        const QString written = Address(reference_);
+        return written == path_ ? path_ : written + QStringLiteral(" (") + path_ + u')';
+    }
     constexpr qsizetype shown = 40;
     return reference_.size() > shown ? reference_.left(shown) + QChar(0x2026) : reference_;
 }

@@ -16,12 +16,9 @@ QString Listed(const QStringList& paths) {
 
 } // namespace
 
-void InlineFileCheck::unseen(const QString& reference) {
-    if (reference.isEmpty())
-        return;
-    const Qpx::PictureSource source = Qpx::PictureSource::Of(reference);
-    if (source.Inline() && !Unseen.contains(source.Name()))
-        Unseen << source.Name();
+void InlineFileCheck::unseen(const std::optional<Qpx::PictureSource>& source) {
+    if (source && !Unseen.contains(source->Name()))
+        Unseen << source->Name();
 }
 
 InlineFileCheck InlineFileCheck::Of(const QString& html) {
@@ -35,9 +32,9 @@ InlineFileCheck InlineFileCheck::Of(const QString& html) {
         return check;
     QStringList shown = VisiblePictures::In(html);
     QString rest = html;
-    for (const QString& path : Qpx::HtmlResources::TakePictures(rest)) {
-        if (!shown.removeOne(path))
-            check.unseen(path);
+    for (const Qpx::PictureSource& source : Qpx::HtmlResources::TakePictures(rest)) {
+        if (!shown.removeOne(source.Reference()))
+            check.unseen(source);
     }
     check.unseen(Qpx::HtmlResources::TakeBackground(rest));
     check.unseen(Qpx::HtmlResources::TakeSound(rest));

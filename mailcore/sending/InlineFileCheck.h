@@ -1,7 +1,11 @@
 #pragma once
 
+#include "smtp/PictureSource.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace Mailcore {
 
@@ -27,7 +31,7 @@ public:
     QString Notice() const;
 
 private:
-    void unseen(const QString& reference);
+    void unseen(const std::optional<Qpx::PictureSource>& source);
 };
 
 } // namespace Mailcore

@@ -67,8 +67,11 @@ TEST(InlinePictureE2e, EveryFormThePageShowsGoesOutWithItsBytesOrIsNamedAndNothi
         {"fragment", pics + u"/p1.png#x", red},
         {"relative to the page's base", relative + u"/p1.png", red},
         {"pasted from a browser as data", u"data:image/png;base64,"_qs + blue.toBase64(), blue},
-        {"relative, only in the working folder", u"p1.png"_qs, {}, u"/p1.png"_qs},
-        {"missing", u"file://"_qs + pics + u"/gone.png", {}, pics + u"/gone.png"},
+        {"relative, only in the working folder", u"p1.png"_qs, {}, u"p1.png (/p1.png)"_qs},
+        {"missing",
+         u"file://"_qs + pics + u"/gone.png",
+         {},
+         u"file://"_qs + pics + u"/gone.png (" + pics + u"/gone.png)"},
         {"on another host", u"file://server/share/p1.png"_qs, {}, u"file://server/share/p1.png"_qs},
     };
     // The driver runs where the relative picture would be found if the working folder counted.

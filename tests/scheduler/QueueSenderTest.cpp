@@ -536,7 +536,8 @@ TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesFailTheirTemplateAndUnseenOn
                              key))
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("Notice: sent inline, not shown in the message: " + pixel));
-    EXPECT_TRUE(log.contains("Error: '" + root.filePath("gone pic.png") + "' PICTURE_MISSING"))
+    EXPECT_TRUE(log.contains("Error: 'file://localhost" + root.filePath("gone%20pic.png") +
+                             "?v=2 (" + root.filePath("gone pic.png") + ")' PICTURE_MISSING"))
         << log.join('\n').toStdString();
     EXPECT_TRUE(Queue().isEmpty());
 }

@@ -169,32 +169,38 @@ TEST_P(Delivery, MessageArrivesWhole) {
     EXPECT_FALSE(mail.data.contains("hidden@example.org"));
 
     const QList<QJsonObject> parts = Peers::MimeReader::parts(parsed);
-    ASSERT_EQ(parts.size(), 8); // multipart, html, 2 pictures, background, sound, 2 attachments
+    // mixed, related: html, 2 pictures, background, sound; 2 attachments
+    ASSERT_EQ(parts.size(), 9);
     EXPECT_EQ(parts[0]["content_type"].toString(), "multipart/mixed");
-    EXPECT_EQ(parts[1]["content_type"].toString(), "text/html");
-    EXPECT_EQ(parts[1]["charset"].toString(), "utf-8");
-    const QString html = parts[1]["text"].toString();
+    EXPECT_EQ(parts[1]["content_type"].toString(), "multipart/related");
+    EXPECT_EQ(parts[2]["content_type"].toString(), "text/html");
+    EXPECT_EQ(parts[2]["charset"].toString(), "utf-8");
+    const QString html = parts[2]["text"].toString();
     EXPECT_TRUE(html.contains("src=\"https://example.org/remote.png\""));
     EXPECT_TRUE(html.contains("Hallo Welt"));
     const struct {
         const char* cid;
         const char* file;
-    } inlines[] = {{"DEDODOVAVAVUVAZID00", "pic1.gif"},
-                   {"DEDODOVAVAVUVAZID01", "pic2 space.png"},
-                   {"QPXBACKGROUNDPICTURE", "bg.jpg"},
-                   {"QPXBACKGROUNDSOUND", "sound.wav"}};
+        const char* type;
+    } inlines[] = {{"DEDODOVAVAVUVAZID00", "pic1.gif", "image/gif"},
+                   {"DEDODOVAVAVUVAZID01", "pic2 space.png", "image/png"},
+                   {"QPXBACKGROUNDPICTURE", "bg.jpg", "image/jpeg"},
+                   {"QPXBACKGROUNDSOUND", "sound.wav", "audio/wav"}};
     for (int i = 0; i < 4; ++i) {
-        const QJsonObject& part = parts[2 + i];
+        const QJsonObject& part = parts[3 + i];
+        EXPECT_EQ(part["content_type"].toString(), inlines[i].type);
+        EXPECT_EQ(part["filename"].toString(), inlines[i].file);
+        EXPECT_EQ(part["disposition"].toString(), "inline");
         EXPECT_TRUE(html.contains(QStringLiteral("cid:") + inlines[i].cid)) << inlines[i].cid;
         EXPECT_EQ(part["content_id"].toString(), QStringLiteral("<%1>").arg(inlines[i].cid));
         EXPECT_EQ(part["sha256"].toString(), sha256(files[inlines[i].file])) << inlines[i].file;
     }
-    EXPECT_EQ(parts[6]["filename"].toString(), "Bericht äöü.bin");
-    EXPECT_EQ(parts[6]["disposition"].toString(), "attachment");
-    EXPECT_EQ(parts[6]["size"].toInt(), files["report.bin"].size());
-    EXPECT_EQ(parts[6]["sha256"].toString(), sha256(files["report.bin"]));
-    EXPECT_EQ(parts[7]["filename"].toString(), "empty.txt");
-    EXPECT_EQ(parts[7]["size"].toInt(), 0);
+    EXPECT_EQ(parts[7]["filename"].toString(), "Bericht äöü.bin");
+    EXPECT_EQ(parts[7]["disposition"].toString(), "attachment");
+    EXPECT_EQ(parts[7]["size"].toInt(), files["report.bin"].size());
+    EXPECT_EQ(parts[7]["sha256"].toString(), sha256(files["report.bin"]));
+    EXPECT_EQ(parts[8]["filename"].toString(), "empty.txt");
+    EXPECT_EQ(parts[8]["size"].toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, Delivery, testing::ValuesIn([] {

@@ -18,7 +18,7 @@ QJsonObject loads(const QString& html) {
     QStringList img, bgsound, background;
     HtmlTokenizer tokens(html);
     while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
-        if (token->kind != HtmlTokenizer::Kind::StartTag)
+        if (token->kind != HtmlTokenizer::Kind::StartTag || token->foreign)
             continue;
         if (token->name == u"img" || token->name == u"bgsound")
             if (const HtmlTokenizer::Attribute* src = token->Find(u"src"))
@@ -105,6 +105,31 @@ TEST(HtmlTokenizer, FindsTheElementsABrowserMakes) {
         "<bgsound src=s.wav><frameset><img src=b.png>",
         "<input type=HIDDEN><frameset><img src=b.png>",
         "<input><frameset><img src=a.png>",
+        // svg and math: their style, title and script hold tags; a tag of HTML's leaves them
+        "<svg><style><img src=a.png></style></svg>",
+        "<svg><title><img src=a.png></title><image src=b.png background=c.png></svg><image "
+        "src=d.png>",
+        "<svg><desc><style><img src=b.png></style></desc><script><img src=a.png></script></svg>",
+        "<svg><foreignObject><div><title><img src=b.png></title></div></foreignObject>"
+        "<title><img src=a.png></title></svg><title><img src=c.png></title>",
+        "<div><svg><g></div><style><img src=b.png></style><img src=a.png>",
+        "<svg></body><style><img src=a.png></style>",
+        "<svg/><style><img src=b.png></style><img src=a.png>",
+        "<svg><g/><style><img src=a.png></style>",
+        "<svg><![CDATA[<img src=b.png>]]><p><img src=a.png>",
+        "<![CDATA[<img src=b.png>]]><img src=a.png>",
+        "<svg><font color=red><style><img src=b.png></style></svg><img src=a.png>",
+        "<svg><font><style><img src=a.png></style></font></svg>",
+        "<svg><p></p><style><img src=b.png></style></svg><img src=a.png>",
+        "<svg></p><style><img src=b.png></style>",
+        "<math><mi><style><img src=b.png></style></mi><style><img src=a.png></style></math>",
+        "<math><annotation-xml encoding=TEXT/HTML><xmp><img src=b.png></xmp></annotation-xml>"
+        "<annotation-xml><style><img src=a.png></style></annotation-xml></math>",
+        "<svg><bgsound src=s.wav><base href=x><table background=t.png>",
+        "<svg><select><img src=a.png></select></svg>",
+        "<select><svg><style><img src=a.png></style></select>",
+        "<image src=a.png><IMAGE SRC=b.png>",
+        "<select><image src=b.png></select>",
     };
     const QJsonArray expected = html5libLoads(cases);
     ASSERT_EQ(expected.size(), cases.size()) << "html5lib gave no answer";

@@ -1,5 +1,6 @@
 #include "smtp/MimeWriter.h"
 #include "smtp/HtmlResources.h"
+#include "tests/support/peers/MimeCrossCheck.h"
 #include "tests/support/peers/MimeReader.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,10 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"shift_jis", QStringLiteral("髙"), "UTF-8", QByteArray("\xE9\xAB\x99")},
         {"shift_jis", QStringLiteral("～"), "UTF-8", QByteArray("\xEF\xBD\x9E")},
         {"euc-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
+        // code page 950's euro sign and ETEN's rows, which Python's big5 cannot decode
+        {"big5", QStringLiteral("中文 €"), "UTF-8", QStringLiteral("中文 €").toUtf8()},
+        {"big5", QStringLiteral("碁 ╔═╗"), "UTF-8", QStringLiteral("碁 ╔═╗").toUtf8()},
+        {"big5", QStringLiteral("中文 。"), "big5", QByteArray("\xA4\xA4\xA4\xE5 \xA1\x43")},
         {"gb2312", QStringLiteral("ⅰ"), "UTF-8", QByteArray("\xE2\x85\xB0")},
         {"iso-2022-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
         {"iso-2022-jp", QStringLiteral("日本"), "iso-2022-jp", QByteArray("\x1B$BF|K\\\x1B(B")},
@@ -400,6 +405,87 @@ TEST(MimeBody, AttachmentsAroundLinesAndReadBlocksKeepTheirLayout) {
     }
 }
 
+namespace {
+
+QStringList References(const QList<Qpx::PictureSource>& sources) {
+    QStringList references;
+    for (const Qpx::PictureSource& source : sources)
+        references << source.Reference();
+    return references;
+}
+
+QString Reference(const std::optional<Qpx::PictureSource>& source) {
+    return source ? source->Reference() : QString();
+}
+
+} // namespace
+
+// The pictures and the sound an HTML body shows travel inline beside it in one related part,
+// each as the type its bytes are, named after its file, under the Content-ID the HTML names; a
+// strict reader, ripMIME and mutt read them alike, and none is an attachment named "f".
+TEST(MimeBody, InlinePartsAreTheTypeTheyAreNamedAfterTheirFiles) {
+    QTemporaryDir dir;
+    const auto file = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return bytes;
+    };
+    const QByteArray gif = QByteArray("GIF89a\x01\0\x01\0", 10) + "data";
+    const struct {
+        const char* id;
+        const char* type;
+        QString filename;
+        QByteArray bytes;
+    } expected[] = {
+        {"DEDODOVAVAVUVAZID00", "image/png", "p1.png", file("p1.png", "\x89PNG\r\n\x1a\nred")},
+        {"DEDODOVAVAVUVAZID01", "image/jpeg", QStringLiteral("caf\u00E9 photo"),
+         file(QStringLiteral("caf\u00E9 photo"), "\xFF\xD8\xFF\xE0jpeg")},
+        {"DEDODOVAVAVUVAZID02", "image/gif", "", gif},
+        {"QPXBACKGROUNDPICTURE", "image/gif", "bg.gif", file("bg.gif", "GIF87a back")},
+        {"QPXBACKGROUNDSOUND", "audio/wav", "ring.wav",
+         file("ring.wav", QByteArray("RIFF\x24\0\0\0WAVE", 12) + "fmt sound")},
+    };
+    Message msg;
+    msg.MsgType(qpxHTML);
+    msg.Subject("Pictures");
+    msg.Content(QStringLiteral("<html><head><base href=\"%1/\"></head><body background=bg.gif>"
+                               "<img src=p1.png><img src=\"caf&eacute; photo\">"
+                               "<img src=\"data:image/gif;base64,%2\"><bgsound src=ring.wav>"
+                               "</body></html>")
+                    .arg(dir.path(), QString::fromLatin1(gif.toBase64())));
+    msg.Attachs()->Add();
+    msg.Attachs()->Item(1)->FileName("report.gif");
+    msg.Attachs()->Item(1)->FullName(QStringLiteral(CORVIMO_TEST_DATA_DIR "/pixel.gif"));
+    const QByteArray out = written(msg);
+
+    const QJsonObject tree = Peers::MimeReader::readBytes(out);
+    EXPECT_TRUE(tree["defects"].toArray().isEmpty());
+    const QJsonArray top = tree["body"]["parts"].toArray();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0]["content_type"].toString(), "multipart/related");
+    EXPECT_EQ(top[0]["parts"].toArray().size(), 6);
+    EXPECT_EQ(top[0]["parts"][0]["content_type"].toString(), "text/html");
+    EXPECT_EQ(top[1]["disposition"].toString(), "attachment");
+
+    QFile saved(dir.filePath("message.eml"));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly) && saved.write(out) == out.size());
+    saved.close();
+    const Peers::MimeCrossCheck read = Peers::MimeCrossCheck::Read(saved.fileName());
+    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+    EXPECT_TRUE(read.Named("f").isEmpty());
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.id);
+        const QJsonObject part = read.WithId(u'<' + QLatin1String(e.id) + u'>');
+        ASSERT_FALSE(part.isEmpty());
+        EXPECT_EQ(part["content_type"].toString(), QLatin1String(e.type));
+        EXPECT_EQ(part["filename"].toString(), e.filename);
+        EXPECT_EQ(part["disposition"].toString(), "inline");
+        EXPECT_EQ(part["sha256"].toString(),
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(e.bytes, QCryptographicHash::Sha256).toHex()));
+    }
+}
+
 TEST(HtmlResources, PicturesBecomeContentIds) {
     struct Case {
         const char* html;
@@ -441,8 +527,43 @@ TEST(HtmlResources, PicturesBecomeContentIds) {
     };
     for (const Case& c : cases) {
         QString html = QString::fromUtf8(c.html);
-        EXPECT_EQ(HtmlResources::TakePictures(html), c.paths) << c.html;
+        EXPECT_EQ(References(HtmlResources::TakePictures(html)), c.paths) << c.html;
         EXPECT_EQ(html, QString::fromUtf8(c.rewritten)) << c.html;
+    }
+}
+
+// The files a body's pictures name are those its page loads: references decoded with the whole
+// table, against the document's base, from every tag a browser makes an img of.
+TEST(HtmlResources, PicturesAreTheFilesThePageLoads) {
+    struct Case {
+        const char* html;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {R"(<base href="file:///home/u/pics/"><img src="red.png">)", {"/home/u/pics/red.png"}},
+        {R"(<img src="red.png"><p><base href="/home/u/pics/"><img src="red.png">)",
+         {"/red.png", "/home/u/pics/red.png"}},
+        {R"(<base href="/home/u/pics/doc.html"><img src="file:files/p1.png">)",
+         {"/home/u/pics/files/p1.png"}},
+        {R"(<base target=_top><base href="/a/"><base href="/b/"><img src="red.png">)",
+         {"/a/red.png"}},
+        {R"(<base href="https://example.org/"><img src="red.png"><img src="/d/x.png">)", {}},
+        {R"(<base href="data:,x"><img src="red.png">)", {"/red.png"}},
+        {R"(<!-- <base href="/a/"> --><img src="red.png">)", {"/red.png"}},
+        {R"(<svg><base href="/a/"></svg><img src="red.png">)", {"/red.png"}},
+        {R"(<base href="/A&amp;B&sol;"><img src="caf&eacute;.png">)",
+         {QStringLiteral("/A&B/caf\u00E9.png")}},
+        {R"(<img src="/d/p1&period;png"><img src="&#47;d&#47p2.png">)", {"/d/p1.png", "/d/p2.png"}},
+        {R"(<image src="/d/p1.png"><IMAGE SRC=/d/p2.png>)", {"/d/p1.png", "/d/p2.png"}},
+        {R"x(<img src="about:blank"><img src="javascript:void(0)"><img src=" &#1;http://h/a">)x",
+         {}},
+    };
+    for (const Case& c : cases) {
+        QString html = QString::fromUtf8(c.html);
+        QStringList paths;
+        for (const PictureSource& source : HtmlResources::TakePictures(html))
+            paths << source.Path();
+        EXPECT_EQ(paths, c.paths) << c.html;
     }
 }
 
@@ -478,6 +599,10 @@ TEST(HtmlResources, BackgroundAndSound) {
          R"(<body background=cid:QPXBACKGROUNDPICTURE><bgsound src=cid:QPXBACKGROUNDSOUND>)",
          "/A&B/bg.jpg", "/A&B/s.wav"},
         // attribute names match in ASCII case only, as a browser's do
+        // an SVG element loads neither
+        {R"(<svg><g background=k.jpg><bgsound src=l.wav></svg><p background=bg.jpg>)",
+         R"(<svg><g background=k.jpg><bgsound src=l.wav></svg><p background=cid:QPXBACKGROUNDPICTURE>)",
+         "bg.jpg", ""},
         {"<body bac\u212Aground=k.jpg BACKGROUND=bg.jpg><bgsound \u017Frc=l.wav SRC=s.wav>",
          "<body bac\u212Aground=k.jpg BACKGROUND=cid:QPXBACKGROUNDPICTURE><bgsound \u017Frc=l.wav "
          "SRC=cid:QPXBACKGROUNDSOUND>",
@@ -485,8 +610,8 @@ TEST(HtmlResources, BackgroundAndSound) {
     };
     for (const Case& c : cases) {
         QString html = QString::fromUtf8(c.html);
-        EXPECT_EQ(HtmlResources::TakeBackground(html), c.background) << c.html;
-        EXPECT_EQ(HtmlResources::TakeSound(html), c.sound) << c.html;
+        EXPECT_EQ(Reference(HtmlResources::TakeBackground(html)), c.background) << c.html;
+        EXPECT_EQ(Reference(HtmlResources::TakeSound(html)), c.sound) << c.html;
         EXPECT_EQ(html, QString::fromUtf8(c.rewritten)) << c.html;
     }
 }

@@ -30,6 +30,20 @@ TEST(PictureSource, ReferencesResolveAsThePageResolvesThem) {
         {"/d/p1.png#x", Kind::File, "/d/p1.png"},
         {"file:///d/p1.png?v=2#x", Kind::File, "/d/p1.png"},
         {" /d/p1\n.png ", Kind::File, "/d/p1.png"},
+        // C0 controls and blanks around a URL go, tabs and line breaks in it too
+        {"\x01\x1F /d/p1.png\x7F", Kind::File, "/d/p1.png\x7F"},
+        {"\x01http://h/x.png", Kind::Kept, ""},
+        {"ht\ttp://h/x.png", Kind::Kept, ""},
+        {QStringLiteral("\u00A0/d/p1.png"), Kind::File, QStringLiteral("/\u00A0/d/p1.png")},
+        // placeholders that show nothing
+        {"about:blank", Kind::Kept, ""},
+        {"ABOUT:blank#x", Kind::Kept, ""},
+        {"javascript:void(0)", Kind::Kept, ""},
+        {" java\nscript:''", Kind::Kept, ""},
+        // "file:" and a relative path: against the base, as a browser reads it
+        {"file:files/p1.png", Kind::File, "/files/p1.png"},
+        {"FILE:files\\p1.png", Kind::File, "/files/p1.png"},
+        {"file:/d/p1.png", Kind::File, "/d/p1.png"},
         // relative to the page's base, not to the program's working folder
         {"p1.png", Kind::File, "/p1.png"},
         {"d/../e/p1.png", Kind::File, "/e/p1.png"},
@@ -49,7 +63,38 @@ TEST(PictureSource, ReferencesResolveAsThePageResolvesThem) {
         EXPECT_EQ(source.kind(), c.kind) << c.reference.toStdString();
         EXPECT_EQ(source.Path(), c.path) << c.reference.toStdString();
     }
-    EXPECT_EQ(PictureSource::Of("p1.png", QUrl("file:///home/u/")).Path(), "/home/u/p1.png");
+    // against a document's base
+    const struct {
+        QString reference;
+        QString base;
+        Kind kind;
+        QString path;
+    } based[] = {
+        {"p1.png", "file:///home/u/", Kind::File, "/home/u/p1.png"},
+        {"p1.png", "file:///home/u/doc.html", Kind::File, "/home/u/p1.png"},
+        {"file:files/p1.png", "file:///home/u/doc.html", Kind::File, "/home/u/files/p1.png"},
+        {"../p1.png", "file:///home/u/", Kind::File, "/home/p1.png"},
+        {"/d/p1.png", "file:///home/u/", Kind::File, "/d/p1.png"},
+        {"red.png", "https://example.org/pics/", Kind::Kept, ""},
+        {"file:files/p1.png", "https://example.org/", Kind::File, "/files/p1.png"},
+        {"red.png", "ftp://example.org/", Kind::Unreadable, ""},
+    };
+    for (const auto& c : based) {
+        const PictureSource source = PictureSource::Of(c.reference, QUrl(c.base));
+        EXPECT_EQ(source.kind(), c.kind)
+            << c.reference.toStdString() << " " << c.base.toStdString();
+        EXPECT_EQ(source.Path(), c.path)
+            << c.reference.toStdString() << " " << c.base.toStdString();
+    }
+}
+
+// The user is told what they wrote, and where that led when it differs.
+TEST(PictureSource, ANameSaysWhatWasWrittenAndWhereItLed) {
+    EXPECT_EQ(PictureSource::Of("/d/p1.png").Name(), "/d/p1.png");
+    EXPECT_EQ(PictureSource::Of(" /d/p1.png\n").Name(), "/d/p1.png");
+    EXPECT_EQ(PictureSource::Of("file:files/p1.png").Name(), "file:files/p1.png (/files/p1.png)");
+    EXPECT_EQ(PictureSource::Of("red.png", QUrl("file:///home/u/")).Name(),
+              "red.png (/home/u/red.png)");
 }
 
 // A chosen file goes into the page under a reference that names it again, whatever its name.

@@ -23,6 +23,7 @@
 #include "tests/app/support/MenuByMouse.h"
 #include "tests/app/support/NoTray.h"
 #include "tests/support/FileObstacles.h"
+#include "tests/support/peers/MimeCrossCheck.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -47,6 +49,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -492,10 +495,114 @@ TEST_F(ManualSendTest, F5SendsThePicturesThePageShowsAndNamesOneThatCannotBeRead
         u"<html><body><p>Hi</p><img src=\"file://%1/gone.png\"></body></html>"_qs.arg(escaped));
     QTest::keyClick(&main, Qt::Key_F5);
     ASSERT_TRUE(SendEnds());
-    EXPECT_EQ(boxes, QStringList{u'\'' + folder + QStringLiteral("/gone.png' ") +
+    EXPECT_EQ(boxes, QStringList{u"'file://"_qs + escaped + u"/gone.png ("_qs + folder +
+                                 QStringLiteral("/gone.png)' ") +
                                  Mailcore::Tips::GetTip(QStringLiteral("PICTURE_MISSING"))});
     EXPECT_EQ(server->messages().size(), 1);
     main.grab().save(Shots() + QStringLiteral("/main-picture-missing.png"));
+}
+
+// Each way of naming a picture, typed into Source and sent with F5: what the page shows goes
+// out inline byte for byte, as the type it is and named after its file, read alike by the strict
+// reader, ripMIME and mutt; what the page cannot find is refused by a box that names what was
+// typed; a picture that does not show is asked for first.
+TEST_F(ManualSendTest, F5SendsEachPictureFormTypedInSourceAsThePageShowsIt) {
+    SetSender();
+    Tavrel::MainControls& c = main.Controls();
+    QTest::keyClicks(c.txt[0], "ann@example.org");
+    QTest::mouseClick(c.opt[8], Qt::LeftButton);
+    QTabBar* tabs = c.sst->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(c.sst->currentIndex(), 1);
+    // Source shows the page's document once the page has given it.
+    ASSERT_TRUE(QTest::qWaitFor([&c] { return !c.utbSource->Text().isEmpty(); }, 60000));
+    QStringList questions;
+    MessageBoxSeam::SetHandler(
+        [&](MessageBoxSeam::Style style, const QString&, const QString& text) {
+            (style == MessageBoxSeam::Style::YesNo ? questions : boxes) << text;
+            return style == MessageBoxSeam::Style::YesNo ? MessageBoxSeam::Answer::Yes
+                                                         : MessageBoxSeam::Answer::Ok;
+        });
+
+    const QString pics = files.filePath("pics");
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + "red";
+    const QByteArray gif = "GIF89a cafe";
+    Write(pics + "/red.png", png);
+    Write(pics + QStringLiteral("/caf\u00E9.gif"), gif);
+    Write(pics + "/files/p1.png", png + "p1");
+    const QString missing = Mailcore::Tips::GetTip(QStringLiteral("PICTURE_MISSING"));
+    const struct {
+        const char* form;
+        QString typed;
+        const char* type = nullptr; // the picture part's; null: no part
+        QString name = {};          // its file name, or the box's value when refused
+        QByteArray bytes = {};
+        bool asked = false;
+    } cases[] = {
+        {"the document's base", u"<base href=\"file://%1/\"><img src=\"red.png\">"_qs.arg(pics),
+         "image/png", "red.png", png},
+        {"a named reference", u"<img src=\"%1/caf&eacute;.gif\">"_qs.arg(pics), "image/gif",
+         QStringLiteral("caf\u00E9.gif"), gif},
+        {"a reference new to HTML 5", u"<img src=\"%1/red&period;png\">"_qs.arg(pics), "image/png",
+         "red.png", png},
+        {"a numeric reference without ;", u"<img src=\"&#47%1/red.png\">"_qs.arg(pics.mid(1)),
+         "image/png", "red.png", png},
+        {"an image tag", u"<image src=\"%1/red.png\">"_qs.arg(pics), "image/png", "red.png", png},
+        {"file: against the base",
+         u"<base href=\"%1/doc.html\"><img src=\"file:files/p1.png\">"_qs.arg(pics), "image/png",
+         "p1.png", png + "p1"},
+        {"file: against the page", u"<img src=\"file:files/p1.png\">"_qs, nullptr,
+         u"'file:files/p1.png (/files/p1.png)' "_qs + missing},
+        {"placeholders", u"<img src=\"about:blank\"><img src=\"javascript:void(0)\">"_qs},
+        {"a control character before http:", u"<img src=\"&#1;http://example.org/x.png\">"_qs},
+        {"pushed off the page",
+         u"<img src=\"%1/red.png\" style=\"position:absolute; left:-10000px\">"_qs.arg(pics),
+         "image/png", "red.png", png, true},
+        {"clipped away", u"<img src=\"%1/red.png\" style=\"clip-path:inset(50%)\">"_qs.arg(pics),
+         "image/png", "red.png", png, true},
+        {"a picture in an svg style",
+         u"<svg><style><img src=\"%1/red.png\"></style></svg>"_qs.arg(pics), "image/png", "red.png",
+         png},
+        {"a picture in an svg title",
+         u"<svg><title><img src=\"%1/red.png\"></title></svg>"_qs.arg(pics), "image/png", "red.png",
+         png, true},
+        {"missing", u"<img src=\"%1/gone&eacute;.png\">"_qs.arg(pics), nullptr,
+         u"'"_qs + pics + QStringLiteral("/gone\u00E9.png' ") + missing},
+    };
+    qsizetype sent = 0;
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.form);
+        boxes.clear();
+        questions.clear();
+        c.utbSource->Text(QString());
+        QTest::keyClicks(c.utbSource->EditWidget(), u"<p>Look:</p>"_qs + t.typed);
+        QTest::keyClick(&main, Qt::Key_F5);
+        ASSERT_TRUE(SendEnds());
+        EXPECT_EQ(questions.size(), t.asked ? 1 : 0);
+        const QList<Peers::ReceivedMail> mails = server->messages();
+        if (!t.type && !t.name.isEmpty()) {
+            EXPECT_EQ(boxes, QStringList{t.name});
+            EXPECT_EQ(mails.size(), sent);
+            continue;
+        }
+        EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
+        ASSERT_EQ(mails.size(), ++sent);
+        const Peers::MimeCrossCheck read = Peers::MimeCrossCheck::Read(mails.last().file);
+        ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+        EXPECT_TRUE(read.Named(u"f"_qs).isEmpty());
+        const QJsonObject picture = read.WithId(u"<DEDODOVAVAVUVAZID00>"_qs);
+        if (!t.type) {
+            EXPECT_TRUE(picture.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(picture["content_type"].toString(), QLatin1String(t.type));
+        EXPECT_EQ(picture["filename"].toString(), t.name);
+        EXPECT_EQ(picture["disposition"].toString(), "inline");
+        EXPECT_EQ(picture["size"].toInt(), t.bytes.size());
+        EXPECT_EQ(picture["sha256"].toString(),
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(t.bytes, QCryptographicHash::Sha256).toHex()));
+    }
 }
 
 TEST_F(ManualSendTest, RefusedRecipientGetsTheFocus) {

@@ -5,6 +5,7 @@
 #include "app/editor/WebHtmlEditor.h"
 #include "foundation/TxtFile.h"
 #include "platform/ui/CommonDialogSeam.h"
+#include "smtp/HtmlResources.h"
 #include "smtp/PictureSource.h"
 #include "tests/e2e/SendRun.h"
 #include "tests/editor_web/EditorAnswers.h"
@@ -19,7 +20,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -248,7 +251,65 @@ TEST(RichMailE2e, WhatThePageShowsIsWhatIsSent) {
     out = run.Send(QStringLiteral("pics"));
     QDir::setCurrent(started);
     EXPECT_EQ(out.value(out.size() - 1), QStringLiteral("RESULT AttachmentFailed 0/0"));
-    EXPECT_TRUE(out.filter(QStringLiteral("BOX 1 '/p1.png' cannot be read")).size() == 1)
+    EXPECT_TRUE(out.filter(QStringLiteral("BOX 1 'p1.png (/p1.png)' cannot be read")).size() == 1)
         << out.join('\n').toStdString();
     EXPECT_EQ(server.messages().size(), 1);
+}
+
+// The files the page loads for a body as typed are the files the send reads for it: the page
+// (Chromium) is asked which picture files it loaded, the send's reading of the same text is
+// compared with that.
+TEST(RichMailE2e, TheSendReadsTheFilesThePageLoadsForATypedBody) {
+    QTemporaryDir home;
+    const QString pics = home.filePath("pics");
+    ASSERT_TRUE(QDir().mkpath(pics + "/files"));
+    for (const QString& name : {u"p1.png"_qs, QStringLiteral("caf\u00E9.png"), u"files/p1.png"_qs})
+        WriteBytes(pics + u'/' + name, Png());
+    const QString bodies[] = {
+        u"<base href=\"file://%1/\"><img src=\"p1.png\">"_qs,
+        u"<img src=\"p1.png\"><base href=\"%1/\">"_qs,
+        u"<img src=\"%1/caf&eacute;.png\">"_qs,
+        u"<img src=\"%1/caf&eacute.png\">"_qs,
+        u"<img src=\"%1/p1&period;png\">"_qs,
+        u"<img src=\"&#47;%2/p1.png\"><img src=\"&#x2F%2/files/p1.png\">"_qs,
+        u"<image src=\"%1/p1.png\">"_qs,
+        u"<img src=\"file:files/p1.png\">"_qs,
+        u"<base href=\"%1/doc.html\"><img src=\"file:files/p1.png\">"_qs,
+        u"<svg><style><img src=\"%1/p1.png\"></style></svg>"_qs,
+        u"<svg><title><img src=\"%1/p1.png\"></title><image src=\"%1/files/p1.png\"/></svg>"_qs,
+        u"<svg><desc><style><img src=\"%1/p1.png\"></style></desc></svg>"_qs,
+        u"<img src=\"&#1; %1/p1.png\t\"><img src=\"%1/fi\nles/p1.png\">"_qs,
+        u"<img src=\"about:blank\"><img src=\"javascript:void(0)\">"_qs,
+        u"<math><mi><style><img src=\"%1/files/p1.png\"></style></mi></math>"_qs,
+    };
+    const QString loaded = QStringLiteral(R"JS((function () {
+      var all = Array.prototype.slice.call(document.images);
+      if (!all.every(function (i) { return i.complete; })) return 'loading';
+      return JSON.stringify(all.filter(function (i) { return i.naturalWidth > 0; })
+          .map(function (i) { return decodeURIComponent(new URL(i.currentSrc).pathname); })
+          .sort());
+    })())JS");
+    Tavrel::WebHtmlEditor editor;
+    editor.View()->resize(600, 400);
+    editor.View()->show();
+    for (const QString& form : bodies) {
+        const QString body = QString(form).arg(pics, pics.mid(1));
+        SCOPED_TRACE(body.toStdString());
+        editor.SetDocumentHtml(u"<html><body><p>Pictures</p>"_qs + body + u"</body></html>"_qs);
+        QString said;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                said = Testing::InPage(editor, loaded).toString();
+                return said != u"loading" && !said.isEmpty();
+            },
+            60000));
+        QString text = body;
+        QStringList read;
+        for (const Qpx::PictureSource& source : Qpx::HtmlResources::TakePictures(text))
+            if (source.kind() == Qpx::PictureSource::Kind::File && source.Readable())
+                read << source.Path();
+        read.sort();
+        EXPECT_EQ(QJsonDocument(QJsonArray::fromStringList(read)).toJson(QJsonDocument::Compact),
+                  said.toUtf8());
+    }
 }

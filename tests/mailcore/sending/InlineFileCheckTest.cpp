@@ -42,6 +42,27 @@ TEST(VisiblePictures, HiddenPicturesAndPicturesInHiddenPlacesDoNotCount) {
         {"<img alt=\"a > b\" src=\"a.png\">", {"a.png"}}, // the writer takes it too
         {"<p title='x' <img src=a.png>", {}},             // an attribute of p, not a tag
         {"<img src=\"https://example.org/a.png\"><img src=a.png>", {"a.png"}},
+        // pushed off the page, or clipped away
+        {"<img src=a.png style=\"position:absolute; left:-10000px\">", {}},
+        {"<div style=\"position:fixed;top:-200in\"><img src=a.png></div>", {}},
+        {"<img src=a.png style=\"position:relative; right:9999px !important\">", {}},
+        {"<img src=a.png style=\"margin-left:-9999px\"><p style=\"text-indent:-10000px\">"
+         "<img src=b.png></p>",
+         {}},
+        {"<img src=a.png style=\"left:-10000px\">", {"a.png"}}, // not placed: stays
+        {"<img src=a.png style=\"position:absolute; left:-10px\">", {"a.png"}},
+        {"<img src=a.png style=\"clip-path: inset(50%)\">", {}},
+        {"<img src=a.png style=\"clip-path:inset(0 50% 0 50% round 4px)\">", {}},
+        {"<img src=a.png style=\"clip-path:circle(0 at 50% 50%)\">", {}},
+        {"<img src=a.png style=\"clip-path:polygon(0 0, 0 0,0  0)\">", {}},
+        {"<img src=a.png style=\"clip-path:circle(40%)\">", {"a.png"}},
+        {"<img src=a.png style=\"clip-path:inset(0 0 60% 0)\">", {"a.png"}},
+        {"<style>.x { clip-path: inset(100%) }</style><img src=a.png>", {}},
+        {"<img src=a.png style=\"position&colon;absolute;left:-10000px\">", {}},
+        // in svg: a title shows nothing, a style holds tags
+        {"<svg><title><img src=a.png></title></svg><svg><style><img src=b.png></style></svg>",
+         {"b.png"}},
+        {"<image src=a.png>", {"a.png"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VisiblePictures::In(QString::fromUtf8(c.html)), c.shown) << c.html;
@@ -81,18 +102,25 @@ TEST(InlineFileCheck, UnseenFilesAreThoseTheWriterTakesButTheBodyDoesNotShow) {
 }
 
 // A picture that cannot be read refuses the send before anything else is looked at, named as
-// the page resolves it.
+// the user wrote it and, where that differs, as the page resolves it.
 TEST(InlineFileCheck, APictureThatCannotBeReadIsNamed) {
     QTemporaryDir dir;
     const QString gone = dir.filePath("a b.png");
+    const QString escaped = QString(gone).replace(u" "_qs, u"%20"_qs);
     const InlineFileCheck check = InlineFileCheck::Of(
         u"<img src=\"file://localhost%1\"><img src=\"file://server/x.png\">"
-        "<img src=\"%1\" hidden>"_qs.arg(QString(gone).replace(u" "_qs, u"%20"_qs)));
-    EXPECT_EQ(check.Unreadable, (QStringList{gone, u"file://server/x.png"_qs}));
+        "<img src=\"%2\" hidden><img src=\"file://localhost%1\">"_qs.arg(escaped, gone));
+    const QString first = u"file://localhost"_qs + escaped + u" ("_qs + gone + u')';
+    EXPECT_EQ(check.Unreadable, (QStringList{first, u"file://server/x.png"_qs, gone}));
     EXPECT_TRUE(check.Refused.isEmpty());
     EXPECT_TRUE(check.Unseen.isEmpty());
-    EXPECT_EQ(check.UnreadableText(), u"'"_qs + gone + u"', 'file://server/x.png' "_qs +
-                                          Mailcore::Tips::GetTip(u"PICTURE_MISSING"_qs));
+    EXPECT_EQ(check.UnreadableText(), u"'"_qs + first + u"', 'file://server/x.png', '"_qs + gone +
+                                          u"' "_qs + Mailcore::Tips::GetTip(u"PICTURE_MISSING"_qs));
+    EXPECT_EQ(
+        InlineFileCheck::Of(u"<base href=\"%1/\"><img src=\"p&eacute;.png\">"_qs.arg(dir.path()))
+            .Unreadable,
+        QStringList{QStringLiteral("p\u00E9.png (") + dir.path() +
+                    QStringLiteral("/p\u00E9.png)")});
 }
 
 } // namespace

@@ -701,7 +701,7 @@ TEST_F(SendProcedureTest, InlineFilesThatAreNoPicturesRefuseAndUnseenOnesAreAske
     ASSERT_EQ(server.messages().size(), 1);
     const QList<QJsonObject> parts =
         Peers::MimeReader::parts(Peers::MimeReader::read(server.messages()[0].file));
-    ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(parts[2][u"content_id"].toString(), u"<DEDODOVAVAVUVAZID00>"_qs);
-    EXPECT_EQ(parts[2][u"size"].toInt(), 10);
+    ASSERT_EQ(parts.size(), 4); // mixed, related, the HTML and the picture
+    EXPECT_EQ(parts[3][u"content_id"].toString(), u"<DEDODOVAVAVUVAZID00>"_qs);
+    EXPECT_EQ(parts[3][u"size"].toInt(), 10);
 }
