@@ -1,6 +1,8 @@
-#include "app/templates/TemplateFiles.h"
+#include "mailcore/services/TemplateStore.h"
+#include "mailcore/services/TemplateId.h"
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/files/WriteFaults.h"
+#include "platform/ini/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +14,18 @@
 
 #include <functional>
 
-using Tavrel::TemplateFiles;
+using Mailcore::TemplateStore;
 
 namespace {
 
-class TemplateFilesTest : public ::testing::Test {
+class TemplateStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         folder = root.filePath("templates");
         ASSERT_TRUE(QDir().mkpath(folder));
         list = folder + "/templates.dll";
+        queue = root.filePath("queues.dll");
     }
 
     void Write(const QString& path, const QByteArray& bytes) {
@@ -34,7 +37,8 @@ protected:
     void Template(const QString& name, bool scheduled = true) {
         for (const char* prefix : {"head_", "content_", "sche_"})
             if (scheduled || qstrcmp(prefix, "sche_") != 0)
-                Write(folder + u'/' + QLatin1String(prefix) + name + ".dll", name.toUtf8());
+                Write(folder + u'/' + QLatin1String(prefix) + name + ".dll",
+                      "[Head]\r\nId=" + name.toUtf8() + "\r\n");
     }
 
     // The folder's files but its lock file.
@@ -44,18 +48,20 @@ protected:
         return files;
     }
 
-    QByteArray List() const {
-        QFile file(list);
+    QByteArray List() const { return Read(list); }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir root;
     QString folder;
     QString list;
+    QString queue;
 };
 
 TEST(TemplateNames, CleanNameAndRefusals) {
-    EXPECT_EQ(TemplateFiles::CleanName("  a:b?c\\d/e*f\"g<h>i|j  "), "abcdefghij");
+    EXPECT_EQ(TemplateStore::CleanName("  a:b?c\\d/e*f\"g<h>i|j  "), "abcdefghij");
     const QStringList names{"Offer", "Invoice", " Spaced "};
     const struct {
         const char* oldName;
@@ -69,16 +75,16 @@ TEST(TemplateNames, CleanNameAndRefusals) {
         {"Offer", "New", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TemplateFiles::RenameRefusal(c.oldName, c.newName, names), c.refusal)
+        EXPECT_EQ(TemplateStore::RenameRefusal(c.oldName, c.newName, names), c.refusal)
             << c.oldName << " -> " << c.newName;
 }
 
-TEST_F(TemplateFilesTest, DeleteRemovesTheLinesAndEveryFile) {
+TEST_F(TemplateStoreTest, DeleteRemovesTheLinesAndEveryFile) {
     Template("Offer");
     Template("Invoice", false);
     Template("Keep");
     Write(list, "Offer\r\nInvoice\r\nKeep\r\nOffer\r\n");
-    const TemplateFiles files(folder, list);
+    const TemplateStore files(folder, list, queue);
     EXPECT_EQ(files.Delete("Offer"), std::nullopt);
     EXPECT_EQ(files.Delete("Invoice"), std::nullopt);
     EXPECT_EQ(List(), "Keep\r\n");
@@ -86,23 +92,96 @@ TEST_F(TemplateFilesTest, DeleteRemovesTheLinesAndEveryFile) {
               (QStringList{"content_Keep.dll", "head_Keep.dll", "sche_Keep.dll", "templates.dll"}));
 }
 
-TEST_F(TemplateFilesTest, RenameMovesEveryFileAndPutsTheNameLast) {
+TEST_F(TemplateStoreTest, RenameMovesEveryFileAndPutsTheNameLast) {
     Template("Offer");
     Template("Other");
     Write(list, "Offer\r\nOther\r\n");
-    EXPECT_EQ(TemplateFiles(folder, list).Rename("Offer", "offer 2"), std::nullopt);
+    EXPECT_EQ(TemplateStore(folder, list, queue).Rename("Offer", "offer 2"), std::nullopt);
     EXPECT_EQ(List(), "Other\r\noffer 2\r\n");
     EXPECT_EQ(Folder(), (QStringList{"content_Other.dll", "content_offer 2.dll", "head_Other.dll",
                                      "head_offer 2.dll", "sche_Other.dll", "sche_offer 2.dll",
                                      "templates.dll"}));
 }
 
-TEST_F(TemplateFilesTest, RenameOntoAnOrphanFileChangesNothing) {
+// The queue's line and the run's journal are the template's too: a rename keeps the line's place
+// and the journal (found by the template's id), and takes a journal kept under the old name,
+// before ids, to the id; a delete takes both away. Lines of other templates stay.
+TEST_F(TemplateStoreTest, QueueLineAndRunJournalGoWithTheTemplate) {
+    Template("Offer");
+    Write(folder + "/head_Old.dll", "[Head]\r\nTo=a@example.org\r\n");
+    Write(list, "Offer\r\nOld\r\n");
+    Write(queue, "First\r\nOffer\r\nOld\r\nLast\r\nOffer\r\n");
+    const Mailcore::QueuedRunJournals journals(root.path());
+    ASSERT_TRUE(QDir().mkpath(journals.Folder().Path()));
+    Write(journals.PathOf("Offer"), "run of Offer");
+    Write(journals.NamedPath("Old"), "run of Old, before ids");
+    const TemplateStore store(folder, list, queue);
+
+    EXPECT_EQ(store.Rename("Offer", "Deal"), std::nullopt);
+    EXPECT_EQ(store.Rename("Old", "New"), std::nullopt);
+    EXPECT_EQ(Read(queue), "First\r\nDeal\r\nNew\r\nLast\r\n");
+    EXPECT_EQ(Read(journals.PathOf("Offer")), "run of Offer");
+    const auto head = Platform::IniFile::Load(folder + "/head_New.dll");
+    ASSERT_TRUE(head);
+    const QString id = Mailcore::TemplateId::Of(*head);
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_EQ(Platform::IniFile::Read(*head, "Head", "To"), "a@example.org");
+    EXPECT_FALSE(QFileInfo::exists(journals.NamedPath("Old")));
+    EXPECT_EQ(Read(journals.PathOf(id)), "run of Old, before ids");
+
+    EXPECT_EQ(store.Delete("Deal"), std::nullopt);
+    EXPECT_EQ(store.Delete("New"), std::nullopt);
+    EXPECT_EQ(Read(queue), "First\r\nLast\r\n");
+    EXPECT_EQ(List(), "");
+    EXPECT_TRUE(journals.Folder().Journals().isEmpty());
+    EXPECT_EQ(Folder(), QStringList{"templates.dll"});
+}
+
+// A queue that cannot be read or written is named, and nothing of the template changes: files,
+// list, queue and journal stay as they were.
+TEST_F(TemplateStoreTest, AQueueThatCannotBeChangedIsNamedAndNothingChanges) {
+    Template("Offer");
+    Write(list, "Offer\r\n");
+    const Mailcore::QueuedRunJournals journals(root.path());
+    ASSERT_TRUE(QDir().mkpath(journals.Folder().Path()));
+    Write(journals.PathOf("Offer"), "run of Offer");
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"mode 000",
+         [&] {
+             Write(queue, "Offer\r\n");
+             QFile::setPermissions(queue, {});
+         }},
+        {"a folder",
+         [&] {
+             QDir().mkpath(queue);
+         }},
+    };
+    const TemplateStore store(folder, list, queue);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        const QStringList files = Folder();
+        EXPECT_EQ(store.Rename("Offer", "Deal"), queue);
+        EXPECT_EQ(store.Delete("Offer"), queue);
+        EXPECT_EQ(Folder(), files);
+        EXPECT_EQ(List(), "Offer\r\n");
+        EXPECT_EQ(Read(journals.PathOf("Offer")), "run of Offer");
+        QFile::setPermissions(queue, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(queue);
+        QDir().rmdir(queue);
+    }
+}
+
+TEST_F(TemplateStoreTest, RenameOntoAnOrphanFileChangesNothing) {
     Template("Offer");
     Write(folder + "/content_New.dll", "orphan");
     Write(list, "Offer\r\n");
     const QStringList before = Folder();
-    EXPECT_EQ(TemplateFiles(folder, list).Rename("Offer", "New"), folder + "/content_New.dll");
+    EXPECT_EQ(TemplateStore(folder, list, queue).Rename("Offer", "New"),
+              folder + "/content_New.dll");
     EXPECT_EQ(Folder(), before);
     EXPECT_EQ(List(), "Offer\r\n");
     QFile orphan(folder + "/content_New.dll");
@@ -110,12 +189,12 @@ TEST_F(TemplateFilesTest, RenameOntoAnOrphanFileChangesNothing) {
     EXPECT_EQ(orphan.readAll(), "orphan");
 }
 
-TEST_F(TemplateFilesTest, CraftedNamesReachNoFileOutsideTheFolder) {
+TEST_F(TemplateStoreTest, CraftedNamesReachNoFileOutsideTheFolder) {
     Write(root.filePath("x.dll"), "outside");
     QDir().mkpath(folder + "/head_a");
     Write(folder + "/head_a/b.dll", "inside a sub-folder");
     Write(list, "../x\r\na/b\r\na\tb\r\n");
-    const TemplateFiles files(folder, list);
+    const TemplateStore files(folder, list, queue);
     for (const QString& name : QStringList{"../x", "a/b", "a\tb"}) {
         EXPECT_TRUE(files.Rename(name, "Safe")) << name.toStdString();
         files.Delete(name);
@@ -128,7 +207,7 @@ TEST_F(TemplateFilesTest, CraftedNamesReachNoFileOutsideTheFolder) {
 // Each write of a delete or rename in turn fails (the new list, the record of the change), and
 // then each of its renames and removals, once: the failure names a file and every file is as
 // it was, byte for byte, and stays so; the folder takes the next change.
-TEST_F(TemplateFilesTest, AFailedDeleteOrRenameChangesNothing) {
+TEST_F(TemplateStoreTest, AFailedDeleteOrRenameChangesNothing) {
     Template("Offer");
     Template("Other");
     Write(list, "Offer\r\nOther\r\n");
@@ -141,7 +220,7 @@ TEST_F(TemplateFilesTest, AFailedDeleteOrRenameChangesNothing) {
         }
         return files;
     };
-    const TemplateFiles files(folder, list);
+    const TemplateStore files(folder, list, queue);
     const std::function<std::optional<QString>()> changes[] = {
         [&] { return files.Delete("Offer"); },
         [&] { return files.Rename("Offer", "Deal"); },
