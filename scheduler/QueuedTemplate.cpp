@@ -18,12 +18,8 @@ QueuedTemplate::QueuedTemplate(const Mailcore::DataPaths& paths, const QString& 
 void QueuedTemplate::Identify() {
     id_ = Mailcore::TemplateId::Ensure(paths_.psTemplatesPath, name_).value_or(QString());
     // A run cut off before templates had ids goes on where it was.
-    if (!id_.isEmpty() && !journals_.Adopt(name_, id_))
-        log_.Append(QStringLiteral("Notice: "),
-                    QStringLiteral("'%1' was left by an earlier run of \"%2\" and is not taken up.")
-                        .arg(journals_.NamedPath(name_), name_));
-    journal_ =
-        id_.isEmpty() ? Mailcore::SendJournal(journals_.NamedPath(name_)) : journals_.For(id_);
+    journal_ = id_.isEmpty() ? Mailcore::SendJournal(journals_.NamedPath(name_))
+                             : journals_.Take(name_, id_);
 }
 
 void QueuedTemplate::Claim() {

@@ -45,15 +45,22 @@ SendJournal QueuedRunJournals::Of(const QString& templatesPath, const QString& n
     return id.isEmpty() ? folder_.For(NameKey(name)) : For(id);
 }
 
-bool QueuedRunJournals::Adopt(const QString& name, const QString& id) const {
+SendJournal QueuedRunJournals::Take(const QString& name, const QString& id) const {
     // Through For: one an earlier version kept in the shared folder is moved in first.
-    const QString from = folder_.For(NameKey(name)).Path();
-    if (!QFileInfo(from).isFile())
-        return true;
+    const SendJournal named = folder_.For(NameKey(name));
+    const QFileInfo file(named.Path());
+    if (!file.exists() && !file.isSymLink())
+        return For(id);
+    if (!named.Read().unreadable.isEmpty())
+        return named;
+    // The id has one already: that is the run's; the next start clears the other.
     if (QFileInfo::exists(PathOf(id)))
-        return false;
-    return std::rename(QFile::encodeName(from).constData(),
-                       QFile::encodeName(PathOf(id)).constData()) == 0;
+        return For(id);
+    // Where it cannot be moved, it is used where it is.
+    return std::rename(QFile::encodeName(named.Path()).constData(),
+                       QFile::encodeName(PathOf(id)).constData()) == 0
+               ? For(id)
+               : named;
 }
 
 } // namespace Mailcore

@@ -22,9 +22,10 @@ public:
     QString NamedPath(const QString& name) const;
     // The journal of a queued template: by its head's id, or where a version before ids kept it.
     SendJournal Of(const QString& templatesPath, const QString& name) const;
-    // Moves a journal kept under the template's name to its id, unless the id has one; true
-    // when none is left under the name.
-    bool Adopt(const QString& name, const QString& id) const;
+    // The journal of the run of the template of the name and the id. One a version before ids
+    // kept under the name is moved to the id first, unless the id has one; one that cannot be
+    // read, or moved, stays and is the run's (refused by its name).
+    SendJournal Take(const QString& name, const QString& id) const;
 
 private:
     SendJournalFolder folder_;
