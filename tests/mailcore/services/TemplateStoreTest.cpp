@@ -1,8 +1,11 @@
 #include "mailcore/services/TemplateStore.h"
+#include "mailcore/schedule/SendQueue.h"
 #include "mailcore/services/TemplateId.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/KillPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,59 @@ TEST_F(TemplateStoreTest, AQueueThatCannotBeChangedIsNamedAndNothingChanges) {
         QFile::setPermissions(queue, QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(queue);
         QDir().rmdir(queue);
+    }
+}
+
+// A rename or a delete killed before any of its file changes leaves the template whole under one
+// name, or gone whole, once the next reader recovers the folder; a line the scheduler adds to the
+// queue in between stays, and the template's own line is there once, under its name, or gone.
+TEST_F(TemplateStoreTest, KilledAnywhereTheTemplateIsWholeAndTheQueueKeepsLinesAddedMeanwhile) {
+    const Mailcore::QueuedRunJournals journals(root.path());
+    ASSERT_TRUE(QDir().mkpath(journals.Folder().Path()));
+    const TemplateStore store(folder, list, queue);
+    const auto reset = [&] {
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder + u'/' + name);
+        Template("Offer");
+        Write(list, "Offer\r\n");
+        Write(queue, "First\r\nOffer\r\n");
+        Write(journals.PathOf("Offer"), "run");
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* after; // the name it has when done; none when deleted
+    } changes[] = {
+        {"rename", [&] { store.Rename("Offer", "Deal"); }, "Deal"},
+        {"delete", [&] { store.Delete("Offer"); }, nullptr},
+    };
+    for (const auto& c : changes) {
+        reset();
+        const int calls = Testing::RunKilledAt(c.change, 0).changes;
+        ASSERT_GT(calls, 3) << c.what;
+        for (int point = 1; point <= calls; ++point) {
+            SCOPED_TRACE(std::string(c.what) + " killed at " + std::to_string(point));
+            reset();
+            ASSERT_TRUE(Testing::RunKilledAt(c.change, point).killed);
+            Mailcore::SendQueue(queue).Add("Later");
+            // As the next start does: the change completed or undone, stray temporary files gone.
+            Platform::AtomicFileGroup::Recover(folder);
+            Platform::AtomicFile::RemoveStale(folder);
+            const bool done = !QFileInfo::exists(folder + "/head_Offer.dll");
+            const QString name = done ? QString::fromLatin1(c.after) : QStringLiteral("Offer");
+            QStringList files{"templates.dll"};
+            if (!name.isEmpty())
+                files << "content_" + name + ".dll"
+                      << "head_" + name + ".dll"
+                      << "sche_" + name + ".dll";
+            files.sort();
+            EXPECT_EQ(Folder(), files);
+            EXPECT_EQ(List(), name.isEmpty() ? QByteArray() : name.toUtf8() + "\r\n");
+            EXPECT_EQ(Read(queue), "First\r\n" +
+                                       (name.isEmpty() ? QByteArray() : name.toUtf8() + "\r\n") +
+                                       "Later\r\n");
+            EXPECT_EQ(QFileInfo::exists(journals.PathOf("Offer")), !name.isEmpty());
+        }
     }
 }
 
