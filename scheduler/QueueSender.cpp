@@ -149,10 +149,13 @@ bool QueueSender::Clear(const Mailcore::SendQueue& queue, QueuedTemplate& queued
     queue.Remove(name);
     const QString before =
         Mailcore::TemplateReader(paths_.psTemplatesPath).HeadFile(queued.QueuedName());
-    if (queued.QueuedName() != name && !before.isEmpty() && !QFileInfo::exists(before))
+    const bool leftBehind =
+        queued.QueuedName() != name && !before.isEmpty() && !QFileInfo::exists(before);
+    if (leftBehind)
         queue.Remove(queued.QueuedName());
     const QStringList left = queue.Names();
-    const bool stillQueued = left.contains(name) || left.contains(queued.QueuedName());
+    const bool stillQueued =
+        left.contains(name) || (leftBehind && left.contains(queued.QueuedName()));
     if (!stillQueued && (handled == Handled::Skipped || queued.RemoveJournal()))
         return true;
     writeFailure_ = stillQueued ? QStringLiteral("the send queue %1 (\"%2\" is still in it)")
