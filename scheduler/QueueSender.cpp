@@ -143,9 +143,19 @@ bool QueueSender::Clear(const Mailcore::SendQueue& queue, QueuedTemplate& queued
     queued.Follow(); // the name it has now
     const QString& name = queued.Name();
     // The name leaves the queue before its finished journal goes: a start that finds the
-    // journal left clears it (and the name, if it is still queued).
+    // journal left clears it (and the name, if it is still queued). So does the name it was
+    // queued under, which a rename by another program may have left there, unless a template
+    // of that name is there again.
     queue.Remove(name);
-    const bool stillQueued = queue.Names().contains(name);
+    const QString before =
+        Mailcore::TemplateReader(paths_.psTemplatesPath).HeadFile(queued.QueuedName());
+    const bool leftBehind =
+        queued.QueuedName() != name && !before.isEmpty() && !QFileInfo::exists(before);
+    if (leftBehind)
+        queue.Remove(queued.QueuedName());
+    const QStringList left = queue.Names();
+    const bool stillQueued =
+        left.contains(name) || (leftBehind && left.contains(queued.QueuedName()));
     if (!stillQueued && (handled == Handled::Skipped || queued.RemoveJournal()))
         return true;
     writeFailure_ = stillQueued ? QStringLiteral("the send queue %1 (\"%2\" is still in it)")
@@ -180,6 +190,7 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
         bodiesGone_.insert(reader.ContentFile(name));
         return Handled::LeftQueued;
     }
+    queued.Identify();
     // A journal that cannot be read may name recipients already served: nothing goes.
     if (const QString why = journal.Read().unreadable; !why.isEmpty()) {
         run.log.Append(QStringLiteral("Error: "), why);

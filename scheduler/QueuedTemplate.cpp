@@ -1,8 +1,11 @@
 #include "scheduler/QueuedTemplate.h"
 
 #include "mailcore/schedule/SendQueue.h"
+#include "mailcore/services/TemplateId.h"
 #include "mailcore/services/TemplateReader.h"
+#include "platform/files/AtomicFileGroup.h"
 #include "platform/files/FolderLock.h"
+#include "platform/ini/IniFile.h"
 
 #include <QFileInfo>
 
@@ -10,8 +13,14 @@ namespace Tavrels {
 
 QueuedTemplate::QueuedTemplate(const Mailcore::DataPaths& paths, const QString& name,
                                const Mailcore::SendLog& log)
-    : paths_(paths), journals_(paths.DataPath), name_(name), log_(log),
-      journal_(journals_.For(name)) {}
+    : paths_(paths), journals_(paths.DataPath), name_(name), queuedName_(name), log_(log) {}
+
+void QueuedTemplate::Identify() {
+    id_ = Mailcore::TemplateId::Ensure(paths_.psTemplatesPath, name_).value_or(QString());
+    // A run cut off before templates had ids goes on where it was.
+    journal_ = id_.isEmpty() ? Mailcore::SendJournal(journals_.NamedPath(name_))
+                             : journals_.Take(name_, id_);
+}
 
 void QueuedTemplate::Claim() {
     if (journal_.Read().done)
@@ -21,9 +30,12 @@ void QueuedTemplate::Claim() {
     claimed_ = true;
 }
 
-bool QueuedTemplate::HeadHere() const {
+bool QueuedTemplate::Here() const {
     const QString head = Mailcore::TemplateReader(paths_.psTemplatesPath).HeadFile(name_);
-    return !head.isEmpty() && QFileInfo::exists(head);
+    if (head.isEmpty() || !(QFileInfo(head).exists() || QFileInfo(head).isSymLink()))
+        return false;
+    const auto document = Platform::IniFile::Load(head);
+    return id_.isEmpty() || !document || Mailcore::TemplateId::Of(*document) == id_;
 }
 
 QueuedTemplate::Where QueuedTemplate::Follow() {
@@ -32,25 +44,21 @@ QueuedTemplate::Where QueuedTemplate::Follow() {
     // Without a journal written there is nothing to follow: the run sends nothing more anyway.
     if (!claimed_ || !journal_.Failure().isEmpty())
         return Where::Here;
-    if (journal_.IsAt(journals_.PathOf(name_)) && HeadHere())
+    if (Here())
         return Where::Here;
-    // What the Templates Manager changes, it changes under this lock: files, queue and journal.
+    // A change of the folder cut short is completed (or undone) first.
     const Platform::FolderLock lock(paths_.psTemplatesPath);
-    if (journal_.IsAt(journals_.PathOf(name_))) {
-        if (HeadHere())
-            return Where::Here;
-    } else {
-        for (const QString& queued : Mailcore::SendQueue(paths_.QueuesFile).Names()) {
-            const QString path = journals_.PathOf(queued);
-            if (!journal_.IsAt(path))
-                continue;
-            log_.Append(QStringLiteral("Notice: \"%1\" was renamed \"%2\" while it was sent; the "
-                                       "run goes on under the new name.")
-                            .arg(name_, queued));
-            name_ = queued;
-            journal_ = journal_.At(path);
-            return Where::Renamed;
-        }
+    Platform::AtomicFileGroup::Recover(paths_.psTemplatesPath);
+    if (Here())
+        return Where::Here;
+    const auto found = Mailcore::TemplateId::Find(paths_.psTemplatesPath, id_,
+                                                  Mailcore::SendQueue(paths_.QueuesFile).Names());
+    if (found) {
+        log_.Append(QStringLiteral("Notice: \"%1\" was renamed \"%2\" while it was sent; the "
+                                   "run goes on under the new name.")
+                        .arg(name_, *found));
+        name_ = *found;
+        return Where::Renamed;
     }
     log_.Append(QStringLiteral("Notice: \"%1\" was deleted while it was sent; the run ends after "
                                "the message in hand.")
@@ -60,9 +68,8 @@ QueuedTemplate::Where QueuedTemplate::Follow() {
 }
 
 bool QueuedTemplate::RemoveJournal() const {
-    // Deleted, the journal went with the template: a file of its name now is not this run's.
-    if (claimed_ && (deleted_ || !journal_.IsAt(journal_.Path())))
-        return true;
+    // Found by the id (or the name, before ids), the journal is this run's: also one a delete by
+    // another program left.
     return journal_.Remove();
 }
 

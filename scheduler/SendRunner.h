@@ -41,7 +41,7 @@ public:
     }
     // The journal of a queued template's delivery.
     static Mailcore::SendJournal Journal(const Mailcore::DataPaths& paths, const QString& name) {
-        return Mailcore::QueuedRunJournals(paths.DataPath).For(name);
+        return Mailcore::QueuedRunJournals(paths.DataPath).Of(paths.psTemplatesPath, name);
     }
 
     virtual ~SendRunner() = default;

@@ -2,11 +2,9 @@
 
 #include "foundation/ControlName.h"
 #include "mailcore/data/Tips.h"
-#include "platform/files/FolderLock.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,8 +50,7 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
                                  const QString& listFile, const QString& queueFile, QWidget* parent)
     : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubTemplates"),
                  QStringLiteral("Open Template")),
-      main_(main), templatesPath_(templatesPath), files_(templatesPath, listFile),
-      queue_(queueFile), journals_(QFileInfo(queueFile).absolutePath()), memory_(main),
+      main_(main), store_(templatesPath, listFile, queueFile), memory_(main),
       manage_(main.MacrosTag() == u"M"), lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
       lst1_(List(this, 1, QAbstractItemView::ExtendedSelection)),
       sbtOK_(AddButton(QStringLiteral("sbtOK"), QStringLiteral("OK"), {})),
@@ -82,7 +79,7 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
     });
     connect(lst0_, &QListWidget::itemDoubleClicked, this, &frmPubTemplates::sbtOK_Click);
 
-    Fill(files_.Stored());
+    Fill(store_.Stored());
     PreviewRow(0);
 }
 
@@ -170,16 +167,8 @@ void frmPubTemplates::sbtDel_Click() {
         if (!lst1_->item(row)->isSelected())
             continue;
         const QString name = lst1_->item(row)->text();
-        std::optional<QString> failed;
-        {
-            // Held over all three: a send run of the template finds it gone, never half gone.
-            const Platform::FolderLock lock(templatesPath_);
-            failed = files_.Delete(name);
-            if (!failed) {
-                queue_.Remove(name);    // a send that fell due goes with its template
-                journals_.Remove(name); // and a run cut off: there is nothing to take up
-            }
-        }
+        // Files, list and queue lines and the run's journal go as one.
+        const std::optional<QString> failed = store_.Delete(name);
         if (failed) {
             // The list then shows what is stored, not what was meant.
             MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
@@ -188,7 +177,7 @@ void frmPubTemplates::sbtDel_Click() {
         }
         memory_.Deleted(name);
     }
-    Fill(files_.Stored());
+    Fill(store_.Stored());
     PreviewRow(shown);
 }
 
@@ -199,36 +188,23 @@ void frmPubTemplates::sbtRename_Click() {
     if (!current || lst1_->selectedItems().isEmpty())
         return Inform(QStringLiteral("SELE_TEMP_R"));
     const QString oldName = current->text();
-    const QString newName = TemplateFiles::CleanName(Platform::InputBoxSeam::Ask(
+    const QString newName = Mailcore::TemplateStore::CleanName(Platform::InputBoxSeam::Ask(
         TipOf("INPUT_NEW_NAME") + u" '" + oldName + u"':", AppTitle, oldName));
     if (newName.isEmpty())
         return;
-    if (const auto refusal = TemplateFiles::RenameRefusal(oldName, newName, Names()))
+    if (const auto refusal = Mailcore::TemplateStore::RenameRefusal(oldName, newName, Names()))
         return InformText(*refusal == u"SENDER_EXISTS" ? Quoted(newName, "SENDER_EXISTS")
                                                        : Tip(*refusal));
-    std::optional<QString> failed;
-    {
-        // Held over all three: a send run reads the template, and finds where its run went,
-        // only once its queued name and its journal follow it.
-        const Platform::FolderLock lock(templatesPath_);
-        // The journal first: a run's progress left under the old name would send the template
-        // afresh under the new one.
-        if (!journals_.Rename(oldName, newName)) {
-            failed = journals_.PathOf(oldName);
-        } else if ((failed = files_.Rename(oldName, newName))) {
-            journals_.Rename(newName, oldName);
-        } else {
-            queue_.Rename(oldName, newName); // a send that fell due keeps its place
-        }
-    }
+    // Files, list and queue line move as one; the template's run follows it.
+    const std::optional<QString> failed = store_.Rename(oldName, newName);
     if (failed) {
         MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
                              Quoted(oldName, "RENAME_FAILED") + u" '" + *failed + u'\'');
-        Fill(files_.Stored());
+        Fill(store_.Stored());
         return;
     }
     memory_.Renamed(oldName, newName);
-    Fill(files_.Stored());
+    Fill(store_.Stored());
 }
 
 void frmPubTemplates::sbtHelp_Click() {

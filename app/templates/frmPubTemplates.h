@@ -3,9 +3,7 @@
 #include "app/FlatDialog.h"
 #include "app/MainWindowServices.h"
 #include "app/templates/PreviewMemory.h"
-#include "app/templates/TemplateFiles.h"
-#include "mailcore/schedule/QueuedRunJournals.h"
-#include "mailcore/schedule/SendQueue.h"
+#include "mailcore/services/TemplateStore.h"
 
 class QListWidget;
 class QPushButton;
@@ -21,8 +19,8 @@ class frmPubTemplates : public FlatDialog {
 public:
     static constexpr auto HelpPage = "templates-manager.htm";
 
-    // queueFile is the scheduler's queue, which follows a rename or a delete; the journals of
-    // its runs lie beside it and follow too.
+    // queueFile is the scheduler's queue, which follows a rename or a delete, as the journals
+    // of its runs beside it do (TemplateStore).
     frmPubTemplates(MainWindowServices& main, const QString& templatesPath, const QString& listFile,
                     const QString& queueFile, QWidget* parent = nullptr);
 
@@ -53,10 +51,7 @@ private:
     void Arrange();
 
     MainWindowServices& main_;
-    QString templatesPath_;
-    TemplateFiles files_;
-    Mailcore::SendQueue queue_;
-    Mailcore::QueuedRunJournals journals_;
+    Mailcore::TemplateStore store_;
     PreviewMemory memory_;
     bool manage_;
     QListWidget* lst0_;

@@ -1,5 +1,9 @@
 #include "mailcore/schedule/QueuedRunJournals.h"
 
+#include "mailcore/services/TemplateId.h"
+#include "mailcore/services/TemplateReader.h"
+#include "platform/ini/IniFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,34 +11,56 @@
 
 namespace Mailcore {
 
-QueuedRunJournals::QueuedRunJournals(const QString& dataPath)
-    : folder_(dataPath, SendJournalFolder::Program::Scheduler) {}
+namespace {
 
-QString QueuedRunJournals::Key(const QString& name) {
+QString IdKey(const QString& id) {
+    return QStringLiteral("I\t") + id;
+}
+
+QString NameKey(const QString& name) {
     return QStringLiteral("A\t") + name;
 }
 
-SendJournal QueuedRunJournals::For(const QString& name) const {
-    return folder_.For(Key(name));
+} // namespace
+
+QueuedRunJournals::QueuedRunJournals(const QString& dataPath)
+    : folder_(dataPath, SendJournalFolder::Program::Scheduler) {}
+
+SendJournal QueuedRunJournals::For(const QString& id) const {
+    return folder_.For(IdKey(id));
 }
 
-QString QueuedRunJournals::PathOf(const QString& name) const {
-    return folder_.PathOf(Key(name));
+QString QueuedRunJournals::PathOf(const QString& id) const {
+    return folder_.PathOf(IdKey(id));
 }
 
-bool QueuedRunJournals::Rename(const QString& oldName, const QString& newName) const {
+QString QueuedRunJournals::NamedPath(const QString& name) const {
+    return folder_.PathOf(NameKey(name));
+}
+
+SendJournal QueuedRunJournals::Of(const QString& templatesPath, const QString& name) const {
+    const QString head = TemplateReader(templatesPath).HeadFile(name);
+    const auto document = head.isEmpty() ? std::nullopt : Platform::IniFile::Load(head);
+    const QString id = document ? TemplateId::Of(*document) : QString();
+    return id.isEmpty() ? folder_.For(NameKey(name)) : For(id);
+}
+
+SendJournal QueuedRunJournals::Take(const QString& name, const QString& id) const {
     // Through For: one an earlier version kept in the shared folder is moved in first.
-    const QString from = For(oldName).Path();
-    if (!QFileInfo(from).isFile())
-        return true;
-    // rename(2): the file a running scheduler holds open goes along, and replaces in one step
-    // what a deleted template of the new name may have left.
-    return std::rename(QFile::encodeName(from).constData(),
-                       QFile::encodeName(PathOf(newName)).constData()) == 0;
-}
-
-bool QueuedRunJournals::Remove(const QString& name) const {
-    return For(name).Remove();
+    const SendJournal named = folder_.For(NameKey(name));
+    const QFileInfo file(named.Path());
+    if (!file.exists() && !file.isSymLink())
+        return For(id);
+    if (!named.Read().unreadable.isEmpty())
+        return named;
+    // The id has one already: that is the run's; the next start clears the other.
+    if (QFileInfo::exists(PathOf(id)))
+        return For(id);
+    // Where it cannot be moved, it is used where it is.
+    return std::rename(QFile::encodeName(named.Path()).constData(),
+                       QFile::encodeName(PathOf(id)).constData()) == 0
+               ? For(id)
+               : named;
 }
 
 } // namespace Mailcore

@@ -7,27 +7,27 @@
 namespace Mailcore {
 
 // The scheduler's journals of its queued templates' runs, one per template, found by the
-// template's name. A journal belongs to its template, not to the name: a rename in the Templates
-// Manager moves it to the new name and a delete removes it, under the templates folder's lock
-// and together with the queue's line, so a run cut off before is taken up under the new name
-// and never sent afresh; a run going on finds where its journal went.
+// template's id (TemplateId), so that a run follows its template through any rename, made in
+// the Templates Manager or by moving the files, and is never sent afresh under a new name. A
+// delete removes the journal with the template's files (TemplateStore).
 class QueuedRunJournals {
 public:
     explicit QueuedRunJournals(const QString& dataPath);
 
     SendJournalFolder Folder() const { return folder_; }
-    SendJournal For(const QString& name) const;
-    QString PathOf(const QString& name) const;
-
-    // Moves the journal of oldName to newName, over one a deleted template may have left.
-    // True when it moved or there was none.
-    bool Rename(const QString& oldName, const QString& newName) const;
-    // True when no journal of the name is left.
-    bool Remove(const QString& name) const;
+    // The journal of the template with the id.
+    SendJournal For(const QString& id) const;
+    QString PathOf(const QString& id) const;
+    // Where a version before ids kept the journal of the template of the name.
+    QString NamedPath(const QString& name) const;
+    // The journal of a queued template: by its head's id, or where a version before ids kept it.
+    SendJournal Of(const QString& templatesPath, const QString& name) const;
+    // The journal of the run of the template of the name and the id. One a version before ids
+    // kept under the name is moved to the id first, unless the id has one; one that cannot be
+    // read, or moved, stays and is the run's (refused by its name).
+    SendJournal Take(const QString& name, const QString& id) const;
 
 private:
-    static QString Key(const QString& name);
-
     SendJournalFolder folder_;
 };
 

@@ -155,16 +155,6 @@ bool SendJournal::Remove() const {
     return Checked(QFile::remove(path_) || !QFileInfo::exists(path_), QStringLiteral("remove "));
 }
 
-bool SendJournal::IsAt(const QString& path) const {
-    return !path_.isEmpty() && state_->file.IsAt(path);
-}
-
-SendJournal SendJournal::At(const QString& path) const {
-    SendJournal moved(*this);
-    moved.path_ = path;
-    return moved;
-}
-
 QString SendJournal::Failure() const {
     return state_->failure;
 }

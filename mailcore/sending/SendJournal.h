@@ -77,11 +77,6 @@ public:
 
     const QString& Path() const { return path_; }
     bool Kept() const { return !path_.isEmpty(); }
-    // The file this journal writes is the one at path now: a rename of its template moved it
-    // there. False before the first record and after Remove.
-    bool IsAt(const QString& path) const;
-    // This journal, open as it is, named by the path a rename moved it to.
-    SendJournal At(const QString& path) const;
 
 private:
     struct State;

@@ -2,6 +2,7 @@
 
 #include "foundation/Base64.h"
 #include "mailcore/services/SafeName.h"
+#include "mailcore/services/TemplateId.h"
 #include "mailcore/services/TemplateName.h"
 #include "platform/charset/Ansi.h"
 #include "platform/charset/Charset.h"
@@ -106,6 +107,7 @@ TemplateWriter::Result TemplateWriter::Write(const QString& name, const Template
         Platform::IniDocument document(current ? Platform::Ansi::Decode(*current) : QString());
         for (const auto& [key, value] : values)
             document.SetValue(QStringLiteral("Head"), key, OneLine(value));
+        TemplateId::Give(document); // a new template's first save; later ones keep it
         return std::optional<QByteArray>(Platform::Ansi::Encode(document.ToText()));
     });
     const QString list = TemplateName::ListFile(path_);

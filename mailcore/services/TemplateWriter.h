@@ -8,9 +8,9 @@
 namespace Mailcore {
 
 // Writes a TemplateData as a template's three files: the content file, the head file's sixteen
-// keys and, for a name the list lacks, its list line, all as one change (AtomicFileGroup): a
-// killed or failed save leaves the old template whole, and the scheduler never reads
-// a half-written one.
+// keys (and its id, TemplateId) and, for a name the list lacks, its list line, all as one change
+// (AtomicFileGroup): a killed or failed save leaves the old template whole, and the scheduler never
+// reads a half-written one.
 class TemplateWriter {
 public:
     explicit TemplateWriter(QString templatesPath);

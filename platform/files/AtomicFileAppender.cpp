@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -168,14 +167,6 @@ bool AtomicFile::Appender::WaitForSync() {
     const bool ok = (!syncer_ || syncer_->Wait()) && !syncFailed_;
     syncFailed_ = false;
     return ok;
-}
-
-bool AtomicFile::Appender::IsAt(const QString& path) const {
-    struct stat held {};
-    struct stat named {};
-    return fd_ >= 0 && ::fstat(fd_, &held) == 0 &&
-           ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 void AtomicFile::Appender::Close() {

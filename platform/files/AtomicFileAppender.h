@@ -36,9 +36,6 @@ public:
     // Lets go of the file (after a started sync), before it is removed for instance.
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
-    // The file it holds open is the one at path now (a rename moves it, a removal takes it
-    // away); False while it holds none.
-    bool IsAt(const QString& path) const;
 
 private:
     bool Open();

@@ -1,5 +1,6 @@
 #include "platform/files/AtomicFileGroup.h"
 
+#include "platform/charset/Ansi.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FolderLock.h"
 #include "platform/files/StagedFile.h"
@@ -8,11 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -25,6 +28,9 @@ namespace Platform {
 //                         name, empty when there was no target
 //   D target old          the target goes; old is its second name
 //   M from to             from takes the name to, which is free
+//   L file old new        the file's lines equal to old become new; always last, done again
+//                         by a recovery and never undone (a group is undone only when a step
+//                         failed, and this last one then was not done)
 // A first line "U" marks a journal being undone. A journal written before steps could be undone
 // has no "old" fields; it can only be completed.
 
@@ -36,8 +42,9 @@ QString stagePrefix() {
     return QLatin1String(AtomicFileGroup::StagePrefix);
 }
 
+// A name may lead out of the folder ("../queues.dll").
 QByteArray native(const QString& folder, const QString& name) {
-    return QFile::encodeName(folder + u'/' + name);
+    return QFile::encodeName(QDir::cleanPath(folder + u'/' + name));
 }
 
 bool exists(const QByteArray& path) {
@@ -69,18 +76,23 @@ bool removed(const QByteArray& path) {
     return ::unlink(path.constData()) == 0 || errno == ENOENT;
 }
 
+bool replaceLine(const QString& file, const QString& oldLine, const QString& newLine);
+
 // One journal line, its names decoded and made paths of the folder.
 struct Line {
     QString kind;
     QList<QByteArray> paths;
+    QStringList texts; // the fields decoded
     bool undoable = false;
 
     Line(const QString& folder, const QString& text) {
         const QStringList fields = text.split(u'\t');
         kind = fields.first();
-        for (const QString& field : fields.mid(1))
-            paths << (field.isEmpty() ? QByteArray() : native(folder, decoded(field)));
-        undoable = kind == u"M" || (kind == u"R" && paths.size() == 3) ||
+        for (const QString& field : fields.mid(1)) {
+            texts << decoded(field);
+            paths << (field.isEmpty() ? QByteArray() : native(folder, texts.last()));
+        }
+        undoable = kind == u"M" || kind == u"L" || (kind == u"R" && paths.size() == 3) ||
                    (kind == u"D" && paths.size() == 2);
     }
     QByteArray path(int i) const { return paths.value(i); }
@@ -102,6 +114,8 @@ struct Line {
             }
             return renamed(path(0), path(1));
         }
+        if (kind == u"L")
+            return replaceLine(QFile::decodeName(path(0)), texts.value(1), texts.value(2));
         return true;
     }
 
@@ -143,6 +157,32 @@ bool current(const QString& path, std::optional<QByteArray>& bytes) {
     if (read.Ok())
         bytes = std::move(read.bytes);
     return read.Ok() || read.status == StoredFile::Status::Missing;
+}
+
+// Under the file's folder's lock, on the file as it stands: done again, it changes nothing more.
+bool replaceLine(const QString& file, const QString& oldLine, const QString& newLine) {
+    const FolderLock lock(QFileInfo(file).absolutePath());
+    std::optional<QByteArray> bytes;
+    if (!lock.IsHeld() || !current(file, bytes))
+        return false;
+    if (!bytes)
+        return true;
+    const QByteArray from = Ansi::Encode(oldLine);
+    const QByteArray to = Ansi::Encode(newLine);
+    QList<QByteArray> lines =
+        QByteArray(*bytes).replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const qsizetype first = lines.indexOf(from);
+    if (first < 0)
+        return true;
+    lines.removeAll(from);
+    if (!to.isEmpty() && !lines.contains(to))
+        lines.insert(std::min(first, lines.size()), to);
+    QByteArray text;
+    for (const QByteArray& line : std::as_const(lines))
+        text += line + "\r\n";
+    return AtomicFile::Replace(file, text);
 }
 
 // A second name for a file a step replaces or removes, so an undo can bring it back: a hard
@@ -243,6 +283,11 @@ void AtomicFileGroup::Move(const QString& fromName, const QString& toName) {
     steps_.append({'M', fromName, toName, {}});
 }
 
+void AtomicFileGroup::ReplaceLine(const QString& fileName, const QString& oldLine,
+                                  const QString& newLine) {
+    steps_.append({'L', fileName, oldLine, {}, newLine});
+}
+
 std::optional<QString> AtomicFileGroup::Commit() const {
     if (steps_.isEmpty())
         return std::nullopt;
@@ -252,14 +297,27 @@ std::optional<QString> AtomicFileGroup::Commit() const {
         return firstPath;
     if (const Settled earlier = settle(folder_); !earlier.clear)
         return earlier.failed.value_or(firstPath);
+    // A line file outside the folder is edited under its own folder's lock too, as its other
+    // writers edit it.
+    std::vector<std::unique_ptr<FolderLock>> outside;
+    for (const Step& step : steps_) {
+        const QString folder = QFileInfo(QFile::decodeName(native(folder_, step.Name))).path();
+        if (step.Kind != 'L' || folder == folder_ || !QFileInfo(folder).isDir())
+            continue;
+        outside.push_back(std::make_unique<FolderLock>(folder));
+        if (!outside.back()->IsHeld())
+            return QFile::decodeName(native(folder_, step.Name));
+    }
     QStringList journal;
+    QStringList lineSteps;          // after every other step
     std::vector<StagedFile> staged; // removed again unless the journal comes to name them
     std::optional<QString> failed;
     for (const Step& step : steps_) {
-        const QString path = folder_ + u'/' + step.Name;
+        const QString path = QFile::decodeName(native(folder_, step.Name));
         const bool present = exists(native(folder_, step.Name));
         std::optional<QString> old;
-        if (step.Kind != 'M' && present && !(old = keepOld(folder_, step.Name))) {
+        const bool kept = step.Kind == 'R' || step.Kind == 'D';
+        if (kept && present && !(old = keepOld(folder_, step.Name))) {
             failed = path;
             break;
         }
@@ -280,14 +338,23 @@ std::optional<QString> AtomicFileGroup::Commit() const {
         } else if (step.Kind == 'D') {
             if (present)
                 journal << QStringLiteral("D\t%1\t%2").arg(encoded(step.Name), encoded(*old));
+        } else if (step.Kind == 'L') {
+            std::optional<QByteArray> now; // read now, so that a file that cannot be is told
+            if (!current(path, now)) {
+                failed = path;
+                break;
+            }
+            lineSteps << QStringLiteral("L\t%1\t%2\t%3")
+                             .arg(encoded(step.Name), encoded(step.Other), encoded(step.Line));
         } else if (present) {
             if (exists(native(folder_, step.Other))) {
-                failed = folder_ + u'/' + step.Other;
+                failed = QFile::decodeName(native(folder_, step.Other));
                 break;
             }
             journal << QStringLiteral("M\t%1\t%2").arg(encoded(step.Name), encoded(step.Other));
         }
     }
+    journal << lineSteps;
     const QString journalFile = folder_ + u'/' + QLatin1String(JournalName);
     if (!failed && !AtomicFile::Replace(journalFile, journal.join(u'\n').toLatin1()))
         failed = firstPath;

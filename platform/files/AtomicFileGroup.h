@@ -18,6 +18,10 @@ namespace Platform {
 // leaves the old files; one killed after it leaves a journal that the next Recover completes
 // (or undoes, when a step cannot be done). So a reader that recovers first sees the old group
 // or the new one, never a mix. The folder's lock (FolderLock) is held throughout.
+//
+// Remove, Move and ReplaceLine may name a file outside the folder by a relative path
+// ("../queues.dll") on the same file system; the journal and the second names stay in the folder,
+// and a line file's own folder is locked too.
 class AtomicFileGroup {
 public:
     explicit AtomicFileGroup(QString folder);
@@ -30,6 +34,11 @@ public:
     void Remove(const QString& fileName);
     // Never over an existing file: Commit refuses when the target exists.
     void Move(const QString& fromName, const QString& toName);
+    // Every line equal to oldLine becomes newLine, one line where the first stood (none when
+    // newLine is empty or already there); a missing file, or one without the line, stays as it
+    // is. Done after every other step, on the file as it then stands under its folder's lock,
+    // and done again by a Recover, so lines others add meanwhile stay. At most one a group.
+    void ReplaceLine(const QString& fileName, const QString& oldLine, const QString& newLine);
 
     // Nothing when every step is done, else the path of the first file that could not be
     // written or moved; the folder's files are then as before (should even the undoing fail,
@@ -46,10 +55,11 @@ public:
 
 private:
     struct Step {
-        char Kind; // 'R' replace, 'D' remove, 'M' move
+        char Kind; // 'R' replace, 'D' remove, 'M' move, 'L' line
         QString Name;
-        QString Other; // the target of a move
+        QString Other; // the target of a move, the old line
         AtomicFile::Edit Edit;
+        QString Line; // the new line
     };
     QString folder_;
     QList<Step> steps_;

@@ -5,9 +5,9 @@
 // The scheduler runs with libfaketime at a hundred times the speed, so its minute timer ticks
 // every 0.6 s; a copy under a name of its own runs, so nothing that ends programs by name ends
 // it.
-#include "app/templates/TemplateFiles.h"
 #include "mailcore/data/DataPaths.h"
 #include "mailcore/schedule/ScheduleEntry.h"
+#include "mailcore/services/TemplateStore.h"
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/KillPoints.h"
@@ -201,7 +201,8 @@ TEST_F(CutOffTemplateTest, ASaveCutOffAnywhereIsSentWhole) {
 
 TEST_F(CutOffTemplateTest, ARenameCutOffAnywhereIsSentUnderOneName) {
     const Mailcore::TemplateWriter writer(paths.psTemplatesPath);
-    const Tavrel::TemplateFiles files(paths.psTemplatesPath, paths.psTemplatesFile);
+    const Mailcore::TemplateStore files(paths.psTemplatesPath, paths.psTemplatesFile,
+                                        paths.QueuesFile);
     // "Offer", whole and due at the given minute every day; no "Deal".
     const auto offer = [&](const QDateTime& due) {
         for (const QString name : {"Offer", "Deal"})

@@ -5,11 +5,15 @@
 
 #include "mailcore/schedule/QueuedRunJournals.h"
 #include "mailcore/schedule/SendQueue.h"
+#include "mailcore/services/TemplateId.h"
+#include "mailcore/services/TemplateStore.h"
 
 #include "app/templates/frmPubTemplates.h"
+#include "platform/files/AtomicFileGroup.h"
 #include "platform/files/FolderLock.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "tests/app/support/FakeMainWindow.h"
+#include "tests/support/KillPoints.h"
 #include "tests/support/PollWait.h"
 #include "tests/support/TableShard.h"
 #include "tests/support/peers/MimeReader.h"
@@ -21,6 +25,8 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -259,3 +265,232 @@ TEST_F(QueuedTemplatesTest, RunsFollowRenamesAndEndAtDeletesMailingNobodyTwice) 
 }
 
 } // namespace
+
+namespace {
+
+// The plan of one round: where the server holds the run, and what is done there.
+struct KillRound {
+    QString prefix;     // of the round's recipients
+    QList<int> holds;   // after so many of its mails, in order
+    QList<int> renames; // the points a rename is killed at, one a hold after the first
+    QList<int> deletes; // the same for a delete, after the renames
+};
+
+// A folder like the test's, where a rename and a delete are counted and tried: a queued,
+// one-by-one template whose run has a journal.
+class ScratchFolder {
+public:
+    ScratchFolder() : paths(Mailcore::DataPaths::FromRoot(dir.path())) {
+        QDir().mkpath(paths.psTemplatesPath);
+        QDir().mkpath(Mailcore::QueuedRunJournals(paths.DataPath).Folder().Path());
+    }
+    Mailcore::TemplateStore Store() const {
+        return {paths.psTemplatesPath, paths.psTemplatesFile, paths.QueuesFile};
+    }
+    // A template of the name, queued, with a run going on; warmed up by one rename, so that
+    // every lock file is there as in the test's folder.
+    void Template(const QString& name) const {
+        Mailcore::TemplateData t;
+        t.To = "a@example.org";
+        t.Content = "Hello";
+        t.OneByOne = true;
+        ASSERT_TRUE(Mailcore::TemplateWriter(paths.psTemplatesPath).Write("warm", t).Written);
+        Mailcore::SendQueue(paths.QueuesFile).Add("warm");
+        ASSERT_EQ(Store().Rename("warm", name), std::nullopt);
+        const auto head = Platform::IniFile::Load(paths.psTemplatesPath + "/head_" + name + ".dll");
+        ASSERT_TRUE(head);
+        QFile run(
+            Mailcore::QueuedRunJournals(paths.DataPath).PathOf(Mailcore::TemplateId::Of(*head)));
+        ASSERT_TRUE(run.open(QIODevice::WriteOnly));
+    }
+    bool Has(const QString& name) const {
+        Platform::AtomicFileGroup::Recover(paths.psTemplatesPath);
+        return QFileInfo::exists(paths.psTemplatesPath + "/head_" + name + ".dll");
+    }
+
+    QTemporaryDir dir;
+    Mailcore::DataPaths paths;
+};
+
+} // namespace
+
+// kill -9 at every point where a rename or a delete of a template changes a file, while the real
+// scheduler sends that template one by one to 300 recipients; and a rename made by another
+// program, which moves the files and rewrites the list and the queue. The points are spread over
+// the rounds, a round's renames and deletes each at a hold of the server in the middle of the
+// run. Nobody gets a second mail; nobody is left without one unless the log says the template
+// was deleted; and the template is whole at the end, under one name, or gone with its list line,
+// queue line and journal.
+TEST_F(QueuedTemplatesTest, ARenameOrDeleteKilledAnywhereLeavesTheTemplateAndItsRunWhole) {
+    constexpr int Count = 300;
+    const quint32 seed = TestSeed();
+    SCOPED_TRACE("CORVIMO_TEST_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    // The points, counted and judged on a folder of their own.
+    int renameCalls = 0;
+    {
+        const ScratchFolder scratch;
+        scratch.Template("One");
+        renameCalls =
+            Testing::RunKilledAt([&] { scratch.Store().Rename("One", "Two"); }, 0).changes;
+    }
+    int deleteCalls = 0;
+    {
+        const ScratchFolder scratch;
+        scratch.Template("One");
+        deleteCalls = Testing::RunKilledAt([&] { scratch.Store().Delete("One"); }, 0).changes;
+    }
+    ASSERT_GT(renameCalls, 3);
+    ASSERT_GT(deleteCalls, 3);
+    // A delete killed once its journal is written is completed, and ends its run: each such
+    // point gets a round of its own, the last delete of it.
+    QList<int> keeping, ending;
+    for (int point = 1; point <= deleteCalls; ++point) {
+        const ScratchFolder scratch;
+        scratch.Template("One");
+        ASSERT_TRUE(Testing::RunKilledAt([&] { scratch.Store().Delete("One"); }, point).killed);
+        (scratch.Has("One") ? keeping : ending) << point;
+    }
+    const int rounds = std::max<int>(10, ending.size());
+    std::cout << "[   PLAN   ] " << renameCalls << " rename points, " << deleteCalls
+              << " delete points (" << ending.size() << " end the run), " << rounds << " rounds"
+              << std::endl;
+    QList<KillRound> plan(rounds);
+    for (int point = 1; point <= renameCalls; ++point)
+        plan[(point - 1) % rounds].renames << point;
+    for (int i = 0; i < keeping.size(); ++i)
+        plan[i % rounds].deletes << keeping[i];
+    for (int i = 0; i < ending.size(); ++i)
+        plan[i].deletes << ending[i];
+    QStringList held;
+    for (int r = 0; r < rounds; ++r) {
+        KillRound& round = plan[r];
+        round.prefix = QStringLiteral("k%1-").arg(r + 1);
+        // The other program's rename first, then the killed renames and deletes.
+        const int actions = 1 + round.renames.size() + round.deletes.size();
+        std::set<int> at;
+        std::uniform_int_distribution<int> after(1, Count - 1);
+        while (int(at.size()) < actions)
+            at.insert(after(random));
+        round.holds = QList<int>(at.cbegin(), at.cend());
+        for (const int n : round.holds)
+            held << QStringLiteral("%1%2@example.org").arg(round.prefix).arg(n + 1);
+    }
+
+    Peers::SmtpServer peer({.holdFor = held});
+    ASSERT_TRUE(peer.isRunning());
+    const QString line = Peers::PlainAccountLine(peer.port());
+    WriteFile(data.psSMTPFile, line.toUtf8() + "\r\n");
+    Platform::IniFile::Write(data.psOptionsFile, "SMTP Account", "Default", line);
+    Platform::IniFile::Write(data.psOptionsFile, "Other", "OBO Interval", "0");
+    StartScheduler("tavrels-killed");
+    int holds = 0;
+    const auto nextHeld = [&] {
+        if (!Testing::PollUntil([&] { return peer.arrived() > holds; }, Testing::BusyMachineMs, 10))
+            return false;
+        ++holds;
+        return true;
+    };
+    const Mailcore::TemplateStore store(data.psTemplatesPath, data.psTemplatesFile,
+                                        data.QueuesFile);
+    const Mailcore::SendQueue queue(data.QueuesFile);
+    const Mailcore::QueuedRunJournals journals(data.DataPath);
+    const QString templates = data.psTemplatesPath + u'/';
+    int blocks = 0;
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    for (int r = 0; r < rounds; ++r) {
+        if (!shard.Takes(r))
+            continue;
+        const KillRound& round = plan[r];
+        std::ostringstream trace;
+        trace << "round " << r + 1 << ": renames killed at";
+        for (const int p : round.renames)
+            trace << ' ' << p;
+        trace << ", deletes at";
+        for (const int p : round.deletes)
+            trace << ' ' << p;
+        SCOPED_TRACE(trace.str());
+        // Each of the round's names in turn; the one the template has now, once a change cut
+        // short is completed or undone.
+        QStringList names{QStringLiteral("Run%1").arg(r + 1)};
+        const auto current = [&] {
+            Platform::AtomicFileGroup::Recover(data.psTemplatesPath);
+            for (const QString& name : names)
+                if (QFileInfo::exists(templates + "head_" + name + ".dll"))
+                    return name;
+            return QString();
+        };
+        SaveOneByOne(names.first(), round.prefix, Count);
+        const auto head = Platform::IniFile::Load(templates + "head_" + names.first() + ".dll");
+        ASSERT_TRUE(head);
+        const QString run = journals.PathOf(Mailcore::TemplateId::Of(*head));
+        queue.Add(names.first());
+
+        // Another program renames it: files moved, list and queue written anew.
+        ASSERT_TRUE(nextHeld()) << Log().toStdString();
+        names << names.first() + "-moved";
+        for (const char* prefix : {"head_", "content_"})
+            ASSERT_TRUE(QFile::rename(templates + prefix + names[0] + ".dll",
+                                      templates + prefix + names[1] + ".dll"));
+        WriteFile(data.psTemplatesFile, Read(data.psTemplatesFile)
+                                            .replace(QByteArray(names[0].toUtf8() + "\r"),
+                                                     QByteArray(names[1].toUtf8() + "\r")));
+        WriteFile(data.QueuesFile, Read(data.QueuesFile)
+                                       .replace(QByteArray(names[0].toUtf8() + "\r"),
+                                                QByteArray(names[1].toUtf8() + "\r")));
+        peer.release();
+        for (const int point : round.renames) {
+            ASSERT_TRUE(nextHeld()) << Log().toStdString();
+            const QString from = current();
+            ASSERT_FALSE(from.isEmpty());
+            names << QStringLiteral("Run%1-%2").arg(r + 1).arg(point);
+            EXPECT_TRUE(
+                Testing::RunKilledAt([&] { store.Rename(from, names.last()); }, point).killed);
+            peer.release();
+        }
+        for (const int point : round.deletes) {
+            ASSERT_TRUE(nextHeld()) << Log().toStdString();
+            const QString name = current();
+            ASSERT_FALSE(name.isEmpty());
+            EXPECT_TRUE(Testing::RunKilledAt([&] { store.Delete(name); }, point).killed);
+            peer.release();
+            if (current().isEmpty())
+                break;
+        }
+        ++blocks;
+        ASSERT_TRUE(Testing::PollUntil(
+            [&] { return Log().count("End: ") >= blocks && queue.Names().isEmpty(); },
+            Testing::BusyMachineMs, 50))
+            << Log().toStdString();
+
+        const QMap<QString, int> received = Received(peer);
+        int mailed = 0;
+        for (auto it = received.cbegin(); it != received.cend(); ++it) {
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+            mailed += it.key().startsWith(round.prefix);
+        }
+        const QString name = current();
+        const QString log = Log();
+        std::cout << "[  ROUND   ] " << trace.str() << ": "
+                  << (name.isEmpty() ? std::string("deleted") : name.toStdString()) << ", "
+                  << mailed << " mailed" << std::endl;
+        if (name.isEmpty()) {
+            // Gone whole: files, list line, queue line and journal.
+            for (const QString& gone : names)
+                for (const char* prefix : {"head_", "content_"})
+                    EXPECT_FALSE(QFileInfo::exists(templates + prefix + gone + ".dll")) << prefix;
+            EXPECT_FALSE(Read(data.psTemplatesFile).contains(names.first().toUtf8()));
+            EXPECT_FALSE(QFileInfo::exists(run));
+            if (mailed < Count)
+                EXPECT_TRUE(log.contains(QStringLiteral("was deleted while it was sent")))
+                    << log.toStdString();
+        } else {
+            EXPECT_EQ(mailed, Count) << name.toStdString() << '\n' << log.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(templates + "content_" + name + ".dll"));
+            EXPECT_TRUE(Read(data.psTemplatesFile).contains(QByteArray(name.toUtf8() + "\r\n")));
+            ASSERT_EQ(store.Delete(name), std::nullopt); // out of the next rounds' way
+        }
+        EXPECT_FALSE(log.contains("Error: ")) << log.toStdString();
+    }
+}

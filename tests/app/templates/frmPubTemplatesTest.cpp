@@ -1,6 +1,7 @@
 #include "app/templates/frmPubTemplates.h"
 
 #include "mailcore/data/Tips.h"
+#include "mailcore/schedule/QueuedRunJournals.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,6 +217,59 @@ TEST_F(frmPubTemplatesTest, AFailedWriteIsNamedAndTheListShowsWhatIsStored) {
     EXPECT_EQ(Rows(dialog->lst(1)), (QStringList{"A", "B"}));
     EXPECT_EQ(List(), "A\r\nB\r\n");
     EXPECT_EQ(Files(), files);
+}
+
+// The scheduler's queue that cannot be changed fails a rename or a delete of a queued template
+// whole: the box names the queue, and the files, the list, the queue and the run's journal stay
+// as they were.
+TEST_F(frmPubTemplatesTest, AQueueThatCannotBeChangedIsNamedAndNothingIsHalfDone) {
+    Templates({"Offer", "Other"});
+    const Mailcore::QueuedRunJournals journals(root.path());
+    ASSERT_TRUE(QDir().mkpath(journals.Folder().Path()));
+    const QString run = journals.PathOf("offer-id");
+    Write(folder + "/head_Offer.dll", "[Head]\r\nId=offer-id\r\n");
+    Write(run, "the run of Offer");
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"unreadable",
+         [&] {
+             Write(queue, "Offer\r\n");
+             ASSERT_TRUE(QFile::setPermissions(queue, {}));
+         }},
+        {"a folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(queue + "/x"));
+         }},
+        {"a pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(queue).constData(), 0600), 0);
+         }},
+    };
+    auto dialog = Open(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        const QStringList files = Files();
+        boxes.clear();
+        dialog->lst(1)->setCurrentRow(0);
+        typed = "Deal";
+        QTest::keyClick(dialog->lst(1), Qt::Key_F2);
+        dialog->lst(1)->clearSelection();
+        dialog->lst(1)->item(0)->setSelected(true);
+        QTest::keyClick(dialog->lst(1), Qt::Key_Delete);
+        EXPECT_EQ(boxes, (QStringList{"'Offer' RENAME_FAILED '" + queue + "'", "DEL_TEMP_PROMPT",
+                                      "'" + queue + "' SAVE_FAILED"}));
+        EXPECT_EQ(Rows(dialog->lst(1)), (QStringList{"Offer", "Other"}));
+        EXPECT_EQ(List(), "Offer\r\nOther\r\n");
+        EXPECT_EQ(Files(), files);
+        EXPECT_EQ(Read(folder + "/head_Offer.dll"), "[Head]\r\nId=offer-id\r\n");
+        EXPECT_EQ(Read(run), "the run of Offer");
+        QDir(queue).removeRecursively();
+        QFile::setPermissions(queue, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(queue);
+    }
 }
 
 TEST_F(frmPubTemplatesTest, TheRememberedTemplateFollowsRenameAndDeleteAndTheCloseBoxRestores) {

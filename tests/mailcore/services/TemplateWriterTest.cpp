@@ -1,4 +1,5 @@
 #include "mailcore/services/TemplateWriter.h"
+#include "mailcore/services/TemplateId.h"
 #include "mailcore/services/TemplateName.h"
 #include "mailcore/services/TemplateReader.h"
 #include "platform/ini/IniFile.h"
@@ -65,7 +66,7 @@ TEST_F(TemplateWriterTest, WritesTheSixteenKeysInOrderAndReadsBackEveryField) {
     EXPECT_EQ(keys, QStringList({"SMTP Account", "Sender Type", "Sender", "Reply Receiver Type",
                                  "Reply Receiver", "To", "CC", "BCC", "Subject", "Attachments",
                                  "Date & Time", "Type", "Encoding", "Priority", "One By One",
-                                 "Receipt"}));
+                                 "Receipt", "Id"}));
     EXPECT_TRUE(head.contains("Date & Time=20250305 14:07:09"));
     // A path that is gone stays: the next send must name it rather than go out without it.
     EXPECT_TRUE(
@@ -93,6 +94,30 @@ TEST_F(TemplateWriterTest, WritesTheSixteenKeysInOrderAndReadsBackEveryField) {
     EXPECT_EQ(back.OneByOne, data.OneByOne);
     EXPECT_EQ(back.Receipt, data.Receipt);
     EXPECT_EQ(back.Content, data.Content);
+}
+
+// The id a run follows its template by: given by the first save, kept by every later one, and
+// given to a head an older version wrote without one.
+TEST_F(TemplateWriterTest, TheFirstSaveGivesAnIdThatLaterSavesKeep) {
+    const auto idOf = [&](const QString& name) {
+        const auto head = Platform::IniFile::Load(folder + "/head_" + name + ".dll");
+        return head ? Mailcore::TemplateId::Of(*head) : QString();
+    };
+    ASSERT_TRUE(writer.Write("Report", Sample()).Written);
+    const QString id = idOf("Report");
+    EXPECT_EQ(id.size(), 36);
+    ASSERT_TRUE(writer.Write("Report", Sample()).Written);
+    EXPECT_EQ(idOf("Report"), id);
+    ASSERT_TRUE(writer.Write("Other", Sample()).Written);
+    EXPECT_NE(idOf("Other"), id);
+    ServicesTestFiles::WriteBytes(folder + "/head_Old.dll", "[Head]\r\nTo=a@example.org\r\n");
+    const auto given = Mailcore::TemplateId::Ensure(folder, "Old");
+    ASSERT_TRUE(given);
+    EXPECT_EQ(idOf("Old"), *given);
+    EXPECT_EQ(Mailcore::TemplateId::Ensure(folder, "Old"), given);
+    EXPECT_TRUE(
+        ServicesTestFiles::ReadLines(folder + "/head_Old.dll").contains("To=a@example.org"));
+    EXPECT_EQ(Mailcore::TemplateId::Ensure(folder, "Gone"), std::nullopt);
 }
 
 TEST_F(TemplateWriterTest, RewritingKeepsOtherKeysAndAnEncodingNoCharsetMatched) {
