@@ -100,11 +100,12 @@ int main(int argc, char** argv) {
         },
         [&](const QString& error) {
             if (!error.isEmpty())
-                QCoreApplication::exit(LockUnusable(paths, error));
-            else if (program)
-                program->Stop();
-            else
-                QCoreApplication::quit();
+                return QCoreApplication::exit(LockUnusable(paths, error));
+            if (!program)
+                return QCoreApplication::quit();
+            qWarning("tavrels: another scheduler serves the data folder now at %s",
+                     qUtf8Printable(paths.DataFolder));
+            program->Stop();
         });
     switch (claim->Start()) {
     case Tavrels::FolderClaim::State::HeldElsewhere:

@@ -36,8 +36,8 @@ public:
 
     // The lock a scheduler of this data folder holds beside it, in the user's lock folder, keyed
     // by the folder's path with every link resolved: held while it waits for the folder to be
-    // made, and by copies of earlier versions. The lock that keeps one scheduler per folder
-    // lies in the folder itself (Platform::FolderInstanceLock, for SchedulerProgram).
+    // made, and by copies of earlier versions. The locks that keep one copy of each program per
+    // folder lie in the folder itself (Platform::FolderInstanceLock), under these names.
     static QString SchedulerLock();
     static constexpr const char* SchedulerProgram = "tavrels";
     static constexpr const char* MainProgram = "tavrel";

@@ -1105,33 +1105,54 @@ TEST_F(TavrelsE2eTest, ALockThatCannotBeTakenIsSaidAndEndsWithAnError) {
 }
 
 // A data folder put in the place of the one a scheduler serves, as a backup restored while it
-// runs, is locked by that scheduler in turn: a second one, through a second data home that
-// links to the folder, ends at once.
+// runs, lets no second scheduler in, through a second data home that links to the folder: the
+// running one locks the new folder in turn and the second ends at once; or, when the second came
+// first (the running one held still meanwhile), the running one gives the folder up and ends.
 TEST_F(TavrelsE2eTest, AFolderRestoredUnderARunningSchedulerLetsNoSecondOneIn) {
-    QProcess& first = Start(false);
-    const auto holds = [&](const QString& lock) {
-        return Testing::PollUntil(
-            [&] { return Platform::InstanceLock::Holder(lock).Pid() == first.processId(); }, 15000);
-    };
-    const QString locked = Platform::FolderInstanceLock::PathFor(paths.DataFolder, "tavrels");
-    ASSERT_TRUE(holds(locked));
-    const QString restored = paths.DataFolder + ".restored";
-    ASSERT_EQ(QProcess::execute("cp", {"-a", paths.DataFolder, restored}), 0);
-    ASSERT_TRUE(QFile::rename(paths.DataFolder, paths.DataFolder + ".old"));
-    ASSERT_TRUE(QFile::rename(restored, paths.DataFolder));
-    const QString now = Platform::FolderInstanceLock::PathFor(paths.DataFolder, "tavrels");
-    ASSERT_NE(now, locked);
-    ASSERT_TRUE(holds(now));
-
     const QString second = home.filePath("second-home");
     ASSERT_TRUE(QDir().mkpath(second + "/Zelo"));
     ASSERT_TRUE(QFile::link(paths.DataFolder, second + "/Zelo/Korb"));
-    QProcessEnvironment env = Environment();
-    env.insert("XDG_DATA_HOME", second);
-    QProcess& late = Launch(env);
-    ASSERT_TRUE(late.waitForFinished(15000));
-    EXPECT_EQ(late.exitCode(), 0);
-    EXPECT_EQ(first.state(), QProcess::Running);
+    QProcessEnvironment secondHome = Environment();
+    secondHome.insert("XDG_DATA_HOME", second);
+    const auto holds = [](const QString& lock, const QProcess& process) {
+        return Testing::PollUntil(
+            [&] { return Platform::InstanceLock::Holder(lock).Pid() == process.processId(); },
+            15000);
+    };
+    const auto restore = [&] {
+        const QString restored = paths.DataFolder + ".restored";
+        QDir(paths.DataFolder + ".old").removeRecursively();
+        ASSERT_EQ(QProcess::execute("cp", {"-a", paths.DataFolder, restored}), 0);
+        ASSERT_TRUE(QFile::rename(paths.DataFolder, paths.DataFolder + ".old"));
+        ASSERT_TRUE(QFile::rename(restored, paths.DataFolder));
+    };
+    for (const bool runningFirst : {true, false}) {
+        SCOPED_TRACE(runningFirst ? "the running one looks first" : "a second one comes first");
+        QProcess& first = Start(false);
+        ASSERT_TRUE(
+            holds(Platform::FolderInstanceLock::PathFor(paths.DataFolder, "tavrels"), first));
+        if (!runningFirst)
+            ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        restore();
+        const QString now = Platform::FolderInstanceLock::PathFor(paths.DataFolder, "tavrels");
+        if (runningFirst) {
+            ASSERT_TRUE(holds(now, first));
+            QProcess& late = Launch(secondHome);
+            ASSERT_TRUE(late.waitForFinished(15000));
+            EXPECT_EQ(late.exitCode(), 0);
+            EXPECT_EQ(first.state(), QProcess::Running);
+            Stop(first);
+        } else {
+            QProcess& late = Launch(secondHome);
+            ASSERT_TRUE(holds(now, late));
+            ASSERT_EQ(::kill(pid_t(first.processId()), SIGCONT), 0);
+            ASSERT_TRUE(first.waitForFinished(15000));
+            EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(first.exitCode(), 0);
+            EXPECT_EQ(late.state(), QProcess::Running);
+            Stop(late);
+        }
+    }
 }
 
 // Its memory holds clear passwords while it sends: a crash must not leave them in a core file,
