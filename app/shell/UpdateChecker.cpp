@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <QVersionNumber>
 
 namespace Tavrel {
 
@@ -29,8 +30,14 @@ constexpr qint64 NotesBytes = 64 * 1024;
 UpdateChecker::UpdateChecker(Downloader& net, QString base, Timeouts timeouts, QObject* parent)
     : QObject(parent), net_(net), base_(std::move(base)), timeouts_(timeouts) {}
 
-bool UpdateChecker::NewerVersion(const QString& version) {
-    return version != QLatin1String(Version::Number);
+std::optional<bool> UpdateChecker::NewerVersion(const QString& version) {
+    qsizetype suffix = 0;
+    const QVersionNumber number = QVersionNumber::fromString(version, &suffix).normalized();
+    if (number.isNull())
+        return std::nullopt;
+    const int order = QVersionNumber::compare(
+        number, QVersionNumber::fromString(QLatin1String(Version::Number)).normalized());
+    return order > 0 || (order == 0 && suffix < version.size());
 }
 
 bool UpdateChecker::SafeBase() const {
@@ -40,7 +47,8 @@ bool UpdateChecker::SafeBase() const {
 
 void UpdateChecker::Say(const char* key) const {
     if (mode_ == Mode::OnRequest)
-        MessageBoxSeam::Show(QLatin1String(key) != QLatin1String("NET_FAILED")
+        MessageBoxSeam::Show(QLatin1String(key) == QLatin1String("NO_NEWVER") ||
+                                     QLatin1String(key) == QLatin1String("NO_UPDATE_SITE")
                                  ? MessageBoxSeam::Style::Information
                                  : MessageBoxSeam::Style::Exclamation,
                              QLatin1String(AppTitle), Mailcore::Tips::GetTip(QLatin1String(key)));
@@ -51,6 +59,9 @@ void UpdateChecker::Start(Mode mode) {
     running_ = true;
     if (base_.trimmed().isEmpty()) {
         Say("NO_UPDATE_SITE");
+        Finish(Result::NoOffer);
+    } else if (QUrl(base_).scheme() != QLatin1String("https")) {
+        Say("UPDATE_NOT_HTTPS");
         Finish(Result::NoOffer);
     } else if (!SafeBase()) {
         Say("NET_FAILED");
@@ -72,10 +83,11 @@ void UpdateChecker::Fetch(const char* file, int timeoutSeconds, qint64 maxBytes,
 // A failed or timed-out download is no version, as an implausible one is.
 void UpdateChecker::VersionArrived(const std::optional<QString>& content) {
     const QString version = content.value_or(QString()).trimmed();
-    if (version.size() < ShortestVersion || version.size() > LongestVersion) {
+    const auto newer = NewerVersion(version);
+    if (version.size() < ShortestVersion || version.size() > LongestVersion || !newer) {
         Say("NET_FAILED");
         Finish(Result::NoOffer);
-    } else if (!NewerVersion(version)) {
+    } else if (!*newer) {
         Say("NO_NEWVER");
         Finish(Result::NoOffer);
     } else {

@@ -16,9 +16,9 @@ struct UpdateTimeouts {
 };
 
 // Looks for a newer release on the product's site: the version file names the latest release,
-// the release-notes file says what is new. Any other version than the program's own is offered;
-// the offer's box shows the notes as plain text. The downloads do not hold up the window: the
-// outcome comes by Finished.
+// the release-notes file says what is new. A version whose number is higher than the program's
+// own is offered; the offer's box shows the notes as plain text. The downloads do not hold up the
+// window: the outcome comes by Finished.
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:
@@ -32,13 +32,16 @@ public:
     // base: the site's root address, ending in "/"; only https is asked.
     UpdateChecker(Downloader& net, QString base, Timeouts timeouts = {}, QObject* parent = nullptr);
 
-    // At start-up every outcome without an offer is silent; on request a missing or implausible
-    // version says NET_FAILED and the own version NO_NEWVER. Finished comes once per start, at
+    // At start-up every outcome without an offer is silent; on request a site that is no https
+    // address says UPDATE_NOT_HTTPS, a missing or implausible version NET_FAILED, and the own or
+    // an older version NO_NEWVER. Finished comes once per start, at
     // once when there is nothing to download.
     void Start(Mode mode);
     bool Running() const { return running_; }
 
-    static bool NewerVersion(const QString& version);
+    // Whether version is newer than the program's own: a higher number, or the same number
+    // with a suffix (5.22b, a later build). Nothing when it does not begin with a number.
+    static std::optional<bool> NewerVersion(const QString& version);
 
 Q_SIGNALS:
     void Finished(Tavrel::UpdateChecker::Result result);

@@ -30,11 +30,6 @@ DataPaths& current() {
     return paths;
 }
 
-QString& commonRoot() {
-    static QString root;
-    return root;
-}
-
 bool makeFolder(const QString& path) {
     return QFileInfo(path).isDir() || QDir().mkdir(path, FolderMode);
 }
@@ -72,8 +67,9 @@ bool makeNormal(const QString& path, QFile::Permissions owner) {
 }
 
 void takeOver(const DataPaths& p) {
-    const QString older = DataPaths::FromRoot(commonRoot()).DataFolder;
-    if (older.isEmpty() || !QFileInfo(older).isDir())
+    const QString older = DataPaths::FromRoot(DataFolders::CommonRoot()).DataFolder;
+    if (older.isEmpty() || !QFileInfo(older).isDir() ||
+        QFileInfo(older).canonicalFilePath() == QFileInfo(p.DataFolder).canonicalFilePath())
         return;
     Fundal::APIFuns api;
     if (OptionFlag::IsTrue(
@@ -102,11 +98,9 @@ QString DataFolders::UserRoot() {
 }
 
 QString DataFolders::CommonRoot() {
-    return commonRoot();
-}
-
-void DataFolders::CommonRoot(const QString& root) {
-    commonRoot() = root;
+    const QString root =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).value(1);
+    return root == UserRoot() ? QString() : root;
 }
 
 bool DataFolders::MakeDataFolder() {

@@ -13,9 +13,9 @@ public:
     // The per-user root, the generic data location (normally ~/.local/share).
     static QString UserRoot();
 
-    // Root of an older all-users data folder to take over once; none unless configured.
+    // Root of an older all-users data folder to take over once: the first folder of
+    // XDG_DATA_DIRS (normally /usr/local/share), where an installation for all users kept it.
     static QString CommonRoot();
-    static void CommonRoot(const QString& root);
 
     // Creates what is missing of the data folder, takes over the all-users folder once and
     // makes the folder's files writable again. False, with nothing created, when there is no

@@ -40,8 +40,9 @@ std::optional<AttachmentStep::Failure> AttachmentStep::Attach(Qpx::Message& msg,
                 return Failure{path};
             QDir().mkpath(zips.Path());
             const QString archive = zips.FreeArchivePath(FolderArchive::ItemName(path));
-            if (!FolderArchive::MarkIfEmpty(path))
-                return Failure{path};
+            // The marker stays in the user's folder; one the user may not write to gets it in
+            // the archive only.
+            FolderArchive::MarkIfEmpty(path);
             if (const auto unpacked = FolderArchive::Write(path, archive))
                 return Failure{*unpacked};
             AddAttach(msg, FolderArchive::ItemName(archive), archive);

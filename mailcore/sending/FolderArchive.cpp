@@ -200,6 +200,17 @@ private:
     std::string failed_;
 };
 
+bool AddMarker(zip_t* zip) {
+    static constexpr char Line[] = "\r\n";
+    zip_source_t* source = zip_source_buffer(zip, Line, sizeof Line - 1, 0);
+    if (!source)
+        return false;
+    if (zip_file_add(zip, FolderArchive::EmptyMarker, source, ZIP_FL_ENC_UTF_8) >= 0)
+        return true;
+    zip_source_free(source);
+    return false;
+}
+
 } // namespace
 
 // A folder stored with a trailing "/" still has its own name.
@@ -227,7 +238,9 @@ std::optional<QString> FolderArchive::Write(const QString& folder, const QString
     TreePacker packer(zip.get());
     if (!packer.Root(QFile::encodeName(folder).toStdString()))
         return QFile::decodeName(QByteArray::fromStdString(packer.Failed()));
-    if (zip_get_num_entries(zip.get(), 0) < 1)
+    // An empty folder whose marker could not be written into it (the user may not write
+    // there) gets the marker in its archive alone.
+    if (zip_get_num_entries(zip.get(), 0) < 1 && !AddMarker(zip.get()))
         return folder;
     // The files are read here; one that became unreadable since it was listed fails the whole.
     if (zip_close(zip.get()) < 0) {

@@ -18,12 +18,13 @@ public:
     static QString ItemName(const QString& path);
 
     // A folder with neither files nor sub-folders gets the marker file (one empty line), so
-    // that its archive is not empty. True when the folder has content afterwards.
+    // that its archive is not empty. True when the folder has content afterwards; where the
+    // marker cannot be written, Write packs it into the archive alone.
     static bool MarkIfEmpty(const QString& folder);
 
-    // Writes the archive of the whole folder. Nothing on success; otherwise the path of what
-    // could not be packed (an unreadable file or folder, a pipe or device, a folder reached
-    // twice), and no archive file is left behind.
+    // Writes the archive of the whole folder, of an empty one the marker. Nothing on success;
+    // otherwise the path of what could not be packed (an unreadable file or folder, a pipe or
+    // device, a folder reached twice), and no archive file is left behind.
     static std::optional<QString> Write(const QString& folder, const QString& archivePath);
 };
 

@@ -31,16 +31,11 @@ QString AccountLookup::GetSMTPAccount(const QString& EmailAddr) {
 QString AccountLookup::GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr) {
     if (EmailAddr.isEmpty())
         return {};
-    const QList<QStringList> records = RecordLists::Records(smtpFile);
-    for (const QStringList& fields : records) {
+    // Only the address field: a deleted account's address in another account's user name or
+    // receipt field must not send through that account unasked.
+    for (const QStringList& fields : RecordLists::Records(smtpFile)) {
         if (fields.value(7).compare(EmailAddr, Qt::CaseInsensitive) == 0)
             return fields.join(u'\t');
-    }
-    const QString pattern = u'\t' + EmailAddr.toLower() + u'\t';
-    for (const QStringList& fields : records) {
-        const QString line = fields.join(u'\t');
-        if (line.toLower().contains(pattern))
-            return line;
     }
     return {};
 }

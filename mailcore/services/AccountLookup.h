@@ -13,9 +13,8 @@ public:
     // The check of the loaded default account psSMTPOpt(0).
     static bool CheckDefaultSMTPAccount();
 
-    // The line of the account file whose address field is EmailAddr, ignoring case; failing
-    // that, the first line that holds EmailAddr, ignoring case, between two Tabs. Empty when
-    // none does or the address is empty.
+    // The first line of the account file whose address field is EmailAddr, ignoring case.
+    // Empty when none is or the address is empty.
     static QString GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr);
     // The lookup in the data folder's smtp.dll.
     static QString GetSMTPAccount(const QString& EmailAddr);

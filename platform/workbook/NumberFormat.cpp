@@ -300,7 +300,7 @@ std::optional<QString> ShowDigits(double value, const QString& pattern) {
         return std::nullopt; // a second point, or scaling by thousands
     const qsizetype places = decimals.size();
     const qsizetype shownPlaces = decimals.count(u'0');
-    QString text = QString::number(std::abs(value), 'f', int(places));
+    QString text = CellText::Fixed(std::abs(value), int(places));
     if (places > shownPlaces) {
         qsizetype end = text.size();
         while (end > text.size() - (places - shownPlaces) && text.at(end - 1) == u'0')

@@ -10,7 +10,7 @@ namespace Platform {
 
 namespace {
 
-QString Text(const void* handle, unsigned int row, unsigned short column) {
+QString FreexlText(const void* handle, unsigned int row, unsigned short column) {
     FreeXL_CellValue value{};
     if (freexl_get_cell_value(handle, row, column, &value) != FREEXL_OK)
         return {};
@@ -49,11 +49,23 @@ std::unique_ptr<WorkbookReader> XlsReader::Open(const QString& path, WorkbookLim
             names << QString::fromUtf8(name);
         }
     }
-    return std::unique_ptr<WorkbookReader>(new XlsReader(handle, names, limits));
+    return std::unique_ptr<WorkbookReader>(
+        new XlsReader(handle, names, limits, XlsCells::Read(path)));
 }
 
-XlsReader::XlsReader(const void* handle, QStringList names, WorkbookLimits limits)
-    : handle_(handle), names_(std::move(names)), limits_(limits) {}
+XlsReader::XlsReader(const void* handle, QStringList names, WorkbookLimits limits,
+                     std::optional<XlsCells> cells)
+    : handle_(handle), names_(std::move(names)), limits_(limits), cells_(std::move(cells)) {}
+
+// A number or Boolean as the workbook shows it, where its records could be walked.
+QString XlsReader::Text(int sheet, unsigned int row, unsigned short column) const {
+    if (cells_) {
+        const int own = int(cells_->SheetNames().indexOf(names_.at(sheet)));
+        if (const auto shown = cells_->Shown(own, row, column))
+            return *shown;
+    }
+    return FreexlText(handle_, row, column);
+}
 
 XlsReader::~XlsReader() {
     freexl_close(handle_);
@@ -75,8 +87,8 @@ std::optional<QList<SheetRow>> XlsReader::Rows(int sheet) const {
     QList<SheetRow> result;
     result.reserve(rows);
     for (unsigned int row = 0; row < rows; ++row)
-        result.append({columns > 0 ? Text(handle_, row, 0) : QString(),
-                       columns > 1 ? Text(handle_, row, 1) : QString()});
+        result.append({columns > 0 ? Text(sheet, row, 0) : QString(),
+                       columns > 1 ? Text(sheet, row, 1) : QString()});
     return result;
 }
 

@@ -45,6 +45,11 @@ TEST(NumberFormat, CellsReadAsTheSpreadsheetShowsThem) {
         {0.5, "#.##", ".5"},
         {42, "\"No. \"000", "No. 042"},
         {42, "General", "42"},
+        {1.005, "0.00", "1.01"}, // rounds from the decimal 1.005, not the binary 1.00499…
+        {2.675, "#,##0.00", "2.68"},
+        {0.125, "0.00%", "12.50%"},
+        {0.9995, "0.000", "1.000"},
+        {100000, "\"#\"General", "#100000"},
         // what is not rendered falls back to the plain value
         {42, "0.00E+00", std::nullopt},
         {0.5, "# ?/?", std::nullopt},
@@ -64,6 +69,38 @@ TEST(NumberFormat, CellsReadAsTheSpreadsheetShowsThem) {
     EXPECT_TRUE(shortDate->contains("2026") && shortDate->contains("15"))
         << shortDate->toStdString();
     EXPECT_EQ(NumberFormat::BuiltIn(0), QString());
+}
+
+// General in a standard column: the plain form up to 11 characters, the exponent only where
+// it does not fit.
+TEST(NumberFormat, GeneralShowsThePlainNumberWhereItFits) {
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {100000, "100000"},
+        {1e6, "1000000"},
+        {4.9e7, "49000000"},
+        {1e10, "10000000000"},
+        {12345678901.4, "12345678901"},
+        {123456789012, "1.23457E+11"},
+        {1e15, "1E+15"},
+        {0.0005, "0.0005"},
+        {0.000123456789, "0.000123457"},
+        {0.00001, "0.00001"},
+        {0.0000123456, "1.23456E-05"},
+        {1e-10, "1E-10"},
+        {3.14159265358979, "3.141592654"},
+        {-3.14159265358979, "-3.141592654"},
+        {1234567.891, "1234567.891"},
+        {0.1 + 0.2, "0.3"},
+        {-42, "-42"},
+        {0, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(NumberFormat::Show(c.value, "General"), QString(c.shown));
+    }
 }
 
 } // namespace

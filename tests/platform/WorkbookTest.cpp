@@ -109,6 +109,30 @@ TEST_F(WorkbookTest, ReadsSheetsAndRowsOfBothFormatsWhateverTheName) {
     }
 }
 
+// Numbers, dates and Booleans typed into a spreadsheet read as it shows them, in both formats
+// (a short .xls keeps its workbook in the container's mini stream).
+TEST_F(WorkbookTest, NumbersAndBooleansReadAsTheWorkbookShowsThem) {
+    const QStringList shown{"100000",       "1000000",     "49000000", "10000000000", "0.0005",
+                            "1.23457E+11",  "3.141592654", "-42",      "1.01",        "25%",
+                            "1,234,567.50", "2026-12-15",  "TRUE",     "FALSE",       "TRUE"};
+    for (const auto& [name, command] :
+         {std::pair{"numbers.xlsx", "make-numbers"}, std::pair{"numbers.xls", "make-numbers"},
+          std::pair{"mini.xls", "make-numbers-mini"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Testing::MakeWorkbook(command, Path(name)));
+        const auto book = WorkbookReader::Open(Path(name));
+        ASSERT_TRUE(book);
+        const auto rows = book->Rows(0);
+        ASSERT_TRUE(rows);
+        QStringList names;
+        for (qsizetype i = 0; i < rows->size(); ++i) {
+            names << rows->at(i).A;
+            EXPECT_EQ(rows->at(i).B, QStringLiteral("n%1@example.com").arg(i + 1));
+        }
+        EXPECT_EQ(names, shown);
+    }
+}
+
 // Excel's escapes: "_x000D_" a CR, "_x005F_" an underscore.
 TEST_F(WorkbookTest, ReadsRichTextInlineStringsNumbersAndSkipsChartSheets) {
     ASSERT_TRUE(Testing::MakeWorkbook("make-raw", Path("raw.xlsx"), "rich"));

@@ -164,10 +164,11 @@ TEST_F(ImportedSubjectTest, ImportedSettingsNeverConvertATakenOverFolderAgain) {
     SchedulerTest::WriteBytes(older + "/templates/templates.dll", "Own\r\n");
 
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_DATA_HOME", root.path().toUtf8());
-    Mailcore::DataFolders::CommonRoot(common.path());
+    qputenv("XDG_DATA_DIRS", common.path().toUtf8());
     const bool initialised = Mailcore::DataFolders::InitDataFolders();
-    Mailcore::DataFolders::CommonRoot({});
+    qputenv("XDG_DATA_DIRS", dataDirs);
     qputenv("XDG_DATA_HOME", dataHome);
     ASSERT_TRUE(initialised);
     ASSERT_TRUE(QFileInfo::exists(paths.psTemplatesPath + "/head_Own.dll"));

@@ -263,16 +263,22 @@ TEST_F(QueueSenderTest, OneByOneSendsEachRecipientAloneAndEmptiesOnlyWhatWasPack
     EXPECT_TRUE(Queue().isEmpty());
 }
 
-// The account the template names was deleted: the log says so by name, and the default goes.
+// The account the template names was deleted: the log says so by name, and the default goes,
+// also when the address stands in other accounts' receipt field.
 TEST_F(QueueSenderTest, ADeletedAccountIsNamedInTheLogAndTheDefaultSends) {
-    Template("Orphan", {{"SMTP Account", "gone@example.org"}, {"To", "a@example.org"}});
-    WriteLines(paths.QueuesFile, {"Orphan"});
-    Run();
-    const QStringList log = Log();
-    ASSERT_GE(log.size(), 3);
-    EXPECT_EQ(log[2], "Notice: 'gone@example.org' SMTP_GONE_S");
-    EXPECT_EQ(server.messages().size(), 1);
-    EXPECT_TRUE(Queue().isEmpty());
+    for (const QString named : {"gone@example.org", "rr@example.org"}) {
+        SCOPED_TRACE(named.toStdString());
+        Template("Orphan", {{"SMTP Account", named}, {"To", "a@example.org"}});
+        WriteLines(paths.QueuesFile, {"Orphan"});
+        const qsizetype before = Log().size();
+        const qsizetype sent = server.messages().size();
+        Run();
+        const QStringList log = Log().mid(before);
+        ASSERT_GE(log.size(), 3);
+        EXPECT_EQ(log[2], "Notice: '" + named + "' SMTP_GONE_S");
+        EXPECT_EQ(server.messages().size(), sent + 1);
+        EXPECT_TRUE(Queue().isEmpty());
+    }
 }
 
 TEST_F(QueueSenderTest, NoWorkingAccountStopsTheRunWithNamesStillQueued) {

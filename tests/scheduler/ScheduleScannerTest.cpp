@@ -7,9 +7,11 @@
 
 #include "mailcore/ErrorPolicy.h"
 #include "platform/files/WriteFaults.h"
+#include "tests/support/PollWait.h"
 
-#include <QThread>
+#include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +28,24 @@ protected:
         WriteLines(paths.psTemplatesPath + "/sche_" + name + ".dll", lines);
     }
     QStringList Queue() const { return Mailcore::SendQueue(paths.QueuesFile).Names(); }
+
+    // Waits until every schedule file (a link's target included) was last changed long enough
+    // ago, by the wall clock, for the scan to trust its times and keep what it read.
+    static bool Settled(const QString& folder) {
+        const QDir dir(folder);
+        return Testing::PollUntil(
+            [&] {
+                const time_t now = ::time(nullptr);
+                for (const QString& name : dir.entryList({"sche_*.dll"}, QDir::Files)) {
+                    struct stat status {};
+                    if (::stat(QFile::encodeName(dir.filePath(name)).constData(), &status) != 0 ||
+                        now - std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec) < 2)
+                        return false;
+                }
+                return true;
+            },
+            Testing::BusyMachineMs, 50);
+    }
 
     // Scans once a minute from the clock's time on, for the given number of minutes.
     void ScanEveryMinute(Tavrels::ScheduleScanner& scanner, int minutes) {
@@ -203,8 +223,7 @@ TEST_F(ScheduleScannerTest, AScheduleEditedInPlaceIsReadAgainAndAnUnchangedOneSt
     Schedule("Kept", {ScheduleEntry::Daily({8, 2})});
     Schedule("Edited", {ScheduleEntry::Daily({8, 5})});
     const QString edited = paths.psTemplatesPath + "/sche_Edited.dll";
-    // Past the seconds in which a fresh change is read every time.
-    QThread::msleep(2100);
+    ASSERT_TRUE(Settled(paths.psTemplatesPath));
     Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
     clock.SetLocal({2024, 6, 3}, {8, 0, 15});
     scanner.SearchSchedules();
@@ -246,7 +265,7 @@ TEST_F(ScheduleScannerTest, EveryKindOfChangeShowsAtTheNextScanOfAnIdleFolder) {
     ASSERT_EQ(::link(QFile::encodeName(outsideTwin).constData(),
                      QFile::encodeName(folder + "/sche_Twin.dll").constData()),
               0);
-    QThread::msleep(2100); // past the seconds in which a fresh change is read every time
+    ASSERT_TRUE(Settled(paths.psTemplatesPath));
     Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock);
     clock.SetLocal({2024, 6, 3}, {7, 59, 15});
     ScanEveryMinute(scanner, 2); // reads the files, watched from then on; 08:00 is idle
@@ -282,7 +301,7 @@ TEST_F(ScheduleScannerTest, ARestartAfterIdleMinutesOrAClockSetBackJudgesAsIfKep
     Schedule("Early", {ScheduleEntry::Daily({8, 6})});
     Schedule("Due", {ScheduleEntry::Daily({10, 2})});
     Schedule("Later", {ScheduleEntry::Daily({10, 12})});
-    QThread::msleep(2100);
+    ASSERT_TRUE(Settled(paths.psTemplatesPath));
     const QString state = Tavrels::ScheduleScanner::StateFile(paths);
     const auto restart = [&] {
         Tavrels::ScheduleScanner(paths.psTemplatesPath, paths.QueuesFile, clock, state)
@@ -315,7 +334,7 @@ TEST_F(ScheduleScannerTest, ARestartAfterIdleMinutesOrAClockSetBackJudgesAsIfKep
 // restart does not queue the sent template again.
 TEST_F(ScheduleScannerTest, AStateThatFailedToWriteIsWrittenAtTheNextIdleScan) {
     Schedule("Due", {ScheduleEntry::Daily({10, 2})});
-    QThread::msleep(2100);
+    ASSERT_TRUE(Settled(paths.psTemplatesPath));
     const QString state = Tavrels::ScheduleScanner::StateFile(paths);
     {
         Tavrels::ScheduleScanner scanner(paths.psTemplatesPath, paths.QueuesFile, clock, state);

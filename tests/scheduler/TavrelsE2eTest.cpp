@@ -40,6 +40,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/inotify.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,40 @@ QStringList CrLfLines(const QByteArray& bytes) {
         lines.removeLast();
     return lines;
 }
+
+// Counts the times a file was opened for reading and closed again: every send run reads the
+// queue once, and the start once.
+class QueueReads {
+public:
+    explicit QueueReads(const QString& path) : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching_ = watch_ >= 0 && inotify_add_watch(watch_, QFile::encodeName(path).constData(),
+                                                     IN_CLOSE_NOWRITE) >= 0;
+    }
+    ~QueueReads() {
+        if (watch_ >= 0)
+            close(watch_);
+    }
+    QueueReads(const QueueReads&) = delete;
+    QueueReads& operator=(const QueueReads&) = delete;
+
+    bool Watching() const { return watching_; }
+    int Count() {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = read(watch_, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                ++count_;
+            }
+        }
+        return count_;
+    }
+
+private:
+    int watch_;
+    bool watching_ = false;
+    int count_ = 0;
+};
 
 class TavrelsE2eTest : public ::testing::Test {
 protected:
@@ -893,6 +928,9 @@ TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
     QProcessEnvironment trace;
     trace.insert("LD_DEBUG", "files");
     trace.insert("LD_DEBUG_OUTPUT", home.filePath("loader"));
+    Lines(paths.QueuesFile, {});
+    QueueReads reads(paths.QueuesFile);
+    ASSERT_TRUE(reads.Watching());
     QProcess& tavrels = Start(true, QStringLiteral("x10"), trace);
     const auto mapped = [&] {
         const QByteArray loaded =
@@ -904,8 +942,9 @@ TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
                 found << library;
         return found;
     };
-    // Past two scans and an empty send run (65.5 s) at ten times the speed.
-    QThread::sleep(8);
+    // Past two scans and an empty send run (65.5 s, at ten times the speed): the start and
+    // that run have read the queue.
+    ASSERT_TRUE(Testing::PollUntil([&] { return reads.Count() >= 2; }, Testing::BusyMachineMs, 50));
     ASSERT_EQ(tavrels.state(), QProcess::Running);
     EXPECT_EQ(mapped(), QStringList());
 
@@ -922,14 +961,18 @@ TEST_F(TavrelsE2eTest, MapsTheSendLibrariesOnlyOnceARunHasWork) {
 TEST_F(TavrelsE2eTest, WithoutTheSendLibraryARunLogsWhyAndKeepsTheNames) {
     ASSERT_TRUE(QFile::remove(home.filePath("bin/libtavrelssend.so")));
     Lines(paths.QueuesFile, {"Weekly"});
+    QueueReads reads(paths.QueuesFile);
+    ASSERT_TRUE(reads.Watching());
     QProcess& tavrels = Start();
     const auto errors = [&] {
         return Log().filter(QRegularExpression("^Error: "));
     };
     ASSERT_TRUE(
         Testing::PollUntil([&] { return !errors().isEmpty(); }, Testing::BusyMachineMs, 200));
-    // Two more send runs.
-    QThread::sleep(14);
+    // Two more send runs, each of which reads the queue.
+    const int before = reads.Count();
+    ASSERT_TRUE(Testing::PollUntil([&] { return reads.Count() >= before + 2; },
+                                   Testing::BusyMachineMs, 50));
     ASSERT_EQ(errors().size(), 1) << Log().join(u'\n').toStdString();
     EXPECT_TRUE(errors().first().contains("libtavrelssend.so")) << errors().first().toStdString();
     EXPECT_EQ(tavrels.state(), QProcess::Running);

@@ -591,7 +591,8 @@ TEST_F(ManualSendTest, AttachingANameTheTemplateCannotKeepIsRefusedWithItsCharac
 }
 
 // The account a template names was deleted since: the window keeps the address, marked, and
-// the send names it instead of a connection to no server.
+// the send names it instead of a connection to no server, nor through the account that holds
+// that address as its user name and receipt address.
 TEST_F(ManualSendTest, ATemplateWhoseAccountWasDeletedNamesIt) {
     Compose();
     InputBoxSeam::SetHandler(
@@ -599,7 +600,8 @@ TEST_F(ManualSendTest, ATemplateWhoseAccountWasDeletedNamesIt) {
     main.menfa_Click();
     const auto& paths = Mailcore::DataFolders::Paths();
     Write(paths.psSMTPFile,
-          QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tOther\tother@example.org\t\t\t/SAEND\r\n")
+          QStringLiteral("127.0.0.1\t%1\tN\tN\tme@example.org\t\tOther\tother@example.org\tMe\t"
+                         "me@example.org\t/SAEND\r\n")
               .arg(server->port())
               .toUtf8());
     QComboBox* account = main.Controls().cbb[6];

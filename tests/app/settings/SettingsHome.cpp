@@ -19,7 +19,6 @@ void SettingsHome::SetUp() {
     QDir(home.path()).mkpath(QStringLiteral("lang"));
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    Mailcore::DataFolders::CommonRoot(QString());
     Mailcore::ErrorPolicy::Debug(false);
     ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
     Mailcore::Tips::Folder(Testing::WriteKeyTipsFile(home.path() + QStringLiteral("/lang")));

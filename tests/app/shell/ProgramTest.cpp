@@ -253,6 +253,20 @@ TEST_F(ProgramTest, ASessionEndDuringTheSplashEndsTheProgram) {
     Terminate(program);
 }
 
+// The most memory the started program may take while it refuses a file; reading the 2 GB file
+// would take ten times more. A sanitizer build adds its shadow memory and the quarantine of freed
+// blocks, which take the program past 230 MB there: it gets twice the room.
+#if defined(__has_feature) // clang names the sanitizer this way, GCC by __SANITIZE_ADDRESS__
+#if __has_feature(address_sanitizer)
+#define CORVIMO_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(CORVIMO_ADDRESS_SANITIZER)
+constexpr qint64 StartPeakMb = 400;
+#else
+constexpr qint64 StartPeakMb = 200;
+#endif
+
 // Each file the program reads as it starts, in turn a pipe, a link to /dev/zero, a 2 GB sparse
 // file and a folder: the program names the file, takes far less memory than reading it would,
 // comes up and starts its scheduler, and ends on SIGTERM. A program stuck at the pipe would do
@@ -307,7 +321,7 @@ TEST_F(ProgramTest, EachFileTheStartReadsIsRefusedByNameAndTheProgramComesUp) {
             runs = int(Lines().size());
             const qint64 peak = Testing::PeakMb(program->processId());
             EXPECT_GT(peak, 0);
-            EXPECT_LT(peak, 200);
+            EXPECT_LT(peak, StartPeakMb);
             Terminate(program);
             // Left as it was: never replaced, whatever the start wrote.
             struct stat after {};

@@ -95,10 +95,10 @@ protected:
     QList<Style> styles;
 };
 
-TEST_F(UpdateCheckTest, AnyOtherVersionIsOfferedWithItsNotesAsTheyCame) {
+TEST_F(UpdateCheckTest, ANewerVersionIsOfferedWithItsNotesAsTheyCame) {
     ASSERT_NE(web.port(), 0);
     const QByteArray notes = "What is new:\r\n<b>bold</b> & more";
-    for (const char* version : {"6.0", "5.21", "5.22b", " 6.0\r\n"}) {
+    for (const char* version : {"6.0", "5.100", "5.22.1", "5.22b", " 6.0\r\n"}) {
         Site(version, notes);
         for (Mode mode : {Mode::AtStartUp, Mode::OnRequest}) {
             boxes.clear();
@@ -126,6 +126,10 @@ TEST_F(UpdateCheckTest, NoOfferIsSilentAtStartUpAndToldOnRequest) {
     const Case cases[] = {
         {"own version", "5.22", "Notes", {"NO_NEWVER"}},
         {"own version with a line break", "5.22\r\n", "Notes", {"NO_NEWVER"}},
+        {"own version with a zero", "5.22.0", "Notes", {"NO_NEWVER"}},
+        {"an older version", "5.21", "Notes", {"NO_NEWVER"}},
+        {"an older version of more parts", "5.9.9", "Notes", {"NO_NEWVER"}},
+        {"no number", "new!", "Notes", {"NET_FAILED"}},
         {"a long error page", "<html><body>Not here</body></html>", "Notes", {"NET_FAILED"}},
         {"too short", "6.", "Notes", {"NET_FAILED"}},
         {"no version file", QByteArray(), "Notes", {"NET_FAILED"}},
@@ -185,11 +189,12 @@ TEST_F(UpdateCheckTest, ASilentSiteIsNoAnswerAtTheTimeOut) {
 }
 
 TEST_F(UpdateCheckTest, OnlyAnHttpsSiteIsAsked) {
-    const std::pair<const char*, const char*> cases[] = {{"", "NO_UPDATE_SITE"},
-                                                         {"  ", "NO_UPDATE_SITE"},
-                                                         {"http://127.0.0.1:1/", "NET_FAILED"},
-                                                         {"ftp://x.example/", "NET_FAILED"},
-                                                         {"https://", "NET_FAILED"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "NO_UPDATE_SITE"},
+        {"  ", "NO_UPDATE_SITE"},
+        {"http://127.0.0.1:1/", "UPDATE_NOT_HTTPS"},
+        {"ftp://x.example/", "UPDATE_NOT_HTTPS"},
+        {"https://", "NET_FAILED"}};
     for (const auto& [base, key] : cases) {
         CountingDownloader net;
         boxes.clear();

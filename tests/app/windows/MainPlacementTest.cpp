@@ -596,12 +596,22 @@ TEST_F(ProgramRestarts, AMaximisedWindowFromTheTrayUnmaximisesToItsNormalPlace) 
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "100,80 800x550"; }, 30000))
         << Geometry(window).toStdString();
-    // A double click on the title bar maximises and restores the window, as openbox has it.
-    const auto toggleMaximised = [&] {
-        const QList<QByteArray> at = Geometry(window).split(' ').value(0).split(',');
-        Run("xdotool", {"mousemove", QString::number(at.value(0).toInt() + 300),
-                        QString::number(at.value(1).toInt() - 8), "click", "--repeat", "2",
-                        "--delay", "80", "1"});
+    // A double click on the title bar maximises and restores the window, as openbox has it. A
+    // loaded X server may take the two clicks apart, as two single clicks that leave the state
+    // alone: then the double click is given again until the window takes the state.
+    const auto toggleMaximised = [&](const std::function<bool()>& toggled) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QList<QByteArray> at = Geometry(window).split(' ').value(0).split(',');
+            Run("xdotool", {"mousemove", QString::number(at.value(0).toInt() + 300),
+                            QString::number(at.value(1).toInt() - 8), "click", "--repeat", "2",
+                            "--delay", "1", "1"});
+            if (WaitUntil(toggled, 10000))
+                return true;
+        }
+        return false;
+    };
+    const auto maximised = [&] {
+        return Geometry(window).contains(" 1600x");
     };
     // Moved by the user first: its title bar dragged 51 to the right and 40 down.
     Run("xdotool", {"mousemove", "400", "72", "mousedown", "1"});
@@ -609,9 +619,7 @@ TEST_F(ProgramRestarts, AMaximisedWindowFromTheTrayUnmaximisesToItsNormalPlace) 
     Run("xdotool", {"mousemove", "451", "112", "mouseup", "1"});
     ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "151,120 800x550"; }, 30000))
         << Geometry(window).toStdString();
-    toggleMaximised();
-    ASSERT_TRUE(WaitUntil([&] { return Geometry(window).contains(" 1600x"); }, 30000))
-        << Geometry(window).toStdString();
+    ASSERT_TRUE(toggleMaximised(maximised)) << Geometry(window).toStdString();
 
     Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
     ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
@@ -620,11 +628,9 @@ TEST_F(ProgramRestarts, AMaximisedWindowFromTheTrayUnmaximisesToItsNormalPlace) 
     ClickFirstItem(menu);
     window = MainWindowId();
     ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(WaitUntil([&] { return Geometry(window).contains(" 1600x"); }, 30000))
-        << Geometry(window).toStdString();
+    ASSERT_TRUE(WaitUntil(maximised, 30000)) << Geometry(window).toStdString();
 
-    toggleMaximised();
-    EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == "151,120 800x550"; }, 30000))
+    EXPECT_TRUE(toggleMaximised([&] { return Geometry(window) == "151,120 800x550"; }))
         << Geometry(window).toStdString();
     EndProgram();
 }

@@ -16,7 +16,6 @@ void SafetyHome::SetUp() {
     savedConfig_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_DATA_HOME", (Home() + "/data").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (Home() + "/config").toLocal8Bit());
-    Mailcore::DataFolders::CommonRoot(QString());
     Mailcore::ErrorPolicy::Debug(false);
     ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
     Mailcore::Options::Shared() = Mailcore::Options();

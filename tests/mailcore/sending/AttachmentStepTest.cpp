@@ -60,6 +60,26 @@ TEST(AttachmentStep, FilesAsTheyAreFoldersAsNumberedArchives) {
     EXPECT_TRUE(QFile::exists(rows[3] + u"/you-got-an-empty-folder.txt"));
 }
 
+// Only an ordinary user meets a folder it may not write to: its marker travels in the archive.
+TEST(AttachmentStep, AnEmptyFolderTheUserMayNotWriteToTravelsWithItsMarker) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into every folder";
+    QTemporaryDir tmp;
+    const QString locked = tmp.filePath(u"Locked"_qs);
+    QDir().mkpath(locked);
+    ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    const QString zipsPath = tmp.filePath(u"zips"_qs);
+    Qpx::Message msg;
+    EXPECT_FALSE(AttachmentStep::Attach(msg, {locked}, ZipsFolder(zipsPath),
+                                        SendLog(tmp.filePath(u"x.log"_qs))));
+    EXPECT_EQ(Attached(msg), QStringList{u"Locked.zip|"_qs + zipsPath + u"/Locked.zip"});
+    const QJsonObject entries =
+        MailcoreTest::ReadZip(zipsPath + u"/Locked.zip")[u"entries"].toObject();
+    EXPECT_EQ(entries.keys(), QStringList{u"you-got-an-empty-folder.txt"_qs});
+    EXPECT_FALSE(QFile::exists(locked + u"/you-got-an-empty-folder.txt"));
+    chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
 // A message must not go out without a file the user attached: a row that is gone, or is no
 // regular file, stops the step with its path, before anything is attached or logged.
 TEST(AttachmentStep, ARowThatIsGoneOrNoFileStopsTheStepNamingIt) {

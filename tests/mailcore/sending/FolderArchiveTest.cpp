@@ -174,6 +174,14 @@ TEST(FolderArchive, EmptyFolderGetsMarker) {
     const QString archive = tmp.filePath(QStringLiteral("Empty.zip"));
     ASSERT_EQ(FolderArchive::Write(empty, archive), std::nullopt);
     EXPECT_EQ(Names(ReadZip(archive)), QStringList{u"you-got-an-empty-folder.txt"_qs});
+
+    // Where the marker was not written into the folder, the archive holds it alone.
+    const QString bare = tmp.filePath(QStringLiteral("Bare"));
+    QDir().mkpath(bare);
+    const QString bareArchive = tmp.filePath(QStringLiteral("Bare.zip"));
+    ASSERT_EQ(FolderArchive::Write(bare, bareArchive), std::nullopt);
+    EXPECT_EQ(Names(ReadZip(bareArchive)), QStringList{u"you-got-an-empty-folder.txt"_qs});
+    EXPECT_FALSE(QFile::exists(bare + u"/you-got-an-empty-folder.txt"));
 }
 
 TEST(FolderArchive, FolderWithOnlyEmptySubFolderGetsNoMarker) {
@@ -200,11 +208,6 @@ TEST(FolderArchive, FailureLeavesNoArchive) {
     EXPECT_EQ(FolderArchive::Write(tmp.filePath(QStringLiteral("gone")), vanished),
               tmp.filePath(QStringLiteral("gone")));
     EXPECT_FALSE(QFile::exists(vanished));
-    // A folder with nothing to pack cannot make an archive.
-    QDir().mkpath(tmp.filePath(QStringLiteral("bare")));
-    EXPECT_EQ(FolderArchive::Write(tmp.filePath(QStringLiteral("bare")),
-                                   tmp.filePath(QStringLiteral("bare.zip"))),
-              tmp.filePath(QStringLiteral("bare")));
 }
 
 TEST(ZipsFolder, NumbersTakenNames) {

@@ -219,7 +219,8 @@ TEST(AccountLookupTest, CheckDefaultSMTPAccount) {
     EXPECT_FALSE(AccountLookup::CheckDefaultSMTPAccount("   "));
 }
 
-TEST(AccountLookupTest, GetSMTPAccountPrefersTheAddressField) {
+// An address in another account's user name or receipt field is no account of its own.
+TEST(AccountLookupTest, GetSMTPAccountMatchesTheAddressFieldOnly) {
     ServicesTestFiles files;
     const QString file = files.Path("smtp.dll");
     const QString byUser = "s1\t25\tN\tY\tann@example.org\tpw\tX\tx@example.org\t\t\t/SAEND";
@@ -227,7 +228,9 @@ TEST(AccountLookupTest, GetSMTPAccountPrefersTheAddressField) {
     const QString byReceipt = "s3\t25\tN\tN\t\t\tR\tr@example.org\t\trcpt@example.org\t/SAEND";
     ServicesTestFiles::WriteLines(file, {byUser, "", byAddress, byReceipt});
     EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "ANN@Example.org"), byAddress);
-    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "rcpt@example.org"), byReceipt);
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "R@example.org"), byReceipt);
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "rcpt@example.org"), "");
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "Ann"), "");
     EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "nobody@example.org"), "");
     EXPECT_EQ(AccountLookup::GetSMTPAccount(file, ""), "");
     EXPECT_EQ(AccountLookup::GetSMTPAccount(files.Path("missing.dll"), "ann@example.org"), "");

@@ -105,15 +105,14 @@ TEST_F(DataFoldersTest, RootThatIsNotAbsoluteCreatesNothing) {
     EXPECT_FALSE(Mailcore::DataPaths::FromRoot(QString()).IsValid());
 }
 
+// The all-users folder lies in the first folder of XDG_DATA_DIRS.
 TEST_F(DataFoldersTest, OlderAllUsersFolderIsTakenOverOnce) {
-    QTemporaryDir common;
-    const QString older = common.path() + QStringLiteral("/Zelo/Korb");
+    const QString older = CommonHome() + QStringLiteral("/Zelo/Korb");
     ASSERT_TRUE(QDir().mkpath(older + QStringLiteral("/data/templates/sub")));
     ASSERT_TRUE(QDir().mkpath(older + QStringLiteral("/logs")));
     Write(older + QStringLiteral("/data/smtp.dll"), "older account\r\n");
     Write(older + QStringLiteral("/data/templates/sub/x.dll"), "deep");
     Write(older + QStringLiteral("/logs/202001.log"), "log");
-    DataFolders::CommonRoot(common.path());
 
     ASSERT_TRUE(DataFolders::InitDataFolders());
     const Mailcore::DataPaths& p = DataFolders::Paths();
@@ -130,17 +129,26 @@ TEST_F(DataFoldersTest, OlderAllUsersFolderIsTakenOverOnce) {
 }
 
 TEST_F(DataFoldersTest, TakeOverIsSkippedWhenTheFlagIsSet) {
-    QTemporaryDir common;
-    const QString older = common.path() + QStringLiteral("/Zelo/Korb/data");
-    ASSERT_TRUE(QDir().mkpath(older));
-    Write(older + QStringLiteral("/smtp.dll"), "older account\r\n");
     ASSERT_TRUE(DataFolders::InitDataFolders());
     const Mailcore::DataPaths& p = DataFolders::Paths();
     ASSERT_TRUE(Fundal::APIFuns().WriteIni(p.psOptionsFile, "Other", "AppDataPath", "True"));
 
-    DataFolders::CommonRoot(common.path());
+    const QString older = CommonHome() + QStringLiteral("/Zelo/Korb/data");
+    ASSERT_TRUE(QDir().mkpath(older));
+    Write(older + QStringLiteral("/smtp.dll"), "older account\r\n");
     ASSERT_TRUE(DataFolders::InitDataFolders());
     EXPECT_EQ(Read(p.psSMTPFile), "");
+}
+
+// XDG_DATA_DIRS may name the user's own data folder: nothing is taken over from itself.
+TEST_F(DataFoldersTest, TheUsersOwnFolderIsNoAllUsersFolder) {
+    ASSERT_TRUE(DataFolders::InitDataFolders());
+    const Mailcore::DataPaths& p = DataFolders::Paths();
+    Write(p.psSMTPFile, "mine\r\n");
+    qputenv("XDG_DATA_DIRS", (DataHome() + QStringLiteral("/../data")).toLocal8Bit());
+    ASSERT_TRUE(DataFolders::InitDataFolders());
+    EXPECT_EQ(Read(p.psSMTPFile), "mine\r\n");
+    EXPECT_EQ(Fundal::APIFuns().ReadIni(p.psOptionsFile, "Other", "AppDataPath"), "");
 }
 
 // The start opens the data folders to their owner and leaves every file's mode alone: a file

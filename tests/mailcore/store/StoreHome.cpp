@@ -19,14 +19,15 @@ void StoreHome::SetUp() {
     savedConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_DATA_HOME", DataHome().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", ConfigHome().toLocal8Bit());
-    Mailcore::DataFolders::CommonRoot(QString());
+    savedDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", (CommonHome() + QStringLiteral(":/usr/share")).toLocal8Bit());
     Mailcore::ErrorPolicy::Debug(false);
 }
 
 void StoreHome::TearDown() {
     qputenv("XDG_DATA_HOME", savedData);
     qputenv("XDG_CONFIG_HOME", savedConfig);
-    Mailcore::DataFolders::CommonRoot(QString());
+    qputenv("XDG_DATA_DIRS", savedDirs);
 }
 
 std::unique_ptr<QProcess> StoreHome::StartChild(const QString& test,

@@ -24,6 +24,8 @@ protected:
 
     QString DataHome() const { return home.path() + QStringLiteral("/data"); }
     QString ConfigHome() const { return home.path() + QStringLiteral("/config"); }
+    // The first folder of XDG_DATA_DIRS, where an all-users installation kept its data.
+    QString CommonHome() const { return home.path() + QStringLiteral("/common"); }
 
     // Runs one test of this binary in another process that uses the same folders, with extra
     // environment; returns its exit code and standard output.
@@ -42,6 +44,7 @@ private:
     QTemporaryDir home;
     QByteArray savedData;
     QByteArray savedConfig;
+    QByteArray savedDirs;
 };
 
 // In a child run by RunChild: points the data and config folders at the parent's. False in a

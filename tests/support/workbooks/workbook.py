@@ -5,6 +5,9 @@ make-one PATH       one sheet
 make-big PATH N     one sheet of N recipients
 make-names PATH     one sheet of names with line breaks (Alt+Enter) and a comma
 make-dates PATH     one sheet of name cells that are dates, times and numbers with formats
+make-numbers PATH   one sheet of name cells that are numbers, dates and Booleans as typed,
+                    in General and other formats (openpyxl for .xlsx, xlwt for .xls)
+make-numbers-mini PATH  the same .xls with its workbook stream in the container's mini stream
 make-raw PATH KIND  a hand-made .xlsx: rich, entity, huge, blanks
 inspect PATH        the first sheet of a written workbook, read by openpyxl, as JSON
 """
@@ -37,6 +40,104 @@ DATES = [
     (42, "General"),
     (42, "0.0E+00"),
 ]
+
+# A name cell's value and number format, as typed into a spreadsheet program.
+NUMBERS = [
+    (100000, "General"),
+    (1000000, "General"),
+    (49000000, "General"),
+    (10000000000, "General"),
+    (0.0005, "General"),
+    (123456789012, "General"),
+    (3.14159265358979, "General"),
+    (-42, "General"),
+    (1.005, "0.00"),
+    (0.25, "0%"),
+    (1234567.5, "#,##0.00"),
+    ("date", "yyyy-mm-dd"),
+    (True, "General"),
+    (False, "General"),
+    (True, "0.00"),
+]
+
+
+def write_numbers(path):
+    import datetime
+    rows = [(datetime.date(2026, 12, 15) if value == "date" else value, form)
+            for value, form in NUMBERS]
+    if path.lower().endswith(".xls"):
+        import xlwt
+        book = xlwt.Workbook()
+        sheet = book.add_sheet("Numbers")
+        for r, (value, form) in enumerate(rows):
+            sheet.write(r, 0, value, xlwt.easyxf(num_format_str=form))
+            sheet.write(r, 1, "n%d@example.com" % (r + 1))
+        book.save(path)
+        return
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Numbers"
+    for r, (value, form) in enumerate(rows, start=1):
+        sheet.cell(row=r, column=1, value=value).number_format = form
+        sheet.cell(row=r, column=2, value="n%d@example.com" % r)
+    book.save(path)
+
+
+def workbook_stream(path):
+    """The records of the Workbook stream of a compound file as xlwt writes it."""
+    import struct
+    data = open(path, "rb").read()
+    size = 1 << struct.unpack_from("<H", data, 0x1E)[0]
+    fat = [struct.unpack_from("<I", data, (struct.unpack_from("<I", data, 0x4C)[0] + 1) * size
+                              + 4 * i)[0] for i in range(size // 4)]
+    entry = (struct.unpack_from("<I", data, 0x30)[0] + 1) * size + 128
+    sector, length = struct.unpack_from("<II", data, entry + 0x74)
+    stream = b""
+    while sector != 0xFFFFFFFE and len(stream) < length:
+        stream += data[(sector + 1) * size:(sector + 2) * size]
+        sector = fat[sector]
+    at = 0
+    while at + 4 <= len(stream):
+        kind, count = struct.unpack_from("<HH", stream, at)
+        if kind == 0 and count == 0:
+            break
+        at += 4 + count
+    return stream[:at]
+
+
+def write_mini(path):
+    """A compound file of 512-byte sectors whose short Workbook stream lies in the mini stream:
+    sector 0 the allocation table, 1 the directory, 2 the mini table, 3 on the mini stream."""
+    import struct
+    write_numbers(path)
+    stream = workbook_stream(path)
+    assert len(stream) < 4096
+    minis = (len(stream) + 63) // 64
+    mini_bytes = stream.ljust(minis * 64, b"\0")
+    sectors = (len(mini_bytes) + 511) // 512
+    end, free, nostream = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF
+    fat = [0xFFFFFFFD, end, end] + [3 + i + 1 for i in range(sectors - 1)] + [end]
+    fat += [free] * (128 - len(fat))
+    mini_fat = [i + 1 for i in range(minis - 1)] + [end]
+    mini_fat += [free] * (128 - len(mini_fat))
+
+    def entry(name, kind, child, start, length):
+        raw = name.encode("utf-16le") + b"\0\0"
+        return (raw.ljust(64, b"\0") + struct.pack("<HBB", len(raw), kind, 1)
+                + struct.pack("<III", nostream, nostream, child) + b"\0" * 36
+                + struct.pack("<III", start, length, 0))
+
+    directory = (entry("Root Entry", 5, 1, 3, len(mini_bytes))
+                 + entry("Workbook", 2, nostream, 0, len(stream)))
+    directory = directory.ljust(512, b"\0")
+    header = (bytes.fromhex("D0CF11E0A1B11AE1") + b"\0" * 16
+              + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
+              + struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, 2, 1, end, 0)
+              + struct.pack("<I", 0) + struct.pack("<I", free) * 108)
+    with open(path, "wb") as f:
+        f.write(header + struct.pack("<128I", *fat) + directory
+                + struct.pack("<128I", *mini_fat) + mini_bytes.ljust(sectors * 512, b"\0"))
 
 
 def write_dates(path):
@@ -172,6 +273,10 @@ def main():
         write(path, [("Names", NAMES)])
     elif command == "make-dates":
         write_dates(path)
+    elif command == "make-numbers":
+        write_numbers(path)
+    elif command == "make-numbers-mini":
+        write_mini(path)
     elif command == "make-big":
         n = int(sys.argv[3])
         write_xlsx(path, [("Big", [("Person %d" % i, "p%d@example.com" % i) for i in range(n)])])
