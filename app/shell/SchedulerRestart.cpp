@@ -2,6 +2,7 @@
 
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
+#include "platform/process/FolderInstanceLock.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/process/ProcessStopper.h"
@@ -47,12 +48,13 @@ void SchedulerRestart::Stop() {
 }
 
 Platform::ProcessHandle SchedulerRestart::Running() {
-    Platform::ProcessHandle holder =
-        Platform::InstanceLock::Holder(Mailcore::DataFolders::SchedulerLock());
-    // One that reached the folder through another mount holds only the identity's lock.
-    if (const QString identity = Mailcore::DataFolders::SchedulerIdentityLock();
-        !holder.Valid() && !identity.isEmpty())
-        holder = Platform::InstanceLock::Holder(identity);
+    Platform::ProcessHandle holder = Platform::FolderInstanceLock::Holder(
+        Mailcore::DataFolders::Paths().DataFolder,
+        QLatin1String(Mailcore::DataFolders::SchedulerProgram));
+    // One that waits for its folder, or a copy of an earlier version, holds only the lock
+    // beside the folder.
+    if (!holder.Valid())
+        holder = Platform::InstanceLock::Holder(Mailcore::DataFolders::SchedulerLock());
     // The one started here may not have taken its lock yet.
     if (!holder.Valid() && started_.Valid() && !started_.Ended())
         return std::move(started_);

@@ -15,6 +15,7 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/services/TemplateUpgrade.h"
 #include "platform/files/StoredFile.h"
+#include "platform/process/FolderInstanceLock.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProcessLauncher.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -49,18 +50,24 @@ StartUp::~StartUp() {
 }
 
 StartUp::Result StartUp::Form_Initialize() {
-    if (!instance_.TryLock()) {
-        if (instance_.Error().isEmpty())
-            return Result::SecondInstance;
-        // Not another copy: the user could never start the program and would not know why.
-        Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Critical,
-                                       QLatin1String(AppTitle),
-                                       QStringLiteral("Corvimo cannot start: it cannot take its "
-                                                      "lock ") +
-                                           instance_.Error());
-        return Result::LockUnusable;
-    }
+    if (!instance_.TryLock())
+        return instance_.Error().isEmpty() ? Result::SecondInstance
+                                           : LockUnusable(instance_.Error());
     SharedObjects::Instance().Create();
+    if (!Mailcore::DataFolders::MakeDataFolder())
+        return Result::NoDataFolder;
+    folderLock_ = std::make_unique<Platform::FolderInstanceLock>(
+        Mailcore::DataFolders::Paths().DataFolder,
+        QLatin1String(Mailcore::DataFolders::MainProgram));
+    switch (folderLock_->Take()) {
+    case Platform::FolderInstanceLock::State::Held:
+    case Platform::FolderInstanceLock::State::NoFolder: // could not be made: said by the step
+        break;
+    case Platform::FolderInstanceLock::State::HeldElsewhere:
+        return Result::SecondInstance;
+    case Platform::FolderInstanceLock::State::Unusable:
+        return LockUnusable(folderLock_->Error());
+    }
     if (!Mailcore::DataFolders::InitDataFolders())
         return Result::NoDataFolder;
     const auto& paths = Mailcore::DataFolders::Paths();
@@ -85,6 +92,13 @@ StartUp::Result StartUp::Form_Initialize() {
     refused(Platform::StoredFile::Problem(paths.psSMTPFile, Platform::StoredFile::Kind::Record),
             "SMTP_FILE_UNREAD");
     return Result::Run;
+}
+
+StartUp::Result StartUp::LockUnusable(const QString& error) {
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Critical, QLatin1String(AppTitle),
+        QStringLiteral("Corvimo cannot start: it cannot take its lock ") + error);
+    return Result::LockUnusable;
 }
 
 void StartUp::ShowSplash() {

@@ -11,8 +11,9 @@
 #include <memory>
 
 namespace Platform {
+class FolderInstanceLock;
 class InstanceLock;
-}
+} // namespace Platform
 
 namespace Tavrel {
 
@@ -34,6 +35,9 @@ public:
             TrayIcon* tray = nullptr, HtmlEditorFactory editor = {});
     ~StartUp() override;
 
+    // One running copy per user (the lock it is given) and per data folder, however the folder
+    // is reached (a lock in the folder, taken once it is made and before anything in it is
+    // touched).
     Result Form_Initialize();
     // Shows the splash; its first tick runs tim_Timer. Once the splash is drawn the main window
     // is made, not yet loaded, and with a rich default body and the real editor WebEngine starts
@@ -63,10 +67,14 @@ private:
     // The files the start could not read, told once the window is up, so the start never stops
     // at them.
     void ShowRefusals();
+    // Says in a box that the lock cannot be taken: not another copy, and the user would
+    // otherwise never know why the program does not start.
+    static Result LockUnusable(const QString& error);
 
     QStringList commandLine_;
     QString programFolder_;
     Platform::InstanceLock& instance_;
+    std::unique_ptr<Platform::FolderInstanceLock> folderLock_;
     TrayIcon* tray_;
     HtmlEditorFactory editor_;
     std::unique_ptr<frmPubMain> main_;

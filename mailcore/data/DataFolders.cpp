@@ -8,6 +8,7 @@
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/files/FolderIdentity.h"
 #include "platform/files/FolderLock.h"
+#include "platform/process/FolderInstanceLock.h"
 #include "platform/process/InstanceLock.h"
 
 #include <QDir>
@@ -45,12 +46,16 @@ bool copyOver(const QString& from, const QString& to) {
     return QDir().mkpath(QFileInfo(to).absolutePath()) && Platform::AtomicFile::Copy(from, to);
 }
 
+// The programs' lock folder stays out: a copied lock file renamed over a held one frees it.
 bool copyTree(const QString& from, const QString& to) {
     bool ok = true;
+    const QString locks = from + u'/' + QLatin1String(Platform::FolderInstanceLock::FolderName);
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
+        if (source == locks || source.startsWith(locks + u'/'))
+            continue;
         const QString target = to + source.mid(from.size());
         ok = (it.fileInfo().isDir() ? QDir().mkpath(target) : copyOver(source, target)) && ok;
     }
@@ -98,14 +103,22 @@ QString DataFolders::CommonRoot() {
     return root == UserRoot() ? QString() : root;
 }
 
-bool DataFolders::InitDataFolders() {
+bool DataFolders::MakeDataFolder() {
     if (!ResolvePaths())
         return false;
     const DataPaths& p = current();
-    const QString zelo = QFileInfo(p.DataFolder).absolutePath();
     ErrorPolicy::Check(QDir().mkpath(UserRoot()), QStringLiteral("create ") + UserRoot());
-    for (const QString& folder : {zelo, p.DataFolder, p.DataPath, p.psSignsPath, p.psTemplatesPath,
-                                  p.psLogsPath, p.psZipsPath})
+    for (const QString& folder : {QFileInfo(p.DataFolder).absolutePath(), p.DataFolder})
+        ErrorPolicy::Check(makeFolder(folder), QStringLiteral("create ") + folder);
+    return true;
+}
+
+bool DataFolders::InitDataFolders() {
+    if (!MakeDataFolder())
+        return false;
+    const DataPaths& p = current();
+    for (const QString& folder :
+         {p.DataPath, p.psSignsPath, p.psTemplatesPath, p.psLogsPath, p.psZipsPath})
         ErrorPolicy::Check(makeFolder(folder), QStringLiteral("create ") + folder);
     // Their files are replaced by rename (an import, a rewrite): an append must be locked out
     // from the first one on, also before any writer made the lock file.
@@ -145,15 +158,8 @@ const DataPaths& DataFolders::Paths() {
 
 QString DataFolders::SchedulerLock() {
     return Platform::InstanceLock::PathFor(
-        QStringLiteral("tavrels"), Platform::FolderIdentity::ResolvedPath(current().DataFolder));
-}
-
-QString DataFolders::SchedulerIdentityLock() {
-    const QString identity = Platform::FolderIdentity::DeviceAndInode(current().DataFolder);
-    if (identity.isEmpty())
-        return {};
-    return Platform::InstanceLock::PathFor(QStringLiteral("tavrels"),
-                                           QStringLiteral("inode ") + identity);
+        QLatin1String(SchedulerProgram),
+        Platform::FolderIdentity::ResolvedPath(current().DataFolder));
 }
 
 QString DataFolders::OwnerRefusal() {
@@ -161,12 +167,10 @@ QString DataFolders::OwnerRefusal() {
     const qint64 owner = Platform::FolderIdentity::Owner(folder);
     if (owner < 0 || owner == qint64(::geteuid()))
         return {};
-    return QStringLiteral("the data folder %1 belongs to user %2, not to user %3, whose lock "
-                          "folder %4 would hold its lock")
+    return QStringLiteral("the data folder %1 belongs to user %2, not to user %3")
         .arg(folder)
         .arg(owner)
-        .arg(::geteuid())
-        .arg(Platform::InstanceLock::Folder());
+        .arg(::geteuid());
 }
 
 } // namespace Mailcore

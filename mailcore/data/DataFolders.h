@@ -24,6 +24,9 @@ public:
 
     // Sets the paths from the user root without creating anything (the scheduler).
     static bool ResolvePaths();
+    // Sets the paths and makes the data folder itself, none of its content: its lock is taken
+    // before anything in it is touched. False when there is no usable root.
+    static bool MakeDataFolder();
 
     // Removes the temporary files that writers killed mid-write left in every folder the
     // programs write: the data folder's and the user's config folder.
@@ -31,15 +34,16 @@ public:
 
     static const DataPaths& Paths();
 
-    // The locks that this data folder's scheduler holds while it runs, keyed by the folder's
-    // identity: its path with every link resolved, and its device and inode, which also a bind
-    // mount shows (none while the folder is missing). The main program finds and ends its
-    // scheduler through them.
+    // The lock a scheduler of this data folder holds beside it, in the user's lock folder, keyed
+    // by the folder's path with every link resolved: held while it waits for the folder to be
+    // made, and by copies of earlier versions. The locks that keep one copy of each program per
+    // folder lie in the folder itself (Platform::FolderInstanceLock), under these names.
     static QString SchedulerLock();
-    static QString SchedulerIdentityLock();
+    static constexpr const char* SchedulerProgram = "tavrels";
+    static constexpr const char* MainProgram = "tavrel";
 
-    // Why the data folder is not this user's to serve: it belongs to another user than the one
-    // whose lock folder holds the lock. Empty when it is this user's or does not exist yet.
+    // Why the data folder is not this user's to serve: it belongs to another user. Empty when it
+    // is this user's or does not exist yet.
     static QString OwnerRefusal();
 };
 

@@ -4,6 +4,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/AtomicFileGroup.h"
 #include "platform/files/FolderLock.h"
+#include "platform/process/FolderInstanceLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +23,11 @@ namespace {
 
 constexpr qint64 Chunk = 1 << 20;
 
-// The lock file and the temporary files of the data store's writers belong to the folder they
+// The lock files and the temporary files of the data store's writers belong to the folder they
 // are in, not to its data: a copied lock file renamed over a live one would let two writers in.
 bool isWorkingFile(const QString& name) {
     return name == QLatin1String(Platform::FolderLock::FileName) ||
+           name == QLatin1String(Platform::FolderInstanceLock::FolderName) ||
            name.startsWith(QLatin1String(Platform::AtomicFile::TempPrefix)) ||
            name == QLatin1String(Platform::AtomicFileGroup::JournalName) ||
            name.startsWith(QLatin1String(Platform::AtomicFileGroup::StagePrefix));

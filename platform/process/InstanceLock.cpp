@@ -47,7 +47,7 @@ qint64 HolderId(const QString& path) {
 InstanceLock::InstanceLock(const QString& program, const QString& key)
     : InstanceLock(PathFor(program, key)) {}
 
-InstanceLock::InstanceLock(const QString& path) : path_(path) {}
+InstanceLock::InstanceLock(const QString& path, Parents parents) : path_(path), parents_(parents) {}
 
 InstanceLock::~InstanceLock() {
     Unlock();
@@ -94,7 +94,8 @@ bool InstanceLock::TryLock() {
 bool InstanceLock::OwnFolder() {
     const QString folder = QFileInfo(path_).absolutePath();
     const QByteArray name = QFile::encodeName(folder);
-    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (parents_ == Parents::Make)
+        QDir().mkpath(QFileInfo(folder).absolutePath());
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         error_ = Reason(folder, errno);
         return false;
@@ -124,8 +125,12 @@ int InstanceLock::OpenOwnFile() {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         error_ = Reason(path_, errno);
-    } else if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
-        error_ = path_ + QStringLiteral(": not a file of this user's");
+    } else if (!S_ISREG(status.st_mode)) {
+        error_ = path_ + QStringLiteral(": not a regular file");
+    } else if (status.st_uid != ::geteuid()) {
+        error_ = path_ + QStringLiteral(": owned by user %1, not by this user (%2)")
+                             .arg(status.st_uid)
+                             .arg(::geteuid());
     } else {
         return fd;
     }

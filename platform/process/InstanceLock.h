@@ -16,8 +16,12 @@ namespace Platform {
 // The lock belongs to the process: one object per lock file and process.
 class InstanceLock {
 public:
+    // Whether the folders above the lock's own folder are made when missing. A lock inside a
+    // folder that another program makes must not make that folder.
+    enum class Parents { Make, MustExist };
+
     InstanceLock(const QString& program, const QString& key);
-    explicit InstanceLock(const QString& path);
+    explicit InstanceLock(const QString& path, Parents parents = Parents::Make);
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
     ~InstanceLock();
@@ -49,6 +53,7 @@ private:
     int OpenOwnFile();
 
     QString path_;
+    Parents parents_;
     QString error_;
     int fd_ = -1;
 };

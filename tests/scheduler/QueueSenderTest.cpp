@@ -17,9 +17,11 @@
 #include "tests/support/peers/SocksProxy.h"
 
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +54,23 @@ QStringList Masked(QStringList lines) {
         line.replace(stamp, QStringLiteral("\\1: *"));
     return lines;
 }
+
+// This thread opens files as the given user for the object's life (its file-system user id,
+// which leaves root's other threads and its signals alone).
+class FileUser {
+public:
+    explicit FileUser(uid_t user) : before_(uid_t(::setfsuid(user))) {
+        switched_ = uid_t(::setfsuid(user)) == user;
+    }
+    ~FileUser() { ::setfsuid(before_); }
+    FileUser(const FileUser&) = delete;
+    FileUser& operator=(const FileUser&) = delete;
+    bool Switched() const { return switched_; }
+
+private:
+    uid_t before_;
+    bool switched_ = false;
+};
 
 class QueueSenderTest : public SchedulerTest::DataFolderTest {
 protected:
@@ -299,8 +318,10 @@ TEST_F(QueueSenderTest, ARunEndedEarlyWithALogThatCannotBeWrittenSaysSo) {
 }
 
 // Options that cannot be read are unknown, not the defaults: with the user's proxy switched on
-// and none listening, nothing reaches the server; the file is named in the log once while it
-// stays so, and the queue is kept for a run that can read it.
+// and none listening, nothing reaches the server; the file is named in the log and by the sender
+// on standard error once while it stays so, and the queue is kept for a run that can read it.
+// Another user's file is read by this thread as the ordinary user 65534, in a data folder that
+// user's own.
 TEST_F(QueueSenderTest, OptionsThatCannotBeReadSendNothingAndKeepTheQueue) {
     Option("Proxy Server", "Use", "True");
     Option("Proxy Server", "Default",
@@ -310,31 +331,46 @@ TEST_F(QueueSenderTest, OptionsThatCannotBeReadSendNothingAndKeepTheQueue) {
     const QString options = paths.psOptionsFile;
     const QString kept = root.filePath("options.kept");
     ASSERT_TRUE(QFile::rename(options, kept));
+    const bool asRoot = ::geteuid() == 0;
     const struct {
         const char* Name;
         std::function<bool()> Make;
+        bool ForRoot; // root reads any file: the case means something to root only so
+        bool AsUser;  // root makes it, the ordinary user reads it
     } cases[] = {
-        {"a pipe",
-         [&] {
-             return ::mkfifo(options.toLocal8Bit().constData(), 0600) == 0;
-         }},
+        {"a pipe", [&] { return ::mkfifo(options.toLocal8Bit().constData(), 0600) == 0; }, true,
+         false},
         {"no read right",
+         [&] { return QFile::copy(kept, options) && QFile::setPermissions(options, {}); }, false,
+         false},
+        {"another user's file",
          [&] {
-             return QFile::copy(kept, options) && QFile::setPermissions(options, {});
-         }},
+             return QProcess::execute("chown", {"-R", "65534:65534", root.path()}) == 0 &&
+                    QFile::copy(kept, options) &&
+                    QFile::setPermissions(options, QFile::ReadOwner | QFile::WriteOwner) &&
+                    ::chown(options.toLocal8Bit().constData(), 12345, 12345) == 0;
+         },
+         true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (::geteuid() == 0 && std::string(c.Name) == "no read right")
-            continue; // root reads it all the same
+        if (asRoot ? !c.ForRoot : c.AsUser)
+            continue;
         QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date()));
         ASSERT_TRUE(c.Make());
         WriteLines(paths.QueuesFile, {"One"});
-        Tavrels::LiveCandidateTests live;
-        Tavrels::QueueSender sender(
-            paths, clock, live, [] {}, [](int) {});
-        sender.SendQueuedTasks();
-        sender.SendQueuedTasks();
+        {
+            const FileUser reader(c.AsUser ? 65534 : ::geteuid());
+            ASSERT_TRUE(reader.Switched());
+            Tavrels::LiveCandidateTests live;
+            Tavrels::QueueSender sender(
+                paths, clock, live, [] {}, [](int) {});
+            ::testing::internal::CaptureStderr();
+            sender.SendQueuedTasks();
+            sender.SendQueuedTasks();
+            const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+            EXPECT_EQ(said.count("tavrels: '" + options + "'"), 1) << said.toStdString();
+        }
         EXPECT_TRUE(server.messages().isEmpty());
         const QStringList errors = Log().filter("SEND_OPTIONS_UNREAD_S");
         ASSERT_EQ(errors.size(), 1) << Log().join('\n').toStdString();

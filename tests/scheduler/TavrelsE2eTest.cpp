@@ -17,6 +17,7 @@
 #include "platform/dataprotect/DataProtect.h"
 #include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
+#include "platform/process/FolderInstanceLock.h"
 #include "platform/process/InstanceLock.h"
 #include "tests/support/CrashCores.h"
 #include "tests/support/FileObstacles.h"
@@ -1084,47 +1085,115 @@ TEST_F(TavrelsE2eTest, AnotherUsersDataFolderIsRefused) {
 // takes a lock in a folder another user may write to, nor in the shared temporary folder.
 TEST_F(TavrelsE2eTest, ALockThatCannotBeTakenIsSaidAndEndsWithAnError) {
     const bool root = ::geteuid() == 0;
-    const QString folder = home.filePath("data-home/Zelo/locks");
-    const QString lock =
-        folder + u'/' +
-        QFileInfo(Platform::InstanceLock::PathFor("tavrels", paths.DataFolder)).fileName();
+    // The lock beside the data folder and the lock in it, each in turn made unusable.
+    const QString beside = home.filePath("data-home/Zelo/locks");
+    const QString inside =
+        paths.DataFolder + u'/' + QLatin1String(Platform::FolderInstanceLock::FolderName);
+    const struct {
+        QString folder;
+        QString lock;
+    } places[] = {
+        {beside,
+         beside + u'/' +
+             QFileInfo(Platform::InstanceLock::PathFor("tavrels", paths.DataFolder)).fileName()},
+        {inside, Platform::FolderInstanceLock::PathFor(paths.DataFolder, "tavrels")},
+    };
     const QString temporary = home.filePath("tmp");
-    // What another user planted in the temporary folder under a lock's name there does not
-    // matter.
-    const auto cases = Testing::UnusableLocks(folder, lock, temporary,
-                                              {QFileInfo(lock).fileName(), "tavrels.lock"});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (root && !c.meaningfulAsRoot)
-            continue; // root opens a file of any mode; the ordinary user's run has this case
-        QDir(folder).removeRecursively();
-        QDir(temporary).removeRecursively();
-        c.make();
-        const QStringList before = Testing::LocksUnder(temporary);
-        QProcessEnvironment env = Environment();
-        env.insert("TMPDIR", temporary);
-        if (!c.refused)
-            env.remove("XDG_RUNTIME_DIR");
-        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate()));
-        QProcess tavrels;
-        tavrels.setProcessEnvironment(env);
-        tavrels.start(Tavrels, {});
-        ASSERT_TRUE(tavrels.waitForStarted());
-        if (c.refused) {
-            ASSERT_TRUE(tavrels.waitForFinished(30000));
-            EXPECT_EQ(tavrels.exitStatus(), QProcess::NormalExit);
-            EXPECT_NE(tavrels.exitCode(), 0);
-            const QString said = QString::fromUtf8(tavrels.readAllStandardError());
-            EXPECT_TRUE(said.contains("cannot take the lock") && said.contains(folder))
-                << said.toStdString();
-            EXPECT_TRUE(Log().join(u'\n').contains("Error: cannot take the lock " + folder))
-                << Log().join(u'\n').toStdString();
+    for (const auto& place : places) {
+        const QString& folder = place.folder;
+        const QString& lock = place.lock;
+        // What another user planted in the temporary folder under a lock's name there does not
+        // matter.
+        const auto cases = Testing::UnusableLocks(folder, lock, temporary,
+                                                  {QFileInfo(lock).fileName(), "tavrels.lock"});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(lock.toStdString());
+            if (root && !c.meaningfulAsRoot)
+                continue; // root opens a file of any mode; the ordinary user's run has this case
+            for (const auto& each : places)
+                QDir(each.folder).removeRecursively();
+            QDir(temporary).removeRecursively();
+            c.make();
+            const QStringList before = Testing::LocksUnder(temporary);
+            QProcessEnvironment env = Environment();
+            env.insert("TMPDIR", temporary);
+            if (!c.refused)
+                env.remove("XDG_RUNTIME_DIR");
+            QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, QDate::currentDate()));
+            QProcess tavrels;
+            tavrels.setProcessEnvironment(env);
+            tavrels.start(Tavrels, {});
+            ASSERT_TRUE(tavrels.waitForStarted());
+            if (c.refused) {
+                ASSERT_TRUE(tavrels.waitForFinished(30000));
+                EXPECT_EQ(tavrels.exitStatus(), QProcess::NormalExit);
+                EXPECT_NE(tavrels.exitCode(), 0);
+                const QString said = QString::fromUtf8(tavrels.readAllStandardError());
+                EXPECT_TRUE(said.contains("cannot take the lock") && said.contains(folder))
+                    << said.toStdString();
+                EXPECT_TRUE(Log().join(u'\n').contains("Error: cannot take the lock " + folder))
+                    << Log().join(u'\n').toStdString();
+            } else {
+                EXPECT_TRUE(Testing::PollUntil(
+                    [&] {
+                        return Platform::InstanceLock::Holder(lock).Pid() == tavrels.processId();
+                    },
+                    15000));
+                EXPECT_EQ(Testing::LocksUnder(temporary), before);
+                Stop(tavrels);
+            }
+        }
+    }
+}
+
+// A data folder put in the place of the one a scheduler serves, as a backup restored while it
+// runs, lets no second scheduler in, through a second data home that links to the folder: the
+// running one locks the new folder in turn and the second ends at once; or, when the second came
+// first (the running one held still meanwhile), the running one gives the folder up and ends.
+TEST_F(TavrelsE2eTest, AFolderRestoredUnderARunningSchedulerLetsNoSecondOneIn) {
+    const QString second = home.filePath("second-home");
+    ASSERT_TRUE(QDir().mkpath(second + "/Zelo"));
+    ASSERT_TRUE(QFile::link(paths.DataFolder, second + "/Zelo/Korb"));
+    QProcessEnvironment secondHome = Environment();
+    secondHome.insert("XDG_DATA_HOME", second);
+    const auto holds = [](const QString& lock, const QProcess& process) {
+        return Testing::PollUntil(
+            [&] { return Platform::InstanceLock::Holder(lock).Pid() == process.processId(); },
+            15000);
+    };
+    const auto restore = [&] {
+        const QString restored = paths.DataFolder + ".restored";
+        QDir(paths.DataFolder + ".old").removeRecursively();
+        ASSERT_EQ(QProcess::execute("cp", {"-a", paths.DataFolder, restored}), 0);
+        ASSERT_TRUE(QFile::rename(paths.DataFolder, paths.DataFolder + ".old"));
+        ASSERT_TRUE(QFile::rename(restored, paths.DataFolder));
+    };
+    for (const bool runningFirst : {true, false}) {
+        SCOPED_TRACE(runningFirst ? "the running one looks first" : "a second one comes first");
+        QProcess& first = Start(false);
+        ASSERT_TRUE(
+            holds(Platform::FolderInstanceLock::PathFor(paths.DataFolder, "tavrels"), first));
+        if (!runningFirst)
+            ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        restore();
+        const QString now = Platform::FolderInstanceLock::PathFor(paths.DataFolder, "tavrels");
+        if (runningFirst) {
+            ASSERT_TRUE(holds(now, first));
+            QProcess& late = Launch(secondHome);
+            ASSERT_TRUE(late.waitForFinished(15000));
+            EXPECT_EQ(late.exitCode(), 0);
+            EXPECT_EQ(first.state(), QProcess::Running);
+            Stop(first);
         } else {
-            EXPECT_TRUE(Testing::PollUntil(
-                [&] { return Platform::InstanceLock::Holder(lock).Pid() == tavrels.processId(); },
-                15000));
-            EXPECT_EQ(Testing::LocksUnder(temporary), before);
-            Stop(tavrels);
+            QProcess& late = Launch(secondHome);
+            ASSERT_TRUE(holds(now, late));
+            ASSERT_EQ(::kill(pid_t(first.processId()), SIGCONT), 0);
+            ASSERT_TRUE(first.waitForFinished(15000));
+            EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(first.exitCode(), 0);
+            EXPECT_EQ(late.state(), QProcess::Running);
+            Stop(late);
         }
     }
 }

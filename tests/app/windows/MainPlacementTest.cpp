@@ -6,6 +6,7 @@
 #include "app/shell/frmPubMain.h"
 #include "mailcore/data/DataFolders.h"
 #include "platform/ini/IniFile.h"
+#include "platform/process/FolderInstanceLock.h"
 #include "platform/process/InstanceLock.h"
 #include "tests/app/support/ClippedCaptions.h"
 #include "tests/app/support/OverlappingControls.h"
@@ -639,44 +640,56 @@ TEST_F(ProgramRestarts, AMaximisedWindowFromTheTrayUnmaximisesToItsNormalPlace) 
 // write to, nor in the shared temporary folder.
 TEST_F(ProgramRestarts, ALockThatCannotBeTakenIsSaidInABox) {
     const bool asRoot = ::geteuid() == 0;
-    const QString folder = root.filePath("data/Zelo/locks");
-    const QString lock = folder + "/tavrel.lock";
+    // The one-per-user lock beside the data folder and the one-per-folder lock in it.
+    const QString beside = root.filePath("data/Zelo/locks");
+    const QString folder = root.filePath("data/Zelo/Korb");
+    const QString inside = folder + u'/' + QLatin1String(Platform::FolderInstanceLock::FolderName);
+    const struct {
+        QString folder;
+        QString lock;
+    } places[] = {{beside, beside + "/tavrel.lock"},
+                  {inside, Platform::FolderInstanceLock::PathFor(folder, "tavrel")}};
     const QString temporary = root.filePath("tmp");
-    const auto cases = Testing::UnusableLocks(folder, lock, temporary, {"tavrel.lock"});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (asRoot && !c.meaningfulAsRoot)
-            continue; // root opens a file of any mode; the ordinary user's run has this case
-        QDir(folder).removeRecursively();
-        QDir(temporary).removeRecursively();
-        c.make();
-        QProcessEnvironment env = Environment();
-        env.insert("TMPDIR", temporary);
-        if (!c.refused)
-            env.remove("XDG_RUNTIME_DIR");
-        program_.setProcessEnvironment(env);
-        program_.start(Bin() + "/tavrel", {});
-        ASSERT_TRUE(program_.waitForStarted());
-        if (!c.refused) {
-            EXPECT_FALSE(MainWindowId().isEmpty());
-            EXPECT_TRUE(QFileInfo(lock).isFile());
-            EXPECT_EQ(Testing::LocksUnder(temporary), QStringList{temporary + "/tavrel.lock"});
-            EndProgram();
-            continue;
+    for (const auto& place : places) {
+        const QString& lock = place.lock;
+        const auto cases = Testing::UnusableLocks(place.folder, lock, temporary, {"tavrel.lock"});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(lock.toStdString());
+            if (asRoot && !c.meaningfulAsRoot)
+                continue; // root opens a file of any mode; the ordinary user's run has this case
+            for (const auto& each : places)
+                QDir(each.folder).removeRecursively();
+            QDir(temporary).removeRecursively();
+            c.make();
+            QProcessEnvironment env = Environment();
+            env.insert("TMPDIR", temporary);
+            if (!c.refused)
+                env.remove("XDG_RUNTIME_DIR");
+            program_.setProcessEnvironment(env);
+            program_.start(Bin() + "/tavrel", {});
+            ASSERT_TRUE(program_.waitForStarted());
+            if (!c.refused) {
+                EXPECT_FALSE(MainWindowId().isEmpty());
+                EXPECT_TRUE(QFileInfo(lock).isFile());
+                EXPECT_EQ(Testing::LocksUnder(temporary), QStringList{temporary + "/tavrel.lock"});
+                EndProgram();
+                continue;
+            }
+            QByteArray box;
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    box = Run("xdotool", {"search", "--onlyvisible", "--name", "^Corvimo$"});
+                    return !box.isEmpty() || program_.state() == QProcess::NotRunning;
+                },
+                60000));
+            ASSERT_FALSE(box.isEmpty()) << "ended without a word";
+            Run("xdotool", {"windowactivate", "--sync", box.split('\n').value(0), "key", "Return"});
+            ASSERT_TRUE(program_.waitForFinished(30000));
+            EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program_.exitCode(), 1);
+            EXPECT_EQ(Count("Corvimo - New Message"), 0);
         }
-        QByteArray box;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                box = Run("xdotool", {"search", "--onlyvisible", "--name", "^Corvimo$"});
-                return !box.isEmpty() || program_.state() == QProcess::NotRunning;
-            },
-            60000));
-        ASSERT_FALSE(box.isEmpty()) << "ended without a word";
-        Run("xdotool", {"windowactivate", "--sync", box.split('\n').value(0), "key", "Return"});
-        ASSERT_TRUE(program_.waitForFinished(30000));
-        EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program_.exitCode(), 1);
-        EXPECT_EQ(Count("Corvimo - New Message"), 0);
     }
 }
 

@@ -39,7 +39,7 @@ protected:
         tree.remove(QFileInfo(data.MarkerFile).fileName());
         tree.remove("data/queues.dll");
         tree.removeIf([](const auto& file) {
-            return QFileInfo(file.key()).fileName().startsWith(".corvimo");
+            return file.key().startsWith(".corvimo") || file.key().contains("/.corvimo");
         });
         return tree;
     }
@@ -52,6 +52,8 @@ TEST_F(DataExportTest, EveryRowTickedCopiesTheDataFolderLessMarkerAndQueue) {
     // Working files of the data store's writers stay where they are.
     WriteFile(data.DataPath + "/.corvimo.lock", "");
     WriteFile(data.psTemplatesPath + "/.corvimo-tmp-templates.dll.a1b2c3", "half");
+    // So do the programs' one-copy locks in the data folder.
+    WriteFile(data.DataFolder + "/.corvimo-locks/tavrels-1-2.lock", "");
     const QMap<QString, QByteArray> before = Tree(data.DataFolder);
     const TransferResult result = Export(AllRows());
     EXPECT_EQ(result.MessageKey, "EXPORT_SUCC");

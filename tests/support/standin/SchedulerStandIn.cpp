@@ -1,8 +1,9 @@
-// Stands in for the scheduler program in the main program's tests: holds the scheduler's lock
+// Stands in for the scheduler program in the main program's tests: holds the scheduler's locks
 // for its data folder, as the scheduler does, appends its process id and arguments to the file
 // named by CORVIMO_STANDIN_LOG, says "locked" on its output, then waits to be ended (at most two
 // minutes, so a failed test leaves nothing running for long). Another copy holding the lock
 // already: it ends at once, with exit code 1.
+#include "platform/process/FolderInstanceLock.h"
 #include "platform/process/InstanceLock.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("/Zelo/Korb");
     Platform::InstanceLock lock(QStringLiteral("tavrels"), dataFolder);
     if (!lock.TryLock())
+        return 1;
+    // The lock in the data folder itself, once it is there.
+    Platform::FolderInstanceLock inFolder(dataFolder, QStringLiteral("tavrels"));
+    const auto state = inFolder.Take();
+    if (state == Platform::FolderInstanceLock::State::HeldElsewhere ||
+        state == Platform::FolderInstanceLock::State::Unusable)
         return 1;
     std::printf("locked\n");
     std::fflush(stdout);
