@@ -1,6 +1,7 @@
 #include "app/editor/WebHtmlEditor.h"
 
 #include "app/editor/ClipboardTextReader.h"
+#include "app/editor/DocumentCopy.h"
 #include "app/editor/EditorPage.h"
 #include "app/editor/EditorWebPage.h"
 #include "app/editor/HtmlCommand.h"
@@ -461,7 +462,8 @@ extern "C" const char* __asan_default_options() {
 #endif
 
 WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
-    : HtmlEditor(parent), m_Presses(new PressCounter(this)) {
+    : HtmlEditor(parent), m_Presses(new PressCounter(this)),
+      m_Copy(new DocumentCopy([this](DocumentRead done) { ReadDocument(std::move(done)); }, this)) {
     m_Clock.start();
     std::unique_ptr<EditorPage> own;
     if (!ahead)
@@ -475,12 +477,9 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
     ahead->MoveInto(this, m_View);
     if (active && !QApplication::activeWindow())
         QApplication::setActiveWindow(active);
-    connect(m_View->page(), &QWebEnginePage::loadFinished, this, &WebHtmlEditor::PageLoaded,
-            Qt::QueuedConnection);
-    connect(m_View->page(), &QWebEnginePage::renderProcessTerminated, this,
-            &WebHtmlEditor::PageGone, Qt::QueuedConnection);
-    if (auto* page = qobject_cast<EditorWebPage*>(m_View->page()))
-        connect(page, &EditorWebPage::PasteUnread, this, &HtmlEditor::PasteUnread);
+    ConnectPage(m_View->page());
+    m_Copy->Loaded(EditorPage::EmptyDocument);
+    connect(this, &HtmlEditor::DocumentChanged, m_Copy, &DocumentCopy::Changed);
     if (loaded)
         StartEditing({});
     else
@@ -632,25 +631,92 @@ void WebHtmlEditor::Call(const QString& script, Answer done) {
         });
 }
 
-// A page whose render process ended answers nothing more: every call waiting ends with
-// nothing, and so do the calls given later.
-void WebHtmlEditor::PageGone() {
-    m_Gone = true;
+void WebHtmlEditor::ConnectPage(QWebEnginePage* page) {
+    const QPointer<QWebEnginePage> from(page);
+    const auto current = [this, from] {
+        return from && m_View && from == m_View->page();
+    };
+    connect(
+        page, &QWebEnginePage::loadFinished, this,
+        [this, current](bool ok) {
+            if (current())
+                PageLoaded(ok);
+        },
+        Qt::QueuedConnection);
+    connect(
+        page, &QWebEnginePage::renderProcessTerminated, this,
+        [this, current] {
+            if (current())
+                PageEnded();
+        },
+        Qt::QueuedConnection);
+    if (auto* editorPage = qobject_cast<EditorWebPage*>(page))
+        connect(editorPage, &EditorWebPage::PasteUnread, this, &HtmlEditor::PasteUnread);
+}
+
+// Every call waiting ends with nothing. Unless the page keeps ending, a new one takes the copy;
+// the calls given from now on wait for it, and input given meanwhile goes to it.
+void WebHtmlEditor::PageEnded() {
+    ++m_PageRuns;
+    const bool renew = m_FailedRenewals < 2;
+    m_Gone = !renew;
+    if (renew) {
+        BeginLoad(std::exchange(m_LoadDone, {}));
+        // The keys the ended page was given went with it.
+        for (HeldCall& held : m_Held)
+            held.KeysBefore = 0;
+    }
     std::vector<std::function<void(const std::optional<QVariant>&)>> waiting;
     for (const auto& [id, call] : m_Waiting)
         waiting.push_back(call.Finish);
     for (const auto& finish : waiting)
         finish(std::nullopt);
-    if (m_Loading)
-        EndLoad(false);
+    if (!renew) {
+        if (m_Loading)
+            EndLoad(false);
+        return;
+    }
+    RenewPage();
+}
+
+// The copy, or, when a renewal with it has ended too, an empty document: the copy may be
+// what ends the page.
+void WebHtmlEditor::RenewPage() {
+    const bool emptied = m_FailedRenewals++ > 0;
+    const int lost = m_Copy->SecondsBehind();
+    const QString html = emptied ? QString(EditorPage::EmptyDocument) : m_Copy->Html();
+    m_Copy->Loaded(html);
+    QWebEnginePage* ended = m_View->page();
+    auto* page = new EditorWebPage(ended->profile(), m_View);
+    ConnectPage(page);
+    m_View->setPage(page);
+    ended->deleteLater();
+    StartLoad(html);
+    if (emptied)
+        Q_EMIT RenewedEmpty();
+    else
+        Q_EMIT Renewed(lost);
+}
+
+HtmlEditor::TextRead WebHtmlEditor::AgainIfRenewed(std::function<void(TextRead)> again,
+                                                   TextRead done) {
+    return [this, again = std::move(again), done = std::move(done),
+            run = m_PageRuns](const std::optional<QString>& text) {
+        if (!text && run != m_PageRuns && !m_Gone)
+            return again(done);
+        done(text);
+    };
 }
 
 void WebHtmlEditor::ReadDocument(DocumentRead done) {
-    Take(QString::fromLatin1(kReadDocument), std::move(done));
+    Take(QString::fromLatin1(kReadDocument),
+         AgainIfRenewed([this](TextRead read) { ReadDocument(std::move(read)); }, std::move(done)));
 }
 
 void WebHtmlEditor::ReadText(const QString& html, TextRead done) {
-    Take(QString::fromLatin1(kRenderFunction) + u'(' + Give(html) + u')', std::move(done));
+    Take(QString::fromLatin1(kRenderFunction) + u'(' + Give(html) + u')',
+         AgainIfRenewed([this, html](TextRead read) { ReadText(html, std::move(read)); },
+                        std::move(done)));
 }
 
 // The first call keeps the text in the page and answers with it when it is one piece, else with
@@ -731,6 +797,7 @@ QString WebHtmlEditor::Give(const QStringList& literals, bool now) {
 }
 
 void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
+    m_Copy->Loaded(html);
     SendEdits();
     InTurn([this, html, done = std::move(done)]() mutable {
         BeginLoad(std::move(done));
@@ -760,8 +827,8 @@ void WebHtmlEditor::PageLoaded(bool ok) {
         return EndLoad(false);
     if (!m_LargeDocument.isEmpty())
         return WriteLargeDocument();
-    StartEditing([this](bool editing) {
-        if (m_Loading)
+    StartEditing([this, run = m_PageRuns](bool editing) {
+        if (m_Loading && run == m_PageRuns)
             EndLoad(editing);
     });
 }
@@ -773,13 +840,13 @@ void WebHtmlEditor::WriteLargeDocument() {
     Call(QStringLiteral("(function (v) { document.open(); document.write(v); document.close();"
                         " return true; })(%1)")
              .arg(Give(html, true)),
-         [this](const std::optional<QVariant>& written) {
-             if (!m_Loading)
+         [this, run = m_PageRuns](const std::optional<QVariant>& written) {
+             if (!m_Loading || run != m_PageRuns)
                  return;
              if (!written)
                  return EndLoad(false);
-             StartEditing([this](bool editing) {
-                 if (m_Loading)
+             StartEditing([this, run](bool editing) {
+                 if (m_Loading && run == m_PageRuns)
                      EndLoad(editing);
              });
          });
@@ -787,6 +854,8 @@ void WebHtmlEditor::WriteLargeDocument() {
 
 void WebHtmlEditor::EndLoad(bool loaded) {
     m_Loading = false;
+    if (loaded)
+        m_FailedRenewals = 0;
     if (DocumentLoad done = std::exchange(m_LoadDone, {}))
         done(loaded);
     // A held load holds the calls after it again.
@@ -885,15 +954,18 @@ void WebHtmlEditor::StartEditing(DocumentLoad done) {
 void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
     Edit(QStringLiteral("document.body && document.body.setAttribute(%1, %2); true")
              .arg(Js(name), Js(value)));
+    m_Copy->Changed();
 }
 
 void WebHtmlEditor::RemoveBodyAttribute(const QString& name) {
     Edit(QStringLiteral("document.body && document.body.removeAttribute(%1); true").arg(Js(name)));
+    m_Copy->Changed();
 }
 
 void WebHtmlEditor::SetBodyStyle(const QString& property, const QString& value) {
     Edit(QStringLiteral("document.body && document.body.style.setProperty(%1, %2); true")
              .arg(Js(property), Js(value)));
+    m_Copy->Changed();
 }
 
 bool WebHtmlEditor::Exec(const QString& name, const QString& value, bool changes) {

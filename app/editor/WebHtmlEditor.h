@@ -18,11 +18,13 @@
 #include <optional>
 
 class QKeyEvent;
+class QWebEnginePage;
 class QWebEngineView;
 class QWidget;
 
 namespace Tavrel {
 
+class DocumentCopy;
 class EditorPage;
 class PressCounter;
 
@@ -41,6 +43,8 @@ public:
     ~WebHtmlEditor() override;
 
     QWebEngineView* View() const;
+    // The window's recent copy of the document, which a renewed page takes.
+    const DocumentCopy& Copy() const { return *m_Copy; }
     // An editor whose view fills host.
     static HtmlEditor* InHost(QWidget* host);
     static HtmlEditor* InHostOnPage(QWidget* host, EditorPage* ahead);
@@ -97,7 +101,14 @@ private:
     QString Give(const QStringList& literals, bool now);
     // The text as script string literals, a piece each.
     static QStringList Literals(const QString& text);
-    void PageGone();
+    // The page's signals reach the editor while it is the view's page.
+    void ConnectPage(QWebEnginePage* page);
+    // The render process ended: a new page takes the document's copy, and the calls given
+    // meanwhile wait for it as for any load.
+    void PageEnded();
+    void RenewPage();
+    // done, or after a renewal that cut the read short, again once the page is back.
+    TextRead AgainIfRenewed(std::function<void(TextRead)> again, TextRead done);
     void BeginLoad(DocumentLoad done);
     void PageLoaded(bool ok);
     void EndLoad(bool loaded);
@@ -192,7 +203,12 @@ private:
     // A replayed Ctrl+V became such a paste: the input replayed with it waits too.
     bool m_PasteTaken = false;
     ClipboardTextReader::Stop m_StopReading = std::make_shared<std::atomic_bool>(false);
-    // The render process ended: nothing given to the page is answered any more.
+    DocumentCopy* m_Copy;
+    // Render processes ended so far; the answers of an ended one go nowhere.
+    quint64 m_PageRuns = 0;
+    // Renewals in a row that ended before their document loaded.
+    int m_FailedRenewals = 0;
+    // The page ended and kept ending: nothing given to it is answered any more.
     bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
