@@ -1175,7 +1175,7 @@ bool WebHtmlEditor::Edits(const QKeyEvent& key) {
 
 bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_View) {
-        if (TakeFileDrop(*event))
+        if (TakeDrop(*event))
             return true;
         if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
             // Now, so keys given at once are seen, and again once the child is set up.
@@ -1187,7 +1187,7 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !m_View || !m_View->isAncestorOf(widget))
         return false; // the program's other input, seen while a document loads
-    if (watched == m_Input && TakeFileDrop(*event))
+    if (watched == m_Input && TakeDrop(*event))
         return true;
     // The window learns of input as it is given, not when a held piece reaches the page: a
     // click into the body makes the body the target of the window's own commands at once.
@@ -1313,23 +1313,34 @@ QStringList LocalFiles(const QMimeData* data) {
 
 } // namespace
 
-// Files dragged in from another program: the page would take them and insert nothing. Pictures
-// go in where they are dropped, as Insert > Picture puts them; the sender's own judge of what a
-// picture is decides, so what goes in also goes out inline. Other files are refused and named.
-bool WebHtmlEditor::TakeFileDrop(QEvent& event) {
+// What another program drags in: its HTML is cleaned as a paste's is, files would go in as
+// nothing. A drag within the page stays the page's own.
+bool WebHtmlEditor::TakeDrop(QEvent& event) {
     const QEvent::Type type = event.type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return false;
     auto& drop = static_cast<QDropEvent&>(event);
     const QStringList files = LocalFiles(drop.mimeData());
-    if (files.isEmpty())
+    const bool html =
+        files.isEmpty() && !drop.source() && drop.mimeData() && drop.mimeData()->hasHtml();
+    if (files.isEmpty() && !html)
         return false;
     // Taken here, so the drop comes and the user hears what became of it.
-    if (type != QEvent::Drop) {
+    if (type != QEvent::Drop || html) {
         drop.setDropAction(Qt::CopyAction);
         drop.accept();
+        if (type == QEvent::Drop)
+            InsertDroppedHtml(drop.mimeData()->html(), drop.position());
         return true;
     }
+    TakeFileDrop(drop, files);
+    return true;
+}
+
+// Pictures go in where they are dropped, as Insert > Picture puts them; the sender's own judge
+// of what a picture is decides, so what goes in also goes out inline. Other files are refused
+// and named.
+void WebHtmlEditor::TakeFileDrop(QDropEvent& drop, const QStringList& files) {
     QStringList pictures, refused;
     for (const QString& file : files)
         (Qpx::InlineMedia::OfFile(file) == Qpx::InlineMedia::Kind::Picture ? pictures : refused)
@@ -1346,23 +1357,34 @@ bool WebHtmlEditor::TakeFileDrop(QEvent& event) {
     if (!refused.isEmpty())
         QMetaObject::invokeMethod(
             this, [this, refused] { Q_EMIT DropRefused(refused); }, Qt::QueuedConnection);
-    return true;
+}
+
+// The caret at a point of the view, for what is dropped there.
+QString WebHtmlEditor::CaretAt(QPointF at) const {
+    const qreal zoom = m_View->zoomFactor() > 0 ? m_View->zoomFactor() : 1;
+    return QStringLiteral("(function (x, y) {"
+                          " var r = document.caretRangeFromPoint(x, y);"
+                          " if (!r) return;"
+                          " var s = window.getSelection();"
+                          " s.removeAllRanges(); s.addRange(r); })(%1, %2);\n")
+               .arg(at.x() / zoom)
+               .arg(at.y() / zoom) +
+           QString::fromLatin1(kEnsureCaret);
 }
 
 void WebHtmlEditor::InsertPictures(const QStringList& files, QPointF at) {
-    const qreal zoom = m_View->zoomFactor() > 0 ? m_View->zoomFactor() : 1;
-    QString script = QStringLiteral("(function (x, y) {"
-                                    " var r = document.caretRangeFromPoint(x, y);"
-                                    " if (!r) return;"
-                                    " var s = window.getSelection();"
-                                    " s.removeAllRanges(); s.addRange(r); })(%1, %2);\n")
-                         .arg(at.x() / zoom)
-                         .arg(at.y() / zoom) +
-                     QString::fromLatin1(kEnsureCaret);
+    QString script = CaretAt(at);
     for (const QString& file : files)
         script += QStringLiteral("document.execCommand('insertImage', false, %1);\n")
                       .arg(Js(Qpx::PictureSource::ReferenceTo(file)));
     Edit(script);
+    Q_EMIT DocumentChanged();
+}
+
+void WebHtmlEditor::InsertDroppedHtml(const QString& html, QPointF at) {
+    const QString given = Give(html);
+    Edit(CaretAt(at) +
+         QStringLiteral("window.insertPasted(window.cleanPastedHtml(%1))").arg(given));
     Q_EMIT DocumentChanged();
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QDropEvent;
 class QKeyEvent;
 class QWebEnginePage;
 class QWebEngineView;
@@ -137,8 +138,11 @@ private:
     };
     void Replay(std::deque<HeldInput> held);
     bool TakePaste(QObject* watched, QEvent& event);
-    bool TakeFileDrop(QEvent& event);
+    bool TakeDrop(QEvent& event);
+    void TakeFileDrop(QDropEvent& drop, const QStringList& files);
+    QString CaretAt(QPointF at) const;
     void InsertPictures(const QStringList& files, QPointF at);
+    void InsertDroppedHtml(const QString& html, QPointF at);
     // A paste of another program's clipboard, in turn with the calls; byKey: asked by Ctrl+V.
     // It lands where the selection was after the clicks given before it (clicksBefore).
     void PasteInTurn(bool byKey);

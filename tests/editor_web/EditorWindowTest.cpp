@@ -1962,6 +1962,70 @@ TEST_F(EditorWindowTest, APictureFileDroppedIntoTheRichBodyGoesInWhereItIsDroppe
     }
 }
 
+// HTML dragged in from another program is cleaned as a paste's is: a web style-sheet link with a
+// style element, scripts, frames, handlers and script addresses stay out; text, structure and
+// inline styles go in where it is dropped, and the page lives on.
+TEST_F(EditorWindowTest, HtmlDraggedInFromAnotherProgramIsCleanedWhereItIsDropped) {
+    const struct {
+        const char* Name;
+        QString Html;
+        QStringList Kept;
+    } cases[] = {
+        {"a web font's link with a style",
+         QStringLiteral("<link rel=\"stylesheet\" href=\"http://127.0.0.1:9/fonts.css\">"
+                        "<style>p { color: red }</style><p>Gezogen <b>fett</b></p>"),
+         {QStringLiteral("<b>fett")}},
+        {"scripts, frames and handlers",
+         QStringLiteral("<script>alert(1)</script><iframe src=\"http://127.0.0.1:9/\"></iframe>"
+                        "<p onclick=\"alert(2)\" style=\"color: blue\">Gezogen"
+                        " <a href=\"javascript:alert(3)\">hier</a></p><meta http-equiv=\"refresh\""
+                        " content=\"0\"><object data=\"x.swf\"></object><embed src=\"x.swf\">"),
+         {QStringLiteral("color: blue"), QStringLiteral("hier")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        TypeInEditor(QStringLiteral("Eins"));
+        EditorKey(Qt::Key_Return);
+        QTest::keyClicks(EditorInput(), QStringLiteral("Zwei"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins\r\nZwei"; }));
+        const QPoint at = PastTheEndOf(QStringLiteral("Eins"));
+        ASSERT_FALSE(at.isNull());
+        const qint64 renderer = Editor().View()->page()->renderProcessPid();
+
+        QMimeData data;
+        data.setHtml(c.Html);
+        data.setText(QStringLiteral("Gezogen"));
+        QWidget* input = EditorInput();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(input, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(input, &drop);
+        EXPECT_TRUE(drop.isAccepted() && drop.dropAction() == Qt::CopyAction);
+
+        QTest::keyClicks(input, QStringLiteral("!"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u'!'); }));
+        EXPECT_EQ(Editor().View()->page()->renderProcessPid(), renderer);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        const QString html = Testing::DocumentHtml(Editor());
+        const QString body = html.mid(html.indexOf(QStringLiteral("<body")));
+        const qsizetype dropped = body.indexOf(QStringLiteral("Gezogen"));
+        EXPECT_TRUE(body.indexOf(u"Eins") < dropped && dropped < body.indexOf(u"Zwei"))
+            << body.toStdString();
+        for (const QString& kept : c.Kept)
+            EXPECT_TRUE(body.contains(kept)) << kept.toStdString() << '\n' << body.toStdString();
+        for (const char* absent : {"<link", "<style", "<script", "<iframe", "<meta", "<object",
+                                   "<embed", "onclick", "javascript:"})
+            EXPECT_FALSE(body.contains(QLatin1String(absent), Qt::CaseInsensitive))
+                << absent << '\n'
+                << body.toStdString();
+    }
+}
+
 // Ctrl+V or Edit > Paste of a text that another program hands over slowly, and a click at the
 // end of another line before the text has come: the text lands where the paste was given, and
 // what is typed next where the click put the caret.
