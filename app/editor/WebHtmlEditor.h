@@ -108,8 +108,10 @@ private:
     // meanwhile wait for it as for any load.
     void PageEnded();
     void RenewPage();
-    // done, or after a renewal that cut the read short, again once the page is back.
-    TextRead AgainIfRenewed(std::function<void(TextRead)> again, TextRead done);
+    // done, or after a renewal that cut the read short, again once the page is back; a read of
+    // the document given before the page came back empty answers nothing.
+    TextRead AgainIfRenewed(std::function<void(TextRead)> again, TextRead done,
+                            bool ofDocument = false);
     void BeginLoad(DocumentLoad done);
     void PageLoaded(bool ok);
     void EndLoad(bool loaded);
@@ -210,6 +212,8 @@ private:
     DocumentCopy* m_Copy;
     // Render processes ended so far; the answers of an ended one go nowhere.
     quint64 m_PageRuns = 0;
+    // The last page run that began with an empty document in place of the copy.
+    quint64 m_EmptiedRun = 0;
     // Renewals in a row that ended before their document loaded.
     int m_FailedRenewals = 0;
     // The page ended and kept ending: nothing given to it is answered any more.

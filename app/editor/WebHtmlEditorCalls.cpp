@@ -114,7 +114,8 @@ void WebHtmlEditor::Call(const QString& script, Answer done) {
 
 void WebHtmlEditor::ReadDocument(DocumentRead done) {
     Take(Script("readDocument"),
-         AgainIfRenewed([this](TextRead read) { ReadDocument(std::move(read)); }, std::move(done)));
+         AgainIfRenewed([this](TextRead read) { ReadDocument(std::move(read)); }, std::move(done),
+                        true));
 }
 
 void WebHtmlEditor::ReadText(const QString& html, TextRead done) {

@@ -68,6 +68,8 @@ void WebHtmlEditor::RenewPage() {
     const bool emptied = m_FailedRenewals++ > 0;
     const int lost = m_Copy->SecondsBehind();
     const QString html = emptied ? QString(EditorPage::EmptyDocument) : m_Copy->Html();
+    if (emptied)
+        m_EmptiedRun = m_PageRuns;
     m_Copy->Loaded(html);
     QWebEnginePage* ended = m_View->page();
     auto* page = new EditorWebPage(ended->profile(), m_View);
@@ -82,9 +84,12 @@ void WebHtmlEditor::RenewPage() {
 }
 
 HtmlEditor::TextRead WebHtmlEditor::AgainIfRenewed(std::function<void(TextRead)> again,
-                                                   TextRead done) {
-    return [this, again = std::move(again), done = std::move(done),
+                                                   TextRead done, bool ofDocument) {
+    return [this, again = std::move(again), done = std::move(done), ofDocument,
             run = m_PageRuns](const std::optional<QString>& text) {
+        // The document the read was given for is gone: an empty one is no answer to it.
+        if (ofDocument && m_EmptiedRun > run)
+            return done(std::nullopt);
         if (!text && run != m_PageRuns && !m_Gone)
             return again(done);
         done(text);

@@ -329,6 +329,20 @@ protected:
             .remove(u'"');
     }
 
+    // A new window whose rich body holds the lines "Eins" and "Zwei", and the point just past
+    // "Eins", where a drag drops.
+    void TwoLinesToDropInto(QPoint& at) {
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        TypeInEditor(QStringLiteral("Eins"));
+        EditorKey(Qt::Key_Return);
+        QTest::keyClicks(EditorInput(), QStringLiteral("Zwei"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins\r\nZwei"; }));
+        at = PastTheEndOf(QStringLiteral("Eins"));
+        ASSERT_FALSE(at.isNull());
+    }
+
     QAction* ToolButton(const char* caption) {
         for (QAction* action : main->ToolBar().Bar()->actions())
             if (action->text() == QLatin1String(caption))
@@ -1908,15 +1922,8 @@ TEST_F(EditorWindowTest, APictureFileDroppedIntoTheRichBodyGoesInWhereItIsDroppe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        main.reset();
-        Start();
-        Click(C().opt[8]);
-        TypeInEditor(QStringLiteral("Eins"));
-        EditorKey(Qt::Key_Return);
-        QTest::keyClicks(EditorInput(), QStringLiteral("Zwei"));
-        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins\r\nZwei"; }));
-        const QPoint at = PastTheEndOf(QStringLiteral("Eins"));
-        ASSERT_FALSE(at.isNull());
+        QPoint at;
+        ASSERT_NO_FATAL_FAILURE(TwoLinesToDropInto(at));
         boxes.clear();
 
         QMimeData data;
@@ -1984,15 +1991,8 @@ TEST_F(EditorWindowTest, HtmlDraggedInFromAnotherProgramIsCleanedWhereItIsDroppe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        main.reset();
-        Start();
-        Click(C().opt[8]);
-        TypeInEditor(QStringLiteral("Eins"));
-        EditorKey(Qt::Key_Return);
-        QTest::keyClicks(EditorInput(), QStringLiteral("Zwei"));
-        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins\r\nZwei"; }));
-        const QPoint at = PastTheEndOf(QStringLiteral("Eins"));
-        ASSERT_FALSE(at.isNull());
+        QPoint at;
+        ASSERT_NO_FATAL_FAILURE(TwoLinesToDropInto(at));
         const qint64 renderer = Editor().View()->page()->renderProcessPid();
 
         QMimeData data;
