@@ -1406,13 +1406,15 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
         std::cout << "F5: " << (watch.Waited() ? "waited for the page" : "no wait") << ", boxes "
                   << boxes.join(u',').toStdString() << '\n';
     }
+    // A page that ended and came back with the template: the command took the body it holds.
+    boxes.removeIf([](const QString& box) { return box.startsWith(u"EDITOR_RENEWED"); });
     const QList<Peers::ReceivedMail> mails = server.messages();
     if (boxes.contains(QStringLiteral("SENT_SUCC"))) {
         EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
         ASSERT_EQ(mails.size(), 1);
         EXPECT_EQ(ParagraphsInOrder(DeliveredHtml(mails[0])), count);
     } else {
-        // A page that ended, or one that did not answer in time.
+        // A page that kept ending, or one that did not answer in time.
         EXPECT_TRUE(boxes == QStringList{"EDITOR_GONE nothing was sent."} ||
                     boxes == QStringList{"The editor did not answer: nothing was sent."})
             << boxes.join(u',').toStdString();
@@ -1433,6 +1435,8 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
         std::cout << "Ctrl+S: " << (watch.Waited() ? "waited for the page" : "no wait")
                   << ", boxes " << boxes.join(u',').toStdString() << '\n';
     }
+    // A page that ended and came back with the template: the command took the body it holds.
+    boxes.removeIf([](const QString& box) { return box.startsWith(u"EDITOR_RENEWED"); });
     if (boxes.isEmpty()) {
         EXPECT_FALSE(main->pblnChanged());
         EXPECT_EQ(ParagraphsInOrder(QString::fromUtf8(ReadAll(content))), count);
