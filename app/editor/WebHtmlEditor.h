@@ -33,8 +33,9 @@ class PressCounter;
 // edits by itself (typing, pasting, undo, drag and drop); the window only learns that the
 // document changed. Page scripts are off; our calls run in their own script world, in the order
 // given, and nothing waits for the page: an answer comes back when the page gives it, however
-// busy it is, and nothing only once the page is gone. The document is read back whole, doctype
-// and comments before <html> included, in pieces.
+// busy it is. The document is read back whole, doctype and comments before <html> included, in
+// pieces. A page whose render process ends is made anew with the window's recent copy of the
+// document; the calls given meanwhile wait for it.
 class WebHtmlEditor : public HtmlEditor {
     Q_OBJECT
 
