@@ -6,7 +6,6 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace Tavrel {
@@ -14,15 +13,8 @@ namespace Tavrel {
 EditorPage::EditorPage(QObject* parent)
     : QObject(parent), m_Profile(new QWebEngineProfile(this)), // no storage name: off the record
       m_Page(new EditorWebPage(m_Profile, this)) {
-    m_Page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    m_Page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    // Edit > Paste runs the page's own paste from our script, in turn with our other calls;
-    // the page's own scripts stay off, so only ours can.
-    m_Page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
-    m_Page->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
     connect(m_Page, &QWebEnginePage::loadFinished, this, [this] { m_Loaded = true; });
-    m_Page->setHtml(QStringLiteral("<html><head></head><body></body></html>"),
-                    Qpx::PictureSource::PageBase());
+    m_Page->setHtml(EmptyDocument, Qpx::PictureSource::PageBase());
 }
 
 EditorPage::~EditorPage() {

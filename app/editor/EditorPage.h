@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QObject>
 
 class QWebEnginePage;
@@ -16,6 +17,9 @@ class EditorPage : public QObject {
 
 public:
     explicit EditorPage(QObject* parent = nullptr);
+
+    // The document a page shows before it is given one.
+    static constexpr QLatin1StringView EmptyDocument{"<html><head></head><body></body></html>"};
     ~EditorPage() override;
 
     QWebEnginePage* Page() const { return m_Page; }

@@ -85,6 +85,11 @@ Q_SIGNALS:
     void PasteUnread();
     // Files dropped into the body that are no pictures: they were not inserted.
     void DropRefused(const QStringList& files);
+    // The component stopped and was started again with the document as it was secondsLost
+    // seconds before (0: as it was when it stopped); commands given meanwhile waited for it.
+    void Renewed(int secondsLost);
+    // It stopped again while it took that document back, and was started with an empty one.
+    void RenewedEmpty();
 
 private:
     QString m_Tag;

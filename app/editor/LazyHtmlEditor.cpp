@@ -18,6 +18,8 @@ HtmlEditor& LazyHtmlEditor::Editor() const {
     connect(m_Editor, &HtmlEditor::DocumentChanged, self, &HtmlEditor::DocumentChanged);
     connect(m_Editor, &HtmlEditor::PasteUnread, self, &HtmlEditor::PasteUnread);
     connect(m_Editor, &HtmlEditor::DropRefused, self, &HtmlEditor::DropRefused);
+    connect(m_Editor, &HtmlEditor::Renewed, self, &HtmlEditor::Renewed);
+    connect(m_Editor, &HtmlEditor::RenewedEmpty, self, &HtmlEditor::RenewedEmpty);
     if (!m_Html.isEmpty())
         m_Editor->SetDocumentHtml(m_Html);
     self->m_Html.clear();

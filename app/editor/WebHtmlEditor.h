@@ -17,12 +17,15 @@
 #include <memory>
 #include <optional>
 
+class QDropEvent;
 class QKeyEvent;
+class QWebEnginePage;
 class QWebEngineView;
 class QWidget;
 
 namespace Tavrel {
 
+class DocumentCopy;
 class EditorPage;
 class PressCounter;
 
@@ -30,8 +33,9 @@ class PressCounter;
 // edits by itself (typing, pasting, undo, drag and drop); the window only learns that the
 // document changed. Page scripts are off; our calls run in their own script world, in the order
 // given, and nothing waits for the page: an answer comes back when the page gives it, however
-// busy it is, and nothing only once the page is gone. The document is read back whole, doctype
-// and comments before <html> included, in pieces.
+// busy it is. The document is read back whole, doctype and comments before <html> included, in
+// pieces. A page whose render process ends is made anew with the window's recent copy of the
+// document; the calls given meanwhile wait for it.
 class WebHtmlEditor : public HtmlEditor {
     Q_OBJECT
 
@@ -41,6 +45,8 @@ public:
     ~WebHtmlEditor() override;
 
     QWebEngineView* View() const;
+    // The window's recent copy of the document, which a renewed page takes.
+    const DocumentCopy& Copy() const { return *m_Copy; }
     // An editor whose view fills host.
     static HtmlEditor* InHost(QWidget* host);
     static HtmlEditor* InHostOnPage(QWidget* host, EditorPage* ahead);
@@ -97,7 +103,16 @@ private:
     QString Give(const QStringList& literals, bool now);
     // The text as script string literals, a piece each.
     static QStringList Literals(const QString& text);
-    void PageGone();
+    // The page's signals reach the editor while it is the view's page.
+    void ConnectPage(QWebEnginePage* page);
+    // The render process ended: a new page takes the document's copy, and the calls given
+    // meanwhile wait for it as for any load.
+    void PageEnded();
+    void RenewPage();
+    // done, or after a renewal that cut the read short, again once the page is back; a read of
+    // the document given before the page came back empty answers nothing.
+    TextRead AgainIfRenewed(std::function<void(TextRead)> again, TextRead done,
+                            bool ofDocument = false);
     void BeginLoad(DocumentLoad done);
     void PageLoaded(bool ok);
     void EndLoad(bool loaded);
@@ -126,8 +141,11 @@ private:
     };
     void Replay(std::deque<HeldInput> held);
     bool TakePaste(QObject* watched, QEvent& event);
-    bool TakeFileDrop(QEvent& event);
+    bool TakeDrop(QEvent& event);
+    void TakeFileDrop(QDropEvent& drop, const QStringList& files);
+    QString CaretAt(QPointF at) const;
     void InsertPictures(const QStringList& files, QPointF at);
+    void InsertDroppedHtml(const QString& html, QPointF at);
     // A paste of another program's clipboard, in turn with the calls; byKey: asked by Ctrl+V.
     // It lands where the selection was after the clicks given before it (clicksBefore).
     void PasteInTurn(bool byKey);
@@ -192,7 +210,14 @@ private:
     // A replayed Ctrl+V became such a paste: the input replayed with it waits too.
     bool m_PasteTaken = false;
     ClipboardTextReader::Stop m_StopReading = std::make_shared<std::atomic_bool>(false);
-    // The render process ended: nothing given to the page is answered any more.
+    DocumentCopy* m_Copy;
+    // Render processes ended so far; the answers of an ended one go nowhere.
+    quint64 m_PageRuns = 0;
+    // The last page run that began with an empty document in place of the copy.
+    quint64 m_EmptiedRun = 0;
+    // Renewals in a row that ended before their document loaded.
+    int m_FailedRenewals = 0;
+    // The page ended and kept ending: nothing given to it is answered any more.
     bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);

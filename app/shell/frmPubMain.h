@@ -259,6 +259,9 @@ public:
     void TellPasteUnread();
     // A box: files dropped into the rich body were no pictures and stay out.
     void TellDropRefused(const QStringList& files);
+    // The rich body's page stopped and was started again: what came back and what was lost.
+    void TellEditorRenewed(int secondsLost);
+    void TellEditorRenewedEmpty();
 
     // Attachments, recipient boxes and sending.
 public:

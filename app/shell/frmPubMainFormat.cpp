@@ -120,6 +120,8 @@ void frmPubMain::ConnectRichBody() {
     connect(editor_, &HtmlEditor::MouseMoved, this, &frmPubMain::dhe_onmousemove);
     connect(editor_, &HtmlEditor::PasteUnread, this, &frmPubMain::TellPasteUnread);
     connect(editor_, &HtmlEditor::DropRefused, this, &frmPubMain::TellDropRefused);
+    connect(editor_, &HtmlEditor::Renewed, this, &frmPubMain::TellEditorRenewed);
+    connect(editor_, &HtmlEditor::RenewedEmpty, this, &frmPubMain::TellEditorRenewedEmpty);
 }
 
 void frmPubMain::EnableRichMenus(bool Enabled) {

@@ -171,6 +171,23 @@ void frmPubMain::TellDropRefused(const QStringList& files) {
             files.join(u'\n'));
 }
 
+void frmPubMain::TellEditorRenewed(int secondsLost) {
+    const auto tip = [](const char* key) {
+        return Mailcore::Tips::GetTip(QLatin1String(key));
+    };
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+        secondsLost == 0 ? tip("EDITOR_RENEWED")
+                         : tip("EDITOR_RENEWED_A") + u' ' + QString::number(secondsLost) + u' ' +
+                               tip("EDITOR_RENEWED_B"));
+}
+
+void frmPubMain::TellEditorRenewedEmpty() {
+    Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Exclamation,
+                                   QLatin1String(AppTitle),
+                                   Mailcore::Tips::GetTip(QStringLiteral("EDITOR_RENEWED_EMPTY")));
+}
+
 void frmPubMain::TellNoAnswer(const QString& consequence) {
     StatusPanel(Panel(1)).Show(MessageView::NoAnswerText(consequence));
 }

@@ -1,6 +1,7 @@
 // The main window with the real WebEngine editor, driven by keys and clicks: what the user sees
 // in the rich body's views is what is saved and sent, saving never overwrites another template
 // unasked, the default font reaches every new line, and Edit > Delete deletes forwards.
+#include "app/editor/DocumentCopy.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/WebHtmlEditor.h"
 #include "app/shell/StartUp.h"
@@ -75,6 +76,7 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <utility>
 
 using Platform::InputBoxSeam;
@@ -182,6 +184,13 @@ protected:
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         boxes.clear();
+    }
+
+    // The progress window of a send keeps the activation when it hides on a platform without a
+    // window manager: the window takes it back, as a window manager gives it back.
+    void ActiveAfterSend() {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
 
     Tavrel::MainControls& C() { return main->Controls(); }
@@ -318,6 +327,20 @@ protected:
                           .arg(u'"' + text + u'"'))
             .toString()
             .remove(u'"');
+    }
+
+    // A new window whose rich body holds the lines "Eins" and "Zwei", and the point just past
+    // "Eins", where a drag drops.
+    void TwoLinesToDropInto(QPoint& at) {
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        TypeInEditor(QStringLiteral("Eins"));
+        EditorKey(Qt::Key_Return);
+        QTest::keyClicks(EditorInput(), QStringLiteral("Zwei"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins\r\nZwei"; }));
+        at = PastTheEndOf(QStringLiteral("Eins"));
+        ASSERT_FALSE(at.isNull());
     }
 
     QAction* ToolButton(const char* caption) {
@@ -923,46 +946,109 @@ TEST_F(EditorWindowTest, ABusyPageDelaysSwitchSaveAndSendUntilItAnswers) {
     EXPECT_TRUE(DeliveredHtml(server.messages()[0]).contains(u"kept text and more"));
 }
 
-// A page whose render process ended cannot give the body: Save and F5 say so in a box and
-// neither saves nor sends anything; Print says so in the status line.
-TEST_F(EditorWindowTest, AGonePageSavesSendsAndPrintsNothing) {
+// The render process killed at random moments while keys are typed, ten rounds on a busy
+// machine: the body comes back as the window last had it from the page, no older than the words
+// the page had handed over before, and a box says what may be lost; Save and F5 given before the
+// page is back wait for it. Typing, Save and F5 go on working, also for a new message.
+TEST_F(EditorWindowTest, AKilledRenderProcessGivesTheBodyBackAndTheEditorWorksOn) {
     Peers::SmtpServer server;
     ASSERT_TRUE(server.isRunning());
     DefaultAccountOn(server);
+    CpuLoad load;
     Start();
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << std::endl;
+    std::mt19937 random(seed);
+    const auto chance = [&random](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
     Click(C().opt[8]);
-    Type(C().utbSubject, QStringLiteral("Kept"));
+    Type(C().utbSubject, QStringLiteral("Back"));
     Click(C().txt[0]);
     QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
-    TypeInEditor(QStringLiteral("kept text"));
-    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"kept text"); }));
-    Command(Qt::Key_S, Qt::ControlModifier);
-    const QByteArray stored = ReadAll(TemplateFile("content", "Kept"));
-    ASSERT_TRUE(stored.contains("kept text"));
-    TypeInEditor(QStringLiteral(" and more"));
-    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"and more"); }));
+    TypeInEditor(QStringLiteral("Anfang"));
+    QString body = QStringLiteral("Anfang");
+    overwrite = {};
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        // Words the window surely has: the page handed them over once they rested.
+        const QString kept = QStringLiteral(" k%1").arg(round);
+        QTest::keyClicks(EditorInput(), kept);
+        body += kept;
+        ASSERT_TRUE(Reaches([&] { return Editor().Copy().Html().contains(kept.mid(1)); }));
+        // More keys, and the kill between two of them.
+        const QString more = QStringLiteral(" m%1").arg(round) + QString(chance(0, 12), u'x');
+        const int killAt = chance(0, int(more.size()));
+        QTest::keyClicks(EditorInput(), more.left(killAt));
+        QWebEnginePage* page = Editor().View()->page();
+        QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+        boxes.clear();
+        ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+        const bool commandsAtOnce = chance(0, 1) == 1;
+        if (commandsAtOnce) {
+            // Given before the window has heard of the end: they wait for the new page.
+            Keys(Qt::Key_S, Qt::ControlModifier);
+            Keys(Qt::Key_F5);
+        }
+        ASSERT_TRUE(ended.wait(30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return boxes.join(u'\n').contains(u"EDITOR_RENEWED"); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ReadingBody(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->SendRunning(); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(ActiveAfterSend());
+        const QString back = Testing::RenderedText(Editor());
+        const QString given = body + more.left(killAt);
+        EXPECT_TRUE(back.startsWith(body) && given.startsWith(back))
+            << "kill after " << killAt << " of \"" << more.toStdString() << "\", body \""
+            << back.toStdString() << '"';
+        const QString told = boxes.value(0);
+        if (back != given)
+            EXPECT_TRUE(told.startsWith(u"EDITOR_RENEWED_A ")) << told.toStdString();
+        else
+            EXPECT_TRUE(told == u"EDITOR_RENEWED" || told.startsWith(u"EDITOR_RENEWED_A "))
+                << told.toStdString();
+        body = back;
+        if (commandsAtOnce) {
+            EXPECT_EQ(boxes.mid(1), QStringList{"SENT_SUCC"});
+            ASSERT_FALSE(server.messages().isEmpty());
+            EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(server.messages().last())), body);
+            EXPECT_EQ(Testing::TextOf(Editor(),
+                                      QString::fromUtf8(ReadAll(TemplateFile("content", "Back")))),
+                      body);
+        }
 
-    QSignalSpy ended(Editor().View()->page(), &QWebEnginePage::renderProcessTerminated);
-    ASSERT_EQ(::kill(pid_t(Editor().View()->page()->renderProcessPid()), SIGKILL), 0);
-    ASSERT_TRUE(ended.wait(30000));
-    Command(Qt::Key_F5);
-    EXPECT_FALSE(main->SendRunning());
+        // The new page takes keys, Save and F5.
+        const QString after = QStringLiteral(" a%1").arg(round);
+        TypeInEditor(QString());
+        EditorKey(Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(EditorInput(), after);
+        body += after;
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == body; }))
+            << Testing::RenderedText(Editor()).toStdString();
+        if (chance(0, 2) > 0)
+            continue;
+        boxes.clear();
+        Command(Qt::Key_S, Qt::ControlModifier);
+        Command(Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->SendRunning(); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(ActiveAfterSend());
+        EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
+        EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(server.messages().last())), body);
+        EXPECT_EQ(
+            Testing::TextOf(Editor(), QString::fromUtf8(ReadAll(TemplateFile("content", "Back")))),
+            body);
+    }
+
+    Keys(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(main->windowTitle(), QStringLiteral("Corvimo - New Message"));
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Neu"));
+    TypeInEditor(QStringLiteral("neuer Text"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"neuer Text"; }));
+    boxes.clear();
     Command(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(boxes, (QStringList{"EDITOR_GONE nothing was sent.",
-                                  "EDITOR_GONE the template was not saved."}));
-    EXPECT_EQ(ReadAll(TemplateFile("content", "Kept")), stored);
-    EXPECT_TRUE(main->pblnChanged());
-    bool printAsked = false;
-    Tavrel::MessagePrinter::SetPrintDialog([&printAsked](QPrinter&, QWidget*) {
-        printAsked = true;
-        return false;
-    });
-    Command(Qt::Key_P, Qt::ControlModifier);
-    Tavrel::MessagePrinter::SetPrintDialog({});
-    EXPECT_FALSE(printAsked);
-    EXPECT_TRUE(main->Panel(1)->text().contains(QLatin1String("nothing was printed")))
-        << main->Panel(1)->text().toStdString();
-    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(ReadAll(TemplateFile("content", "Neu")).contains("neuer Text"));
 }
 
 TEST_F(EditorWindowTest, PlainToRichToPlainKeepsTheSpacesTyped) {
@@ -1320,13 +1406,15 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
         std::cout << "F5: " << (watch.Waited() ? "waited for the page" : "no wait") << ", boxes "
                   << boxes.join(u',').toStdString() << '\n';
     }
+    // A page that ended and came back with the template: the command took the body it holds.
+    boxes.removeIf([](const QString& box) { return box.startsWith(u"EDITOR_RENEWED"); });
     const QList<Peers::ReceivedMail> mails = server.messages();
     if (boxes.contains(QStringLiteral("SENT_SUCC"))) {
         EXPECT_EQ(boxes, QStringList{"SENT_SUCC"});
         ASSERT_EQ(mails.size(), 1);
         EXPECT_EQ(ParagraphsInOrder(DeliveredHtml(mails[0])), count);
     } else {
-        // A page that ended, or one that did not answer in time.
+        // A page that kept ending, or one that did not answer in time.
         EXPECT_TRUE(boxes == QStringList{"EDITOR_GONE nothing was sent."} ||
                     boxes == QStringList{"The editor did not answer: nothing was sent."})
             << boxes.join(u',').toStdString();
@@ -1347,6 +1435,8 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
         std::cout << "Ctrl+S: " << (watch.Waited() ? "waited for the page" : "no wait")
                   << ", boxes " << boxes.join(u',').toStdString() << '\n';
     }
+    // A page that ended and came back with the template: the command took the body it holds.
+    boxes.removeIf([](const QString& box) { return box.startsWith(u"EDITOR_RENEWED"); });
     if (boxes.isEmpty()) {
         EXPECT_FALSE(main->pblnChanged());
         EXPECT_EQ(ParagraphsInOrder(QString::fromUtf8(ReadAll(content))), count);
@@ -1836,15 +1926,8 @@ TEST_F(EditorWindowTest, APictureFileDroppedIntoTheRichBodyGoesInWhereItIsDroppe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        main.reset();
-        Start();
-        Click(C().opt[8]);
-        TypeInEditor(QStringLiteral("Eins"));
-        EditorKey(Qt::Key_Return);
-        QTest::keyClicks(EditorInput(), QStringLiteral("Zwei"));
-        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Eins\r\nZwei"; }));
-        const QPoint at = PastTheEndOf(QStringLiteral("Eins"));
-        ASSERT_FALSE(at.isNull());
+        QPoint at;
+        ASSERT_NO_FATAL_FAILURE(TwoLinesToDropInto(at));
         boxes.clear();
 
         QMimeData data;
@@ -1887,6 +1970,63 @@ TEST_F(EditorWindowTest, APictureFileDroppedIntoTheRichBodyGoesInWhereItIsDroppe
                 << boxes.value(0).toStdString();
             EXPECT_FALSE(boxes.value(0).contains(picture));
         }
+    }
+}
+
+// HTML dragged in from another program is cleaned as a paste's is: a web style-sheet link with a
+// style element, scripts, frames, handlers and script addresses stay out; text, structure and
+// inline styles go in where it is dropped, and the page lives on.
+TEST_F(EditorWindowTest, HtmlDraggedInFromAnotherProgramIsCleanedWhereItIsDropped) {
+    const struct {
+        const char* Name;
+        QString Html;
+        QStringList Kept;
+    } cases[] = {
+        {"a web font's link with a style",
+         QStringLiteral("<link rel=\"stylesheet\" href=\"http://127.0.0.1:9/fonts.css\">"
+                        "<style>p { color: red }</style><p>Gezogen <b>fett</b></p>"),
+         {QStringLiteral("<b>fett")}},
+        {"scripts, frames and handlers",
+         QStringLiteral("<script>alert(1)</script><iframe src=\"http://127.0.0.1:9/\"></iframe>"
+                        "<p onclick=\"alert(2)\" style=\"color: blue\">Gezogen"
+                        " <a href=\"javascript:alert(3)\">hier</a></p><meta http-equiv=\"refresh\""
+                        " content=\"0\"><object data=\"x.swf\"></object><embed src=\"x.swf\">"),
+         {QStringLiteral("color: blue"), QStringLiteral("hier")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QPoint at;
+        ASSERT_NO_FATAL_FAILURE(TwoLinesToDropInto(at));
+        const qint64 renderer = Editor().View()->page()->renderProcessPid();
+
+        QMimeData data;
+        data.setHtml(c.Html);
+        data.setText(QStringLiteral("Gezogen"));
+        QWidget* input = EditorInput();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(input, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(input, &drop);
+        EXPECT_TRUE(drop.isAccepted() && drop.dropAction() == Qt::CopyAction);
+
+        QTest::keyClicks(input, QStringLiteral("!"));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u'!'); }));
+        EXPECT_EQ(Editor().View()->page()->renderProcessPid(), renderer);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        const QString html = Testing::DocumentHtml(Editor());
+        const QString body = html.mid(html.indexOf(QStringLiteral("<body")));
+        const qsizetype dropped = body.indexOf(QStringLiteral("Gezogen"));
+        EXPECT_TRUE(body.indexOf(u"Eins") < dropped && dropped < body.indexOf(u"Zwei"))
+            << body.toStdString();
+        for (const QString& kept : c.Kept)
+            EXPECT_TRUE(body.contains(kept)) << kept.toStdString() << '\n' << body.toStdString();
+        for (const char* absent : {"<link", "<style", "<script", "<iframe", "<meta", "<object",
+                                   "<embed", "onclick", "javascript:"})
+            EXPECT_FALSE(body.contains(QLatin1String(absent), Qt::CaseInsensitive))
+                << absent << '\n'
+                << body.toStdString();
     }
 }
 

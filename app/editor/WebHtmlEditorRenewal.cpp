@@ -1,0 +1,99 @@
+// The page's renewal: a page whose render process ended is made anew with the document's copy.
+#include "app/editor/WebHtmlEditor.h"
+
+#include "app/editor/DocumentCopy.h"
+#include "app/editor/EditorPage.h"
+#include "app/editor/EditorWebPage.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <utility>
+#include <vector>
+
+namespace Tavrel {
+
+void WebHtmlEditor::ConnectPage(QWebEnginePage* page) {
+    const QPointer<QWebEnginePage> from(page);
+    const auto current = [this, from] {
+        return from && m_View && from == m_View->page();
+    };
+    connect(
+        page, &QWebEnginePage::loadFinished, this,
+        [this, current](bool ok) {
+            if (current())
+                PageLoaded(ok);
+        },
+        Qt::QueuedConnection);
+    connect(
+        page, &QWebEnginePage::renderProcessTerminated, this,
+        [this, current] {
+            if (current())
+                PageEnded();
+        },
+        Qt::QueuedConnection);
+    if (auto* editorPage = qobject_cast<EditorWebPage*>(page))
+        connect(editorPage, &EditorWebPage::PasteUnread, this, &HtmlEditor::PasteUnread);
+}
+
+// Every call waiting ends with nothing. Unless the page keeps ending, a new one takes the copy;
+// the calls given from now on wait for it, and input given meanwhile goes to it.
+void WebHtmlEditor::PageEnded() {
+    ++m_PageRuns;
+    const bool renew = m_FailedRenewals < 2;
+    m_Gone = !renew;
+    if (renew) {
+        BeginLoad(std::exchange(m_LoadDone, {}));
+        // The keys the ended page was given went with it.
+        for (HeldCall& held : m_Held)
+            held.KeysBefore = 0;
+    }
+    std::vector<std::function<void(const std::optional<QVariant>&)>> waiting;
+    for (const auto& [id, call] : m_Waiting)
+        waiting.push_back(call.Finish);
+    for (const auto& finish : waiting)
+        finish(std::nullopt);
+    if (!renew) {
+        if (m_Loading)
+            EndLoad(false);
+        return;
+    }
+    RenewPage();
+}
+
+// The copy, or, when a renewal with it has ended too, an empty document: the copy may be
+// what ends the page.
+void WebHtmlEditor::RenewPage() {
+    const bool emptied = m_FailedRenewals++ > 0;
+    const int lost = m_Copy->SecondsBehind();
+    const QString html = emptied ? QString(EditorPage::EmptyDocument) : m_Copy->Html();
+    if (emptied)
+        m_EmptiedRun = m_PageRuns;
+    m_Copy->Loaded(html);
+    QWebEnginePage* ended = m_View->page();
+    auto* page = new EditorWebPage(ended->profile(), m_View);
+    ConnectPage(page);
+    m_View->setPage(page);
+    ended->deleteLater();
+    StartLoad(html);
+    if (emptied)
+        Q_EMIT RenewedEmpty();
+    else
+        Q_EMIT Renewed(lost);
+}
+
+HtmlEditor::TextRead WebHtmlEditor::AgainIfRenewed(std::function<void(TextRead)> again,
+                                                   TextRead done, bool ofDocument) {
+    return [this, again = std::move(again), done = std::move(done), ofDocument,
+            run = m_PageRuns](const std::optional<QString>& text) {
+        // The document the read was given for is gone: an empty one is no answer to it.
+        if (ofDocument && m_EmptiedRun > run)
+            return done(std::nullopt);
+        if (!text && run != m_PageRuns && !m_Gone)
+            return again(done);
+        done(text);
+    };
+}
+
+} // namespace Tavrel
