@@ -7,6 +7,8 @@
 #include "mailcore/schedule/QueuedRunJournals.h"
 #include "mailcore/schedule/SendQueue.h"
 
+#include <QTimer>
+
 class QListWidget;
 class QPushButton;
 
@@ -50,6 +52,8 @@ private:
     bool HasTemplates() const;
     // Makes the row current in both lists and previews it; a row past the end is the last.
     void PreviewRow(int row);
+    // The shown list's current row, once the selection has rested.
+    void PreviewCurrent();
     void Arrange();
 
     MainWindowServices& main_;
@@ -58,6 +62,9 @@ private:
     Mailcore::SendQueue queue_;
     Mailcore::QueuedRunJournals journals_;
     PreviewMemory memory_;
+    // A row passed over by keys is not loaded into the main window: only the row the
+    // selection rests on, as a large body takes the window a while.
+    QTimer* rest_;
     bool manage_;
     QListWidget* lst0_;
     QListWidget* lst1_;
