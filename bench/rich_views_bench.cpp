@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -156,9 +157,15 @@ void RichViews(benchmark::State& state) {
             QWidget* focus = QApplication::focusWidget();
             QWidget* keys = focus && dialog->isAncestorOf(focus) ? focus : dialog;
             if (step == 0) {
+                QListWidget* list = nullptr;
+                for (QListWidget* each : dialog->findChildren<QListWidget*>())
+                    if (each->isVisible())
+                        list = each;
+                if (!list)
+                    return;
                 step = 1;
                 gap.emplace();
-                QTest::keyClick(keys, Qt::Key_Down);
+                QTest::keyClick(list, Qt::Key_Down);
                 return;
             }
             if (!held) {
