@@ -14,6 +14,7 @@ std::unique_ptr<QTextDocument> PreparedText::Make(const QString& text, const Sty
     document->setDefaultFont(style.Font);
     document->setDefaultTextOption(style.Option);
     document->setPlainText(CrLfText::ToEditor(text));
+    document->setModified(false); // text set by code is no edit
     // The layout after the text, so no line is laid out here; the box lays out what it shows.
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->moveToThread(home);
