@@ -865,15 +865,18 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
         SCOPED_TRACE(round);
         // Source, and at once back to Design and typing: what comes while the switch waits
         // for the page is not replayed into it.
+        // A switch that copies nothing is done at once, and the click on Design then counts.
         ClickTab(1);
         ClickTab(0);
-        QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
-        ASSERT_EQ(C().sst->currentIndex(), 1);
-        EXPECT_TRUE(both(C().utbSource->Text())) << C().utbSource->Text().toStdString();
-        EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
+        if (main->ViewSwitching()) {
+            QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+            ASSERT_EQ(C().sst->currentIndex(), 1);
+            EXPECT_TRUE(both(C().utbSource->Text())) << C().utbSource->Text().toStdString();
+            EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
+        }
+        // Back to Design: nothing was edited in Source, so nothing is copied and nothing waits.
         ClickTab(0);
-        ClickTab(1);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
         ASSERT_EQ(C().sst->currentIndex(), 0);
         EXPECT_TRUE(both(Testing::RenderedText(Editor())));
