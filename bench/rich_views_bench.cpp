@@ -1,11 +1,12 @@
 // links: tavrel_ui Qt6::Test
-// How long the main window stops when a large rich template is opened through the Open
-// Template box (its list previews the chosen row in the window, then Return opens it), and when
-// the body's Source and then Preview views are shown by a click on their tabs (the real window,
-// the real WebEngine pages). Each figure is the longest the window's thread went without
-// turning its event loop, seen by a 10 ms timer, from the key or click until the view shows the
-// whole body: the page holds the last paragraph, the source box has painted, the preview page
-// has loaded. The argument is the template's size in MiB.
+// How long the main window stops when a large rich template is chosen in the Open Template
+// box's list (a key moves there from a small one; the list previews the chosen row in the
+// window) and opened by Return, and when the body's Source and then Preview views are shown by
+// a click on their tabs (the real window, the real WebEngine pages). Each figure is the longest
+// the window's thread went without turning its event loop, seen by a 10 ms timer, from the key
+// or click until the view shows the whole body (the page holds the last paragraph, the source
+// box has painted, the preview page has loaded) and a second after that. The argument is the
+// template's size in MiB.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bench/rich_views_bench
 //       --benchmark_counters_tabular=true (one line)
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -103,6 +105,16 @@ void RichViews(benchmark::State& state) {
         size += paragraphs.last().size() + 1;
     }
     const QString last = QStringLiteral("Absatz %1:").arg(paragraphs.size());
+    Mailcore::TemplateData small;
+    small.Exists = true;
+    small.Subject = QStringLiteral("Small");
+    small.Content = QStringLiteral("<html><head></head><body><p>Klein</p></body></html>");
+    if (!Mailcore::TemplateWriter(Mailcore::DataFolders::Paths().psTemplatesPath)
+             .Write(QStringLiteral("Small"), small)
+             .Written) {
+        state.SkipWithError("the small template was not written");
+        return;
+    }
     Mailcore::TemplateData data;
     data.Exists = true;
     data.Subject = QStringLiteral("Big");
@@ -130,25 +142,59 @@ void RichViews(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
 
-        // Ctrl+O, Return on the list once the box is up; the box runs its own loop meanwhile.
-        std::optional<LoopGap> gap(std::in_place);
+        // Ctrl+O; once the box is up, Down to the large template and, once the window shows
+        // it, Return. The box runs its own loop meanwhile.
+        std::optional<LoopGap> gap;
         QTimer drive;
-        QObject::connect(&drive, &QTimer::timeout, [&drive] {
+        int step = 0;
+        bool held = false;
+        QElapsedTimer heldFor;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog || dialog->objectName() != QStringLiteral("frmPubTemplates") ||
                 !dialog->isVisible())
                 return;
-            drive.stop();
             QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Return);
+            QWidget* keys = focus && dialog->isAncestorOf(focus) ? focus : dialog;
+            if (step == 0) {
+                QListWidget* list = nullptr;
+                for (QListWidget* each : dialog->findChildren<QListWidget*>())
+                    if (each->isVisible())
+                        list = each;
+                if (!list)
+                    return;
+                step = 1;
+                gap.emplace();
+                QTest::keyClick(list, Qt::Key_Down);
+                return;
+            }
+            if (!held) {
+                if (main.windowTitle() == QStringLiteral("Corvimo - Preview \"Big\""))
+                    editor.View()->page()->runJavaScript(
+                        QStringLiteral("document.body.textContent.indexOf(\"%1\") >= 0").arg(last),
+                        QWebEngineScript::ApplicationWorld, [&held, &heldFor](const QVariant& v) {
+                            if (!held && v.toBool()) {
+                                held = true;
+                                heldFor.start();
+                            }
+                        });
+                return;
+            }
+            if (!heldFor.hasExpired(1000))
+                return;
+            drive.stop();
+            state.counters["choose_ms"] = double(gap->LongestMs());
+            gap.emplace();
+            QTest::keyClick(keys, Qt::Key_Return);
         });
         drive.start(20);
         QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
         drive.stop();
-        if (!c.opt[8]->isChecked() || !PageHolds(*editor.View()->page(), last)) {
+        if (!gap || !c.opt[8]->isChecked() || !PageHolds(*editor.View()->page(), last)) {
             state.SkipWithError("the template did not open in the rich body");
             return;
         }
+        RunUntil([] { return false; }, 1000);
         state.counters["open_ms"] = double(gap->LongestMs());
 
         auto* box = qobject_cast<QPlainTextEdit*>(c.utbSource->EditWidget());
@@ -170,6 +216,7 @@ void RichViews(benchmark::State& state) {
             const int seen = paints.Count();
             RunUntil([&] { return paints.Count() > seen; }, 500); // the next paint, if any
         }
+        RunUntil([] { return false; }, 1000);
         state.counters["source_ms"] = double(gap->LongestMs());
 
         gap.emplace();
@@ -186,6 +233,7 @@ void RichViews(benchmark::State& state) {
             state.SkipWithError("Preview did not show the body");
             return;
         }
+        RunUntil([] { return false; }, 1000);
         state.counters["preview_ms"] = double(gap->LongestMs());
         gap.reset();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "unitext/PreparedText.h"
+
 #include <QChar>
 #include <QFont>
 #include <QObject>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 class QScrollBar;
 class QWidget;
@@ -66,6 +71,10 @@ public:
     virtual void SetModified(bool modified) = 0;
     virtual void ScrollToCaret() = 0;
     virtual void SetPasswordChar(QChar c) = 0;
+    // The style a prepared text is made in, and its taking as text set by code; a
+    // single-line editor takes none.
+    virtual std::optional<PreparedText::Style> PreparedStyle() const { return std::nullopt; }
+    virtual bool TakePrepared(std::unique_ptr<QTextDocument>&) { return false; }
 
     // The limit as set: 0 gives the largest limit; -1 (or any value <= 0) means none.
     void SetLimit(int limit);

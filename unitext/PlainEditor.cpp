@@ -244,6 +244,22 @@ void PlainEditor::SetModified(bool modified) {
     m_Edit->document()->setModified(modified);
 }
 
+std::optional<PreparedText::Style> PlainEditor::PreparedStyle() const {
+    const QTextDocument* document = m_Edit->document();
+    return PreparedText::Style{document->defaultFont(), document->defaultTextOption()};
+}
+
+bool PlainEditor::TakePrepared(std::unique_ptr<QTextDocument>& document) {
+    QTextDocument* old = m_Edit->document();
+    // The box's own first document goes with the change; one taken before goes here.
+    const bool taken = old->parent() == m_Edit;
+    document->setParent(m_Edit);
+    m_Edit->setDocument(document.release());
+    if (taken)
+        delete old;
+    return true;
+}
+
 void PlainEditor::ScrollToCaret() {
     m_Edit->ensureCursorVisible();
 }

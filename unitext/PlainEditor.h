@@ -41,6 +41,8 @@ public:
     void SetModified(bool modified) override;
     void ScrollToCaret() override;
     void SetPasswordChar(QChar) override {}
+    std::optional<PreparedText::Style> PreparedStyle() const override;
+    bool TakePrepared(std::unique_ptr<QTextDocument>& document) override;
 
 private:
     class TextBox;

@@ -641,6 +641,17 @@ void UniText::Text(const QString& value) {
     m_Editor->SetText(value);
 }
 
+std::optional<PreparedText::Style> UniText::PreparedStyle() const {
+    return m_Editor ? m_Editor->PreparedStyle() : std::nullopt;
+}
+
+bool UniText::TakePrepared(std::unique_ptr<QTextDocument>& document) {
+    if (!m_Editor)
+        return false;
+    const QScopedValueRollback silent(m_SilentText, true);
+    return m_Editor->TakePrepared(document);
+}
+
 // ---- methods ----
 
 bool UniText::CanUndo() const {

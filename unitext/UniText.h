@@ -1,6 +1,7 @@
 #pragma once
 
 #include "unitext/FontObject.h"
+#include "unitext/PreparedText.h"
 #include "unitext/PropertyBag.h"
 #include "unitext/UniTextTypes.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace Lumitext {
 
@@ -150,6 +152,12 @@ public:
     void SelText(const QString& value);
     QString Text() const;
     void Text(const QString& value);
+    // A large text for a multi-line box, made into its document on another thread with
+    // PreparedText; nothing for a box without a multi-line editor.
+    std::optional<PreparedText::Style> PreparedStyle() const;
+    // Shows the prepared text as text set by code; false, the document kept, when the box
+    // cannot take it.
+    bool TakePrepared(std::unique_ptr<QTextDocument>& document);
     bool UseEvents() const { return m_UseEvents; }
     void UseEvents(bool value) { m_UseEvents = value; }
 

@@ -32,4 +32,12 @@ std::optional<DefaultSignature::Text> DefaultSignature::Find(const QString& auto
     return std::nullopt;
 }
 
+QString DefaultSignature::BelowTyping(const QString& text) {
+    static const QString Break = QStringLiteral("\r\n");
+    int emptyLines = 0;
+    while (emptyLines < 2 && text.mid(emptyLines * Break.size()).startsWith(Break))
+        ++emptyLines;
+    return Break.repeated(2 - emptyLines) + text;
+}
+
 } // namespace Tavrel

@@ -18,6 +18,10 @@ public:
     // comes from the signature's content file, else from the file its list line links.
     static std::optional<Text> Find(const QString& autoAdd, const QString& name,
                                     const QString& signsPath, const QString& signsFile);
+
+    // The signature's text (CR LF line ends) as a new body starts with it: a line of its own
+    // to type on at the start, and an empty line between that and the signature.
+    static QString BelowTyping(const QString& text);
 };
 
 } // namespace Tavrel

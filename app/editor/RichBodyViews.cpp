@@ -2,7 +2,6 @@
 
 #include "app/editor/HtmlEditor.h"
 
-#include "foundation/TxtFile.h"
 #include "unitext/UniText.h"
 
 #include <utility>
@@ -23,7 +22,8 @@ template <typename F> auto Guarded(const std::shared_ptr<int>& generation, F f) 
 
 } // namespace
 
-RichBodyViews::RichBodyViews(Window window) : m_Window(std::move(window)) {
+RichBodyViews::RichBodyViews(Window window)
+    : m_Window(std::move(window)), m_Fill(m_Window.SourceBox) {
     // A pause in typing, not every key, reads the body again.
     m_Refresh.setSingleShot(true);
     m_Refresh.setInterval(200);
@@ -102,17 +102,20 @@ std::optional<RichBodyViews::Body> RichBodyViews::Last() const {
 
 void RichBodyViews::EditorFromSource() {
     m_Window.Editor.SetDocumentHtml(SourceText());
+    m_EditorBehind = false;
     Changed();
 }
 
 // The source text and the preview follow the editor's document once it answers.
 void RichBodyViews::SourceFromEditor() {
-    m_Window.Editor.ReadDocument(Guarded(m_Generation, [this](const std::optional<QString>& html) {
-        if (!html)
-            return;
-        SetSource(*html);
-        ShowPreview(*html);
-    }));
+    const quint64 at = *m_Changes;
+    m_Window.Editor.ReadDocument(
+        Guarded(m_Generation, [this, at](const std::optional<QString>& html) {
+            if (!html)
+                return;
+            SetSource(*html, at);
+            ShowPreview(*html);
+        }));
 }
 
 // The preview shows the editor's document read back, not the raw source text.
@@ -125,21 +128,25 @@ void RichBodyViews::ShowPreview() {
 
 void RichBodyViews::ShowPreview(const QString& html) {
     const QString file = m_Window.PreviewFile();
-    Fundal::TxtFile().WriteByCharset(file, html, QStringLiteral("utf-8"));
-    m_Window.ShowPreview(file);
+    m_PreviewWriter.Write(file, html, [this, file] { m_Window.ShowPreview(file); });
 }
 
 void RichBodyViews::LoadEditor(const Step& next) {
     Changed();
-    m_Window.Editor.LoadDocument(SourceText(), Guarded(m_Generation, next));
+    m_Window.Editor.LoadDocument(SourceText(), Guarded(m_Generation, [this, next](bool loaded) {
+                                     if (loaded)
+                                         m_EditorBehind = false;
+                                     next(loaded);
+                                 }));
 }
 
-void RichBodyViews::ReadEditor(const std::function<void(const QString& html)>& use,
+void RichBodyViews::ReadEditor(const std::function<void(const QString& html, quint64 readAt)>& use,
                                const Step& next) {
+    const quint64 at = *m_Changes;
     m_Window.Editor.ReadDocument(
-        Guarded(m_Generation, [use, next](const std::optional<QString>& html) {
+        Guarded(m_Generation, [use, next, at](const std::optional<QString>& html) {
             if (html)
-                use(*html);
+                use(*html, at);
             next(html.has_value());
         }));
 }
@@ -160,29 +167,36 @@ void RichBodyViews::Switch(int tab, int previousTab) {
     };
     switch (tab) {
     case Design:
-        if (previousTab == Source)
+        TakeSourceEdits();
+        if (m_EditorBehind)
             LoadEditor(done);
         else
             done(true);
         break;
     case Source:
-        if (previousTab == Design)
-            ReadEditor([this](const QString& html) { SetSource(html); }, done);
+        if (previousTab == Design && !SourceCurrent())
+            ReadEditor([this](const QString& html, quint64 at) { SetSource(html, at); }, done);
         else
             done(true);
         break;
     case Preview:
         // Leaving Preview copies nothing later, as both copies are equal from here on.
-        if (previousTab != Design) {
+        TakeSourceEdits();
+        if (m_EditorBehind) {
             LoadEditor([this, done](bool loaded) {
                 if (!loaded)
                     return done(false);
-                ReadEditor([this](const QString& html) { ShowPreview(html); }, done);
+                ReadEditor([this](const QString& html, quint64) { ShowPreview(html); }, done);
             });
+        } else if (SourceCurrent()) {
+            ShowPreview(m_Source);
+            done(true);
+        } else if (m_Shown == Source) {
+            ReadEditor([this](const QString& html, quint64) { ShowPreview(html); }, done);
         } else {
             ReadEditor(
-                [this](const QString& html) {
-                    SetSource(html);
+                [this](const QString& html, quint64 at) {
+                    SetSource(html, at);
                     ShowPreview(html);
                 },
                 done);
@@ -196,14 +210,20 @@ void RichBodyViews::Switch(int tab, int previousTab) {
 
 void RichBodyViews::Begin(int tab) {
     m_Target = tab;
+    Hold();
+}
+
+void RichBodyViews::Hold() {
+    if (m_Held == Switching())
+        return;
+    m_Held = Switching();
     if (m_Window.Waiting)
-        m_Window.Waiting(true);
+        m_Window.Waiting(m_Held);
 }
 
 void RichBodyViews::Finish(int tab, int from, bool done) {
     m_Target.reset();
-    if (m_Window.Waiting)
-        m_Window.Waiting(false);
+    Hold();
     const std::optional<int> queued = std::exchange(m_Queued, std::nullopt);
     if (!done) {
         // Nothing was copied: the view the user came from is still the one in force.
@@ -220,13 +240,14 @@ void RichBodyViews::Finish(int tab, int from, bool done) {
 }
 
 void RichBodyViews::Settle(int tab) {
-    if (m_Shown == Source && tab != Source)
-        m_Source = m_Window.SourceBox.Text();
-    m_Shown = tab;
-    if (tab == Source && !m_BoxHolds) {
-        m_Window.SourceBox.Text(m_Source);
-        m_BoxHolds = true;
+    if (m_Shown == Source && tab != Source) {
+        TakeSourceEdits();
+        m_Fill.Stop();
+        Hold();
     }
+    m_Shown = tab;
+    if (tab == Source && !m_BoxHolds && !m_Fill.Filling())
+        FillBox();
     if (tab == Design)
         m_SourceLast = false;
     else if (tab == Source)
@@ -241,11 +262,11 @@ void RichBodyViews::Load(const QString& html) {
         ++*m_Generation;
         const int tab = *std::exchange(m_Target, std::nullopt);
         m_Queued.reset();
-        if (m_Window.Waiting)
-            m_Window.Waiting(false);
+        Hold();
         Settle(tab);
     }
     m_Window.Editor.SetDocumentHtml(html);
+    m_EditorBehind = false;
     Changed();
     SetSource(html);
     if (m_Shown == Preview)
@@ -254,23 +275,53 @@ void RichBodyViews::Load(const QString& html) {
 
 QString RichBodyViews::SourceText() const {
     // While Source shows, the user edits the box itself.
-    return m_Shown == Source && m_BoxHolds ? m_Window.SourceBox.Text() : m_Source;
+    return SourceEdited() ? m_Window.SourceBox.Text() : m_Source;
 }
 
-// Laying out a large text takes seconds, so the box takes it only when it shows.
-void RichBodyViews::SetSource(const QString& html) {
+bool RichBodyViews::SourceEdited() const {
+    return m_Shown == Source && m_BoxHolds && m_Window.SourceBox.Modified();
+}
+
+void RichBodyViews::TakeSourceEdits() {
+    if (!SourceEdited())
+        return;
+    m_Source = m_Window.SourceBox.Text();
+    m_SourceReadAt.reset();
+    m_EditorBehind = true;
+    m_Window.SourceBox.Modified(false);
+}
+
+bool RichBodyViews::SourceCurrent() const {
+    return m_SourceReadAt == *m_Changes;
+}
+
+void RichBodyViews::SetSource(const QString& html, std::optional<quint64> readAt) {
     m_Source = html;
+    m_SourceReadAt = readAt;
     if (m_Shown == Source) {
-        m_Window.SourceBox.Text(html);
-        m_BoxHolds = true;
+        FillBox();
     } else if (m_BoxHolds) {
         m_Window.SourceBox.Text(QString());
         m_BoxHolds = false;
     }
 }
 
+// Laying out a large text takes seconds, so the box takes it only when it shows, made into
+// its document on another thread; meanwhile it shows nothing and the views take no input.
+void RichBodyViews::FillBox() {
+    if (m_BoxHolds)
+        m_Window.SourceBox.Text(QString());
+    m_BoxHolds = false;
+    m_Fill.Start(m_Source, [this] {
+        m_BoxHolds = true;
+        Hold();
+    });
+    Hold();
+}
+
 void RichBodyViews::EditorUpToDate() {
-    if (m_Shown == Source)
+    TakeSourceEdits();
+    if (m_EditorBehind)
         EditorFromSource();
 }
 

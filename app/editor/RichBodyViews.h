@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/editor/PreviewWriter.h"
+#include "app/editor/SourceFill.h"
+
 #include <QString>
 #include <QTimer>
 
@@ -17,8 +20,10 @@ class HtmlEditor;
 
 // The three views of a rich body: Design (the editor), Source (the HTML as text) and Preview
 // (a page shown from a file). The document is held twice, in the editor and as the source
-// text; a switch copies it from the view that was shown before. The source box takes the
-// source text only while Source shows, as laying out megabytes of text stops the window. A copy
+// text; a switch copies it from the view that was shown before, when the user changed it
+// there. The source box takes the source text only while Source shows, made into its document
+// on another thread, and the preview file is written on another: megabytes of text handled on
+// the window's thread stop it. A copy
 // from or into the editor waits for the editor's answer without blocking: meanwhile the views take
 // no input and a further switch waits its turn; a copy that fails or times out takes nothing, the
 // view shown before comes back and the user is told. Whatever reads or replaces the document goes
@@ -51,8 +56,8 @@ public:
 
     // The tab control's switch from previousTab to tab; it completes when the editor answers.
     void Switch(int tab, int previousTab);
-    // Whether a switch waits for the editor.
-    bool Switching() const { return m_Target.has_value(); }
+    // Whether a switch waits for the editor or for the source box to take the text.
+    bool Switching() const { return m_Target.has_value() || m_Fill.Filling(); }
 
     // The document as the user sees it (the source text while Source was the view shown last
     // of the two that edit, else the editor's document) and the text a reader sees of it.
@@ -90,12 +95,24 @@ private:
     void SourceFromEditor();
     void ShowPreview();
     void ShowPreview(const QString& html);
-    void SetSource(const QString& html);
+    // readAt: the count of the editor's changes when html was read from it; nothing for html
+    // that was not.
+    void SetSource(const QString& html, std::optional<quint64> readAt = std::nullopt);
+    void FillBox();
+    // Whether the source box holds edits of the user's not copied yet.
+    bool SourceEdited() const;
+    // Copies them into the source text; the editor is behind it then.
+    void TakeSourceEdits();
+    // Whether the source text is the editor's document as read back, unchanged since.
+    bool SourceCurrent() const;
+    // The views take no input while a switch or a fill waits.
+    void Hold();
     void Changed();
     void Refresh();
     // The asynchronous copies; each calls next with whether it copied.
     void LoadEditor(const Step& next);
-    void ReadEditor(const std::function<void(const QString& html)>& use, const Step& next);
+    void ReadEditor(const std::function<void(const QString& html, quint64 readAt)>& use,
+                    const Step& next);
     void Begin(int tab);
     void Finish(int tab, int from, bool done);
     // The view in force from here on; copies nothing.
@@ -105,6 +122,9 @@ private:
     int m_Shown = Design;
     bool m_SourceLast = false;
     QString m_Source;
+    std::optional<quint64> m_SourceReadAt;
+    // Whether the source text holds edits the editor has not taken yet.
+    bool m_EditorBehind = false;
     // Whether the source box holds the source text (or the user's edits of it).
     bool m_BoxHolds = false;
     std::optional<int> m_Target;
@@ -120,6 +140,9 @@ private:
     std::optional<quint64> m_LastAt;
     QTimer m_Refresh;
     bool m_Refreshing = false;
+    SourceFill m_Fill;
+    bool m_Held = false;
+    PreviewWriter m_PreviewWriter;
 };
 
 } // namespace Tavrel

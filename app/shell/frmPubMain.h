@@ -374,6 +374,8 @@ private:
     // Changes counted, so a command knows whether the message changed after it was given.
     quint64 changes_ = 0;
     quint64 messageNumber_ = 0;
+    // The default signature as the plain body was given it, until a switch to rich takes it.
+    QString signatureShown_;
     CommandQueue* commands_;
     bool mblnReady = false;
     bool inResize_ = false;
@@ -389,6 +391,7 @@ private:
     void EnableRichMenus(bool Enabled);
     void ApplyDefaultFont();
     void SwitchToRich();
+    void ShowSignature(const QString& text);
     void SwitchToPlain();
     void FontList_Click(int Index);
     void EncodingBox_Click();

@@ -6,6 +6,7 @@
 #include "app/editor/BackgroundSound.h"
 #include "app/editor/ColourPalette.h"
 #include "app/editor/DefaultFont.h"
+#include "app/editor/DefaultSignature.h"
 #include "app/editor/FormatButtons.h"
 #include "app/editor/HtmlCommand.h"
 #include "app/editor/InputHold.h"
@@ -166,7 +167,10 @@ void frmPubMain::SwitchToRich() {
     c.utbContent->hide();
     EnableRichMenus(true);
     menus_->Item(QStringLiteral("menor"))->setChecked(true);
-    const QString text = c.utbContent->Text();
+    QString text = c.utbContent->Text();
+    // The default signature alone: typing starts on a line of its own above it.
+    if (!text.isEmpty() && text == std::exchange(signatureShown_, QString()))
+        text = DefaultSignature::BelowTyping(text);
     // A fresh document: nothing of an earlier rich body (tables, lists, background) stays, and
     // an empty body gets nothing the user did not type.
     richChanges_->AsProgram([&] {
@@ -175,7 +179,7 @@ void frmPubMain::SwitchToRich() {
             editor_->InsertHtml(PlainTextHtml::FromText(text));
     });
     ApplyDefaultFont();
-    // Typing starts above the text taken over, a signature's too, as in the plain body.
+    // Typing starts above the text taken over, as in the plain body.
     editor_->CaretToStart();
     Layout();
     editor_->Focus();

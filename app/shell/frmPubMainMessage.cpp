@@ -363,10 +363,10 @@ void frmPubMain::AddDefaultSignature(bool startUp) {
     // The plain body and a plain start take the text a reader sees of an HTML signature.
     if (startUp || c.opt[9]->isChecked()) {
         if (!signature->Html)
-            return c.utbContent->Text(signature->Body);
+            return ShowSignature(signature->Body);
         editor_->ReadText(signature->Body, [this](const std::optional<QString>& text) {
             if (text)
-                controls_->utbContent->Text(*text);
+                ShowSignature(*text);
         });
     } else if (signature->Html) {
         editor_->SetDocumentHtml(signature->Body);
@@ -374,6 +374,11 @@ void frmPubMain::AddDefaultSignature(bool startUp) {
         editor_->Focus();
         editor_->InsertText(signature->Body);
     }
+}
+
+void frmPubMain::ShowSignature(const QString& text) {
+    controls_->utbContent->Text(text);
+    signatureShown_ = controls_->utbContent->Text();
 }
 
 void frmPubMain::menfn_Click() {
@@ -460,6 +465,7 @@ bool frmPubMain::LoadTemplate(const QString& name) {
         box->clear();
     c.utbSubject->Text({});
     c.utbContent->Text({});
+    signatureShown_.clear();
     views_->Load({});
     const Mailcore::TemplateReader reader(Mailcore::DataFolders::Paths().psTemplatesPath);
     QString unreadable;

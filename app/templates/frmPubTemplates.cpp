@@ -34,6 +34,8 @@ constexpr int ListWidth = 4000;
 constexpr int ListHeight = 5000;
 constexpr int ButtonWidth = 900;
 constexpr int ButtonHeight = 360;
+// How long the selection rests on a row before the main window shows it.
+constexpr int RestMs = 250;
 
 QListWidget* List(QWidget* parent, int index, QAbstractItemView::SelectionMode mode) {
     auto* list = Fundal::ControlName::Named(new QListWidget(parent), "lst", index);
@@ -51,7 +53,8 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
     : FlatDialog(parent ? parent : main.Window(), QStringLiteral("frmPubTemplates"),
                  QStringLiteral("Open Template")),
       main_(main), store_(templatesPath, listFile, queueFile), memory_(main),
-      manage_(main.MacrosTag() == u"M"), lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
+      rest_(new QTimer(this)), manage_(main.MacrosTag() == u"M"),
+      lst0_(List(this, 0, QAbstractItemView::SingleSelection)),
       lst1_(List(this, 1, QAbstractItemView::ExtendedSelection)),
       sbtOK_(AddButton(QStringLiteral("sbtOK"), QStringLiteral("OK"), {})),
       sbtDel_(AddButton(QStringLiteral("sbtDel"), QStringLiteral("Delete"), {})),
@@ -71,12 +74,13 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
     connect(sbtRename_, &QPushButton::clicked, this, &frmPubTemplates::sbtRename_Click);
     connect(sbtClose_, &QPushButton::clicked, this, &frmPubTemplates::reject);
     connect(sbtHelp_, &QPushButton::clicked, this, &frmPubTemplates::sbtHelp_Click);
-    // The shown list previews its current row however it moves: click, keys or code.
-    QListWidget* shown = manage_ ? lst1_ : lst0_;
-    connect(shown, &QListWidget::currentRowChanged, this, [this, shown](int row) {
-        if (row >= 0 && HasTemplates())
-            memory_.Preview(shown->item(row)->text());
-    });
+    // The shown list previews its current row however it moves (click, keys or code) once
+    // it rests there.
+    rest_->setSingleShot(true);
+    rest_->setInterval(RestMs);
+    connect(rest_, &QTimer::timeout, this, &frmPubTemplates::PreviewCurrent);
+    connect(manage_ ? lst1_ : lst0_, &QListWidget::currentRowChanged, rest_,
+            qOverload<>(&QTimer::start));
     connect(lst0_, &QListWidget::itemDoubleClicked, this, &frmPubTemplates::sbtOK_Click);
 
     Fill(store_.Stored());
@@ -125,7 +129,14 @@ bool frmPubTemplates::HasTemplates() const {
     return lst1_->isEnabled() && lst1_->count() > 0;
 }
 
+void frmPubTemplates::PreviewCurrent() {
+    const QListWidgetItem* current = (manage_ ? lst1_ : lst0_)->currentItem();
+    if (current && HasTemplates())
+        memory_.Preview(current->text());
+}
+
 void frmPubTemplates::PreviewRow(int row) {
+    rest_->stop();
     if (!HasTemplates())
         return;
     row = std::clamp(row, 0, lst1_->count() - 1);
@@ -139,11 +150,13 @@ void frmPubTemplates::PreviewRow(int row) {
 void frmPubTemplates::sbtOK_Click() {
     if (!HasTemplates() || !lst0_->currentItem())
         return;
+    rest_->stop(); // the main window loads the chosen row itself
     main_.SetTempName(lst0_->currentItem()->text());
     accept();
 }
 
 void frmPubTemplates::reject() {
+    rest_->stop();
     memory_.Restore();
     FlatDialog::reject();
 }
@@ -154,6 +167,11 @@ void frmPubTemplates::sbtDel_Click() {
     const QList<QListWidgetItem*> selected = lst1_->selectedItems();
     if (selected.isEmpty())
         return Inform(QStringLiteral("SELE_TEMP"));
+    // A row the keys just reached shows before the question, as the user sees it chosen.
+    if (rest_->isActive()) {
+        rest_->stop();
+        PreviewCurrent();
+    }
     if (MessageBoxSeam::Show(MessageBoxSeam::Style::YesNoCancel, AppTitle,
                              TipOf("DEL_TEMP_PROMPT")) != MessageBoxSeam::Answer::Yes)
         return;
@@ -187,6 +205,10 @@ void frmPubTemplates::sbtRename_Click() {
     QListWidgetItem* current = lst1_->currentItem();
     if (!current || lst1_->selectedItems().isEmpty())
         return Inform(QStringLiteral("SELE_TEMP_R"));
+    if (rest_->isActive()) {
+        rest_->stop();
+        PreviewCurrent();
+    }
     const QString oldName = current->text();
     const QString newName = Mailcore::TemplateStore::CleanName(Platform::InputBoxSeam::Ask(
         TipOf("INPUT_NEW_NAME") + u" '" + oldName + u"':", AppTitle, oldName));

@@ -5,6 +5,8 @@
 #include "app/templates/PreviewMemory.h"
 #include "mailcore/services/TemplateStore.h"
 
+#include <QTimer>
+
 class QListWidget;
 class QPushButton;
 
@@ -48,11 +50,16 @@ private:
     bool HasTemplates() const;
     // Makes the row current in both lists and previews it; a row past the end is the last.
     void PreviewRow(int row);
+    // The shown list's current row, once the selection has rested.
+    void PreviewCurrent();
     void Arrange();
 
     MainWindowServices& main_;
     Mailcore::TemplateStore store_;
     PreviewMemory memory_;
+    // A row passed over by keys is not loaded into the main window: only the row the
+    // selection rests on, as a large body takes the window a while.
+    QTimer* rest_;
     bool manage_;
     QListWidget* lst0_;
     QListWidget* lst1_;

@@ -660,6 +660,8 @@ TEST_F(EditorWindowTest, ATemplateOpenedWhileSourceShowsFillsBothViews) {
 
     OpenFirstTemplate();
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvimo - Edit \"Weekly\""));
+    // The box takes the text once it is made into the box's document on another thread.
+    EXPECT_TRUE(Reaches([this] { return !main->ViewSwitching(); }));
     EXPECT_EQ(C().utbSource->Text(), weekly);
     ShowTab(0);
     EXPECT_TRUE(Testing::RenderedText(Editor()).contains(QStringLiteral("Weekly report")));
@@ -886,15 +888,18 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
         SCOPED_TRACE(round);
         // Source, and at once back to Design and typing: what comes while the switch waits
         // for the page is not replayed into it.
+        // A switch that copies nothing is done at once, and the click on Design then counts.
         ClickTab(1);
         ClickTab(0);
-        QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
-        ASSERT_EQ(C().sst->currentIndex(), 1);
-        EXPECT_TRUE(both(C().utbSource->Text())) << C().utbSource->Text().toStdString();
-        EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
+        if (main->ViewSwitching()) {
+            QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+            ASSERT_EQ(C().sst->currentIndex(), 1);
+            EXPECT_TRUE(both(C().utbSource->Text())) << C().utbSource->Text().toStdString();
+            EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
+        }
+        // Back to Design: nothing was edited in Source, so nothing is copied and nothing waits.
         ClickTab(0);
-        ClickTab(1);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
         ASSERT_EQ(C().sst->currentIndex(), 0);
         EXPECT_TRUE(both(Testing::RenderedText(Editor())));
@@ -1146,24 +1151,18 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
 }
 
-// A new message with the default signature, switched to rich: what is typed first stands where
-// it stands in the plain body, on the signature's first line or on the empty line above it.
+// A new message with the default signature, switched to rich: what is typed first stands on a
+// line of its own at the start, with an empty line between it and the signature.
 TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
     const struct {
         const char* Name;
         QByteArray Signature;
-        bool ByNew;  // File > New before the switch, else the message of the start
-        bool Return; // after "Anfang"
-        QString Rendered;
+        bool ByNew; // File > New before the switch, else the message of the start
     } cases[] = {
-        {"signature's first line", "-- \r\nSig", false, true,
-         QStringLiteral("Anfang\r\n-- \r\nSig")},
-        {"empty line above, at start", "\r\nMit Grüßen", false, false,
-         QStringLiteral("Anfang\r\nMit Grüßen")},
-        {"empty line above, after New", "\r\nMit Grüßen", true, false,
-         QStringLiteral("Anfang\r\nMit Grüßen")},
-        {"two empty lines above", "\r\n\r\n-- \r\nSig", true, false,
-         QStringLiteral("Anfang\r\n\r\n-- \r\nSig")},
+        {"signature on the first line", "Mit Grüßen\r\nAnna", false},
+        {"empty line above, at start", "\r\nMit Grüßen\r\nAnna", false},
+        {"empty line above, after New", "\r\nMit Grüßen\r\nAnna", true},
+        {"two empty lines above", "\r\n\r\nMit Grüßen\r\nAnna", true},
     };
     Option(QStringLiteral("Signature"), QStringLiteral("Default"), QStringLiteral("Short"));
     Option(QStringLiteral("Signature"), QStringLiteral("AutoAdd"), QStringLiteral("True"));
@@ -1188,9 +1187,8 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
         QWidget* typing = QApplication::focusWidget();
         ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
         QTest::keyClicks(typing, QStringLiteral("Anfang"));
-        if (c.Return)
-            QTest::keyClick(typing, Qt::Key_Return);
-        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == c.Rendered; }))
+        const QString rendered = QStringLiteral("Anfang\r\n\r\nMit Grüßen\r\nAnna");
+        EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == rendered; }))
             << Testing::RenderedText(Editor()).toStdString() << "\n"
             << Testing::DocumentHtml(Editor()).toStdString();
         main.reset();

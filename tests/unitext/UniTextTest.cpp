@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -335,4 +338,40 @@ TEST(UniTextProperties, ModifiedAndUndoFollowTheEditor) {
         EXPECT_TRUE(form.box->Modified()) << multiLine;
         EXPECT_EQ(form.box->Text(), "+start");
     }
+}
+
+// A text made into its document on another thread shows as text set by code: no edit, the
+// box's font, and what the user types afterwards is an edit of its own that undoes alone.
+TEST(UniTextText, APreparedTextShowsAsTextSetByCode) {
+    BoxForm form(true);
+    form.box->FontSize(14);
+    for (int round = 0; round < 2; ++round) { // the second replaces a prepared one
+        SCOPED_TRACE(round);
+        const QString text = QStringLiteral("<p>one</p>\r\n<p>two %1</p>").arg(round);
+        const auto style = form.box->PreparedStyle();
+        ASSERT_TRUE(style.has_value());
+        std::unique_ptr<QTextDocument> document;
+        QThread* maker = QThread::create(
+            [&] { document = Lumitext::PreparedText::Make(text, *style, form.box->thread()); });
+        maker->start();
+        ASSERT_TRUE(maker->wait(60000));
+        delete maker;
+        QSignalSpy changed(form.box, &UniText::Change);
+        ASSERT_TRUE(form.box->TakePrepared(document));
+        EXPECT_EQ(form.box->Text(), text);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_FALSE(form.box->Modified());
+        auto* edit = qobject_cast<QPlainTextEdit*>(form.box->EditWidget());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->document()->defaultFont().pointSize(), 14);
+        form.box->SetSel(0, 0);
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        EXPECT_EQ(form.box->Text(), u'x' + text);
+        EXPECT_TRUE(form.box->Modified());
+        EXPECT_EQ(changed.count(), 1);
+        form.box->Undo();
+        EXPECT_EQ(form.box->Text(), text);
+    }
+    BoxForm single(false);
+    EXPECT_FALSE(single.box->PreparedStyle().has_value());
 }

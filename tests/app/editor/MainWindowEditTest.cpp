@@ -304,6 +304,7 @@ TEST_F(MainWindowEditTest, MacroGoesToTheSignatureBoxSubjectOrBody) {
     // The rich body in its Source view: the source text, which the next view switch reads.
     Rich(true);
     c().sst->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }));
     Focus(c().txt[0]);
     c().utbSource->Text(QStringLiteral("<p></p>"));
     c().utbSource->SetSel(3, 3);

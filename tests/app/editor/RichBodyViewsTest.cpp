@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,21 @@ struct ViewsForm {
                 [this] {
                     ++failures;
                 }};
+    }
+
+    // The source box and the preview file are filled on other threads: until they are, with
+    // the window's loop running.
+    void Settle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return !views.Switching() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        }));
+        QCoreApplication::processEvents();
+    }
+
+    // The user's edit of the source box.
+    void EditSource(const QString& text) {
+        source.SetSel(0, source.Length());
+        source.SelText(text);
     }
 
     // The user's click on a tab.
@@ -83,9 +100,11 @@ TEST(RichBodyViews, EachSwitchCopiesFromTheViewShownBefore) {
     ViewsForm form;
     form.editor.document = "<p>design</p>";
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
+    form.Settle();
     EXPECT_EQ(form.source.Text(), "<p>design</p>");
-    form.source.Text("<P>Edited</P>");
+    form.EditSource("<P>Edited</P>");
     form.views.Switch(RichBodyViews::Design, RichBodyViews::Source);
+    form.Settle();
     EXPECT_EQ(form.editor.document, "<p>edited</p>");
     EXPECT_EQ(form.designShown, QList<bool>({false, true}));
     EXPECT_EQ(form.popupsHidden, 2);
@@ -94,21 +113,26 @@ TEST(RichBodyViews, EachSwitchCopiesFromTheViewShownBefore) {
 TEST(RichBodyViews, PreviewShowsTheEditorsDocumentAndLeavingItCopiesNothing) {
     ViewsForm form;
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
-    form.source.Text("<P>From Source</P>");
+    form.Settle();
+    form.EditSource("<P>From Source</P>");
     form.views.Switch(RichBodyViews::Preview, RichBodyViews::Source);
+    form.Settle();
     EXPECT_EQ(form.PreviewText(), "<p>from source</p>") << "the editor's re-read document";
     EXPECT_EQ(form.previews, QStringList({form.dir.filePath("temp.htm")}));
     const int loads = form.editor.loads;
-    form.source.Text("<p>not copied</p>");
+    form.EditSource("<p>not copied</p>");
     form.views.Switch(RichBodyViews::Design, RichBodyViews::Preview);
+    form.Settle();
     EXPECT_EQ(form.editor.loads, loads);
     EXPECT_EQ(form.editor.document, "<p>from source</p>");
     form.editor.document = "<p>typed in design</p>";
     form.views.Switch(RichBodyViews::Preview, RichBodyViews::Design);
+    form.Settle();
     EXPECT_EQ(form.views.SourceText(), "<p>typed in design</p>");
     EXPECT_EQ(form.PreviewText(), "<p>typed in design</p>") << "every switch rewrites the file";
     EXPECT_EQ(form.previews.size(), 2);
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Preview);
+    form.Settle();
     EXPECT_EQ(form.source.Text(), "<p>typed in design</p>");
     EXPECT_EQ(form.designShown, QList<bool>({false, false, true, false, false}));
 }
@@ -118,6 +142,7 @@ TEST(RichBodyViews, FillingTheSourceBoxIsNoEdit) {
     QSignalSpy changed(&form.source, &Lumitext::UniText::Change);
     form.editor.document = "<p>x</p>";
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
+    form.Settle();
     EXPECT_EQ(changed.count(), 0);
 }
 
@@ -126,26 +151,34 @@ TEST(RichBodyViews, TheDocumentIsTheCopyOfTheViewEditedLast) {
     form.editor.document = "<p>design</p>";
     EXPECT_EQ(form.Document(), "<p>design</p>");
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
-    form.source.Text("<P>Source</P>");
+    form.Settle();
+    form.EditSource("<P>Source</P>");
     EXPECT_EQ(form.Document(), "<P>Source</P>") << "the source text, not the editor's";
     EXPECT_EQ(form.Text(), "Source");
     form.views.Switch(RichBodyViews::Preview, RichBodyViews::Source);
+    form.Settle();
     EXPECT_EQ(form.Document(), "<P>Source</P>") << "Preview shows what Source holds";
     form.views.Switch(RichBodyViews::Design, RichBodyViews::Preview);
+    form.Settle();
     EXPECT_EQ(form.Document(), "<p>source</p>") << "Design edits the editor's copy";
 
     // A load fills both copies, whichever view shows; a shown preview shows it too.
     form.views.Switch(RichBodyViews::Source, RichBodyViews::Design);
+    form.Settle();
     form.views.Load("<P>Loaded</P>");
+    form.Settle();
     EXPECT_EQ(form.source.Text(), "<P>Loaded</P>");
     EXPECT_EQ(form.editor.document, "<p>loaded</p>");
     form.views.Switch(RichBodyViews::Preview, RichBodyViews::Source);
+    form.Settle();
     form.views.Load("<p>next</p>");
+    form.Settle();
     EXPECT_EQ(form.PreviewText(), "<p>next</p>");
 
     // An editor command while Preview shows carries over to the source and the page.
     form.editor.document = "<p>next {Name}</p>";
     form.views.EditorEdited();
+    form.Settle();
     EXPECT_EQ(form.Document(), "<p>next {Name}</p>");
     EXPECT_EQ(form.views.SourceText(), "<p>next {Name}</p>");
     EXPECT_EQ(form.PreviewText(), "<p>next {Name}</p>");
@@ -155,18 +188,23 @@ TEST(RichBodyViews, TheDocumentIsTheCopyOfTheViewEditedLast) {
 TEST(RichBodyViews, TheSourceBoxHoldsTheTextOnlyWhileSourceShows) {
     ViewsForm form;
     form.views.Load("<P>Loaded</P>");
+    form.Settle();
     EXPECT_EQ(form.source.Text(), "");
     EXPECT_EQ(form.views.SourceText(), "<P>Loaded</P>");
     form.Show(RichBodyViews::Source);
+    form.Settle();
     EXPECT_EQ(form.source.Text(), "<p>loaded</p>");
-    form.source.Text("<p>edited</p>");
+    form.EditSource("<p>edited</p>");
     EXPECT_EQ(form.views.SourceText(), "<p>edited</p>");
     form.Show(RichBodyViews::Preview);
+    form.Settle();
     EXPECT_EQ(form.views.SourceText(), "<p>edited</p>") << "the edit outlives the box";
     EXPECT_EQ(form.Document(), "<p>edited</p>");
     form.views.Load("<p>other</p>");
+    form.Settle();
     EXPECT_EQ(form.source.Text(), "") << "no stale text left behind";
     form.Show(RichBodyViews::Source);
+    form.Settle();
     EXPECT_EQ(form.source.Text(), "<p>other</p>");
 }
 
@@ -182,11 +220,11 @@ TEST(RichBodyViews, ASwitchCompletesWhenTheEditorAnswersAndTheLatestRequestFollo
     form.Show(RichBodyViews::Design);
     EXPECT_EQ(form.editor.pendingAnswers.size(), 1) << "no second read while one waits";
     form.editor.Answer(true);
-    EXPECT_EQ(form.source.Text(), "<p>design</p>");
+    // Back to Design, the latest request: nothing was edited in Source, so nothing is copied.
+    EXPECT_TRUE(form.editor.pendingAnswers.empty());
+    form.Settle();
     EXPECT_EQ(form.Document(), "<p>design</p>");
-    // Back to Design, the latest request: the source text loads into the editor.
-    ASSERT_EQ(form.editor.pendingAnswers.size(), 1);
-    form.editor.Answer(true);
+    EXPECT_EQ(form.source.Text(), "");
     EXPECT_FALSE(form.views.Switching());
     EXPECT_EQ(form.waiting, QList<bool>({true, false, true, false}));
     EXPECT_EQ(form.designShown, QList<bool>({false, true}));
@@ -207,12 +245,14 @@ TEST(RichBodyViews, NoAnswerCopiesNothingAndTheViewShownBeforeComesBack) {
         form.editor.document = "<p>in the editor</p>";
         if (c.from == RichBodyViews::Source) {
             form.Show(RichBodyViews::Source);
-            form.source.Text("<p>edited in source</p>");
+            form.Settle();
+            form.EditSource("<p>edited in source</p>");
         }
         const QString document = form.Document().value();
         form.editor.deferAnswers = true;
         form.Show(c.to);
         form.editor.Answer(false);
+        form.Settle();
         EXPECT_FALSE(form.views.Switching());
         EXPECT_EQ(form.failures, 1);
         EXPECT_EQ(form.shownTab, c.from);
@@ -222,6 +262,7 @@ TEST(RichBodyViews, NoAnswerCopiesNothingAndTheViewShownBeforeComesBack) {
         // The view works again: the next switch copies as usual.
         form.editor.deferAnswers = false;
         form.Show(c.to);
+        form.Settle();
         EXPECT_EQ(form.shownTab, c.to);
         EXPECT_EQ(form.failures, 1);
     }
@@ -233,8 +274,10 @@ TEST(RichBodyViews, ALoadOvertakesASwitchThatWaits) {
     form.editor.document = "<p>old</p>";
     form.Show(RichBodyViews::Source);
     form.views.Load("<p>opened</p>");
+    form.Settle();
     EXPECT_FALSE(form.views.Switching());
     form.editor.Answer(true); // the late answer of the old document
+    form.Settle();
     EXPECT_EQ(form.source.Text(), "<p>opened</p>");
     EXPECT_EQ(form.Document(), "<p>opened</p>");
 }

@@ -205,9 +205,12 @@ TEST_F(RichBodyTest, SourceEditsReachThePlainBodyAndRichShowsDesignAgain) {
     Tavrel::MainControls& c = Controls();
     RichWith(QStringLiteral("<p>design</p>"));
     c.sst->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }));
     EXPECT_FALSE(c.fra[3]->isVisible());
     EXPECT_FALSE(main->Menus().Item("menih")->isEnabled());
-    c.utbSource->Text(QStringLiteral("<p>edited in source</p>"));
+    // The user's edit: all selected and typed over.
+    c.utbSource->SetSel(0, c.utbSource->Length());
+    c.utbSource->SelText(QStringLiteral("<p>edited in source</p>"));
     c.opt[9]->setChecked(true);
     EXPECT_EQ(c.utbContent->Text(), "edited in source");
     c.opt[8]->setChecked(true);
@@ -220,9 +223,15 @@ TEST_F(RichBodyTest, SourceEditsReachThePlainBodyAndRichShowsDesignAgain) {
 TEST_F(RichBodyTest, PreviewWritesTheEditorsDocumentToTheDataFolder) {
     RichWith(QStringLiteral("<p>shown</p>"));
     Controls().sst->setCurrentIndex(2);
-    QFile preview(Mailcore::DataFolders::Paths().DataPath + "/temp.htm");
-    ASSERT_TRUE(preview.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(preview.readAll()).remove(QChar(0xFEFF)), "<p>shown</p>");
+    // Written on another thread.
+    const auto written = [] {
+        QFile preview(Mailcore::DataFolders::Paths().DataPath + "/temp.htm");
+        return preview.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(preview.readAll()).remove(QChar(0xFEFF))
+                   : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written() == "<p>shown</p>"; }))
+        << written().toStdString();
     EXPECT_FALSE(Controls().fra[3]->isVisible());
 }
 

@@ -109,6 +109,8 @@ TEST_F(frmPubTemplatesTest, OpenModePreviewsAndHandsOverTheCurrentRow) {
     for (int row : {2, 1}) {
         dialog->lst(0)->setCurrentRow(row);
         Q_EMIT dialog->lst(0)->itemClicked(dialog->lst(0)->item(row));
+        const QString name = dialog->lst(0)->item(row)->text();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main.loaded.last() == name; }));
     }
     QTest::keyClick(dialog->lst(0), Qt::Key_Return);
     EXPECT_EQ(main.tempName, "Beta");
@@ -371,8 +373,8 @@ TEST_F(frmPubTemplatesTest, ScreenshotsOfBothModes) {
 
 namespace {
 
-// Whatever moves the current row, the main window previews that row, and Enter and Delete act
-// on the row it shows.
+// Whatever moves the current row, the main window previews the row it rests on (a row the keys
+// pass over is not loaded), and Enter and Delete act on the row it shows.
 TEST_F(frmPubTemplatesTest, TheMainWindowPreviewsTheRowTheKeysMoveTo) {
     for (const bool manage : {false, true}) {
         SCOPED_TRACE(manage);
@@ -384,19 +386,21 @@ TEST_F(frmPubTemplatesTest, TheMainWindowPreviewsTheRowTheKeysMoveTo) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Down);
-        EXPECT_EQ(main.loaded, (QStringList{"Alpha", "Beta", "Gamma"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main.loaded.last() == "Gamma"; }));
+        EXPECT_EQ(main.loaded, (QStringList{"Alpha", "Gamma"}));
         EXPECT_EQ(main.title, "Corvimo - Preview \"Gamma\"");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(1)).center());
-        EXPECT_EQ(main.loaded.last(), "Beta");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main.loaded.last() == "Beta"; }));
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, manage ? Qt::Key_Delete : Qt::Key_Return);
         if (manage) {
             EXPECT_EQ(Rows(list), (QStringList{"Alpha", "Beta"}));
-            EXPECT_EQ(main.loaded,
-                      (QStringList{"Alpha", "Beta", "Gamma", "Beta", "Gamma", "Beta"}));
+            EXPECT_EQ(main.loaded, (QStringList{"Alpha", "Gamma", "Beta", "Gamma", "Beta"}));
         } else {
             EXPECT_EQ(main.tempName, "Gamma");
+            EXPECT_EQ(main.loaded, (QStringList{"Alpha", "Gamma", "Beta"}))
+                << "Enter loads the row itself";
         }
     }
 }
