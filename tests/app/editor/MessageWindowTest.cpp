@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -149,8 +150,14 @@ TEST_F(MessageWindowTest, AComposedMessageIsSavedAsTheFixtureFilesAndReopensAlik
     EXPECT_EQ(prompter.Take(), QStringList({QStringLiteral("Input: INPUT_NAME [Grüße – 中文]")}));
     EXPECT_EQ(main->windowTitle(), "Corvimo - Edit \"Test A\"");
     EXPECT_FALSE(main->pblnChanged());
-    for (const QString& file : {"templates.dll", "head_Test A.dll", "content_Test A.dll"})
+    for (const QString& file : {"templates.dll", "content_Test A.dll"})
         EXPECT_EQ(Read(Templates() + u'/' + file), Fixture(file)) << qPrintable(file);
+    // The head is the fixture's plus the template's new identity.
+    QString head = QString::fromUtf8(Read(Templates() + u"/head_Test A.dll"));
+    const QRegularExpression id(QStringLiteral("^Id=[0-9a-f-]{36}\\r\\n"),
+                                QRegularExpression::MultilineOption);
+    EXPECT_EQ(head.count(id), 1) << qPrintable(head);
+    EXPECT_EQ(head.remove(id).toUtf8(), Fixture("head_Test A.dll"));
     EXPECT_EQ(Read(Mailcore::DataFolders::Paths().psPromptsFile), Fixture("prompts.dll"));
 
     const Mailcore::TemplateData saved = Mailcore::TemplateReader(Templates()).Read("Test A");
