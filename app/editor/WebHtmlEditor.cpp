@@ -144,8 +144,8 @@ QString WebHtmlEditor::HtmlColor(quint32 colorReference) {
 bool WebHtmlEditor::Busy() const {
     constexpr qint64 kBusyMs = 500;
     const qint64 now = m_Clock.elapsed();
-    return (m_Loading && now - m_LoadStarted > kBusyMs) ||
-           (m_ReadingClipboard && now - m_ReadStarted > kBusyMs) ||
+    return (Loading() && now - m_LoadStarted > kBusyMs) ||
+           (m_Order.ReadingClipboard() && now - m_ReadStarted > kBusyMs) ||
            (!m_Waiting.empty() && now - m_Waiting.begin()->second.Since > kBusyMs);
 }
 
@@ -162,9 +162,8 @@ void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
 void WebHtmlEditor::BeginLoad(DocumentLoad done) {
     // Input to the view's input child comes before it is known here: watch the whole program
     // while the document loads.
-    if (!m_Loading)
+    if (m_Order.Load())
         QCoreApplication::instance()->installEventFilter(this);
-    m_Loading = true;
     m_LoadStarted = m_Clock.elapsed();
     // The new document counts its keys afresh: those still held are all it will have been given.
     m_KeysSeen = 0;
@@ -174,14 +173,14 @@ void WebHtmlEditor::BeginLoad(DocumentLoad done) {
 }
 
 void WebHtmlEditor::PageLoaded(bool ok) {
-    if (!m_Loading)
+    if (!Loading())
         return;
     if (!ok)
         return EndLoad(false);
     if (!m_LargeDocument.isEmpty())
         return WriteLargeDocument();
     StartEditing([this, run = m_PageRuns](bool editing) {
-        if (m_Loading && run == m_PageRuns)
+        if (Loading() && run == m_PageRuns)
             EndLoad(editing);
     });
 }
@@ -194,26 +193,26 @@ void WebHtmlEditor::WriteLargeDocument() {
                         " return true; })(%1)")
              .arg(Give(html, true)),
          [this, run = m_PageRuns](const std::optional<QVariant>& written) {
-             if (!m_Loading || run != m_PageRuns)
+             if (!Loading() || run != m_PageRuns)
                  return;
              if (!written)
                  return EndLoad(false);
              StartEditing([this, run](bool editing) {
-                 if (m_Loading && run == m_PageRuns)
+                 if (Loading() && run == m_PageRuns)
                      EndLoad(editing);
              });
          });
 }
 
 void WebHtmlEditor::EndLoad(bool loaded) {
-    m_Loading = false;
+    m_Order.Loaded();
     if (loaded)
         m_FailedRenewals = 0;
     if (DocumentLoad done = std::exchange(m_LoadDone, {}))
         done(loaded);
     // A held load holds the calls after it again.
     RunHeld();
-    if (!m_Loading)
+    if (!Loading())
         OpenToInput();
 }
 

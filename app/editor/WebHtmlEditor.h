@@ -2,6 +2,7 @@
 
 #include "app/editor/ClipboardTextReader.h"
 #include "app/editor/HtmlEditor.h"
+#include "app/editor/InputOrder.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -134,6 +135,7 @@ private:
     bool HoldInput(QObject* watched, QEvent& event);
     // A new document loads, or input held for it still waits.
     bool LoadHoldsInput() const;
+    bool Loading() const { return m_Order.Now() == InputOrder::Document::Loading; }
     void OpenToInput();
     struct HeldInput {
         QPointer<QObject> Target;
@@ -173,9 +175,11 @@ private:
     };
     std::map<quint64, Waiting> m_Waiting;
     quint64 m_Calls = 0;
-    // A document loading: the calls given meanwhile are held until it has loaded.
-    bool m_Loading = false;
+    // When held calls and input may go on to the page.
+    InputOrder m_Order;
+    // When the load and the clipboard read began.
     qint64 m_LoadStarted = 0;
+    qint64 m_ReadStarted = 0;
     DocumentLoad m_LoadDone;
     // A call, with the keys the page must have seen before it; or input, without a call.
     struct HeldCall {
@@ -190,25 +194,11 @@ private:
     quint64 m_KeysSeen = 0;
     // Presses given to the document's input, each counted once; the page counts them too.
     PressCounter* m_Presses;
-    bool m_AwaitingKeys = false;
     qint64 m_KeysSeenAt = 0;
     QStringList m_Edits;
     int m_EditsUnanswered = 0;
     // Input given while a document loads.
     std::deque<HeldInput> m_HeldInput;
-    // The document has loaded; input still waits until the page has run the calls before it.
-    bool m_Opening = false;
-    // Held input goes to the page: the window learnt of it when it was given.
-    bool m_Replaying = false;
-    // Held input was announced since the page was last asked to run the calls before it.
-    bool m_AnnouncedHeld = false;
-    // The window hears of input: the edits it gives now answer that input.
-    bool m_Announcing = false;
-    // Another program's clipboard is being read for a paste: calls and input wait for it.
-    bool m_ReadingClipboard = false;
-    qint64 m_ReadStarted = 0;
-    // A replayed Ctrl+V became such a paste: the input replayed with it waits too.
-    bool m_PasteTaken = false;
     ClipboardTextReader::Stop m_StopReading = std::make_shared<std::atomic_bool>(false);
     DocumentCopy* m_Copy;
     // Render processes ended so far; the answers of an ended one go nowhere.

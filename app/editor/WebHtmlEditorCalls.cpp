@@ -32,7 +32,7 @@ void WebHtmlEditor::InTurn(std::function<void()> call, bool question) {
 }
 
 void WebHtmlEditor::RunHeld() {
-    while (!m_Loading && !m_ReadingClipboard && !m_AwaitingKeys && !m_Held.empty()) {
+    while (!m_Order.HoldsCalls() && !m_Held.empty()) {
         HeldCall& front = m_Held.front();
         if (!front.Call) {
             // Input goes on once the edits before it have reached the page.
@@ -61,9 +61,8 @@ quint64 WebHtmlEditor::KeysHeldForLoad() const {
 // page counts the keys it has seen, and is asked until it has seen those given before the
 // call. A key the page goes on not seeing while it answers went nowhere.
 void WebHtmlEditor::AwaitKeys() {
-    if (!m_AwaitingKeys)
+    if (m_Order.AwaitKeys())
         m_KeysSeenAt = m_Clock.elapsed();
-    m_AwaitingKeys = true;
     Call(QStringLiteral("window.keysSeen || 0"), [this](const std::optional<QVariant>& answer) {
         constexpr qint64 kKeyLostMs = 3000;
         constexpr int kAskAgainMs = 10;
@@ -75,7 +74,7 @@ void WebHtmlEditor::AwaitKeys() {
         const bool lost = m_Clock.elapsed() - m_KeysSeenAt > kKeyLostMs;
         if (m_Held.empty() || m_Held.front().KeysBefore <= m_KeysSeen || lost) {
             m_KeysSeen = lost ? m_KeysGiven : m_KeysSeen;
-            m_AwaitingKeys = false;
+            m_Order.KeysSeen();
             return RunHeld();
         }
         QTimer::singleShot(kAskAgainMs, this, &WebHtmlEditor::AwaitKeys);
@@ -209,7 +208,7 @@ bool WebHtmlEditor::OnlyQuestionsHeld() const {
 // A command given after keys held for a loading document goes after them; what the window does
 // on hearing of those keys goes before.
 void WebHtmlEditor::AfterKeysHeldForLoad() {
-    if (!m_Announcing && !m_HeldInput.empty()) {
+    if (!m_Order.Announcing() && !m_HeldInput.empty()) {
         SendEdits();
         m_Held.push_back({{}, 0, false, std::exchange(m_HeldInput, {})});
     }
@@ -242,7 +241,7 @@ void WebHtmlEditor::CallEdit(const QString& script) {
 // The window's answer to held input goes before that input, also past questions that wait for
 // it; not past a load, which would take the edits with the document it replaces.
 void WebHtmlEditor::SendEditsBeforeInput() {
-    if (m_Edits.isEmpty() || !OnlyQuestionsHeld() || m_Loading)
+    if (m_Edits.isEmpty() || !OnlyQuestionsHeld() || Loading())
         return SendEdits();
     CallEdit(std::exchange(m_Edits, {}).join(u'\n') + QStringLiteral("\ntrue"));
 }

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -18,16 +17,18 @@ namespace Tavrel {
 // so keys land after what the program put in, and in the order typed.
 void WebHtmlEditor::OpenToInput() {
     SendEditsBeforeInput();
-    m_Opening = true;
-    m_AnnouncedHeld = false;
+    m_Order.Open();
     Call(QStringLiteral("true"), [this](const std::optional<QVariant>&) {
-        // What the window did on hearing of the held input (the default font on the first
-        // key) goes to the page before the input does.
-        if (m_AnnouncedHeld && !m_Loading)
+        switch (m_Order.OpeningAnswered()) {
+        case InputOrder::Opened::Again:
+            // What the window did on hearing of the held input (the default font on the first
+            // key) goes to the page before the input does.
             return OpenToInput();
-        m_Opening = false;
-        if (m_Loading)
+        case InputOrder::Opened::Loading:
             return;
+        case InputOrder::Opened::Open:
+            break;
+        }
         QCoreApplication::instance()->removeEventFilter(this);
         // After a command given meanwhile; questions wait for the input.
         if (OnlyQuestionsHeld())
@@ -92,24 +93,24 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     // The window learns of input as it is given, not when a held piece reaches the page: a
     // click into the body makes the body the target of the window's own commands at once.
     const bool held = TakePaste(watched, *event) || HoldInput(watched, *event);
-    if (watched == m_Input && !m_Replaying) {
+    if (watched == m_Input && !m_Order.Replaying()) {
         if (event->type() == QEvent::KeyPress)
             ++m_KeysGiven;
-        m_AnnouncedHeld = m_AnnouncedHeld || held;
-        const QScopedValueRollback<bool> announcing(m_Announcing, true);
+        m_Order.Announced(held);
+        const auto announcing = m_Order.Announce();
         Announce(*event);
     }
     return held;
 }
 
 bool WebHtmlEditor::LoadHoldsInput() const {
-    return m_Loading || m_Opening || !m_HeldInput.empty();
+    return m_Order.Now() != InputOrder::Document::Open || !m_HeldInput.empty();
 }
 
 bool WebHtmlEditor::HoldInput(QObject* watched, QEvent& event) {
     const bool loading = LoadHoldsInput();
-    if (m_Replaying || (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 && m_Held.empty() &&
-                        !m_ReadingClipboard))
+    if (m_Order.Replaying() || (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 &&
+                                m_Held.empty() && !m_Order.ReadingClipboard()))
         return false;
     switch (event.type()) {
     case QEvent::ShortcutOverride:
@@ -151,7 +152,7 @@ static bool ChecksNext(const QEvent& check, const QEvent* next) {
 }
 
 void WebHtmlEditor::Replay(std::deque<HeldInput> held) {
-    const QScopedValueRollback<bool> replaying(m_Replaying, true);
+    const auto replaying = m_Order.Replay();
     while (!held.empty()) {
         const HeldInput next = std::move(held.front());
         held.pop_front();
@@ -164,7 +165,7 @@ void WebHtmlEditor::Replay(std::deque<HeldInput> held) {
         if (target)
             QCoreApplication::sendEvent(target, next.Event.get());
         // The input after a paste read from the clipboard waits until the paste has landed.
-        if (std::exchange(m_PasteTaken, false)) {
+        if (m_Order.ReplayWaitsForPaste()) {
             if (!held.empty())
                 m_Held.push_front({{}, 0, false, std::move(held)});
             return;

@@ -27,14 +27,14 @@ bool WebHtmlEditor::TakePaste(QObject* watched, QEvent& event) {
         return false;
     const bool loading = LoadHoldsInput();
     if (!static_cast<const QKeyEvent&>(event).matches(QKeySequence::Paste) ||
-        (loading && !m_Replaying) || !ClipboardTextReader::Applies())
+        (loading && !m_Order.Replaying()) || !ClipboardTextReader::Applies())
         return false;
     // The key is the editor's, not a shortcut of the window.
     event.accept();
     if (event.type() == QEvent::ShortcutOverride)
         return true;
-    if (m_Replaying) {
-        m_PasteTaken = true;
+    if (m_Order.Replaying()) {
+        m_Order.PasteTaken();
         ReadClipboard(true, m_Presses->Presses);
     } else {
         PasteInTurn(true);
@@ -143,7 +143,7 @@ void WebHtmlEditor::PasteInTurn(bool byKey) {
 // What the clipboard holds is read now, while calls and input given later wait for the paste.
 // Clicks are not held: one given meanwhile moves the caret, and the page keeps where it was.
 void WebHtmlEditor::ReadClipboard(bool byKey, quint64 clicksBefore) {
-    m_ReadingClipboard = true;
+    m_Order.ReadClipboard();
     m_ReadStarted = m_Clock.elapsed();
     QThreadPool::globalInstance()->start([this, byKey, clicksBefore, stop = m_StopReading,
                                           alive = std::weak_ptr<bool>(m_Alive)] {
@@ -164,7 +164,7 @@ void WebHtmlEditor::ReadClipboard(bool byKey, quint64 clicksBefore) {
 void WebHtmlEditor::PasteRead(ClipboardTextReader::Outcome what, const QStringList& text,
                               bool byKey, quint64 clicksBefore) {
     using Outcome = ClipboardTextReader::Outcome;
-    m_ReadingClipboard = false;
+    m_Order.ClipboardRead();
     QString script = byKey ? QStringLiteral("window.keysSeen++;\n") : QString();
     const QString atMark =
         Script("ensureCaret") +

@@ -55,7 +55,7 @@ void WebHtmlEditor::PageEnded() {
     for (const auto& finish : waiting)
         finish(std::nullopt);
     if (!renew) {
-        if (m_Loading)
+        if (Loading())
             EndLoad(false);
         return;
     }
