@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -173,6 +175,27 @@ protected:
     bool SendEnds(int ms = 60000) {
         return QTest::qWaitFor([this] { return !main.ReadingBody(); }, ms) &&
                QTest::qWaitFor([this] { return !main.SendRunning(); }, ms);
+    }
+
+    // Clicks Select Recipients (whose "how many lines" question gets 2) and runs steps on its
+    // dialog once it is up: whether the dialog came up and the steps went through.
+    bool InSelectRecipients(const std::function<bool(Tavrel::frmPubSelCts&)>& steps) {
+        InputBoxSeam::SetHandler(
+            [](const QString&, const QString&, const QString&) { return QStringLiteral("2"); });
+        bool driven = false;
+        QTimer drive; // ends with the call, whether the dialog came up or not
+        drive.setSingleShot(true);
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Tavrel::frmPubSelCts*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            driven = steps(*dialog);
+            if (dialog->isVisible())
+                dialog->reject(); // a failed step leaves it open
+        });
+        drive.start(0);
+        QTest::mouseClick(main.Controls().sbt[1], Qt::LeftButton);
+        return driven;
     }
 
     std::unique_ptr<Peers::SmtpServer> server;
@@ -753,23 +776,10 @@ TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
     const QString book = files.filePath("people.xlsx");
     ASSERT_TRUE(Testing::MakeWorkbook("make-names", book));
     chosen = {csv, book};
-    InputBoxSeam::SetHandler(
-        [](const QString&, const QString&, const QString&) { return QStringLiteral("2"); });
-    bool driven = false;
-    QTimer drive; // ends with the test, whether the dialog came up or not
-    drive.setSingleShot(true);
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<Tavrel::frmPubSelCts*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        driven = true;
-        PickEveryRowForTo(*dialog, 2);
-        if (dialog->isVisible())
-            dialog->reject(); // a failed step leaves it open
-    });
-    drive.start(0);
-    QTest::mouseClick(main.Controls().sbt[1], Qt::LeftButton);
-    ASSERT_TRUE(driven);
+    ASSERT_TRUE(InSelectRecipients([](Tavrel::frmPubSelCts& dialog) {
+        PickEveryRowForTo(dialog, 2);
+        return true;
+    }));
     const QString refused = Mailcore::Tips::GetTip("NAME_REFUSED");
     EXPECT_EQ(boxes,
               (QStringList{u'\'' + csv + "' " + refused + "\nLee, Ann <lee@example.com>",
@@ -808,26 +818,14 @@ TEST_F(ManualSendTest, SelectedRecipientsTheBoxHoldsAreMailedOnce) {
     Write(txt, "Ann\tann@example.org\r\nBob\tbob@example.org\r\nCy\tcy@example.org\r\n"
                "Dee\tdee@example.org\r\nEve\teve@example.org\r\n");
     chosen = {txt};
-    InputBoxSeam::SetHandler(
-        [](const QString&, const QString&, const QString&) { return QStringLiteral("2"); });
-    bool driven = false;
-    QTimer drive; // ends with the test, whether the dialog came up or not
-    drive.setSingleShot(true);
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<Tavrel::frmPubSelCts*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        driven = QTest::qWaitForWindowActive(dialog);
-        QTest::mouseClick(dialog->sbtOpen(), Qt::LeftButton);
-        QTest::keyClick(dialog->lstAll(), Qt::Key_A, Qt::AltModifier);
-        QTest::mouseClick(dialog->sbtTo(), Qt::LeftButton);
-        QTest::keyClick(dialog->lstTo(), Qt::Key_Return);
-        if (dialog->isVisible())
-            dialog->reject(); // a failed step leaves it open
-    });
-    drive.start(0);
-    QTest::mouseClick(c.sbt[1], Qt::LeftButton);
-    ASSERT_TRUE(driven);
+    ASSERT_TRUE(InSelectRecipients([](Tavrel::frmPubSelCts& dialog) {
+        const bool active = QTest::qWaitForWindowActive(&dialog);
+        QTest::mouseClick(dialog.sbtOpen(), Qt::LeftButton);
+        QTest::keyClick(dialog.lstAll(), Qt::Key_A, Qt::AltModifier);
+        QTest::mouseClick(dialog.sbtTo(), Qt::LeftButton);
+        QTest::keyClick(dialog.lstTo(), Qt::Key_Return);
+        return active;
+    }));
     EXPECT_EQ(c.txt[0]->text().toStdString(),
               QString(held + ", Eve <eve@example.org>").toStdString());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();

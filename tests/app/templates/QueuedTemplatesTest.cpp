@@ -53,6 +53,14 @@ protected:
         ASSERT_TRUE(Mailcore::TemplateWriter(data.psTemplatesPath).Write(name, t).Written);
     }
 
+    // The scheduler's default account is the peer, one recipient after the other at once.
+    void SendThrough(const Peers::SmtpServer& peer) {
+        const QString line = Peers::PlainAccountLine(peer.port());
+        WriteFile(data.psSMTPFile, line.toUtf8() + "\r\n");
+        Platform::IniFile::Write(data.psOptionsFile, "SMTP Account", "Default", line);
+        Platform::IniFile::Write(data.psOptionsFile, "Other", "OBO Interval", "0");
+    }
+
     // How many mails each recipient got.
     static QMap<QString, int> Received(const Peers::SmtpServer& peer) {
         QMap<QString, int> received;
@@ -165,10 +173,7 @@ TEST_F(QueuedTemplatesTest, RunsFollowRenamesAndEndAtDeletesMailingNobodyTwice) 
     ASSERT_FALSE(rounds.isEmpty());
     Peers::SmtpServer peer({.holdFor = held});
     ASSERT_TRUE(peer.isRunning());
-    const QString line = Peers::PlainAccountLine(peer.port());
-    WriteFile(data.psSMTPFile, line.toUtf8() + "\r\n");
-    Platform::IniFile::Write(data.psOptionsFile, "SMTP Account", "Default", line);
-    Platform::IniFile::Write(data.psOptionsFile, "Other", "OBO Interval", "0");
+    SendThrough(peer);
     StartScheduler("tavrels-follows");
     const auto sentTo = [&](const QString& name) {
         int n = 0;
@@ -380,10 +385,7 @@ TEST_F(QueuedTemplatesTest, ARenameOrDeleteKilledAnywhereLeavesTheTemplateAndIts
 
     Peers::SmtpServer peer({.holdFor = held});
     ASSERT_TRUE(peer.isRunning());
-    const QString line = Peers::PlainAccountLine(peer.port());
-    WriteFile(data.psSMTPFile, line.toUtf8() + "\r\n");
-    Platform::IniFile::Write(data.psOptionsFile, "SMTP Account", "Default", line);
-    Platform::IniFile::Write(data.psOptionsFile, "Other", "OBO Interval", "0");
+    SendThrough(peer);
     StartScheduler("tavrels-killed");
     int holds = 0;
     const auto nextHeld = [&] {
