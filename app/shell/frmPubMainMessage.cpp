@@ -8,6 +8,7 @@
 #include "app/editor/DefaultSignature.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/MessageView.h"
+#include "app/editor/PlainTextHtml.h"
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/RichBodyViews.h"
 #include "app/editor/SenderChoices.h"
@@ -371,8 +372,11 @@ void frmPubMain::AddDefaultSignature(bool startUp) {
     } else if (signature->Html) {
         editor_->SetDocumentHtml(signature->Body);
     } else {
+        // As after the switch to rich: typing starts on a line of its own above the signature.
         editor_->Focus();
-        editor_->InsertText(signature->Body);
+        editor_->InsertHtml(
+            PlainTextHtml::FromText(DefaultSignature::BelowTyping(signature->Body)));
+        editor_->CaretToStart();
     }
 }
 

@@ -1151,25 +1151,34 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
 }
 
-// A new message with the default signature, switched to rich: what is typed first stands on a
-// line of its own at the start, with an empty line between it and the signature.
+// A new message with the default signature, switched to rich or made rich by File > New: what is
+// typed first stands on a line of its own at the start, with an empty line between it and the
+// signature.
 TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
+    enum class Way {
+        SwitchAtStart,  // the message of the start, switched to rich
+        SwitchAfterNew, // a plain File > New, switched to rich
+        RichNew,        // File > New whose body starts rich
+    };
     const struct {
         const char* Name;
         QByteArray Signature;
-        bool ByNew; // File > New before the switch, else the message of the start
+        Way How;
     } cases[] = {
-        {"signature on the first line", "Mit Grüßen\r\nAnna", false},
-        {"empty line above, at start", "\r\nMit Grüßen\r\nAnna", false},
-        {"empty line above, after New", "\r\nMit Grüßen\r\nAnna", true},
-        {"two empty lines above", "\r\n\r\nMit Grüßen\r\nAnna", true},
+        {"signature on the first line", "Mit Grüßen\r\nAnna", Way::SwitchAtStart},
+        {"empty line above, at start", "\r\nMit Grüßen\r\nAnna", Way::SwitchAtStart},
+        {"empty line above, after New", "\r\nMit Grüßen\r\nAnna", Way::SwitchAfterNew},
+        {"two empty lines above", "\r\n\r\nMit Grüßen\r\nAnna", Way::SwitchAfterNew},
+        {"rich New, signature on the first line", "Mit Grüßen\r\nAnna", Way::RichNew},
+        {"rich New, empty line above", "\r\nMit Grüßen\r\nAnna", Way::RichNew},
     };
     Option(QStringLiteral("Signature"), QStringLiteral("Default"), QStringLiteral("Short"));
     Option(QStringLiteral("Signature"), QStringLiteral("AutoAdd"), QStringLiteral("True"));
-    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
     const auto& paths = Mailcore::DataFolders::Paths();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        Option(QStringLiteral("Other"), QStringLiteral("Format"),
+               c.How == Way::RichNew ? QStringLiteral("Rich") : QStringLiteral("Plain"));
         for (const auto& [path, content] :
              {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
                                              Bom + c.Signature},
@@ -1179,10 +1188,12 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
             ASSERT_EQ(file.write(content), content.size());
         }
         Start();
-        if (c.ByNew)
+        if (c.How != Way::SwitchAtStart)
             Keys(Qt::Key_N, Qt::ControlModifier);
-        ASSERT_EQ(C().utbContent->Text(), QString::fromUtf8(c.Signature));
-        Click(C().opt[8]);
+        if (c.How != Way::RichNew) {
+            ASSERT_EQ(C().utbContent->Text(), QString::fromUtf8(c.Signature));
+            Click(C().opt[8]);
+        }
         // Typed at once, where the keyboard is, as a user types right after the switch.
         QWidget* typing = QApplication::focusWidget();
         ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));
