@@ -70,6 +70,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <iostream>
@@ -881,28 +882,34 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
     EditorKey(Qt::Key_Return);
     QTest::keyClicks(EditorInput(), QStringLiteral("second line"));
     ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"second line"); }));
-    const auto both = [](const QString& text) {
-        return text.contains(u"first line") && text.contains(u"second line");
+    QStringList typed = {QStringLiteral("first line"), QStringLiteral("second line")};
+    const auto all = [&typed](const QString& text) {
+        return std::all_of(typed.cbegin(), typed.cend(),
+                           [&text](const QString& words) { return text.contains(words); });
     };
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
+        // A word typed at the end first: the page's document is newer than the Source view's
+        // copy, so the switch to Source waits for the page every round.
+        EditorKey(Qt::Key_End, Qt::ControlModifier);
+        typed << QStringLiteral("word%1").arg(round);
+        QTest::keyClicks(EditorInput(), u' ' + typed.last());
         // Source, and at once back to Design and typing: what comes while the switch waits
         // for the page is not replayed into it.
-        // A switch that copies nothing is done at once, and the click on Design then counts.
         ClickTab(1);
+        ASSERT_TRUE(main->ViewSwitching());
         ClickTab(0);
-        if (main->ViewSwitching()) {
-            QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
-            ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
-            ASSERT_EQ(C().sst->currentIndex(), 1);
-            EXPECT_TRUE(both(C().utbSource->Text())) << C().utbSource->Text().toStdString();
-            EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
-        }
+        QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+        ASSERT_EQ(C().sst->currentIndex(), 1);
+        EXPECT_TRUE(all(C().utbSource->Text())) << C().utbSource->Text().toStdString();
+        EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
         // Back to Design: nothing was edited in Source, so nothing is copied and nothing waits.
         ClickTab(0);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
         ASSERT_EQ(C().sst->currentIndex(), 0);
-        EXPECT_TRUE(both(Testing::RenderedText(Editor())));
+        EXPECT_TRUE(all(Testing::RenderedText(Editor())))
+            << Testing::RenderedText(Editor()).toStdString();
     }
 }
 
