@@ -2,6 +2,7 @@
 
 #include "mailcore/data/Tips.h"
 #include "mailcore/schedule/QueuedRunJournals.h"
+#include "platform/files/StoredFile.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <sys/stat.h>
 
@@ -271,6 +274,67 @@ TEST_F(frmPubTemplatesTest, AQueueThatCannotBeChangedIsNamedAndNothingIsHalfDone
         QDir(queue).removeRecursively();
         QFile::setPermissions(queue, QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(queue);
+    }
+}
+
+// A template list that cannot be read is told in a box that names it and why, in either mode,
+// and never shown as no templates: the lists hold no row, nothing is previewed, chosen, deleted
+// or renamed, and the list and the template's files stay as they were.
+TEST_F(frmPubTemplatesTest, AListThatCannotBeReadIsToldAndNeverShownAsNoTemplates) {
+    Templates({"Offer"});
+    const QString refused = Platform::StoredFile::Refusal(list, Platform::StoredFile::Kind::Record);
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        QString why;
+        std::function<void()> check; // the list as the case left it
+    } cases[] = {
+        {"unreadable", [&] { ASSERT_TRUE(QFile::setPermissions(list, {})); },
+         Platform::StoredFile::Unread(list, EACCES),
+         [&] {
+             ASSERT_TRUE(QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner));
+             EXPECT_EQ(List(), "Offer\r\n");
+         }},
+        {"a folder", [&] { ASSERT_TRUE(QFile::remove(list) && QDir().mkpath(list + "/x")); },
+         refused,
+         [&] {
+             EXPECT_TRUE(QFileInfo(list + "/x").isDir());
+         }},
+        {"a pipe",
+         [&] {
+             ASSERT_TRUE(QDir(list).removeRecursively());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+         },
+         refused,
+         [&] {
+             struct stat status {};
+             ASSERT_EQ(::lstat(QFile::encodeName(list).constData(), &status), 0);
+             EXPECT_TRUE(S_ISFIFO(status.st_mode));
+         }},
+    };
+    const QStringList files = {"content_Offer.dll", "head_Offer.dll", "sche_Offer.dll"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        for (const bool manage : {false, true}) {
+            SCOPED_TRACE(manage);
+            boxes.clear();
+            auto dialog = Open(manage);
+            EXPECT_EQ(boxes, QStringList{c.why + "\n\nTEMP_LIST_UNREAD"});
+            const QListWidget* shown = dialog->lst(manage ? 1 : 0);
+            EXPECT_EQ(shown->count(), 0);
+            EXPECT_FALSE(shown->isEnabled());
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_F2})
+                QTest::keyClick(dialog.get(), key);
+            EXPECT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(prompts.isEmpty());
+            EXPECT_TRUE(main.loaded.isEmpty());
+            EXPECT_TRUE(main.tempName.isEmpty());
+            dialog->sbtClose()->click();
+        }
+        for (const QString& file : files)
+            EXPECT_EQ(Read(folder + u'/' + file), "x") << file.toStdString();
+        c.check();
     }
 }
 
