@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/app/support/ClippedCaptions.h"
 #include "tests/app/support/FakeMainWindow.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/tips/KeyTipsFile.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -282,40 +282,22 @@ TEST_F(frmPubTemplatesTest, AQueueThatCannotBeChangedIsNamedAndNothingIsHalfDone
 // or renamed, and the list and the template's files stay as they were.
 TEST_F(frmPubTemplatesTest, AListThatCannotBeReadIsToldAndNeverShownAsNoTemplates) {
     Templates({"Offer"});
-    const QString refused = Platform::StoredFile::Refusal(list, Platform::StoredFile::Kind::Record);
-    const struct {
-        const char* what;
+    // Without read right, and every other thing in the file's place.
+    struct Case {
+        QString what;
         std::function<void()> spoil;
         QString why;
-        std::function<void()> check; // the list as the case left it
-    } cases[] = {
-        {"unreadable", [&] { ASSERT_TRUE(QFile::setPermissions(list, {})); },
-         Platform::StoredFile::Unread(list, EACCES),
-         [&] {
-             ASSERT_TRUE(QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner));
-             EXPECT_EQ(List(), "Offer\r\n");
-         }},
-        {"a folder", [&] { ASSERT_TRUE(QFile::remove(list) && QDir().mkpath(list + "/x")); },
-         refused,
-         [&] {
-             EXPECT_TRUE(QFileInfo(list + "/x").isDir());
-         }},
-        {"a pipe",
-         [&] {
-             ASSERT_TRUE(QDir(list).removeRecursively());
-             ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
-         },
-         refused,
-         [&] {
-             struct stat status {};
-             ASSERT_EQ(::lstat(QFile::encodeName(list).constData(), &status), 0);
-             EXPECT_TRUE(S_ISFIFO(status.st_mode));
-         }},
     };
+    QList<Case> cases = {{"no read right", [this] { ASSERT_TRUE(QFile::setPermissions(list, {})); },
+                          Platform::StoredFile::Unread(list, EACCES)}};
+    for (const auto& o : Testing::Obstacles)
+        cases.append({o.name, [this, o] { Testing::PutObstacle(list, o.obstacle); },
+                      Platform::StoredFile::Refusal(list, Platform::StoredFile::Kind::Record)});
     const QStringList files = {"content_Offer.dll", "head_Offer.dll", "sche_Offer.dll"};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.what.toStdString());
         c.spoil();
+        const auto spoiled = Testing::Identity(list);
         for (const bool manage : {false, true}) {
             SCOPED_TRACE(manage);
             boxes.clear();
@@ -334,7 +316,7 @@ TEST_F(frmPubTemplatesTest, AListThatCannotBeReadIsToldAndNeverShownAsNoTemplate
         }
         for (const QString& file : files)
             EXPECT_EQ(Read(folder + u'/' + file), "x") << file.toStdString();
-        c.check();
+        EXPECT_EQ(Testing::Identity(list), spoiled);
     }
 }
 
