@@ -370,7 +370,12 @@ void frmPubMain::AddDefaultSignature(bool startUp) {
                 ShowSignature(*text);
         });
     } else if (signature->Html) {
+        // As after the switch to rich: typing starts on a line of its own, and an empty line
+        // stands between it and the signature.
         editor_->SetDocumentHtml(signature->Body);
+        editor_->CaretToStart();
+        editor_->InsertText(QStringLiteral("\n\n"));
+        editor_->CaretToStart();
     } else {
         // As after the switch to rich: typing starts on a line of its own above the signature.
         editor_->Focus();

@@ -1171,6 +1171,7 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
         const char* Name;
         QByteArray Signature;
         Way How;
+        const char* Linked = nullptr; // the file the list line links, else the own content file
     } cases[] = {
         {"signature on the first line", "Mit Grüßen\r\nAnna", Way::SwitchAtStart},
         {"empty line above, at start", "\r\nMit Grüßen\r\nAnna", Way::SwitchAtStart},
@@ -1178,6 +1179,7 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
         {"two empty lines above", "\r\n\r\nMit Grüßen\r\nAnna", Way::SwitchAfterNew},
         {"rich New, signature on the first line", "Mit Grüßen\r\nAnna", Way::RichNew},
         {"rich New, empty line above", "\r\nMit Grüßen\r\nAnna", Way::RichNew},
+        {"rich New, HTML signature", "<p>Mit Grüßen<br>Anna</p>", Way::RichNew, "sig.htm"},
     };
     Option(QStringLiteral("Signature"), QStringLiteral("Default"), QStringLiteral("Short"));
     Option(QStringLiteral("Signature"), QStringLiteral("AutoAdd"), QStringLiteral("True"));
@@ -1186,10 +1188,14 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
         SCOPED_TRACE(c.Name);
         Option(QStringLiteral("Other"), QStringLiteral("Format"),
                c.How == Way::RichNew ? QStringLiteral("Rich") : QStringLiteral("Plain"));
+        const QString own = paths.psSignsPath + QStringLiteral("/sign_Short.dll");
+        const QString linked = paths.psSignsPath + u'/' + QLatin1String(c.Linked);
+        QFile::remove(own);
+        const QByteArray line =
+            "Short" + (c.Linked ? "\t" + linked.toUtf8() : QByteArray()) + "\r\n";
         for (const auto& [path, content] :
-             {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
-                                             Bom + c.Signature},
-              std::pair<QString, QByteArray>{paths.psSignsFile, "Short\r\n"}}) {
+             {std::pair<QString, QByteArray>{c.Linked ? linked : own, Bom + c.Signature},
+              std::pair<QString, QByteArray>{paths.psSignsFile, line}}) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             ASSERT_EQ(file.write(content), content.size());
