@@ -93,13 +93,13 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
 
     Platform::AtomicFileGroup::Recover(templatesPath_); // a change cut short is completed
     QString unreadable;
-    const std::optional<QStringList> stored = Mailcore::LineFile::Read(listFile, &unreadable);
-    if (!unreadable.isEmpty())
-        Exclaim(unreadable + u"\n\n" + Tip(QStringLiteral("TEMP_LIST_UNREAD")));
-    const QStringList names = stored.value_or(QStringList());
+    const QStringList names =
+        Mailcore::LineFile::Read(listFile, &unreadable).value_or(QStringList());
     templates_ = !names.isEmpty();
     // A list that could not be read shows no rows: it is not known to hold none.
-    if (templates_ || unreadable.isEmpty())
+    if (!unreadable.isEmpty())
+        Exclaim(unreadable + u"\n\n" + Tip(QStringLiteral("TEMP_LIST_UNREAD")));
+    else
         lstTemp_->addItems(templates_ ? names : QStringList{Tip(QStringLiteral("NO_TEMP"))});
     ShowSchedule();
     opt_[MonthlyByDay]->setChecked(true);
