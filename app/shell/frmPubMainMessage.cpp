@@ -369,20 +369,23 @@ void frmPubMain::AddDefaultSignature(bool startUp) {
             if (text)
                 ShowSignature(*text);
         });
-    } else if (signature->Html) {
-        // As after the switch to rich: typing starts on a line of its own, and an empty line
-        // stands between it and the signature.
-        editor_->SetDocumentHtml(signature->Body);
+    } else if (!signature->Body.isEmpty()) {
+        ShowRichSignature(signature->Body, signature->Html);
+    }
+}
+
+// As after the switch to rich: typing starts on a line of its own, and an empty line stands
+// between it and the signature.
+void frmPubMain::ShowRichSignature(const QString& body, bool html) {
+    if (html) {
+        editor_->SetDocumentHtml(body);
         editor_->CaretToStart();
         editor_->InsertText(QStringLiteral("\n\n"));
-        editor_->CaretToStart();
     } else {
-        // As after the switch to rich: typing starts on a line of its own above the signature.
         editor_->Focus();
-        editor_->InsertHtml(
-            PlainTextHtml::FromText(DefaultSignature::BelowTyping(signature->Body)));
-        editor_->CaretToStart();
+        editor_->InsertHtml(PlainTextHtml::FromText(DefaultSignature::BelowTyping(body)));
     }
+    editor_->CaretToStart();
 }
 
 void frmPubMain::ShowSignature(const QString& text) {
