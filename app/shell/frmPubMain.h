@@ -355,6 +355,8 @@ private:
     void LoadInsertMenus();
     // startUp: the plain body takes the signature's text, before the body format is chosen.
     void AddDefaultSignature(bool startUp);
+    // The default signature in a new rich body, below a line to type on.
+    void ShowRichSignature(const QString& body, bool html);
     QAction* OneByOneButton() const;
     // The rich body was the editing area used last: the Edit commands act on it.
     bool mblnRichFocused = false;

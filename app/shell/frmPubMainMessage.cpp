@@ -8,6 +8,7 @@
 #include "app/editor/DefaultSignature.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/MessageView.h"
+#include "app/editor/PlainTextHtml.h"
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/RichBodyViews.h"
 #include "app/editor/SenderChoices.h"
@@ -368,12 +369,23 @@ void frmPubMain::AddDefaultSignature(bool startUp) {
             if (text)
                 ShowSignature(*text);
         });
-    } else if (signature->Html) {
-        editor_->SetDocumentHtml(signature->Body);
+    } else if (!signature->Body.isEmpty()) {
+        ShowRichSignature(signature->Body, signature->Html);
+    }
+}
+
+// As after the switch to rich: typing starts on a line of its own, and an empty line stands
+// between it and the signature.
+void frmPubMain::ShowRichSignature(const QString& body, bool html) {
+    if (html) {
+        editor_->SetDocumentHtml(body);
+        editor_->CaretToStart();
+        editor_->InsertText(QStringLiteral("\n\n"));
     } else {
         editor_->Focus();
-        editor_->InsertText(signature->Body);
+        editor_->InsertHtml(PlainTextHtml::FromText(DefaultSignature::BelowTyping(body)));
     }
+    editor_->CaretToStart();
 }
 
 void frmPubMain::ShowSignature(const QString& text) {

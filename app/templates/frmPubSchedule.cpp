@@ -92,9 +92,15 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
     cbb_[1]->setCurrentIndex(now.date().day());
 
     Platform::AtomicFileGroup::Recover(templatesPath_); // a change cut short is completed
-    const QStringList names = Mailcore::LineFile::Read(listFile).value_or(QStringList());
+    QString unreadable;
+    const QStringList names =
+        Mailcore::LineFile::Read(listFile, &unreadable).value_or(QStringList());
     templates_ = !names.isEmpty();
-    lstTemp_->addItems(names.isEmpty() ? QStringList{Tip(QStringLiteral("NO_TEMP"))} : names);
+    // A list that could not be read shows no rows: it is not known to hold none.
+    if (!unreadable.isEmpty())
+        Exclaim(unreadable + u"\n\n" + Tip(QStringLiteral("TEMP_LIST_UNREAD")));
+    else
+        lstTemp_->addItems(templates_ ? names : QStringList{Tip(QStringLiteral("NO_TEMP"))});
     ShowSchedule();
     opt_[MonthlyByDay]->setChecked(true);
     ChooseKind(MonthlyByDay);

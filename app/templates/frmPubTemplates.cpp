@@ -83,7 +83,7 @@ frmPubTemplates::frmPubTemplates(MainWindowServices& main, const QString& templa
             qOverload<>(&QTimer::start));
     connect(lst0_, &QListWidget::itemDoubleClicked, this, &frmPubTemplates::sbtOK_Click);
 
-    Fill(store_.Stored());
+    ShowStored();
     PreviewRow(0);
 }
 
@@ -105,12 +105,22 @@ void frmPubTemplates::Arrange() {
     setFixedSize(list.right() + 1 + Gap / 15, list.bottom() + 1 + (ButtonHeight + 2 * Gap) / 15);
 }
 
-void frmPubTemplates::Fill(const QStringList& names) {
-    const bool any = !names.isEmpty();
+void frmPubTemplates::ShowStored() {
+    QString unreadable;
+    const std::optional<QStringList> names = store_.Stored(&unreadable);
+    if (!names)
+        Exclaim(unreadable + u"\n\n" + TipOf("TEMP_LIST_UNREAD"));
+    Fill(names);
+}
+
+void frmPubTemplates::Fill(const std::optional<QStringList>& names) {
+    const bool any = names && !names->isEmpty();
+    // A list that could not be read shows no rows: it is not known to hold none.
+    const QStringList rows = any ? *names : names ? QStringList{TipOf("NO_TEMP")} : QStringList();
     for (QListWidget* list : {lst0_, lst1_}) {
         const QSignalBlocker quiet(list);
         list->clear();
-        list->addItems(any ? names : QStringList{TipOf("NO_TEMP")});
+        list->addItems(rows);
         list->setEnabled(any);
     }
     for (QPushButton* button : {sbtOK_, sbtDel_, sbtRename_})
@@ -195,7 +205,7 @@ void frmPubTemplates::sbtDel_Click() {
         }
         memory_.Deleted(name);
     }
-    Fill(store_.Stored());
+    ShowStored();
     PreviewRow(shown);
 }
 
@@ -222,11 +232,11 @@ void frmPubTemplates::sbtRename_Click() {
     if (failed) {
         MessageBoxSeam::Show(MessageBoxSeam::Style::Exclamation, AppTitle,
                              Quoted(oldName, "RENAME_FAILED") + u" '" + *failed + u'\'');
-        Fill(store_.Stored());
+        ShowStored();
         return;
     }
     memory_.Renamed(oldName, newName);
-    Fill(store_.Stored());
+    ShowStored();
 }
 
 void frmPubTemplates::sbtHelp_Click() {

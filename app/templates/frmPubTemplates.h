@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 class QListWidget;
 class QPushButton;
 
@@ -45,7 +47,9 @@ protected:
     void OnKey(QKeyEvent* event) override;
 
 private:
-    void Fill(const QStringList& names);
+    // The stored names, or a box that says why the list cannot be read.
+    void ShowStored();
+    void Fill(const std::optional<QStringList>& names);
     QStringList Names() const;
     bool HasTemplates() const;
     // Makes the row current in both lists and previews it; a row past the end is the last.

@@ -3,8 +3,7 @@
 #include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/ErrorPolicy.h"
-#include "platform/files/StoredFile.h"
-#include "platform/text/TextLimit.h"
+#include "mailcore/schedule/LineFile.h"
 
 #include <QFileInfo>
 
@@ -16,14 +15,7 @@ namespace Mailcore {
 SendQueue::SendQueue(QString fileName) : file_(std::move(fileName)) {}
 
 QStringList SendQueue::Names(QString* unreadable) const {
-    using Platform::StoredFile;
-    const auto read = StoredFile::Read(file_, StoredFile::Kind::Record);
-    const auto text = read.Ok() ? Fundal::LineFile::Decode(file_, read.bytes) : std::nullopt;
-    if (text)
-        return Fundal::LineFile::Split(*text);
-    if (unreadable && read.status != StoredFile::Status::Missing)
-        *unreadable = read.Ok() ? Platform::TextLimit::Refusal(file_) : read.why;
-    return {};
+    return LineFile::Read(file_, unreadable).value_or(QStringList());
 }
 
 void SendQueue::Add(const QString& name) const {

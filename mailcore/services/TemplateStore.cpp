@@ -56,9 +56,15 @@ std::optional<QString> TemplateStore::RenameRefusal(const QString& oldName, cons
     return std::nullopt;
 }
 
-QStringList TemplateStore::Stored() const {
+std::optional<QStringList> TemplateStore::Stored(QString* unreadable) const {
     Platform::AtomicFileGroup::Recover(path_);
-    return LineFile::Read(list_).value_or(QStringList());
+    QString why;
+    const auto names = LineFile::Read(list_, &why);
+    if (names || why.isEmpty())
+        return names.value_or(QStringList());
+    if (unreadable)
+        *unreadable = why;
+    return std::nullopt;
 }
 
 QStringList TemplateStore::Files(const QString& name) const {

@@ -41,8 +41,9 @@ public:
     // not be changed; all then stay as they were.
     std::optional<QString> Rename(const QString& oldName, const QString& newName) const;
 
-    // The names the list holds now.
-    QStringList Stored() const;
+    // The names the list holds now; none for a missing list. Nothing for a list that is there
+    // but cannot be read or is refused, which unreadable (when given) then names with the reason.
+    std::optional<QStringList> Stored(QString* unreadable = nullptr) const;
 
     // head_, content_ and sche_ file of the name; empty texts for an unsafe name.
     QStringList Files(const QString& name) const;

@@ -70,6 +70,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <iostream>
@@ -881,28 +882,34 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
     EditorKey(Qt::Key_Return);
     QTest::keyClicks(EditorInput(), QStringLiteral("second line"));
     ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"second line"); }));
-    const auto both = [](const QString& text) {
-        return text.contains(u"first line") && text.contains(u"second line");
+    QStringList typed = {QStringLiteral("first line"), QStringLiteral("second line")};
+    const auto all = [&typed](const QString& text) {
+        return std::all_of(typed.cbegin(), typed.cend(),
+                           [&text](const QString& words) { return text.contains(words); });
     };
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
+        // A word typed at the end first: the page's document is newer than the Source view's
+        // copy, so the switch to Source waits for the page every round.
+        EditorKey(Qt::Key_End, Qt::ControlModifier);
+        typed << QStringLiteral("word%1").arg(round);
+        QTest::keyClicks(EditorInput(), u' ' + typed.last());
         // Source, and at once back to Design and typing: what comes while the switch waits
         // for the page is not replayed into it.
-        // A switch that copies nothing is done at once, and the click on Design then counts.
         ClickTab(1);
+        ASSERT_TRUE(main->ViewSwitching());
         ClickTab(0);
-        if (main->ViewSwitching()) {
-            QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
-            ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
-            ASSERT_EQ(C().sst->currentIndex(), 1);
-            EXPECT_TRUE(both(C().utbSource->Text())) << C().utbSource->Text().toStdString();
-            EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
-        }
+        QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+        ASSERT_EQ(C().sst->currentIndex(), 1);
+        EXPECT_TRUE(all(C().utbSource->Text())) << C().utbSource->Text().toStdString();
+        EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
         // Back to Design: nothing was edited in Source, so nothing is copied and nothing waits.
         ClickTab(0);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
         ASSERT_EQ(C().sst->currentIndex(), 0);
-        EXPECT_TRUE(both(Testing::RenderedText(Editor())));
+        EXPECT_TRUE(all(Testing::RenderedText(Editor())))
+            << Testing::RenderedText(Editor()).toStdString();
     }
 }
 
@@ -1151,38 +1158,55 @@ TEST_F(EditorWindowTest, ANewRichBodyHoldsOnlyWhatIsTyped) {
     EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Hello"));
 }
 
-// A new message with the default signature, switched to rich: what is typed first stands on a
-// line of its own at the start, with an empty line between it and the signature.
+// A new message with the default signature, switched to rich or made rich by File > New: what is
+// typed first stands on a line of its own at the start, with an empty line between it and the
+// signature.
 TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
+    enum class Way {
+        SwitchAtStart,  // the message of the start, switched to rich
+        SwitchAfterNew, // a plain File > New, switched to rich
+        RichNew,        // File > New whose body starts rich
+    };
     const struct {
         const char* Name;
         QByteArray Signature;
-        bool ByNew; // File > New before the switch, else the message of the start
+        Way How;
+        const char* Linked = nullptr; // the file the list line links, else the own content file
     } cases[] = {
-        {"signature on the first line", "Mit Grüßen\r\nAnna", false},
-        {"empty line above, at start", "\r\nMit Grüßen\r\nAnna", false},
-        {"empty line above, after New", "\r\nMit Grüßen\r\nAnna", true},
-        {"two empty lines above", "\r\n\r\nMit Grüßen\r\nAnna", true},
+        {"signature on the first line", "Mit Grüßen\r\nAnna", Way::SwitchAtStart},
+        {"empty line above, at start", "\r\nMit Grüßen\r\nAnna", Way::SwitchAtStart},
+        {"empty line above, after New", "\r\nMit Grüßen\r\nAnna", Way::SwitchAfterNew},
+        {"two empty lines above", "\r\n\r\nMit Grüßen\r\nAnna", Way::SwitchAfterNew},
+        {"rich New, signature on the first line", "Mit Grüßen\r\nAnna", Way::RichNew},
+        {"rich New, empty line above", "\r\nMit Grüßen\r\nAnna", Way::RichNew},
+        {"rich New, HTML signature", "<p>Mit Grüßen<br>Anna</p>", Way::RichNew, "sig.htm"},
     };
     Option(QStringLiteral("Signature"), QStringLiteral("Default"), QStringLiteral("Short"));
     Option(QStringLiteral("Signature"), QStringLiteral("AutoAdd"), QStringLiteral("True"));
-    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
     const auto& paths = Mailcore::DataFolders::Paths();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        Option(QStringLiteral("Other"), QStringLiteral("Format"),
+               c.How == Way::RichNew ? QStringLiteral("Rich") : QStringLiteral("Plain"));
+        const QString own = paths.psSignsPath + QStringLiteral("/sign_Short.dll");
+        const QString linked = paths.psSignsPath + u'/' + QLatin1String(c.Linked);
+        QFile::remove(own);
+        const QByteArray line =
+            "Short" + (c.Linked ? "\t" + linked.toUtf8() : QByteArray()) + "\r\n";
         for (const auto& [path, content] :
-             {std::pair<QString, QByteArray>{paths.psSignsPath + QStringLiteral("/sign_Short.dll"),
-                                             Bom + c.Signature},
-              std::pair<QString, QByteArray>{paths.psSignsFile, "Short\r\n"}}) {
+             {std::pair<QString, QByteArray>{c.Linked ? linked : own, Bom + c.Signature},
+              std::pair<QString, QByteArray>{paths.psSignsFile, line}}) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             ASSERT_EQ(file.write(content), content.size());
         }
         Start();
-        if (c.ByNew)
+        if (c.How != Way::SwitchAtStart)
             Keys(Qt::Key_N, Qt::ControlModifier);
-        ASSERT_EQ(C().utbContent->Text(), QString::fromUtf8(c.Signature));
-        Click(C().opt[8]);
+        if (c.How != Way::RichNew) {
+            ASSERT_EQ(C().utbContent->Text(), QString::fromUtf8(c.Signature));
+            Click(C().opt[8]);
+        }
         // Typed at once, where the keyboard is, as a user types right after the switch.
         QWidget* typing = QApplication::focusWidget();
         ASSERT_TRUE(typing && Editor().View()->isAncestorOf(typing));

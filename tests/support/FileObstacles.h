@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <tuple>
 
 namespace Testing {
 
@@ -53,6 +54,15 @@ inline void PutObstacle(const QString& path, Obstacle obstacle) {
         ASSERT_TRUE(QDir().mkdir(path)) << path.toStdString();
         break;
     }
+}
+
+// What stands at path as the file system knows it (device, inode, type and permissions; all
+// zero when nothing does): a file replaced, even by the same bytes, has another.
+inline std::tuple<dev_t, ino_t, mode_t> Identity(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino, status.st_mode};
 }
 
 // The peak resident size of a running process in MB (its VmHWM), or -1 when it is not known.

@@ -13,6 +13,7 @@
 #include "mailcore/services/TemplateWriter.h"
 #include "platform/files/StoredFile.h"
 #include "platform/ini/IniFile.h"
+#include "tests/support/FileObstacles.h"
 #include "tips/KeyTipsFile.h"
 #include "unitext/UniText.h"
 
@@ -40,6 +41,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cerrno>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -244,6 +248,68 @@ TEST_F(MessageWindowTest, AFailedWriteIsReportedAndKeepsTheMessageChanged) {
     EXPECT_TRUE(main->pblnChanged());
     EXPECT_EQ(main->windowTitle(), "Corvimo - New Message");
     EXPECT_EQ(Read(Templates() + "/templates.dll"), "");
+}
+
+// A template list that cannot be read is told when File > Open (Ctrl+O) shows it, which lists no
+// template, and never replaced by one naming only the template saved: Ctrl+S fails naming the
+// list, and the templates folder is left as it was.
+TEST_F(MessageWindowTest, ATemplateListThatCannotBeReadIsToldAndNeverReplaced) {
+    const QString list = Templates() + "/templates.dll";
+    Write(list, "Old\r\n");
+    struct Case {
+        QString what;
+        std::function<void()> spoil;
+        QString why;
+    };
+    QList<Case> cases = {{"no read right",
+                          [&list] { ASSERT_TRUE(QFile::setPermissions(list, {})); },
+                          Platform::StoredFile::Unread(list, EACCES)}};
+    for (const auto& o : Testing::Obstacles)
+        cases.append({o.name, [&list, o] { Testing::PutObstacle(list, o.obstacle); },
+                      Platform::StoredFile::Refusal(list, Platform::StoredFile::Kind::Record)});
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const auto entries = [this] {
+        return QDir(Templates())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        c.spoil();
+        const auto spoiled = Testing::Identity(list);
+        const QStringList before = entries();
+        prompter.Take();
+
+        main->SetChanged(false);
+        std::optional<int> rows;
+        QTimer drive; // the rows counted and Esc in the dialog once it is up
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (auto* dialog =
+                    qobject_cast<Tavrel::frmPubTemplates*>(QApplication::activeModalWidget())) {
+                drive.stop();
+                rows = dialog->lst(0)->count();
+                QTest::keyClick(dialog->lst(0), Qt::Key_Escape);
+            }
+        });
+        drive.start(10);
+        QTest::keyClick(main.get(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(prompter.Take(), QStringList{"Exclamation: " + c.why + "\n\nTEMP_LIST_UNREAD"});
+        EXPECT_EQ(rows, 0);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+        C().utbSubject->Text("Kept");
+        main->SetChanged(true);
+        prompter.typed = {"Kept"};
+        QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(prompter.Take(), (QStringList{"Input: INPUT_NAME [Kept]",
+                                                "Exclamation: '" + list + "' SAVE_FAILED"}));
+        EXPECT_TRUE(main->pblnChanged());
+        EXPECT_EQ(main->windowTitle(), "Corvimo - New Message");
+        EXPECT_EQ(Testing::Identity(list), spoiled);
+        EXPECT_EQ(entries(), before);
+    }
 }
 
 // Started with "/D", a save (Ctrl+S) whose template or input prompts cannot be written ends

@@ -5,11 +5,13 @@
 #include "mailcore/data/Tips.h"
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/schedule/SendQueue.h"
+#include "platform/files/StoredFile.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "scheduler/ScheduleScanner.h"
 #include "tests/app/support/ClippedCaptions.h"
 #include "tests/app/support/FakeMainWindow.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/tips/KeyTipsFile.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -382,6 +387,38 @@ TEST_F(frmPubScheduleTest, AWriteThatFailsIsNamedAndTheListShowsWhatIsStored) {
     EXPECT_EQ(Schedule("Offer"), stored);
     ASSERT_EQ(dialog->lstSche()->count(), 2);
     EXPECT_EQ(dialog->lstSche()->item(1)->text(), "Daily     09:00");
+}
+
+// A template list that cannot be read is told in a box that names it and why, and never shown
+// as no templates: the list holds no row, nothing is previewed, Add writes nothing, and the list
+// stays as it was.
+TEST_F(frmPubScheduleTest, AListThatCannotBeReadIsToldAndNeverShownAsNoTemplates) {
+    // Without read right, and every other thing in the file's place.
+    struct Case {
+        QString what;
+        std::function<void()> spoil;
+        QString why;
+    };
+    QList<Case> cases = {{"no read right", [this] { ASSERT_TRUE(QFile::setPermissions(list, {})); },
+                          Platform::StoredFile::Unread(list, EACCES)}};
+    for (const auto& o : Testing::Obstacles)
+        cases.append({o.name, [this, o] { Testing::PutObstacle(list, o.obstacle); },
+                      Platform::StoredFile::Refusal(list, Platform::StoredFile::Kind::Record)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        c.spoil();
+        const auto spoiled = Testing::Identity(list);
+        boxes.clear();
+        auto dialog = Open();
+        EXPECT_EQ(boxes, QStringList{c.why + "\n\nTEMP_LIST_UNREAD"});
+        EXPECT_EQ(dialog->lstTemp()->count(), 0);
+        EXPECT_TRUE(main.loaded.isEmpty());
+        dialog->sbt(0)->click();
+        EXPECT_EQ(boxes.value(1), "NEED_TEMP_S");
+        EXPECT_TRUE(Schedule("Offer").isEmpty());
+        dialog->sbt(3)->click();
+        EXPECT_EQ(Testing::Identity(list), spoiled);
+    }
 }
 
 TEST_F(frmPubScheduleTest, AKindEnablesOnlyItsFieldsAndFocusesTheFirst) {

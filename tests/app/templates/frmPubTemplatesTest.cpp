@@ -2,11 +2,13 @@
 
 #include "mailcore/data/Tips.h"
 #include "mailcore/schedule/QueuedRunJournals.h"
+#include "platform/files/StoredFile.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
 #include "tests/app/support/ClippedCaptions.h"
 #include "tests/app/support/FakeMainWindow.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/tips/KeyTipsFile.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <sys/stat.h>
 
@@ -271,6 +274,49 @@ TEST_F(frmPubTemplatesTest, AQueueThatCannotBeChangedIsNamedAndNothingIsHalfDone
         QDir(queue).removeRecursively();
         QFile::setPermissions(queue, QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(queue);
+    }
+}
+
+// A template list that cannot be read is told in a box that names it and why, in either mode,
+// and never shown as no templates: the lists hold no row, nothing is previewed, chosen, deleted
+// or renamed, and the list and the template's files stay as they were.
+TEST_F(frmPubTemplatesTest, AListThatCannotBeReadIsToldAndNeverShownAsNoTemplates) {
+    Templates({"Offer"});
+    // Without read right, and every other thing in the file's place.
+    struct Case {
+        QString what;
+        std::function<void()> spoil;
+        QString why;
+    };
+    QList<Case> cases = {{"no read right", [this] { ASSERT_TRUE(QFile::setPermissions(list, {})); },
+                          Platform::StoredFile::Unread(list, EACCES)}};
+    for (const auto& o : Testing::Obstacles)
+        cases.append({o.name, [this, o] { Testing::PutObstacle(list, o.obstacle); },
+                      Platform::StoredFile::Refusal(list, Platform::StoredFile::Kind::Record)});
+    const QStringList files = {"content_Offer.dll", "head_Offer.dll", "sche_Offer.dll"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        c.spoil();
+        const auto spoiled = Testing::Identity(list);
+        for (const bool manage : {false, true}) {
+            SCOPED_TRACE(manage);
+            boxes.clear();
+            auto dialog = Open(manage);
+            EXPECT_EQ(boxes, QStringList{c.why + "\n\nTEMP_LIST_UNREAD"});
+            const QListWidget* shown = dialog->lst(manage ? 1 : 0);
+            EXPECT_EQ(shown->count(), 0);
+            EXPECT_FALSE(shown->isEnabled());
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_F2})
+                QTest::keyClick(dialog.get(), key);
+            EXPECT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(prompts.isEmpty());
+            EXPECT_TRUE(main.loaded.isEmpty());
+            EXPECT_TRUE(main.tempName.isEmpty());
+            dialog->sbtClose()->click();
+        }
+        for (const QString& file : files)
+            EXPECT_EQ(Read(folder + u'/' + file), "x") << file.toStdString();
+        EXPECT_EQ(Testing::Identity(list), spoiled);
     }
 }
 
