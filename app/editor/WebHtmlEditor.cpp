@@ -6,6 +6,7 @@
 #include "app/editor/EditorScripts.h"
 #include "app/editor/EditorWebPage.h"
 #include "app/editor/HtmlCommand.h"
+#include "app/editor/PageBridge.h"
 #include "app/editor/PressCounter.h"
 
 #include "platform/ui/CommonDialogSeam.h"
@@ -77,6 +78,8 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
         ahead = (own = std::make_unique<EditorPage>()).get();
     m_View = new QWebEngineView(parent);
     m_View->installEventFilter(this);
+    m_Bridge = new PageBridge(
+        m_View, [this](const QString& script, Answer done) { Ask(script, std::move(done)); }, this);
     const bool loaded = ahead->Loaded();
     // Taking in the page drops its own hidden render window, and Qt then forgets which window
     // is active though the keyboard never left it; the window keeps its shortcuts.
@@ -108,6 +111,10 @@ WebHtmlEditor::~WebHtmlEditor() {
         m_View->removeEventFilter(this);
         delete m_View;
     }
+}
+
+bool WebHtmlEditor::Gone() const {
+    return m_Bridge->Gone();
 }
 
 QWebEngineView* WebHtmlEditor::View() const {
@@ -146,7 +153,7 @@ bool WebHtmlEditor::Busy() const {
     const qint64 now = m_Clock.elapsed();
     return (Loading() && now - m_LoadStarted > kBusyMs) ||
            (m_Order.ReadingClipboard() && now - m_ReadStarted > kBusyMs) ||
-           (!m_Waiting.empty() && now - m_Waiting.begin()->second.Since > kBusyMs);
+           m_Bridge->WaitingLongerThan(kBusyMs);
 }
 
 void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
@@ -189,19 +196,20 @@ void WebHtmlEditor::PageLoaded(bool ok) {
 // resolve as a small document's do.
 void WebHtmlEditor::WriteLargeDocument() {
     const QString html = std::exchange(m_LargeDocument, {});
-    Call(QStringLiteral("(function (v) { document.open(); document.write(v); document.close();"
-                        " return true; })(%1)")
-             .arg(Give(html, true)),
-         [this, run = m_PageRuns](const std::optional<QVariant>& written) {
-             if (!Loading() || run != m_PageRuns)
-                 return;
-             if (!written)
-                 return EndLoad(false);
-             StartEditing([this, run](bool editing) {
-                 if (Loading() && run == m_PageRuns)
-                     EndLoad(editing);
-             });
-         });
+    m_Bridge->Call(
+        QStringLiteral("(function (v) { document.open(); document.write(v); document.close();"
+                       " return true; })(%1)")
+            .arg(m_Bridge->Give(html, true)),
+        [this, run = m_PageRuns](const std::optional<QVariant>& written) {
+            if (!Loading() || run != m_PageRuns)
+                return;
+            if (!written)
+                return EndLoad(false);
+            StartEditing([this, run](bool editing) {
+                if (Loading() && run == m_PageRuns)
+                    EndLoad(editing);
+            });
+        });
 }
 
 void WebHtmlEditor::EndLoad(bool loaded) {
@@ -225,13 +233,13 @@ void WebHtmlEditor::StartLoad(const QString& html) {
 
 // Design mode on, past any load that holds the other calls.
 void WebHtmlEditor::StartEditing(DocumentLoad done) {
-    Call(Script("startEditing")
-             .replace(QLatin1String("%PASTE_UNREAD%"), EditorWebPage::PasteUnreadLine),
-         [this, done = std::move(done)](const std::optional<QVariant>& answer) {
-             WatchInput();
-             if (done)
-                 done(answer.has_value());
-         });
+    m_Bridge->Call(Script("startEditing")
+                       .replace(QLatin1String("%PASTE_UNREAD%"), EditorWebPage::PasteUnreadLine),
+                   [this, done = std::move(done)](const std::optional<QVariant>& answer) {
+                       WatchInput();
+                       if (done)
+                           done(answer.has_value());
+                   });
 }
 
 void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
@@ -279,7 +287,7 @@ void WebHtmlEditor::InsertHtml(const QString& html) {
 }
 
 void WebHtmlEditor::TryInsertHtml(const QString& html, Inserted done) {
-    const quint64 id = ++m_Calls;
+    const quint64 id = m_Bridge->NewId();
     // The page notes the answer with the insert; a question after it takes the note.
     Edit(Script("ensureCaret") +
          QStringLiteral("(window.inserted = window.inserted || {})[%1] = %2(function () {"

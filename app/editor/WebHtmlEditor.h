@@ -11,7 +11,6 @@
 #include <QVariantList>
 
 #include <deque>
-#include <map>
 #include <vector>
 
 #include <functional>
@@ -28,6 +27,7 @@ namespace Tavrel {
 
 class DocumentCopy;
 class EditorPage;
+class PageBridge;
 class PressCounter;
 
 // The rich body's editor on Qt WebEngine: a page in design mode, driven by execCommand. The page
@@ -72,7 +72,7 @@ public:
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
     bool Busy() const override;
-    bool Gone() const override { return m_Gone; }
+    bool Gone() const override;
 
     // "#rrggbb" of a colour reference 0x00BBGGRR.
     static QString HtmlColor(quint32 colorReference);
@@ -93,17 +93,6 @@ private:
     // One script in our own world, in turn, after the changes given before it: done gets its
     // answer, or nothing once the page is gone.
     void Ask(const QString& script, Answer done = {});
-    // The same at once, past a load under way.
-    void Call(const QString& script, Answer done);
-    // The text an expression gives, taken out of the page in pieces.
-    void Take(const QString& expression, TextRead done);
-    void TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken, TextRead done);
-    // An expression for text handed into the page, in pieces when it is large; now: past a
-    // load under way.
-    QString Give(const QString& text, bool now = false);
-    QString Give(const QStringList& literals, bool now);
-    // The text as script string literals, a piece each.
-    static QStringList Literals(const QString& text);
     // The page's signals reach the editor while it is the view's page.
     void ConnectPage(QWebEnginePage* page);
     // The render process ended: a new page takes the document's copy, and the calls given
@@ -168,13 +157,7 @@ private:
     // A document too large to load at once, written into the page once its empty page shows.
     QString m_LargeDocument;
     QElapsedTimer m_Clock;
-    // Calls waiting for their answer, by number, with the time each was given and how it ends.
-    struct Waiting {
-        qint64 Since;
-        std::function<void(const std::optional<QVariant>&)> Finish;
-    };
-    std::map<quint64, Waiting> m_Waiting;
-    quint64 m_Calls = 0;
+    PageBridge* m_Bridge;
     // When held calls and input may go on to the page.
     InputOrder m_Order;
     // When the load and the clipboard read began.
@@ -207,8 +190,6 @@ private:
     quint64 m_EmptiedRun = 0;
     // Renewals in a row that ended before their document loaded.
     int m_FailedRenewals = 0;
-    // The page ended and kept ending: nothing given to it is answered any more.
-    bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -2,6 +2,7 @@
 #include "app/editor/WebHtmlEditor.h"
 
 #include "app/editor/EditorScripts.h"
+#include "app/editor/PageBridge.h"
 #include "app/editor/PressCounter.h"
 
 #include "smtp/InlineMedia.h"
@@ -128,7 +129,7 @@ void WebHtmlEditor::InsertPictures(const QStringList& files, QPointF at) {
 }
 
 void WebHtmlEditor::InsertDroppedHtml(const QString& html, QPointF at) {
-    const QString given = Give(html);
+    const QString given = m_Bridge->Give(html);
     Edit(CaretAt(at) +
          QStringLiteral("window.insertPasted(window.cleanPastedHtml(%1))").arg(given));
     Q_EMIT DocumentChanged();
@@ -145,17 +146,18 @@ void WebHtmlEditor::PasteInTurn(bool byKey) {
 void WebHtmlEditor::ReadClipboard(bool byKey, quint64 clicksBefore) {
     m_Order.ReadClipboard();
     m_ReadStarted = m_Clock.elapsed();
-    QThreadPool::globalInstance()->start([this, byKey, clicksBefore, stop = m_StopReading,
-                                          alive = std::weak_ptr<bool>(m_Alive)] {
-        const ClipboardTextReader::Result result = ClipboardTextReader::Read(*stop);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, byKey, clicksBefore, alive, what = result.What, text = Literals(result.Text)] {
-                if (!alive.expired())
-                    PasteRead(what, text, byKey, clicksBefore);
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [this, byKey, clicksBefore, stop = m_StopReading, alive = std::weak_ptr<bool>(m_Alive)] {
+            const ClipboardTextReader::Result result = ClipboardTextReader::Read(*stop);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, byKey, clicksBefore, alive, what = result.What,
+                 text = PageBridge::Literals(result.Text)] {
+                    if (!alive.expired())
+                        PasteRead(what, text, byKey, clicksBefore);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 // Text goes in as the page pastes plain text; a clipboard with more than text goes to the
@@ -171,8 +173,8 @@ void WebHtmlEditor::PasteRead(ClipboardTextReader::Outcome what, const QStringLi
         QStringLiteral("window.atPasteMark(%1, function () { %2; });\n").arg(clicksBefore);
     switch (what) {
     case Outcome::Text:
-        script += atMark.arg(
-            QStringLiteral("window.insertPasted(window.plainPasteHtml(%1))").arg(Give(text, true)));
+        script += atMark.arg(QStringLiteral("window.insertPasted(window.plainPasteHtml(%1))")
+                                 .arg(m_Bridge->Give(text, true)));
         break;
     case Outcome::Rich:
     case Outcome::Unavailable:
