@@ -1056,6 +1056,49 @@ TEST_F(EditorWindowTest, AKilledRenderProcessGivesTheBodyBackAndTheEditorWorksOn
     EXPECT_TRUE(ReadAll(TemplateFile("content", "Neu")).contains("neuer Text"));
 }
 
+// A print the render process ends under, before the editor has it and while the page hands the
+// document over: the renewed page's document, the window's copy, is printed, the program lives
+// and the editor goes on.
+TEST_F(EditorWindowTest, APrintTheRenderProcessEndsUnderPrintsTheRenewedDocument) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("gedruckt"));
+    ASSERT_TRUE(Reaches([&] { return Editor().Copy().Html().contains(u"gedruckt"); }));
+    for (const bool whileReading : {false, true}) {
+        SCOPED_TRACE(whileReading ? "ended while the page reads" : "ended before it has it");
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"gedruckt"; }));
+        QWebEnginePage* page = Editor().View()->page();
+        QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+        const auto kill = [pid = pid_t(page->renderProcessPid())] {
+            ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        };
+        const QString pdf = tips.filePath(QStringLiteral("printed%1.pdf").arg(whileReading));
+        Tavrel::MessagePrinter::SetPrintDialog(
+            [pdf, kill, whileReading](QPrinter& printer, QWidget*) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                // On return the editor is given the print and asks the page at once.
+                if (whileReading)
+                    QTimer::singleShot(0, kill);
+                else
+                    kill();
+                return true;
+            });
+        boxes.clear();
+        Command(Qt::Key_P, Qt::ControlModifier);
+        Tavrel::MessagePrinter::SetPrintDialog({});
+        ASSERT_TRUE(Reaches([&] { return !ended.isEmpty(); }));
+        EXPECT_TRUE(Reaches([&] { return QFileInfo(pdf).size() > 0; }));
+        EXPECT_TRUE(boxes.join(u'\n').contains(u"EDITOR_RENEWED"))
+            << boxes.join(u'\n').toStdString();
+    }
+    TypeInEditor(QString());
+    EditorKey(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(EditorInput(), QStringLiteral(" weiter"));
+    EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"gedruckt weiter"; }))
+        << Testing::RenderedText(Editor()).toStdString();
+}
+
 TEST_F(EditorWindowTest, PlainToRichToPlainKeepsTheSpacesTyped) {
     Start();
     const QStringList lines{"    indented four", "a   b  c", " end"};
