@@ -142,7 +142,11 @@ private:
     void PasteInTurn(bool byKey);
     void ReadClipboard(bool byKey, quint64 clicksBefore);
     void PasteRead(ClipboardTextReader::Outcome what, const QStringList& text, bool byKey,
-                   quint64 clicksBefore);
+                   quint64 clicksBefore, quint64 run);
+    // The paste's edit; it lands at the selection after the first clicksBefore clicks, or,
+    // without, at the caret or the end.
+    QString PasteScript(ClipboardTextReader::Outcome what, const QStringList& text, bool byKey,
+                        std::optional<quint64> clicksBefore);
     // A script that changes the document or the selection. The changes given in one turn of
     // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);

@@ -2107,3 +2107,38 @@ TEST_F(EditorWindowTest, ASlowPasteLandsWhereItWasGivenThoughTheBodyIsClickedMea
                   QString(QStringLiteral("Anfang") + pasted + QStringLiteral("\r\nEnde!")));
     }
 }
+
+// A paste from another program still on its way when the render process ends lands in the
+// renewed document once it has loaded, after what the window kept, and the keys typed meanwhile
+// after it.
+TEST_F(EditorWindowTest, APasteOnItsWayWhenTheRenderProcessEndsLandsInTheRenewedDocument) {
+    if (!OnX())
+        GTEST_SKIP() << "another program's clipboard needs an X display";
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "Edit > Paste" : "Ctrl+V");
+        Testing::ForeignClipboard owner(QStringLiteral(" mitten"), {},
+                                        Testing::ForeignClipboard::Handover::Slowly);
+        ASSERT_TRUE(owner.Owns());
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        TypeInEditor(QStringLiteral("Anfang"));
+        ASSERT_TRUE(Reaches([&] { return Editor().Copy().Html().contains(u"Anfang"); }));
+
+        ASSERT_NO_FATAL_FAILURE(Paste(byMenu));
+        ASSERT_TRUE(owner.Asked());
+        QWebEnginePage* page = Editor().View()->page();
+        QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+        boxes.clear();
+        ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+        ASSERT_TRUE(Reaches([&] { return !ended.isEmpty(); }));
+        // Typed into the renewed page, after a click past the end of its line, before the
+        // text has come.
+        ASSERT_TRUE(Reaches([&] { return boxes.join(u'\n').contains(u"EDITOR_RENEWED"); }));
+        TypeInEditor(QStringLiteral("!"));
+        owner.Release();
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u'!'); }))
+            << Testing::RenderedText(Editor()).toStdString();
+        EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Anfang mitten!"));
+    }
+}
