@@ -32,11 +32,12 @@ class PressCounter;
 
 // The rich body's editor on Qt WebEngine: a page in design mode, driven by execCommand. The page
 // edits by itself (typing, pasting, undo, drag and drop); the window only learns that the
-// document changed. Page scripts are off; our calls run in their own script world, in the order
-// given, and nothing waits for the page: an answer comes back when the page gives it, however
-// busy it is. The document is read back whole, doctype and comments before <html> included, in
-// pieces. A page whose render process ends is made anew with the window's recent copy of the
-// document; the calls given meanwhile wait for it.
+// document changed. Page scripts are off; our calls go over the page bridge (PageBridge) in
+// their own script world, in the order given (InputOrder), and nothing waits for the page: an
+// answer comes back when the page gives it, however busy it is. The document is read back
+// whole, doctype and comments before <html> included, in pieces, and printed on a page of its
+// own (DocumentPrint). A page whose render process ends is made anew with the window's recent
+// copy of the document; the calls given meanwhile wait for it.
 class WebHtmlEditor : public HtmlEditor {
     Q_OBJECT
 
