@@ -1056,41 +1056,58 @@ TEST_F(EditorWindowTest, AKilledRenderProcessGivesTheBodyBackAndTheEditorWorksOn
     EXPECT_TRUE(ReadAll(TemplateFile("content", "Neu")).contains("neuer Text"));
 }
 
-// A print the render process ends under, before the editor has it and while the page hands the
-// document over: the renewed page's document, the window's copy, is printed, the program lives
-// and the editor goes on.
+// The editor's render process ended under a print: before the editor has it, while the page
+// hands the document over, and while the print's own page prints, held meanwhile. The program
+// lives, the renewed document (the window's copy) or the one handed over is printed, and the
+// editor goes on.
 TEST_F(EditorWindowTest, APrintTheRenderProcessEndsUnderPrintsTheRenewedDocument) {
+    enum class Ended { BeforeTheEditorHasIt, WhileThePageReads, WhileThePrintPrints };
     Start();
     Click(C().opt[8]);
     TypeInEditor(QStringLiteral("gedruckt"));
     ASSERT_TRUE(Reaches([&] { return Editor().Copy().Html().contains(u"gedruckt"); }));
-    for (const bool whileReading : {false, true}) {
-        SCOPED_TRACE(whileReading ? "ended while the page reads" : "ended before it has it");
+    for (const Ended when :
+         {Ended::BeforeTheEditorHasIt, Ended::WhileThePageReads, Ended::WhileThePrintPrints}) {
+        SCOPED_TRACE(int(when));
         ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"gedruckt"; }));
         QWebEnginePage* page = Editor().View()->page();
         QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
         const auto kill = [pid = pid_t(page->renderProcessPid())] {
             ASSERT_EQ(::kill(pid, SIGKILL), 0);
         };
-        const QString pdf = tips.filePath(QStringLiteral("printed%1.pdf").arg(whileReading));
-        Tavrel::MessagePrinter::SetPrintDialog(
-            [pdf, kill, whileReading](QPrinter& printer, QWidget*) {
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(pdf);
-                // On return the editor is given the print and asks the page at once.
-                if (whileReading)
-                    QTimer::singleShot(0, kill);
-                else
-                    kill();
-                return true;
-            });
+        const QString pdf = tips.filePath(QStringLiteral("printed%1.pdf").arg(int(when)));
+        Tavrel::MessagePrinter::SetPrintDialog([pdf, kill, when](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            // On return the editor is given the print and asks the page at once.
+            if (when == Ended::WhileThePageReads)
+                QTimer::singleShot(0, kill);
+            else if (when == Ended::BeforeTheEditorHasIt)
+                kill();
+            return true;
+        });
         boxes.clear();
         Command(Qt::Key_P, Qt::ControlModifier);
         Tavrel::MessagePrinter::SetPrintDialog({});
+        std::optional<StoppedPage> printing;
+        if (when == Ended::WhileThePrintPrints) {
+            // The print's page: a view of its own, never shown, in a render process of its own.
+            qint64 printPid = 0;
+            ASSERT_TRUE(Reaches([&] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* view = qobject_cast<QWebEngineView*>(widget);
+                        view && view != Editor().View())
+                        printPid = view->page()->renderProcessPid();
+                return printPid > 0;
+            }));
+            ASSERT_NE(printPid, page->renderProcessPid());
+            printing.emplace(printPid);
+            kill();
+        }
         ASSERT_TRUE(Reaches([&] { return !ended.isEmpty(); }));
+        ASSERT_TRUE(Reaches([&] { return boxes.join(u'\n').contains(u"EDITOR_RENEWED"); }));
+        printing.reset();
         EXPECT_TRUE(Reaches([&] { return QFileInfo(pdf).size() > 0; }));
-        EXPECT_TRUE(boxes.join(u'\n').contains(u"EDITOR_RENEWED"))
-            << boxes.join(u'\n').toStdString();
     }
     TypeInEditor(QString());
     EditorKey(Qt::Key_End, Qt::ControlModifier);
