@@ -22,6 +22,28 @@ EditorPage::~EditorPage() {
     delete m_Profile;
 }
 
+namespace {
+
+// setHtml refuses documents over 2 MB.
+constexpr qsizetype kSetHtmlLimit = 2 * 1024 * 1024 - 4096;
+
+} // namespace
+
+// The empty page on the same base takes the large document, so its relative references resolve
+// as a small document's do.
+QString EditorPage::Load(QWebEnginePage* page, const QString& html) {
+    const bool whole = html.toUtf8().size() <= kSetHtmlLimit;
+    page->setHtml(whole ? html : QStringLiteral("<html><body></body></html>"),
+                  Qpx::PictureSource::PageBase());
+    return whole ? QString() : html;
+}
+
+QString EditorPage::WriteScript(const QString& given) {
+    return QStringLiteral("(function (v) { document.open(); document.write(v); document.close();"
+                          " return true; })(%1)")
+        .arg(given);
+}
+
 void EditorPage::MoveInto(QObject* owner, QWebEngineView* view) {
     disconnect(m_Page, nullptr, this, nullptr);
     m_Profile->setParent(owner);

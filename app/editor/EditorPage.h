@@ -2,6 +2,7 @@
 
 #include <QLatin1StringView>
 #include <QObject>
+#include <QString>
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -21,6 +22,12 @@ public:
     // The document a page shows before it is given one.
     static constexpr QLatin1StringView EmptyDocument{"<html><head></head><body></body></html>"};
     ~EditorPage() override;
+
+    // Loads html into page on the pictures' base. A document too large for one load comes
+    // back, to be written into the empty page shown meanwhile (WriteScript); else nothing.
+    static QString Load(QWebEnginePage* page, const QString& html);
+    // A script that writes the document an expression gives into the empty page.
+    static QString WriteScript(const QString& given);
 
     QWebEnginePage* Page() const { return m_Page; }
     bool Loaded() const { return m_Loaded; }

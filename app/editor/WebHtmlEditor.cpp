@@ -2,10 +2,12 @@
 #include "app/editor/WebHtmlEditor.h"
 
 #include "app/editor/DocumentCopy.h"
+#include "app/editor/DocumentPrint.h"
 #include "app/editor/EditorPage.h"
 #include "app/editor/EditorScripts.h"
 #include "app/editor/EditorWebPage.h"
 #include "app/editor/HtmlCommand.h"
+#include "app/editor/PageBridge.h"
 #include "app/editor/PressCounter.h"
 
 #include "platform/ui/CommonDialogSeam.h"
@@ -16,7 +18,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QOpenGLWidget>
-#include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -29,11 +30,6 @@
 namespace Tavrel {
 
 namespace {
-
-// How long printing may take before it counts as failed.
-constexpr int kPrintTimeoutMs = 30000;
-// setHtml refuses documents over 2 MB; those are written into an empty page.
-constexpr qsizetype kSetHtmlLimit = 2 * 1024 * 1024 - 4096;
 
 struct ExecName {
     int Command;
@@ -77,6 +73,8 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
         ahead = (own = std::make_unique<EditorPage>()).get();
     m_View = new QWebEngineView(parent);
     m_View->installEventFilter(this);
+    m_Bridge = new PageBridge(
+        m_View, [this](const QString& script, Answer done) { Ask(script, std::move(done)); }, this);
     const bool loaded = ahead->Loaded();
     // Taking in the page drops its own hidden render window, and Qt then forgets which window
     // is active though the keyboard never left it; the window keeps its shortcuts.
@@ -108,6 +106,12 @@ WebHtmlEditor::~WebHtmlEditor() {
         m_View->removeEventFilter(this);
         delete m_View;
     }
+    // So do the pages of prints under way.
+    qDeleteAll(findChildren<DocumentPrint*>(Qt::FindDirectChildrenOnly));
+}
+
+bool WebHtmlEditor::Gone() const {
+    return m_Bridge->Gone();
 }
 
 QWebEngineView* WebHtmlEditor::View() const {
@@ -146,7 +150,7 @@ bool WebHtmlEditor::Busy() const {
     const qint64 now = m_Clock.elapsed();
     return (Loading() && now - m_LoadStarted > kBusyMs) ||
            (m_Order.ReadingClipboard() && now - m_ReadStarted > kBusyMs) ||
-           (!m_Waiting.empty() && now - m_Waiting.begin()->second.Since > kBusyMs);
+           m_Bridge->WaitingLongerThan(kBusyMs);
 }
 
 void WebHtmlEditor::LoadDocument(const QString& html, DocumentLoad done) {
@@ -185,23 +189,19 @@ void WebHtmlEditor::PageLoaded(bool ok) {
     });
 }
 
-// The empty page on the page's base takes the large document, so its relative references
-// resolve as a small document's do.
 void WebHtmlEditor::WriteLargeDocument() {
     const QString html = std::exchange(m_LargeDocument, {});
-    Call(QStringLiteral("(function (v) { document.open(); document.write(v); document.close();"
-                        " return true; })(%1)")
-             .arg(Give(html, true)),
-         [this, run = m_PageRuns](const std::optional<QVariant>& written) {
-             if (!Loading() || run != m_PageRuns)
-                 return;
-             if (!written)
-                 return EndLoad(false);
-             StartEditing([this, run](bool editing) {
-                 if (Loading() && run == m_PageRuns)
-                     EndLoad(editing);
-             });
-         });
+    m_Bridge->Call(EditorPage::WriteScript(m_Bridge->Give(html, true)),
+                   [this, run = m_PageRuns](const std::optional<QVariant>& written) {
+                       if (!Loading() || run != m_PageRuns)
+                           return;
+                       if (!written)
+                           return EndLoad(false);
+                       StartEditing([this, run](bool editing) {
+                           if (Loading() && run == m_PageRuns)
+                               EndLoad(editing);
+                       });
+                   });
 }
 
 void WebHtmlEditor::EndLoad(bool loaded) {
@@ -217,21 +217,18 @@ void WebHtmlEditor::EndLoad(bool loaded) {
 }
 
 void WebHtmlEditor::StartLoad(const QString& html) {
-    const bool small = html.toUtf8().size() <= kSetHtmlLimit;
-    m_LargeDocument = small ? QString() : html;
-    m_View->page()->setHtml(small ? html : QStringLiteral("<html><body></body></html>"),
-                            Qpx::PictureSource::PageBase());
+    m_LargeDocument = EditorPage::Load(m_View->page(), html);
 }
 
 // Design mode on, past any load that holds the other calls.
 void WebHtmlEditor::StartEditing(DocumentLoad done) {
-    Call(Script("startEditing")
-             .replace(QLatin1String("%PASTE_UNREAD%"), EditorWebPage::PasteUnreadLine),
-         [this, done = std::move(done)](const std::optional<QVariant>& answer) {
-             WatchInput();
-             if (done)
-                 done(answer.has_value());
-         });
+    m_Bridge->Call(Script("startEditing")
+                       .replace(QLatin1String("%PASTE_UNREAD%"), EditorWebPage::PasteUnreadLine),
+                   [this, done = std::move(done)](const std::optional<QVariant>& answer) {
+                       WatchInput();
+                       if (done)
+                           done(answer.has_value());
+                   });
 }
 
 void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
@@ -279,7 +276,7 @@ void WebHtmlEditor::InsertHtml(const QString& html) {
 }
 
 void WebHtmlEditor::TryInsertHtml(const QString& html, Inserted done) {
-    const quint64 id = ++m_Calls;
+    const quint64 id = m_Bridge->NewId();
     // The page notes the answer with the insert; a question after it takes the note.
     Edit(Script("ensureCaret") +
          QStringLiteral("(window.inserted = window.inserted || {})[%1] = %2(function () {"
@@ -391,26 +388,16 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
     }
 }
 
+// The document as the user left it prints on a page of its own; a read that the page's end cut
+// short is given again to the renewed page, which prints the window's copy.
 void WebHtmlEditor::Print(std::shared_ptr<QPrinter> printer, Printed done) {
-    SendEdits();
-    InTurn(
-        [this, printer = std::move(printer), done = std::move(done)]() mutable {
-            auto answer = std::make_shared<Printed>(std::move(done));
-            auto connection = std::make_shared<QMetaObject::Connection>();
-            // The printer stays until the page has finished with it, also after a time-out.
-            *connection = connect(m_View, &QWebEngineView::printFinished, this,
-                                  [printer, answer, connection](bool ok) {
-                                      disconnect(*connection);
-                                      if (*answer)
-                                          std::exchange(*answer, {})(ok);
-                                  });
-            QTimer::singleShot(kPrintTimeoutMs, this, [answer] {
-                if (*answer)
-                    std::exchange(*answer, {})(false);
-            });
-            m_View->print(printer.get());
-        },
-        true);
+    ReadDocument([this, printer = std::move(printer),
+                  done = std::move(done)](const std::optional<QString>& html) mutable {
+        if (!html)
+            return done(false);
+        DocumentPrint::Start(*html, m_View->page()->profile(), std::move(printer), std::move(done),
+                             this);
+    });
 }
 
 void WebHtmlEditor::Focus() {

@@ -11,7 +11,6 @@
 #include <QVariantList>
 
 #include <deque>
-#include <map>
 #include <vector>
 
 #include <functional>
@@ -28,15 +27,17 @@ namespace Tavrel {
 
 class DocumentCopy;
 class EditorPage;
+class PageBridge;
 class PressCounter;
 
 // The rich body's editor on Qt WebEngine: a page in design mode, driven by execCommand. The page
 // edits by itself (typing, pasting, undo, drag and drop); the window only learns that the
-// document changed. Page scripts are off; our calls run in their own script world, in the order
-// given, and nothing waits for the page: an answer comes back when the page gives it, however
-// busy it is. The document is read back whole, doctype and comments before <html> included, in
-// pieces. A page whose render process ends is made anew with the window's recent copy of the
-// document; the calls given meanwhile wait for it.
+// document changed. Page scripts are off; our calls go over the page bridge (PageBridge) in
+// their own script world, in the order given (InputOrder), and nothing waits for the page: an
+// answer comes back when the page gives it, however busy it is. The document is read back
+// whole, doctype and comments before <html> included, in pieces, and printed on a page of its
+// own (DocumentPrint). A page whose render process ends is made anew with the window's recent
+// copy of the document; the calls given meanwhile wait for it.
 class WebHtmlEditor : public HtmlEditor {
     Q_OBJECT
 
@@ -72,7 +73,7 @@ public:
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
     bool Busy() const override;
-    bool Gone() const override { return m_Gone; }
+    bool Gone() const override;
 
     // "#rrggbb" of a colour reference 0x00BBGGRR.
     static QString HtmlColor(quint32 colorReference);
@@ -93,17 +94,6 @@ private:
     // One script in our own world, in turn, after the changes given before it: done gets its
     // answer, or nothing once the page is gone.
     void Ask(const QString& script, Answer done = {});
-    // The same at once, past a load under way.
-    void Call(const QString& script, Answer done);
-    // The text an expression gives, taken out of the page in pieces.
-    void Take(const QString& expression, TextRead done);
-    void TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken, TextRead done);
-    // An expression for text handed into the page, in pieces when it is large; now: past a
-    // load under way.
-    QString Give(const QString& text, bool now = false);
-    QString Give(const QStringList& literals, bool now);
-    // The text as script string literals, a piece each.
-    static QStringList Literals(const QString& text);
     // The page's signals reach the editor while it is the view's page.
     void ConnectPage(QWebEnginePage* page);
     // The render process ended: a new page takes the document's copy, and the calls given
@@ -153,7 +143,11 @@ private:
     void PasteInTurn(bool byKey);
     void ReadClipboard(bool byKey, quint64 clicksBefore);
     void PasteRead(ClipboardTextReader::Outcome what, const QStringList& text, bool byKey,
-                   quint64 clicksBefore);
+                   quint64 clicksBefore, quint64 run);
+    // The paste's edit; it lands at the selection after the first clicksBefore clicks, or,
+    // without, at the caret or the end.
+    QString PasteScript(ClipboardTextReader::Outcome what, const QStringList& text, bool byKey,
+                        std::optional<quint64> clicksBefore);
     // A script that changes the document or the selection. The changes given in one turn of
     // the event loop reach the page as one script, so no key falls between them.
     void Edit(const QString& script);
@@ -168,13 +162,7 @@ private:
     // A document too large to load at once, written into the page once its empty page shows.
     QString m_LargeDocument;
     QElapsedTimer m_Clock;
-    // Calls waiting for their answer, by number, with the time each was given and how it ends.
-    struct Waiting {
-        qint64 Since;
-        std::function<void(const std::optional<QVariant>&)> Finish;
-    };
-    std::map<quint64, Waiting> m_Waiting;
-    quint64 m_Calls = 0;
+    PageBridge* m_Bridge;
     // When held calls and input may go on to the page.
     InputOrder m_Order;
     // When the load and the clipboard read began.
@@ -207,8 +195,6 @@ private:
     quint64 m_EmptiedRun = 0;
     // Renewals in a row that ended before their document loaded.
     int m_FailedRenewals = 0;
-    // The page ended and kept ending: nothing given to it is answered any more.
-    bool m_Gone = false;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

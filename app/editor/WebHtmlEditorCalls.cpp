@@ -1,27 +1,17 @@
-// The page bridge: our calls reach the page in the order given, each after the keys given
-// before it, and text crosses in pieces both ways.
+// The editor's calls in turn: they reach the page in the order given, each after the keys given
+// before it and after the edits given before it.
 #include "app/editor/WebHtmlEditor.h"
 
 #include "app/editor/EditorScripts.h"
+#include "app/editor/PageBridge.h"
 
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace Tavrel {
-
-namespace {
-
-// Text crosses between the page and the window in pieces of this many characters, so no one
-// call carries megabytes and the window takes one piece at a time.
-constexpr qsizetype kPiece = 512 * 1024;
-
-} // namespace
 
 void WebHtmlEditor::InTurn(std::function<void()> call, bool question) {
     // What the program does meanwhile goes before the keys held for a loading document; a
@@ -63,141 +53,42 @@ quint64 WebHtmlEditor::KeysHeldForLoad() const {
 void WebHtmlEditor::AwaitKeys() {
     if (m_Order.AwaitKeys())
         m_KeysSeenAt = m_Clock.elapsed();
-    Call(QStringLiteral("window.keysSeen || 0"), [this](const std::optional<QVariant>& answer) {
-        constexpr qint64 kKeyLostMs = 3000;
-        constexpr int kAskAgainMs = 10;
-        const quint64 seen = answer ? answer->toULongLong() : m_KeysGiven;
-        if (seen > m_KeysSeen) {
-            m_KeysSeen = seen;
-            m_KeysSeenAt = m_Clock.elapsed();
-        }
-        const bool lost = m_Clock.elapsed() - m_KeysSeenAt > kKeyLostMs;
-        if (m_Held.empty() || m_Held.front().KeysBefore <= m_KeysSeen || lost) {
-            m_KeysSeen = lost ? m_KeysGiven : m_KeysSeen;
-            m_Order.KeysSeen();
-            return RunHeld();
-        }
-        QTimer::singleShot(kAskAgainMs, this, &WebHtmlEditor::AwaitKeys);
-    });
+    m_Bridge->Call(QStringLiteral("window.keysSeen || 0"),
+                   [this](const std::optional<QVariant>& answer) {
+                       constexpr qint64 kKeyLostMs = 3000;
+                       constexpr int kAskAgainMs = 10;
+                       const quint64 seen = answer ? answer->toULongLong() : m_KeysGiven;
+                       if (seen > m_KeysSeen) {
+                           m_KeysSeen = seen;
+                           m_KeysSeenAt = m_Clock.elapsed();
+                       }
+                       const bool lost = m_Clock.elapsed() - m_KeysSeenAt > kKeyLostMs;
+                       if (m_Held.empty() || m_Held.front().KeysBefore <= m_KeysSeen || lost) {
+                           m_KeysSeen = lost ? m_KeysGiven : m_KeysSeen;
+                           m_Order.KeysSeen();
+                           return RunHeld();
+                       }
+                       QTimer::singleShot(kAskAgainMs, this, &WebHtmlEditor::AwaitKeys);
+                   });
 }
 
 void WebHtmlEditor::Ask(const QString& script, Answer done) {
     SendEdits();
-    InTurn([this, script, done = std::move(done)]() mutable { Call(script, std::move(done)); },
+    InTurn([this, script,
+            done = std::move(done)]() mutable { m_Bridge->Call(script, std::move(done)); },
            true);
 }
 
-void WebHtmlEditor::Call(const QString& script, Answer done) {
-    if (m_Gone) {
-        if (done)
-            done(std::nullopt);
-        return;
-    }
-    const quint64 id = ++m_Calls;
-    auto finish = [this, id, done = std::move(done),
-                   alive = std::weak_ptr<bool>(m_Alive)](const std::optional<QVariant>& value) {
-        // The answer, or the page's end, whichever comes first, is the only one taken.
-        if (alive.expired() || m_Waiting.erase(id) == 0)
-            return;
-        if (done)
-            done(value);
-    };
-    m_Waiting.emplace(id, Waiting{m_Clock.elapsed(), finish});
-    // The answer is handed on from our own event loop, not from inside the page's task.
-    m_View->page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, [this, finish](const QVariant& value) {
-            QMetaObject::invokeMethod(
-                this, [finish, value] { finish(value); }, Qt::QueuedConnection);
-        });
-}
-
 void WebHtmlEditor::ReadDocument(DocumentRead done) {
-    Take(Script("readDocument"),
-         AgainIfRenewed([this](TextRead read) { ReadDocument(std::move(read)); }, std::move(done),
-                        true));
+    m_Bridge->Take(Script("readDocument"),
+                   AgainIfRenewed([this](TextRead read) { ReadDocument(std::move(read)); },
+                                  std::move(done), true));
 }
 
 void WebHtmlEditor::ReadText(const QString& html, TextRead done) {
-    Take(Script("renderText") + u'(' + Give(html) + u')',
-         AgainIfRenewed([this, html](TextRead read) { ReadText(html, std::move(read)); },
-                        std::move(done)));
-}
-
-// The first call keeps the text in the page and answers with it when it is one piece, else with
-// its length; the pieces follow, each a call of its own.
-void WebHtmlEditor::Take(const QString& expression, TextRead done) {
-    const quint64 id = ++m_Calls;
-    Ask(QStringLiteral("(function (v) { if (typeof v !== 'string') return null;"
-                       " if (v.length <= %1) return v;"
-                       " (window.taken = window.taken || {})[%2] = v; return v.length; })(%3)")
-            .arg(kPiece)
-            .arg(id)
-            .arg(expression),
-        [this, id, done = std::move(done)](const std::optional<QVariant>& answer) {
-            if (answer && answer->typeId() == QMetaType::QString)
-                return done(answer->toString());
-            const qsizetype length = answer ? qsizetype(answer->toDouble()) : 0;
-            if (length <= kPiece)
-                return done(std::nullopt);
-            auto taken = std::make_shared<QString>();
-            taken->reserve(length);
-            TakeRest(id, length, taken, done);
-        });
-}
-
-void WebHtmlEditor::TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken,
-                             TextRead done) {
-    const bool last = length - taken->size() <= kPiece;
-    Ask(QStringLiteral("(function (t, at) { var v = t ? t[%1] : undefined;"
-                       " if (typeof v !== 'string') return null; %2"
-                       " return v.substr(at, %3); })(window.taken, %4)")
-            .arg(id)
-            .arg(last ? QStringLiteral("delete window.taken[%1];").arg(id) : QString())
-            .arg(kPiece)
-            .arg(taken->size()),
-        [this, id, length, taken, last, done](const std::optional<QVariant>& piece) {
-            if (!piece || piece->typeId() != QMetaType::QString) {
-                Ask(QStringLiteral("window.taken && delete window.taken[%1]").arg(id));
-                return done(std::nullopt);
-            }
-            taken->append(piece->toString());
-            if (!last)
-                return TakeRest(id, length, taken, done);
-            if (taken->size() != length)
-                return done(std::nullopt);
-            done(std::move(*taken));
-        });
-}
-
-QString WebHtmlEditor::Give(const QString& text, bool now) {
-    return Give(Literals(text), now);
-}
-
-QStringList WebHtmlEditor::Literals(const QString& text) {
-    QStringList literals;
-    for (qsizetype at = 0; at < text.size() || literals.isEmpty(); at += kPiece)
-        literals << JsLiteral(text.mid(at, kPiece));
-    return literals;
-}
-
-QString WebHtmlEditor::Give(const QStringList& literals, bool now) {
-    if (literals.size() == 1)
-        return literals.front();
-    const quint64 id = ++m_Calls;
-    for (const QString& literal : literals) {
-        const QString piece =
-            QStringLiteral("((window.given = window.given || {})[%1] = window.given[%1] || [])"
-                           ".push(%2); true")
-                .arg(id)
-                .arg(literal);
-        if (now)
-            Call(piece, {});
-        else
-            Ask(piece);
-    }
-    return QStringLiteral("(function (g) { var v = g[%1].join(''); delete g[%1]; return v; })"
-                          "(window.given)")
-        .arg(id);
+    m_Bridge->Take(Script("renderText") + u'(' + m_Bridge->Give(html) + u')',
+                   AgainIfRenewed([this, html](TextRead read) { ReadText(html, std::move(read)); },
+                                  std::move(done)));
 }
 
 bool WebHtmlEditor::OnlyQuestionsHeld() const {
@@ -232,7 +123,7 @@ void WebHtmlEditor::SendEdits() {
 // overtake the edit, typing unbolded after Bold or before a paste.
 void WebHtmlEditor::CallEdit(const QString& script) {
     ++m_EditsUnanswered;
-    Call(script, [this](const std::optional<QVariant>&) {
+    m_Bridge->Call(script, [this](const std::optional<QVariant>&) {
         --m_EditsUnanswered;
         RunHeld();
     });

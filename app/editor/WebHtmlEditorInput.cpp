@@ -1,6 +1,7 @@
 // The input order: input held while the page cannot take it yet, and replayed in the order given.
 #include "app/editor/WebHtmlEditor.h"
 
+#include "app/editor/PageBridge.h"
 #include "app/editor/PressCounter.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ namespace Tavrel {
 void WebHtmlEditor::OpenToInput() {
     SendEditsBeforeInput();
     m_Order.Open();
-    Call(QStringLiteral("true"), [this](const std::optional<QVariant>&) {
+    m_Bridge->Call(QStringLiteral("true"), [this](const std::optional<QVariant>&) {
         switch (m_Order.OpeningAnswered()) {
         case InputOrder::Opened::Again:
             // What the window did on hearing of the held input (the default font on the first

@@ -2,6 +2,7 @@
 #include "app/editor/WebHtmlEditor.h"
 
 #include "app/editor/EditorScripts.h"
+#include "app/editor/PageBridge.h"
 #include "app/editor/PressCounter.h"
 
 #include "smtp/InlineMedia.h"
@@ -128,7 +129,7 @@ void WebHtmlEditor::InsertPictures(const QStringList& files, QPointF at) {
 }
 
 void WebHtmlEditor::InsertDroppedHtml(const QString& html, QPointF at) {
-    const QString given = Give(html);
+    const QString given = m_Bridge->Give(html);
     Edit(CaretAt(at) +
          QStringLiteral("window.insertPasted(window.cleanPastedHtml(%1))").arg(given));
     Q_EMIT DocumentChanged();
@@ -145,47 +146,68 @@ void WebHtmlEditor::PasteInTurn(bool byKey) {
 void WebHtmlEditor::ReadClipboard(bool byKey, quint64 clicksBefore) {
     m_Order.ReadClipboard();
     m_ReadStarted = m_Clock.elapsed();
-    QThreadPool::globalInstance()->start([this, byKey, clicksBefore, stop = m_StopReading,
+    QThreadPool::globalInstance()->start([this, byKey, clicksBefore, run = m_PageRuns,
+                                          stop = m_StopReading,
                                           alive = std::weak_ptr<bool>(m_Alive)] {
         const ClipboardTextReader::Result result = ClipboardTextReader::Read(*stop);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, byKey, clicksBefore, alive, what = result.What, text = Literals(result.Text)] {
+            [this, byKey, clicksBefore, run, alive, what = result.What,
+             text = PageBridge::Literals(result.Text)] {
                 if (!alive.expired())
-                    PasteRead(what, text, byKey, clicksBefore);
+                    PasteRead(what, text, byKey, clicksBefore, run);
             },
             Qt::QueuedConnection);
     });
 }
 
-// Text goes in as the page pastes plain text; a clipboard with more than text goes to the
-// page's own paste, whose paste event takes HTML in cleaned. The page counts the key that asked for
-// the paste as it takes the paste.
+// A page that ended while the clipboard was read took the key that asked for the paste and the
+// clicks before it along: the paste goes to the renewed document once it has loaded, at the
+// caret the user put there, else at its end.
 void WebHtmlEditor::PasteRead(ClipboardTextReader::Outcome what, const QStringList& text,
-                              bool byKey, quint64 clicksBefore) {
-    using Outcome = ClipboardTextReader::Outcome;
+                              bool byKey, quint64 clicksBefore, quint64 run) {
     m_Order.ClipboardRead();
+    if (what == ClipboardTextReader::Outcome::Unread)
+        Q_EMIT PasteUnread();
+    const bool renewed = run != m_PageRuns;
+    auto land = [this, what, text, byKey = byKey && !renewed,
+                 mark = renewed ? std::nullopt : std::optional(clicksBefore)] {
+        CallEdit(PasteScript(what, text, byKey, mark));
+    };
+    // Only a renewal begins a load while a paste waits for the clipboard; the calls held after
+    // the paste stay after it.
+    if (Loading())
+        return m_Held.push_front({std::move(land), 0, false, {}});
+    land();
+    RunHeld();
+}
+
+// Text goes in as the page pastes plain text; a clipboard with more than text goes to the
+// page's own paste, whose paste event takes HTML in cleaned. The page counts the key that asked
+// for the paste as it takes the paste.
+QString WebHtmlEditor::PasteScript(ClipboardTextReader::Outcome what, const QStringList& text,
+                                   bool byKey, std::optional<quint64> clicksBefore) {
+    using Outcome = ClipboardTextReader::Outcome;
     QString script = byKey ? QStringLiteral("window.keysSeen++;\n") : QString();
-    const QString atMark =
-        Script("ensureCaret") +
-        QStringLiteral("window.atPasteMark(%1, function () { %2; });\n").arg(clicksBefore);
+    const QString at = clicksBefore
+                           ? Script("ensureCaret") +
+                                 QStringLiteral("window.atPasteMark(%1, function () { %2; });\n")
+                                     .arg(*clicksBefore)
+                           : Script("caretAtEnd") + QStringLiteral("(function () { %1; })();\n");
     switch (what) {
     case Outcome::Text:
-        script += atMark.arg(
-            QStringLiteral("window.insertPasted(window.plainPasteHtml(%1))").arg(Give(text, true)));
+        script += at.arg(QStringLiteral("window.insertPasted(window.plainPasteHtml(%1))")
+                             .arg(m_Bridge->Give(text, true)));
         break;
     case Outcome::Rich:
     case Outcome::Unavailable:
-        script += atMark.arg(Script("paste"));
+        script += at.arg(Script("paste"));
         break;
     case Outcome::Unread:
-        Q_EMIT PasteUnread();
-        break;
     case Outcome::Nothing:
         break;
     }
-    CallEdit(script + QStringLiteral("true"));
-    RunHeld();
+    return script + QStringLiteral("true");
 }
 
 } // namespace Tavrel

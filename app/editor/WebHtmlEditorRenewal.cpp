@@ -4,13 +4,13 @@
 #include "app/editor/DocumentCopy.h"
 #include "app/editor/EditorPage.h"
 #include "app/editor/EditorWebPage.h"
+#include "app/editor/PageBridge.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <utility>
-#include <vector>
 
 namespace Tavrel {
 
@@ -42,18 +42,13 @@ void WebHtmlEditor::ConnectPage(QWebEnginePage* page) {
 void WebHtmlEditor::PageEnded() {
     ++m_PageRuns;
     const bool renew = m_FailedRenewals < 2;
-    m_Gone = !renew;
     if (renew) {
         BeginLoad(std::exchange(m_LoadDone, {}));
         // The keys the ended page was given went with it.
         for (HeldCall& held : m_Held)
             held.KeysBefore = 0;
     }
-    std::vector<std::function<void(const std::optional<QVariant>&)>> waiting;
-    for (const auto& [id, call] : m_Waiting)
-        waiting.push_back(call.Finish);
-    for (const auto& finish : waiting)
-        finish(std::nullopt);
+    m_Bridge->PageEnded(!renew);
     if (!renew) {
         if (Loading())
             EndLoad(false);
@@ -90,7 +85,7 @@ HtmlEditor::TextRead WebHtmlEditor::AgainIfRenewed(std::function<void(TextRead)>
         // The document the read was given for is gone: an empty one is no answer to it.
         if (ofDocument && m_EmptiedRun > run)
             return done(std::nullopt);
-        if (!text && run != m_PageRuns && !m_Gone)
+        if (!text && run != m_PageRuns && !Gone())
             return again(done);
         done(text);
     };

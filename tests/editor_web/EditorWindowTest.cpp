@@ -1063,6 +1063,66 @@ TEST_F(EditorWindowTest, AKilledRenderProcessGivesTheBodyBackAndTheEditorWorksOn
     EXPECT_TRUE(ReadAll(TemplateFile("content", "Neu")).contains("neuer Text"));
 }
 
+// The editor's render process ended under a print: before the editor has it, while the page
+// hands the document over, and while the print's own page prints, held meanwhile. The program
+// lives, the renewed document (the window's copy) or the one handed over is printed, and the
+// editor goes on.
+TEST_F(EditorWindowTest, APrintTheRenderProcessEndsUnderPrintsTheRenewedDocument) {
+    enum class Ended { BeforeTheEditorHasIt, WhileThePageReads, WhileThePrintPrints };
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("gedruckt"));
+    ASSERT_TRUE(Reaches([&] { return Editor().Copy().Html().contains(u"gedruckt"); }));
+    for (const Ended when :
+         {Ended::BeforeTheEditorHasIt, Ended::WhileThePageReads, Ended::WhileThePrintPrints}) {
+        SCOPED_TRACE(int(when));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"gedruckt"; }));
+        QWebEnginePage* page = Editor().View()->page();
+        QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+        const auto kill = [pid = pid_t(page->renderProcessPid())] {
+            ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        };
+        const QString pdf = tips.filePath(QStringLiteral("printed%1.pdf").arg(int(when)));
+        Tavrel::MessagePrinter::SetPrintDialog([pdf, kill, when](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            // On return the editor is given the print and asks the page at once.
+            if (when == Ended::WhileThePageReads)
+                QTimer::singleShot(0, kill);
+            else if (when == Ended::BeforeTheEditorHasIt)
+                kill();
+            return true;
+        });
+        boxes.clear();
+        Command(Qt::Key_P, Qt::ControlModifier);
+        Tavrel::MessagePrinter::SetPrintDialog({});
+        std::optional<StoppedPage> printing;
+        if (when == Ended::WhileThePrintPrints) {
+            // The print's page: a view of its own, never shown, in a render process of its own.
+            qint64 printPid = 0;
+            ASSERT_TRUE(Reaches([&] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* view = qobject_cast<QWebEngineView*>(widget);
+                        view && view != Editor().View())
+                        printPid = view->page()->renderProcessPid();
+                return printPid > 0;
+            }));
+            ASSERT_NE(printPid, page->renderProcessPid());
+            printing.emplace(printPid);
+            kill();
+        }
+        ASSERT_TRUE(Reaches([&] { return !ended.isEmpty(); }));
+        ASSERT_TRUE(Reaches([&] { return boxes.join(u'\n').contains(u"EDITOR_RENEWED"); }));
+        printing.reset();
+        EXPECT_TRUE(Reaches([&] { return QFileInfo(pdf).size() > 0; }));
+    }
+    TypeInEditor(QString());
+    EditorKey(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(EditorInput(), QStringLiteral(" weiter"));
+    EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"gedruckt weiter"; }))
+        << Testing::RenderedText(Editor()).toStdString();
+}
+
 TEST_F(EditorWindowTest, PlainToRichToPlainKeepsTheSpacesTyped) {
     Start();
     const QStringList lines{"    indented four", "a   b  c", " end"};
@@ -2086,5 +2146,40 @@ TEST_F(EditorWindowTest, ASlowPasteLandsWhereItWasGivenThoughTheBodyIsClickedMea
         ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u'!'); }));
         EXPECT_EQ(Testing::RenderedText(Editor()),
                   QString(QStringLiteral("Anfang") + pasted + QStringLiteral("\r\nEnde!")));
+    }
+}
+
+// A paste from another program still on its way when the render process ends lands in the
+// renewed document once it has loaded, after what the window kept, and the keys typed meanwhile
+// after it.
+TEST_F(EditorWindowTest, APasteOnItsWayWhenTheRenderProcessEndsLandsInTheRenewedDocument) {
+    if (!OnX())
+        GTEST_SKIP() << "another program's clipboard needs an X display";
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "Edit > Paste" : "Ctrl+V");
+        Testing::ForeignClipboard owner(QStringLiteral(" mitten"), {},
+                                        Testing::ForeignClipboard::Handover::Slowly);
+        ASSERT_TRUE(owner.Owns());
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        TypeInEditor(QStringLiteral("Anfang"));
+        ASSERT_TRUE(Reaches([&] { return Editor().Copy().Html().contains(u"Anfang"); }));
+
+        ASSERT_NO_FATAL_FAILURE(Paste(byMenu));
+        ASSERT_TRUE(owner.Asked());
+        QWebEnginePage* page = Editor().View()->page();
+        QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+        boxes.clear();
+        ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+        ASSERT_TRUE(Reaches([&] { return !ended.isEmpty(); }));
+        // Typed into the renewed page, after a click past the end of its line, before the
+        // text has come.
+        ASSERT_TRUE(Reaches([&] { return boxes.join(u'\n').contains(u"EDITOR_RENEWED"); }));
+        TypeInEditor(QStringLiteral("!"));
+        owner.Release();
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u'!'); }))
+            << Testing::RenderedText(Editor()).toStdString();
+        EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Anfang mitten!"));
     }
 }

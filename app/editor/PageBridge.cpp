@@ -1,0 +1,143 @@
+#include "app/editor/PageBridge.h"
+
+#include "app/editor/EditorScripts.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <utility>
+#include <vector>
+
+namespace Tavrel {
+
+namespace {
+
+// Text crosses between the page and the window in pieces of this many characters, so no one
+// call carries megabytes and the window takes one piece at a time.
+constexpr qsizetype kPiece = 512 * 1024;
+
+} // namespace
+
+PageBridge::PageBridge(QWebEngineView* view, InTurn ask, QObject* parent)
+    : QObject(parent), m_View(view), m_Ask(std::move(ask)) {
+    m_Clock.start();
+}
+
+void PageBridge::Call(const QString& script, Answer done) {
+    if (m_Gone || !m_View) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    const quint64 id = ++m_Calls;
+    auto finish = [this, id, done = std::move(done)](const std::optional<QVariant>& value) {
+        // The answer, or the page's end, whichever comes first, is the only one taken.
+        if (m_Waiting.erase(id) == 0)
+            return;
+        if (done)
+            done(value);
+    };
+    m_Waiting.emplace(id, Waiting{m_Clock.elapsed(), finish});
+    // The answer is handed on from our own event loop, not from inside the page's task.
+    m_View->page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld,
+        [bridge = QPointer<PageBridge>(this), finish](const QVariant& value) {
+            if (bridge)
+                QMetaObject::invokeMethod(
+                    bridge, [finish, value] { finish(value); }, Qt::QueuedConnection);
+        });
+}
+
+void PageBridge::PageEnded(bool forGood) {
+    m_Gone = forGood;
+    // An answer may give a call that waits in its turn: only those waiting now end here.
+    std::vector<Answer> waiting;
+    for (const auto& [id, call] : m_Waiting)
+        waiting.push_back(call.Finish);
+    for (const Answer& finish : waiting)
+        finish(std::nullopt);
+}
+
+bool PageBridge::WaitingLongerThan(qint64 ms) const {
+    return !m_Waiting.empty() && m_Clock.elapsed() - m_Waiting.begin()->second.Since > ms;
+}
+
+// The first call keeps the text in the page and answers with it when it is one piece, else with
+// its length; the pieces follow, each a call of its own.
+void PageBridge::Take(const QString& expression, TextRead done) {
+    const quint64 id = NewId();
+    m_Ask(QStringLiteral("(function (v) { if (typeof v !== 'string') return null;"
+                         " if (v.length <= %1) return v;"
+                         " (window.taken = window.taken || {})[%2] = v; return v.length; })(%3)")
+              .arg(kPiece)
+              .arg(id)
+              .arg(expression),
+          [this, id, done = std::move(done)](const std::optional<QVariant>& answer) {
+              if (answer && answer->typeId() == QMetaType::QString)
+                  return done(answer->toString());
+              const qsizetype length = answer ? qsizetype(answer->toDouble()) : 0;
+              if (length <= kPiece)
+                  return done(std::nullopt);
+              auto taken = std::make_shared<QString>();
+              taken->reserve(length);
+              TakeRest(id, length, taken, done);
+          });
+}
+
+void PageBridge::TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken,
+                          TextRead done) {
+    const bool last = length - taken->size() <= kPiece;
+    m_Ask(QStringLiteral("(function (t, at) { var v = t ? t[%1] : undefined;"
+                         " if (typeof v !== 'string') return null; %2"
+                         " return v.substr(at, %3); })(window.taken, %4)")
+              .arg(id)
+              .arg(last ? QStringLiteral("delete window.taken[%1];").arg(id) : QString())
+              .arg(kPiece)
+              .arg(taken->size()),
+          [this, id, length, taken, last, done](const std::optional<QVariant>& piece) {
+              if (!piece || piece->typeId() != QMetaType::QString) {
+                  m_Ask(QStringLiteral("window.taken && delete window.taken[%1]").arg(id), {});
+                  return done(std::nullopt);
+              }
+              taken->append(piece->toString());
+              if (!last)
+                  return TakeRest(id, length, taken, done);
+              if (taken->size() != length)
+                  return done(std::nullopt);
+              done(std::move(*taken));
+          });
+}
+
+QString PageBridge::Give(const QString& text, bool now) {
+    return Give(Literals(text), now);
+}
+
+QStringList PageBridge::Literals(const QString& text) {
+    QStringList literals;
+    for (qsizetype at = 0; at < text.size() || literals.isEmpty(); at += kPiece)
+        literals << JsLiteral(text.mid(at, kPiece));
+    return literals;
+}
+
+QString PageBridge::Give(const QStringList& literals, bool now) {
+    if (literals.size() == 1)
+        return literals.front();
+    const quint64 id = NewId();
+    for (const QString& literal : literals) {
+        const QString piece =
+            QStringLiteral("((window.given = window.given || {})[%1] = window.given[%1] || [])"
+                           ".push(%2); true")
+                .arg(id)
+                .arg(literal);
+        if (now)
+            Call(piece, {});
+        else
+            m_Ask(piece, {});
+    }
+    return QStringLiteral("(function (g) { var v = g[%1].join(''); delete g[%1]; return v; })"
+                          "(window.given)")
+        .arg(id);
+}
+
+} // namespace Tavrel

@@ -1,0 +1,86 @@
+// The way between the window and a real WebEngine page: text of several pieces crosses whole
+// both ways, and a page that ends answers every waiting call with nothing at once, once.
+#include "app/editor/PageBridge.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <utility>
+
+using Tavrel::PageBridge;
+
+namespace {
+
+// A page stopped, so it answers nothing until it goes on again.
+class Stopped {
+public:
+    explicit Stopped(qint64 pid) : pid_(pid_t(pid)) { ::kill(pid_, SIGSTOP); }
+    ~Stopped() { ::kill(pid_, SIGCONT); }
+
+private:
+    pid_t pid_;
+};
+
+} // namespace
+
+TEST(PageBridge, TextCrossesInPiecesAndAnEndedPageAnswersEveryWaitingCallAtOnce) {
+    QWebEngineView view;
+    QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+    view.page()->setHtml(QStringLiteral("<html><body></body></html>"));
+    ASSERT_TRUE(loaded.wait(60000));
+    PageBridge* bridge = nullptr;
+    PageBridge own(&view, [&bridge](const QString& script, PageBridge::Answer done) {
+        bridge->Call(script, std::move(done));
+    });
+    bridge = &own;
+
+    // Over two pieces of half a megabyte, with what a script literal must escape.
+    const QString text =
+        QStringLiteral("Grüße \"quoted\" 'single' \\ back\nline\u2028sep </script> ")
+            .repeated(24000);
+    std::optional<std::optional<QString>> taken;
+    own.Take(own.Give(text), [&taken](const std::optional<QString>& back) { taken = back; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
+    ASSERT_TRUE(taken->has_value());
+    EXPECT_EQ(taken->value().size(), text.size());
+    EXPECT_TRUE(taken->value() == text);
+
+    int answers = 0;
+    std::optional<QVariant> answer = QVariant(QStringLiteral("none yet"));
+    ASSERT_GT(view.page()->renderProcessPid(), 0);
+    {
+        Stopped stopped(view.page()->renderProcessPid());
+        own.Call(QStringLiteral("1 + 1"), [&](const std::optional<QVariant>& value) {
+            ++answers;
+            answer = value;
+        });
+        EXPECT_TRUE(own.WaitingLongerThan(-1));
+        own.PageEnded(false);
+        EXPECT_EQ(answers, 1);
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_FALSE(own.WaitingLongerThan(-1));
+        EXPECT_FALSE(own.Gone());
+    }
+    // The page's own late answer reaches no one; the page goes on answering.
+    std::optional<QVariant> later;
+    own.Call(QStringLiteral("2 + 2"), [&later](const std::optional<QVariant>& value) {
+        later = value.value_or(QVariant(QStringLiteral("nothing")));
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.has_value(); }, 60000));
+    EXPECT_EQ(later->toInt(), 4);
+    EXPECT_EQ(answers, 1);
+
+    // Ended for good: every later call is answered with nothing at once.
+    own.PageEnded(true);
+    EXPECT_TRUE(own.Gone());
+    bool none = false;
+    own.Call(QStringLiteral("3"),
+             [&none](const std::optional<QVariant>& value) { none = !value.has_value(); });
+    EXPECT_TRUE(none);
+}
