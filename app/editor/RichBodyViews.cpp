@@ -48,32 +48,27 @@ void RichBodyViews::Refresh() {
 
 void RichBodyViews::Read(BodyRead done) {
     const auto alive = std::weak_ptr<quint64>(m_Changes);
-    // The text of html; a body read from the editor is kept when nothing changed it meanwhile.
-    auto withText = [this, alive, done](const QString& html, std::optional<quint64> at) {
-        m_Window.Editor.ReadText(html,
-                                 [this, alive, done, html, at](const std::optional<QString>& text) {
-                                     if (alive.expired())
-                                         return;
-                                     if (!text)
-                                         return done(std::nullopt);
-                                     const Body body{html, *text};
-                                     if (!at || *at == *m_Changes) {
-                                         m_Last = body;
-                                         m_LastAt = at;
-                                     }
-                                     done(body);
-                                 });
-    };
-    if (m_SourceLast)
-        return withText(SourceText(), std::nullopt);
-    const quint64 at = *m_Changes;
-    m_Window.Editor.ReadDocument([alive, at, withText, done](const std::optional<QString>& html) {
+    // A body read from the editor is kept when nothing changed it meanwhile.
+    auto use = [this, alive, done](const std::optional<Body>& body, std::optional<quint64> at) {
         if (alive.expired())
             return;
-        if (!html)
-            return done(std::nullopt);
-        withText(*html, at);
-    });
+        if (body && (!at || *at == *m_Changes)) {
+            m_Last = body;
+            m_LastAt = at;
+        }
+        done(body);
+    };
+    if (m_SourceLast) {
+        const QString html = SourceText();
+        return m_Window.Editor.ReadText(html, [use, html](const std::optional<QString>& text) {
+            use(text ? std::optional<Body>(Body{html, *text}) : std::nullopt, std::nullopt);
+        });
+    }
+    const quint64 at = *m_Changes;
+    m_Window.Editor.ReadDocumentText(
+        [use, at](const std::optional<HtmlEditor::DocumentText>& read) {
+            use(read ? std::optional<Body>(Body{read->Html, read->Text}) : std::nullopt, at);
+        });
 }
 
 void RichBodyViews::ReadHtml(std::function<void(const std::optional<QString>& html)> done) {
