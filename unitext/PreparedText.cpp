@@ -1,6 +1,7 @@
 #include "unitext/PreparedText.h"
 
 #include "unitext/CrLfText.h"
+#include "unitext/LongLines.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
@@ -13,7 +14,7 @@ std::unique_ptr<QTextDocument> PreparedText::Make(const QString& text, const Sty
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(style.Font);
     document->setDefaultTextOption(style.Option);
-    document->setPlainText(CrLfText::ToEditor(text));
+    LongLines::Fill(*document, CrLfText::ToEditor(text));
     document->setModified(false); // text set by code is no edit
     // The layout after the text, so no line is laid out here; the box lays out what it shows.
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
