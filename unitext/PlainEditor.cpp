@@ -129,7 +129,7 @@ QString PlainEditor::Raw() const {
 }
 
 QString PlainEditor::Text() const {
-    return CrLfText::ToInterface(Raw());
+    return PreparedText::Text(*m_Edit->document());
 }
 
 void PlainEditor::SetText(const QString& text) {
@@ -294,6 +294,18 @@ bool PlainEditor::TakePrepared(std::unique_ptr<QTextDocument>& document) {
     if (taken)
         delete old;
     return true;
+}
+
+std::unique_ptr<QTextDocument> PlainEditor::GiveDocument() {
+    std::unique_ptr<QTextDocument> given(m_Edit->document());
+    // Unparented first: the change deletes the box's own first document.
+    given->setParent(nullptr);
+    std::unique_ptr<QTextDocument> empty =
+        PreparedText::Make(QString(), *PreparedStyle(), m_Edit->thread());
+    empty->setParent(m_Edit);
+    m_Edit->setDocument(empty.release());
+    given->moveToThread(nullptr);
+    return given;
 }
 
 void PlainEditor::ScrollToCaret() {

@@ -22,4 +22,8 @@ std::unique_ptr<QTextDocument> PreparedText::Make(const QString& text, const Sty
     return document;
 }
 
+QString PreparedText::Text(const QTextDocument& document) {
+    return CrLfText::ToInterface(LongLines::Raw(document));
+}
+
 } // namespace Lumitext
