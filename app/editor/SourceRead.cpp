@@ -20,8 +20,11 @@ void SourceRead::Start(std::function<void(const QString& text)> done) {
     QThreadPool::globalInstance()->start(
         [this, document, turn, done = std::move(done), alive = std::weak_ptr<quint64>(m_Turn)] {
             auto text = std::make_shared<const QString>(Lumitext::PreparedText::Text(*document));
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) // the program has ended meanwhile
+                return;
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
+                app,
                 [this, text, turn, done, alive] {
                     const auto live = alive.lock();
                     if (!live || *live != turn)
