@@ -4,7 +4,9 @@
 #include "unitext/LongLines.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 
 namespace Lumitext {
@@ -18,6 +20,10 @@ std::unique_ptr<QTextDocument> PreparedText::Make(const QString& text, const Sty
     document->setModified(false); // text set by code is no edit
     // The layout after the text, so no line is laid out here; the box lays out what it shows.
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    // The box clears every block's layout object when it takes the document: made here, as
+    // making a hundred thousand of them there stops the window.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout();
     document->moveToThread(home);
     return document;
 }
