@@ -6,8 +6,8 @@
 // the window's thread went without turning its event loop, seen by a 10 ms timer, from the key
 // or click until the view shows the whole body (the page holds the last paragraph, the source
 // box has painted, the preview page has loaded) and a second after that. The arguments are the
-// template's size in MiB and whether its body is one line (as HTML saved on one line, or a pasted
-// plain text, gives it) instead of a line per paragraph.
+// template's size in MiB and whether its body is one line of text in one paragraph (as a pasted
+// plain text, or HTML saved on one line, gives it) instead of a line per paragraph.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bench/rich_views_bench
 //       --benchmark_counters_tabular=true (one line)
@@ -99,13 +99,17 @@ void ClickTab(Tavrel::MainControls& c, int tab) {
 
 void RichViews(benchmark::State& state) {
     const qsizetype bytes = state.range(0) * 1024 * 1024;
-    const QString lineEnd = state.range(1) ? QString() : QStringLiteral("\n");
+    // One line: one paragraph of sentences, a single text the page gives back as it is.
+    const bool oneLine = state.range(1) != 0;
+    const QString lineEnd = oneLine ? QString() : QStringLiteral("\n");
     QStringList paragraphs;
     qsizetype size = 0;
     while (size < bytes) {
-        paragraphs << QStringLiteral("<p>Absatz %1: ein Absatz der großen Vorlage, mit Wörtern, "
-                                     "die ihn füllen.</p>")
-                          .arg(paragraphs.size() + 1);
+        paragraphs << QStringLiteral("%2Absatz %1: ein Absatz der großen Vorlage, mit Wörtern, "
+                                     "die ihn füllen.%3")
+                          .arg(paragraphs.size() + 1)
+                          .arg(oneLine ? QString() : QStringLiteral("<p>"),
+                               oneLine ? QStringLiteral(" ") : QStringLiteral("</p>"));
         size += paragraphs.last().size() + 1;
     }
     const QString last = QStringLiteral("Absatz %1:").arg(paragraphs.size());
@@ -123,8 +127,11 @@ void RichViews(benchmark::State& state) {
     data.Exists = true;
     data.Subject = QStringLiteral("Big");
     data.To = QStringLiteral("ann@example.org");
-    data.Content = QStringLiteral("<html><head></head><body>") + lineEnd +
-                   paragraphs.join(lineEnd) + lineEnd + QStringLiteral("</body></html>");
+    data.Content =
+        QStringLiteral("<html><head></head><body>") +
+        (oneLine ? QStringLiteral("<p>") + paragraphs.join(QString()) + QStringLiteral("</p>")
+                 : lineEnd + paragraphs.join(lineEnd) + lineEnd) +
+        QStringLiteral("</body></html>");
     if (!Mailcore::TemplateWriter(Mailcore::DataFolders::Paths().psTemplatesPath)
              .Write(QStringLiteral("Big"), data)
              .Written) {
