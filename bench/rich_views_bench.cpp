@@ -5,8 +5,9 @@
 // a click on their tabs (the real window, the real WebEngine pages). Each figure is the longest
 // the window's thread went without turning its event loop, seen by a 10 ms timer, from the key
 // or click until the view shows the whole body (the page holds the last paragraph, the source
-// box has painted, the preview page has loaded) and a second after that. The argument is the
-// template's size in MiB.
+// box has painted, the preview page has loaded) and a second after that. The arguments are the
+// template's size in MiB and whether its body is one line of text in one paragraph (as a pasted
+// plain text, or HTML saved on one line, gives it) instead of a line per paragraph.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bench/rich_views_bench
 //       --benchmark_counters_tabular=true (one line)
@@ -35,6 +36,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -96,12 +99,17 @@ void ClickTab(Tavrel::MainControls& c, int tab) {
 
 void RichViews(benchmark::State& state) {
     const qsizetype bytes = state.range(0) * 1024 * 1024;
+    // One line: one paragraph of sentences, a single text the page gives back as it is.
+    const bool oneLine = state.range(1) != 0;
+    const QString lineEnd = oneLine ? QString() : QStringLiteral("\n");
     QStringList paragraphs;
     qsizetype size = 0;
     while (size < bytes) {
-        paragraphs << QStringLiteral("<p>Absatz %1: ein Absatz der großen Vorlage, mit Wörtern, "
-                                     "die ihn füllen.</p>")
-                          .arg(paragraphs.size() + 1);
+        paragraphs << QStringLiteral("%2Absatz %1: ein Absatz der großen Vorlage, mit Wörtern, "
+                                     "die ihn füllen.%3")
+                          .arg(paragraphs.size() + 1)
+                          .arg(oneLine ? QString() : QStringLiteral("<p>"),
+                               oneLine ? QStringLiteral(" ") : QStringLiteral("</p>"));
         size += paragraphs.last().size() + 1;
     }
     const QString last = QStringLiteral("Absatz %1:").arg(paragraphs.size());
@@ -119,8 +127,11 @@ void RichViews(benchmark::State& state) {
     data.Exists = true;
     data.Subject = QStringLiteral("Big");
     data.To = QStringLiteral("ann@example.org");
-    data.Content = QStringLiteral("<html><head></head><body>\n") + paragraphs.join(u'\n') +
-                   QStringLiteral("\n</body></html>");
+    data.Content =
+        QStringLiteral("<html><head></head><body>") +
+        (oneLine ? QStringLiteral("<p>") + paragraphs.join(QString()) + QStringLiteral("</p>")
+                 : lineEnd + paragraphs.join(lineEnd) + lineEnd) +
+        QStringLiteral("</body></html>");
     if (!Mailcore::TemplateWriter(Mailcore::DataFolders::Paths().psTemplatesPath)
              .Write(QStringLiteral("Big"), data)
              .Written) {
@@ -148,6 +159,7 @@ void RichViews(benchmark::State& state) {
         QTimer drive;
         int step = 0;
         bool held = false;
+        bool asking = false;
         QElapsedTimer heldFor;
         QObject::connect(&drive, &QTimer::timeout, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
@@ -169,15 +181,20 @@ void RichViews(benchmark::State& state) {
                 return;
             }
             if (!held) {
-                if (main.windowTitle() == QStringLiteral("Corvimo - Preview \"Big\""))
+                // One question at a time: a pile of them would load the page the bench measures.
+                if (!asking && main.windowTitle() == QStringLiteral("Corvimo - Preview \"Big\"")) {
+                    asking = true;
                     editor.View()->page()->runJavaScript(
                         QStringLiteral("document.body.textContent.indexOf(\"%1\") >= 0").arg(last),
-                        QWebEngineScript::ApplicationWorld, [&held, &heldFor](const QVariant& v) {
+                        QWebEngineScript::ApplicationWorld,
+                        [&held, &heldFor, &asking](const QVariant& v) {
+                            asking = false;
                             if (!held && v.toBool()) {
                                 held = true;
                                 heldFor.start();
                             }
                         });
+                }
                 return;
             }
             if (!heldFor.hasExpired(1000))
@@ -190,6 +207,7 @@ void RichViews(benchmark::State& state) {
         drive.start(20);
         QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
         drive.stop();
+        RunUntil([&asking] { return !asking; }, 60000); // its answer must not reach gone locals
         if (!gap || !c.opt[8]->isChecked() || !PageHolds(*editor.View()->page(), last)) {
             state.SkipWithError("the template did not open in the rich body");
             return;
@@ -206,10 +224,13 @@ void RichViews(benchmark::State& state) {
         {
             Paints paints(*box->viewport());
             ClickTab(c, 1);
-            const int lines = int(paragraphs.size());
-            if (!RunUntil([&] {
-                    return box->isVisible() && box->blockCount() > lines && paints.Count() > 0;
-                })) {
+            // The box takes its document whole, so a large one that ends the body is the body.
+            const auto whole = [&] {
+                const QTextDocument& document = *box->document();
+                return document.characterCount() > bytes * 9 / 10 &&
+                       document.lastBlock().text().endsWith(QStringLiteral("</html>"));
+            };
+            if (!RunUntil([&] { return box->isVisible() && whole() && paints.Count() > 0; })) {
                 state.SkipWithError("Source did not show the body");
                 return;
             }
@@ -243,8 +264,15 @@ void RichViews(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(RichViews)->Arg(1)->Arg(4)->Arg(10)->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(RichViews)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({10, 0})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunWindowBenchmarks(argc, argv);

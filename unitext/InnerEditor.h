@@ -75,6 +75,9 @@ public:
     // single-line editor takes none.
     virtual std::optional<PreparedText::Style> PreparedStyle() const { return std::nullopt; }
     virtual bool TakePrepared(std::unique_ptr<QTextDocument>&) { return false; }
+    // Gives the document away, bound to no thread, and shows an empty one; nothing from a
+    // single-line editor.
+    virtual std::unique_ptr<QTextDocument> GiveDocument() { return nullptr; }
 
     // The limit as set: 0 gives the largest limit; -1 (or any value <= 0) means none.
     void SetLimit(int limit);

@@ -1,8 +1,10 @@
 #include "unitext/PlainEditor.h"
 
 #include "unitext/CrLfText.h"
+#include "unitext/LongLines.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -20,8 +22,28 @@ protected:
     void insertFromMimeData(const QMimeData* source) override {
         if (!source->hasText())
             return;
-        textCursor().insertText(m_Owner.Fitted(CrLfText::ToEditor(source->text())));
+        QTextCursor cursor = textCursor();
+        LongLines::Insert(cursor, m_Owner.Fitted(CrLfText::ToEditor(source->text())));
         ensureCursorVisible();
+    }
+    // Copied or dragged text leaves the splits of long lines out.
+    QMimeData* createMimeDataFromSelection() const override {
+        if (!LongLines::Split(*document()))
+            return QPlainTextEdit::createMimeDataFromSelection();
+        const QTextCursor cursor = textCursor();
+        QString text =
+            LongLines::WithoutSplits(*document(), cursor.selectionStart(), cursor.selectedText());
+        auto* data = new QMimeData;
+        data->setText(text.replace(QChar::ParagraphSeparator, u'\n'));
+        return data;
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!isReadOnly() && LongLines::Key(textCursor(), *event)) {
+            event->accept();
+            ensureCursorVisible();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
     }
 
 private:
@@ -103,15 +125,22 @@ QWidget* PlainEditor::Surface() const {
 
 QString PlainEditor::Raw() const {
     // toPlainText would turn non-breaking spaces into plain ones.
-    return m_Edit->document()->toRawText();
+    return LongLines::Raw(*m_Edit->document());
 }
 
 QString PlainEditor::Text() const {
-    return CrLfText::ToInterface(Raw());
+    return PreparedText::Text(*m_Edit->document());
 }
 
 void PlainEditor::SetText(const QString& text) {
-    m_Edit->setPlainText(CrLfText::ToEditor(text));
+    const QString lines = CrLfText::ToEditor(text);
+    if (!LongLines::Has(lines))
+        return m_Edit->setPlainText(lines);
+    m_Edit->setPlainText(QString());
+    QTextDocument* document = m_Edit->document();
+    const bool modified = document->isModified();
+    LongLines::Fill(*document, lines);
+    document->setModified(modified);
 }
 
 int PlainEditor::Length() const {
@@ -120,9 +149,11 @@ int PlainEditor::Length() const {
 
 void PlainEditor::GetSel(int& start, int& end) const {
     const QTextCursor cursor = m_Edit->textCursor();
+    const QTextDocument& document = *m_Edit->document();
     const QString raw = Raw();
-    start = CrLfText::ToInterfacePosition(raw, cursor.selectionStart());
-    end = CrLfText::ToInterfacePosition(raw, cursor.selectionEnd());
+    start =
+        CrLfText::ToInterfacePosition(raw, LongLines::ToText(document, cursor.selectionStart()));
+    end = CrLfText::ToInterfacePosition(raw, LongLines::ToText(document, cursor.selectionEnd()));
 }
 
 void PlainEditor::SetSel(int start, int end) {
@@ -133,17 +164,19 @@ void PlainEditor::SetSel(int start, int end) {
         m_Edit->setTextCursor(cursor);
         return;
     }
+    const QTextDocument& document = *m_Edit->document();
     const int length = static_cast<int>(raw.size());
     const int from = CrLfText::ToEditorPosition(raw, start);
     const int to = end < 0 ? length : CrLfText::ToEditorPosition(raw, end);
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.setPosition(LongLines::ToDocument(document, from));
+    cursor.setPosition(LongLines::ToDocument(document, to), QTextCursor::KeepAnchor);
     m_Edit->setTextCursor(cursor);
 }
 
 QString PlainEditor::SelText() const {
-    QString selected = m_Edit->textCursor().selectedText();
-    return CrLfText::ToInterface(selected);
+    const QTextCursor cursor = m_Edit->textCursor();
+    return CrLfText::ToInterface(LongLines::WithoutSplits(
+        *m_Edit->document(), cursor.selectionStart(), cursor.selectedText()));
 }
 
 QString PlainEditor::Fitted(const QString& text) const {
@@ -157,7 +190,8 @@ QString PlainEditor::Fitted(const QString& text) const {
 }
 
 void PlainEditor::ReplaceSel(const QString& text) {
-    m_Edit->textCursor().insertText(Fitted(CrLfText::ToEditor(text)));
+    QTextCursor cursor = m_Edit->textCursor();
+    LongLines::Insert(cursor, Fitted(CrLfText::ToEditor(text)));
     m_Edit->ensureCursorVisible();
 }
 
@@ -175,9 +209,10 @@ int PlainEditor::LineCount() const {
 }
 
 int PlainEditor::LineFromChar(int position) const {
-    const QString raw = Raw();
-    const int editorPosition = position < 0 ? m_Edit->textCursor().selectionStart()
-                                            : CrLfText::ToEditorPosition(raw, position);
+    const int editorPosition =
+        position < 0 ? m_Edit->textCursor().selectionStart()
+                     : LongLines::ToDocument(*m_Edit->document(),
+                                             CrLfText::ToEditorPosition(Raw(), position));
     const QTextBlock target = m_Edit->document()->findBlock(editorPosition);
     int lines = 0;
     for (QTextBlock block = m_Edit->document()->begin(); block.isValid() && block != target;
@@ -212,7 +247,8 @@ int PlainEditor::CharAtBottomRight() const {
     const QWidget* viewport = m_Edit->viewport();
     const QTextCursor cursor =
         m_Edit->cursorForPosition(QPoint(viewport->width() - 1, viewport->height() - 1));
-    return CrLfText::ToInterfacePosition(Raw(), cursor.position());
+    return CrLfText::ToInterfacePosition(Raw(),
+                                         LongLines::ToText(*m_Edit->document(), cursor.position()));
 }
 
 int PlainEditor::TextAreaHeight() const {
@@ -258,6 +294,18 @@ bool PlainEditor::TakePrepared(std::unique_ptr<QTextDocument>& document) {
     if (taken)
         delete old;
     return true;
+}
+
+std::unique_ptr<QTextDocument> PlainEditor::GiveDocument() {
+    std::unique_ptr<QTextDocument> given(m_Edit->document());
+    // Unparented first: the change deletes the box's own first document.
+    given->setParent(nullptr);
+    std::unique_ptr<QTextDocument> empty =
+        PreparedText::Make(QString(), *PreparedStyle(), m_Edit->thread());
+    empty->setParent(m_Edit);
+    m_Edit->setDocument(empty.release());
+    given->moveToThread(nullptr);
+    return given;
 }
 
 void PlainEditor::ScrollToCaret() {

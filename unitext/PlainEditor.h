@@ -43,6 +43,7 @@ public:
     void SetPasswordChar(QChar) override {}
     std::optional<PreparedText::Style> PreparedStyle() const override;
     bool TakePrepared(std::unique_ptr<QTextDocument>& document) override;
+    std::unique_ptr<QTextDocument> GiveDocument() override;
 
 private:
     class TextBox;

@@ -25,6 +25,9 @@ public:
     // the thread home.
     static std::unique_ptr<QTextDocument> Make(const QString& text, const Style& style,
                                                QThread* home);
+    // The text of a box's document, as the box's Text gives it; on any thread while no other
+    // changes the document.
+    static QString Text(const QTextDocument& document);
 };
 
 } // namespace Lumitext

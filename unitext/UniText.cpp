@@ -652,6 +652,13 @@ bool UniText::TakePrepared(std::unique_ptr<QTextDocument>& document) {
     return m_Editor->TakePrepared(document);
 }
 
+std::unique_ptr<QTextDocument> UniText::GiveDocument() {
+    if (!m_Editor)
+        return nullptr;
+    const QScopedValueRollback silent(m_SilentText, true);
+    return m_Editor->GiveDocument();
+}
+
 // ---- methods ----
 
 bool UniText::CanUndo() const {

@@ -158,6 +158,9 @@ public:
     // Shows the prepared text as text set by code; false, the document kept, when the box
     // cannot take it.
     bool TakePrepared(std::unique_ptr<QTextDocument>& document);
+    // Gives a multi-line box's document away, bound to no thread, to be read elsewhere (with
+    // PreparedText::Text); the box shows an empty one. Nothing from any other box.
+    std::unique_ptr<QTextDocument> GiveDocument();
     bool UseEvents() const { return m_UseEvents; }
     void UseEvents(bool value) { m_UseEvents = value; }
 

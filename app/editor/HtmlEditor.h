@@ -29,6 +29,12 @@ public:
     using DocumentLoad = std::function<void(bool loaded)>;
     using Printed = std::function<void(bool printed)>;
     using Inserted = std::function<void(bool changed)>;
+    struct DocumentText {
+        QString Html;
+        // The text a reader sees of it.
+        QString Text;
+    };
+    using DocumentTextRead = std::function<void(const std::optional<DocumentText>& read)>;
 
     // Runs a numbered command (HtmlCommand) with an option and an argument (a font name, a
     // size "1" to "7", or a colour reference 0x00BBGGRR); false when it was not given (its
@@ -44,6 +50,9 @@ public:
     }
     // The text a reader sees of any HTML text.
     virtual void ReadText(const QString& html, TextRead done) = 0;
+    // The whole document as HTML with the text a reader sees of it, both of the same moment;
+    // the HTML is not handed back to the component for its text.
+    virtual void ReadDocumentText(DocumentTextRead done) = 0;
 
     // Body attributes such as "background" and "bgColor".
     virtual void SetBodyAttribute(const QString& name, const QString& value) = 0;

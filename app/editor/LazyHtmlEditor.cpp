@@ -53,6 +53,15 @@ void LazyHtmlEditor::ReadText(const QString& html, TextRead done) {
         Editor().ReadText(html, std::move(done));
 }
 
+void LazyHtmlEditor::ReadDocumentText(DocumentTextRead done) {
+    if (m_Editor)
+        m_Editor->ReadDocumentText(std::move(done));
+    else if (m_Html.isEmpty())
+        done(DocumentText{});
+    else
+        Editor().ReadDocumentText(std::move(done));
+}
+
 void LazyHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
     Editor().SetBodyAttribute(name, value);
 }

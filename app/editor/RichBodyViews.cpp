@@ -23,7 +23,7 @@ template <typename F> auto Guarded(const std::shared_ptr<int>& generation, F f) 
 } // namespace
 
 RichBodyViews::RichBodyViews(Window window)
-    : m_Window(std::move(window)), m_Fill(m_Window.SourceBox) {
+    : m_Window(std::move(window)), m_Fill(m_Window.SourceBox), m_Read(m_Window.SourceBox) {
     // A pause in typing, not every key, reads the body again.
     m_Refresh.setSingleShot(true);
     m_Refresh.setInterval(200);
@@ -48,32 +48,27 @@ void RichBodyViews::Refresh() {
 
 void RichBodyViews::Read(BodyRead done) {
     const auto alive = std::weak_ptr<quint64>(m_Changes);
-    // The text of html; a body read from the editor is kept when nothing changed it meanwhile.
-    auto withText = [this, alive, done](const QString& html, std::optional<quint64> at) {
-        m_Window.Editor.ReadText(html,
-                                 [this, alive, done, html, at](const std::optional<QString>& text) {
-                                     if (alive.expired())
-                                         return;
-                                     if (!text)
-                                         return done(std::nullopt);
-                                     const Body body{html, *text};
-                                     if (!at || *at == *m_Changes) {
-                                         m_Last = body;
-                                         m_LastAt = at;
-                                     }
-                                     done(body);
-                                 });
-    };
-    if (m_SourceLast)
-        return withText(SourceText(), std::nullopt);
-    const quint64 at = *m_Changes;
-    m_Window.Editor.ReadDocument([alive, at, withText, done](const std::optional<QString>& html) {
+    // A body read from the editor is kept when nothing changed it meanwhile.
+    auto use = [this, alive, done](const std::optional<Body>& body, std::optional<quint64> at) {
         if (alive.expired())
             return;
-        if (!html)
-            return done(std::nullopt);
-        withText(*html, at);
-    });
+        if (body && (!at || *at == *m_Changes)) {
+            m_Last = body;
+            m_LastAt = at;
+        }
+        done(body);
+    };
+    if (m_SourceLast) {
+        const QString html = SourceText();
+        return m_Window.Editor.ReadText(html, [use, html](const std::optional<QString>& text) {
+            use(text ? std::optional<Body>(Body{html, *text}) : std::nullopt, std::nullopt);
+        });
+    }
+    const quint64 at = *m_Changes;
+    m_Window.Editor.ReadDocumentText(
+        [use, at](const std::optional<HtmlEditor::DocumentText>& read) {
+            use(read ? std::optional<Body>(Body{read->Html, read->Text}) : std::nullopt, at);
+        });
 }
 
 void RichBodyViews::ReadHtml(std::function<void(const std::optional<QString>& html)> done) {
@@ -162,6 +157,12 @@ void RichBodyViews::Switch(int tab, int previousTab) {
         return;
     }
     Begin(tab);
+    if (tab != Source && SourceEdited())
+        return ReadSourceEdits([this, tab, previousTab] { Copy(tab, previousTab); });
+    Copy(tab, previousTab);
+}
+
+void RichBodyViews::Copy(int tab, int previousTab) {
     const Step done = [this, tab, previousTab](bool copied) {
         Finish(tab, previousTab, copied);
     };
@@ -265,6 +266,7 @@ void RichBodyViews::Load(const QString& html) {
         Hold();
         Settle(tab);
     }
+    m_Read.Stop();
     m_Window.Editor.SetDocumentHtml(html);
     m_EditorBehind = false;
     Changed();
@@ -274,6 +276,8 @@ void RichBodyViews::Load(const QString& html) {
 }
 
 QString RichBodyViews::SourceText() const {
+    if (m_Read.Reading())
+        return m_Read.Text();
     // While Source shows, the user edits the box itself.
     return SourceEdited() ? m_Window.SourceBox.Text() : m_Source;
 }
@@ -285,10 +289,24 @@ bool RichBodyViews::SourceEdited() const {
 void RichBodyViews::TakeSourceEdits() {
     if (!SourceEdited())
         return;
-    m_Source = m_Window.SourceBox.Text();
+    TakeSource(m_Window.SourceBox.Text());
+    m_Window.SourceBox.Modified(false);
+}
+
+void RichBodyViews::TakeSource(const QString& text) {
+    m_Source = text;
     m_SourceReadAt.reset();
     m_EditorBehind = true;
-    m_Window.SourceBox.Modified(false);
+}
+
+// Megabytes read out of the box stop the window: it gives its document to another thread, and
+// takes the text again when Source shows next.
+void RichBodyViews::ReadSourceEdits(std::function<void()> next) {
+    m_BoxHolds = false;
+    m_Read.Start(Guarded(m_Generation, [this, next](const QString& text) {
+        TakeSource(text);
+        next();
+    }));
 }
 
 bool RichBodyViews::SourceCurrent() const {

@@ -2,6 +2,7 @@
 
 #include "app/editor/PreviewWriter.h"
 #include "app/editor/SourceFill.h"
+#include "app/editor/SourceRead.h"
 
 #include <QString>
 #include <QTimer>
@@ -23,7 +24,7 @@ class HtmlEditor;
 // text; a switch copies it from the view that was shown before, when the user changed it
 // there. The source box takes the source text only while Source shows, made into its document
 // on another thread, and the preview file is written on another: megabytes of text handled on
-// the window's thread stop it. A copy
+// the window's thread stop it; edits made in Source are read on another thread too. A copy
 // from or into the editor waits for the editor's answer without blocking: meanwhile the views take
 // no input and a further switch waits its turn; a copy that fails or times out takes nothing, the
 // view shown before comes back and the user is told. Whatever reads or replaces the document goes
@@ -103,6 +104,11 @@ private:
     bool SourceEdited() const;
     // Copies them into the source text; the editor is behind it then.
     void TakeSourceEdits();
+    void TakeSource(const QString& text);
+    // The same, the box read on another thread; then next, unless a load came first.
+    void ReadSourceEdits(std::function<void()> next);
+    // The copy of a switch under way, once the source box's edits are in the source text.
+    void Copy(int tab, int previousTab);
     // Whether the source text is the editor's document as read back, unchanged since.
     bool SourceCurrent() const;
     // The views take no input while a switch or a fill waits.
@@ -141,6 +147,7 @@ private:
     QTimer m_Refresh;
     bool m_Refreshing = false;
     SourceFill m_Fill;
+    SourceRead m_Read;
     bool m_Held = false;
     PreviewWriter m_PreviewWriter;
 };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 
 namespace Tavrel {
@@ -19,12 +20,15 @@ void SourceFill::Start(const QString& text, std::function<void()> shown) {
     }
     m_Filling = true;
     QThreadPool::globalInstance()->start([this, text, style = *style, turn,
-                                          shown = std::move(shown),
+                                          home = QThread::currentThread(), shown = std::move(shown),
                                           alive = std::weak_ptr<quint64>(m_Turn)] {
-        QCoreApplication* app = QCoreApplication::instance();
         // Handed over whole: the window's thread is the document's from here, and deletes it.
         auto made = std::make_shared<std::unique_ptr<QTextDocument>>(
-            Lumitext::PreparedText::Make(text, style, app->thread()));
+            Lumitext::PreparedText::Make(text, style, home));
+        // The program may have ended meanwhile.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
         QMetaObject::invokeMethod(
             app,
             [this, text, turn, shown, alive, made = std::move(made)] {

@@ -61,6 +61,7 @@ public:
     void ReadDocument(DocumentRead done) override;
     void LoadDocument(const QString& html, DocumentLoad done) override;
     void ReadText(const QString& html, TextRead done) override;
+    void ReadDocumentText(DocumentTextRead done) override;
     void SetBodyAttribute(const QString& name, const QString& value) override;
     void RemoveBodyAttribute(const QString& name) override;
     void SetBodyStyle(const QString& property, const QString& value) override;

@@ -38,6 +38,15 @@ inline std::optional<QString> TextOf(Tavrel::HtmlEditor& editor, const QString& 
     return answer->value_or(std::nullopt);
 }
 
+inline std::optional<Tavrel::HtmlEditor::DocumentText> DocumentTextOf(Tavrel::HtmlEditor& editor) {
+    auto answer =
+        std::make_shared<std::optional<std::optional<Tavrel::HtmlEditor::DocumentText>>>();
+    editor.ReadDocumentText(
+        [answer](const std::optional<Tavrel::HtmlEditor::DocumentText>& read) { *answer = read; });
+    AwaitAnswer(answer);
+    return answer->value_or(std::nullopt);
+}
+
 // Empty when the editor did not answer.
 inline QString DocumentHtml(Tavrel::HtmlEditor& editor) {
     return DocumentOf(editor).value_or(QString());

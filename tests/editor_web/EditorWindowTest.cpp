@@ -48,12 +48,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -61,6 +63,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -670,6 +674,47 @@ TEST_F(EditorWindowTest, ATemplateOpenedWhileSourceShowsFillsBothViews) {
     EXPECT_EQ(asked, QStringList{"INPUT_NAME [Weekly]"});
     EXPECT_FALSE(boxes.join(u'\n').contains(QStringLiteral("TEMP_EXISTS")));
     EXPECT_EQ(ReadAll(TemplateFile("content", "Weekly")), stored);
+}
+
+// HTML saved on one line is shown in blocks (a long line laid out whole holds the window), yet
+// the keys edit the line itself and the save writes it byte for byte.
+TEST_F(EditorWindowTest, ALongLineEditedInSourceIsSavedByteForByte) {
+    QString line = QStringLiteral("<html><head></head><body>");
+    for (int i = 0; line.size() < 20000; ++i)
+        line += QStringLiteral("<p>Absatz %1 mit W\u00f6rtern</p>").arg(i);
+    line += QStringLiteral("</body></html>");
+    WriteTemplate(QStringLiteral("Oneline"), line);
+    Start();
+    Click(C().opt[8]);
+    ShowTab(1);
+    OpenFirstTemplate();
+    ASSERT_TRUE(Reaches([this] { return !main->ViewSwitching(); }));
+    ASSERT_EQ(C().utbSource->Text(), line);
+    auto* box = qobject_cast<QPlainTextEdit*>(C().utbSource->EditWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->blockCount(), 5);
+
+    // A click at the start of the line's second block, at the first split.
+    const QTextBlock second = box->document()->findBlockByNumber(1);
+    const int split = second.position() - 1;
+    ASSERT_EQ(box->document()->firstBlock().text(), line.left(split));
+    box->verticalScrollBar()->setValue(1); // the second block at the top
+    const QPoint start = box->cursorRect(QTextCursor(second)).center() + QPoint(1, 0);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, start);
+    ASSERT_EQ(C().utbSource->SelStart(), split);
+    // Backspace takes the character before the split, Delete the one after it, Enter breaks the
+    // line there, and typing goes in after the break.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("<b>neu</b>"));
+    const QString edited =
+        line.left(split - 1) + QStringLiteral("\r\n<b>neu</b>") + line.mid(split + 1);
+    ASSERT_EQ(C().utbSource->Text(), edited);
+
+    Command(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringList{"INPUT_NAME [Oneline]"});
+    EXPECT_EQ(ReadAll(TemplateFile("content", "Oneline")), Bom + edited.toUtf8());
 }
 
 TEST_F(EditorWindowTest, SavingANewMessageOverAnExistingTemplateAsksFirst) {

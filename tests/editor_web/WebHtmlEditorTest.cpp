@@ -189,6 +189,21 @@ TEST(WebHtmlEditor, TextOfDocumentsAndInsertions) {
     EXPECT_TRUE(Testing::RenderedText(form.editor).contains("<b>not bold</b> ithello"))
         << Testing::RenderedText(form.editor).toStdString() << Body(form.editor).toStdString();
     EXPECT_EQ(WebHtmlEditor::HtmlColor(0x00336699), "#996633");
+    // The document with its text, read together: the text is that of the document read, also
+    // when both cross in several pieces.
+    for (const qsizetype size : {qsizetype(0), qsizetype(700 * 1024)}) {
+        SCOPED_TRACE(size);
+        QString more;
+        while (more.size() < size)
+            more += QStringLiteral("<p>%1 and more\u00a0<b>bold</b></p>").arg(more.size());
+        form.editor.SetDocumentHtml("<html><body><p>a<br>b</p><style>x{}</style>" + more +
+                                    "</body></html>");
+        const auto read = Testing::DocumentTextOf(form.editor);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->Html, Testing::DocumentHtml(form.editor));
+        EXPECT_TRUE(read->Text.startsWith("a\r\nb")) << read->Text.left(40).toStdString();
+        EXPECT_EQ(read->Text, Testing::TextOf(form.editor, read->Html));
+    }
 }
 
 TEST(WebHtmlEditor, InputReachesTheProgramWithPageScriptsOff) {

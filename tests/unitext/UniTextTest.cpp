@@ -1,11 +1,14 @@
 // The box's properties and methods as hosts use them.
 #include "BoxForm.h"
 
+#include "unitext/LongLines.h"
+
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 
@@ -374,4 +377,78 @@ TEST(UniTextText, APreparedTextShowsAsTextSetByCode) {
     }
     BoxForm single(false);
     EXPECT_FALSE(single.box->PreparedStyle().has_value());
+}
+
+// A line longer than a block is shown in blocks of its own (a megabyte laid out whole holds the
+// window for seconds), yet what is read back, counted, copied and edited is the line itself.
+TEST(UniTextText, ALongLineIsShownInBlocksAndReadBackWhole) {
+    QString line;
+    for (int i = 0; line.size() < 3 * Lumitext::LongLines::kBlock; ++i)
+        line += QStringLiteral("<p class=\"x\">Wort %1 \U0001F600\u00A0und</p>").arg(i);
+    line += QString(3 * Lumitext::LongLines::kBlock, u'y'); // no place to split at
+    const QString text = QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail");
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared);
+        BoxForm form(true, 2, QSize(400, 200));
+        auto* edit = qobject_cast<QPlainTextEdit*>(form.box->EditWidget());
+        ASSERT_NE(edit, nullptr);
+        if (prepared) {
+            std::unique_ptr<QTextDocument> document =
+                Lumitext::PreparedText::Make(text, *form.box->PreparedStyle(), form.box->thread());
+            ASSERT_TRUE(form.box->TakePrepared(document));
+        } else {
+            form.box->Text(text);
+        }
+        EXPECT_FALSE(form.box->Modified());
+        EXPECT_GT(edit->blockCount(), 6);
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+            EXPECT_LE(block.length() - 1, Lumitext::LongLines::kBlock);
+        EXPECT_EQ(form.box->Text(), text);
+        EXPECT_EQ(form.box->Length(), text.size());
+        // Where the line's first split is, and a stretch over it.
+        const int split = 6 + int(edit->document()->findBlockByNumber(1).length() - 1);
+        form.box->SetSel(split - 3, split + 3);
+        EXPECT_EQ(form.box->SelText(), text.mid(split - 3, 6));
+        EXPECT_EQ(form.box->SelStart(), split - 3);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), text.mid(split - 3, 6));
+
+        struct Key {
+            Qt::Key Key;
+            QString After;
+        };
+        const Key keys[] = {
+            {Qt::Key_Backspace, text.left(split - 1) + text.mid(split)},
+            {Qt::Key_Delete,
+             text.left(split) + text.mid(split + (text[split].isHighSurrogate() ? 2 : 1))},
+            {Qt::Key_Return, text.left(split) + QStringLiteral("\r\n") + text.mid(split)},
+            {Qt::Key_Z, text.left(split) + u'z' + text.mid(split)},
+        };
+        for (const Key& key : keys) {
+            SCOPED_TRACE(key.Key);
+            // At the split from either side: the end of the block before and the start of the next.
+            for (int side : {0, 1}) {
+                form.box->SetSel(split, split);
+                if (side)
+                    edit->moveCursor(QTextCursor::NextBlock);
+                ASSERT_EQ(form.box->SelStart(), split);
+                QTest::keyClick(edit, key.Key);
+                EXPECT_EQ(form.box->Text(), key.After);
+                EXPECT_TRUE(form.box->Modified());
+                form.box->Undo();
+                EXPECT_EQ(form.box->Text(), text);
+            }
+        }
+        // A long line pasted into a split line is split too, and goes in as it was.
+        QApplication::clipboard()->setText(line);
+        form.box->SetSel(split, split);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form.box->Text(), text.left(split) + line + text.mid(split));
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+            EXPECT_LE(block.length() - 1, 2 * Lumitext::LongLines::kBlock);
+        form.box->SetSel(0, -1);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_EQ(form.box->Text(), "");
+    }
 }

@@ -1,8 +1,12 @@
 // The text of HTML as a reader sees it: breaks and blocks become line ends, runs of blanks one
-// except non-breaking ones.
+// except non-breaking ones. Given a node in place of HTML text, the text of that node.
 (function (html) {
-  var doc = document.implementation.createHTMLDocument('');
-  doc.documentElement.innerHTML = html;
+  var root = html;
+  if (typeof html === 'string') {
+    var doc = document.implementation.createHTMLDocument('');
+    doc.documentElement.innerHTML = html;
+    root = doc.body || doc.documentElement;
+  }
   var blocks = /^(P|DIV|LI|TR|H[1-6]|BLOCKQUOTE|PRE|TABLE|UL|OL|DL|DT|DD|ADDRESS|HR)$/;
   // Pieces joined once at the end: a string grown and looked at after every block would cost
   // the page time in the square of a large body's length.
@@ -20,7 +24,7 @@
       else walk(n);
     }
   }
-  walk(doc.body || doc.documentElement);
+  walk(root);
   var out = parts.join('');
   // Blanks the page keeps (non-breaking) stay, indentation included.
   return out.replace(/ *\n */g, '\n').replace(/\n+$/, '').replace(/\u00a0/g, ' ')

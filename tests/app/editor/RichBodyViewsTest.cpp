@@ -156,6 +156,9 @@ TEST(RichBodyViews, TheDocumentIsTheCopyOfTheViewEditedLast) {
     EXPECT_EQ(form.Document(), "<P>Source</P>") << "the source text, not the editor's";
     EXPECT_EQ(form.Text(), "Source");
     form.views.Switch(RichBodyViews::Preview, RichBodyViews::Source);
+    // The box is read on another thread; a question meanwhile still gets the edits.
+    EXPECT_EQ(form.views.SourceText(), "<P>Source</P>");
+    EXPECT_EQ(form.Document(), "<P>Source</P>");
     form.Settle();
     EXPECT_EQ(form.Document(), "<P>Source</P>") << "Preview shows what Source holds";
     form.views.Switch(RichBodyViews::Design, RichBodyViews::Preview);
@@ -251,6 +254,8 @@ TEST(RichBodyViews, NoAnswerCopiesNothingAndTheViewShownBeforeComesBack) {
         const QString document = form.Document().value();
         form.editor.deferAnswers = true;
         form.Show(c.to);
+        // Edits made in Source are read on another thread before the editor is asked.
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.editor.pendingAnswers.isEmpty(); }));
         form.editor.Answer(false);
         form.Settle();
         EXPECT_FALSE(form.views.Switching());

@@ -68,6 +68,15 @@ public:
             done(answered ? std::optional<QString>(RenderedText(html)) : std::nullopt);
         };
     }
+    void ReadDocumentText(DocumentTextRead done) override {
+        if (!deferAnswers)
+            return done(DocumentText{document, RenderedText()});
+        pendingAnswers << [this, done](bool answered) {
+            if (!answered)
+                return done(std::nullopt);
+            done(DocumentText{document, RenderedText()});
+        };
+    }
     void InsertText(const QString& text) override { InsertHtml(text.toHtmlEscaped()); }
     // Replaces the document when all of it is selected, else appends.
     void InsertHtml(const QString& html) override {
