@@ -2,13 +2,14 @@
 #include "app/editor/WebHtmlEditor.h"
 
 #include "app/editor/EditorScripts.h"
+#include "app/editor/PageBridge.h"
 
 namespace Tavrel {
 
 // The page makes the text of its body in the same turn as it reads the document and keeps it
 // for the second read, so both are of one moment whatever the user types meanwhile.
 void WebHtmlEditor::ReadDocumentText(DocumentTextRead done) {
-    const quint64 id = ++m_Calls;
+    const quint64 id = m_Bridge->NewId();
     const QString readAndKeep =
         QStringLiteral("(function (h) { if (typeof h === 'string')"
                        " (window.textOf = window.textOf || {})[%1] ="
@@ -25,20 +26,21 @@ void WebHtmlEditor::ReadDocumentText(DocumentTextRead done) {
         Ask(QStringLiteral("window.textOf && delete window.textOf[%1]").arg(id));
         done(std::nullopt);
     };
-    Take(readAndKeep,
-         AgainIfRenewed(
-             again,
-             [this, kept, again, failed, done](const std::optional<QString>& html) {
-                 if (!html)
-                     return failed();
-                 Take(kept, AgainIfRenewed(
-                                again, [html = *html, done](const std::optional<QString>& text) {
-                                    if (!text)
-                                        return done(std::nullopt);
-                                    done(DocumentText{html, *text});
-                                }));
-             },
-             true));
+    m_Bridge->Take(readAndKeep,
+                   AgainIfRenewed(
+                       again,
+                       [this, kept, again, failed, done](const std::optional<QString>& html) {
+                           if (!html)
+                               return failed();
+                           m_Bridge->Take(
+                               kept, AgainIfRenewed(again, [html = *html, done](
+                                                               const std::optional<QString>& text) {
+                                   if (!text)
+                                       return done(std::nullopt);
+                                   done(DocumentText{html, *text});
+                               }));
+                       },
+                       true));
 }
 
 } // namespace Tavrel
