@@ -61,13 +61,20 @@ void DocumentPrint::Loaded(bool ok) {
     }
     if (m_Large.isEmpty())
         return PrintNow();
-    m_Bridge->Call(EditorPage::WriteScript(m_Bridge->Give(std::exchange(m_Large, {}), true)),
-                   [this](const std::optional<QVariant>& written) {
-                       if (written)
-                           return PrintNow();
-                       Answer(false);
-                       deleteLater();
-                   });
+    const auto failed = [this] {
+        Answer(false);
+        deleteLater();
+    };
+    m_Bridge->Hand(std::exchange(m_Large, {}), [this, failed](const std::optional<QString>& given) {
+        if (!given)
+            return failed();
+        m_Bridge->Call(EditorPage::WriteScript(*given),
+                       [this, failed](const std::optional<QVariant>& written) {
+                           if (written)
+                               return PrintNow();
+                           failed();
+                       });
+    });
 }
 
 void DocumentPrint::PrintNow() {

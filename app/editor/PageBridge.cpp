@@ -120,24 +120,51 @@ QStringList PageBridge::Literals(const QString& text) {
     return literals;
 }
 
+namespace {
+
+QString PieceScript(quint64 id, const QString& literal) {
+    return QStringLiteral("((window.given = window.given || {})[%1] = window.given[%1] || [])"
+                          ".push(%2); true")
+        .arg(id)
+        .arg(literal);
+}
+
+} // namespace
+
 QString PageBridge::Give(const QStringList& literals, bool now) {
     if (literals.size() == 1)
         return literals.front();
     const quint64 id = NewId();
     for (const QString& literal : literals) {
-        const QString piece =
-            QStringLiteral("((window.given = window.given || {})[%1] = window.given[%1] || [])"
-                           ".push(%2); true")
-                .arg(id)
-                .arg(literal);
         if (now)
-            Call(piece, {});
+            Call(PieceScript(id, literal), {});
         else
-            m_Ask(piece, {});
+            m_Ask(PieceScript(id, literal), {});
     }
+    return Gathered(id);
+}
+
+QString PageBridge::Gathered(quint64 id) {
     return QStringLiteral("(function (g) { var v = g[%1].join(''); delete g[%1]; return v; })"
                           "(window.given)")
         .arg(id);
+}
+
+void PageBridge::Hand(const QString& text,
+                      std::function<void(const std::optional<QString>&)> given) {
+    HandFrom(NewId(), std::make_shared<const QString>(text), 0, std::move(given));
+}
+
+void PageBridge::HandFrom(quint64 id, std::shared_ptr<const QString> text, qsizetype at,
+                          std::function<void(const std::optional<QString>&)> given) {
+    if (at >= text->size())
+        return given(Gathered(id));
+    Call(PieceScript(id, JsLiteral(text->mid(at, kPiece))),
+         [this, id, text, at, given = std::move(given)](const std::optional<QVariant>& taken) {
+             if (!taken)
+                 return given(std::nullopt);
+             HandFrom(id, text, at + kPiece, given);
+         });
 }
 
 } // namespace Tavrel

@@ -49,11 +49,18 @@ public:
     // go at once, else in turn.
     QString Give(const QString& text, bool now = false);
     QString Give(const QStringList& literals, bool now);
+    // Hands text into the page now, past any order: a piece per answer, each made into a script
+    // just before it goes, so the window is never held for the whole text. given gets the
+    // expression for the text, or nothing when the page ended meanwhile.
+    void Hand(const QString& text, std::function<void(const std::optional<QString>&)> given);
     // The text as script string literals, a piece each; any thread may make them.
     static QStringList Literals(const QString& text);
 
 private:
     void TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken, TextRead done);
+    void HandFrom(quint64 id, std::shared_ptr<const QString> text, qsizetype at,
+                  std::function<void(const std::optional<QString>&)> given);
+    static QString Gathered(quint64 id);
 
     QPointer<QWebEngineView> m_View;
     InTurn m_Ask;

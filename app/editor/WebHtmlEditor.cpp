@@ -190,17 +190,26 @@ void WebHtmlEditor::PageLoaded(bool ok) {
 }
 
 void WebHtmlEditor::WriteLargeDocument() {
-    const QString html = std::exchange(m_LargeDocument, {});
-    m_Bridge->Call(EditorPage::WriteScript(m_Bridge->Give(html, true)),
-                   [this, run = m_PageRuns](const std::optional<QVariant>& written) {
-                       if (!Loading() || run != m_PageRuns)
+    const auto current = [this, run = m_PageRuns] {
+        return Loading() && run == m_PageRuns;
+    };
+    const auto written = [this, current](const std::optional<QVariant>& answer) {
+        if (!current())
+            return;
+        if (!answer)
+            return EndLoad(false);
+        StartEditing([this, current](bool editing) {
+            if (current())
+                EndLoad(editing);
+        });
+    };
+    m_Bridge->Hand(std::exchange(m_LargeDocument, {}),
+                   [this, current, written](const std::optional<QString>& given) {
+                       if (!current())
                            return;
-                       if (!written)
+                       if (!given)
                            return EndLoad(false);
-                       StartEditing([this, run](bool editing) {
-                           if (Loading() && run == m_PageRuns)
-                               EndLoad(editing);
-                       });
+                       m_Bridge->Call(EditorPage::WriteScript(*given), written);
                    });
 }
 

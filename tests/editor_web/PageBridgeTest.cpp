@@ -50,6 +50,18 @@ TEST(PageBridge, TextCrossesInPiecesAndAnEndedPageAnswersEveryWaitingCallAtOnce)
     ASSERT_TRUE(taken->has_value());
     EXPECT_EQ(taken->value().size(), text.size());
     EXPECT_TRUE(taken->value() == text);
+    // Handed a piece per answer, it comes out whole as well.
+    taken.reset();
+    own.Hand(text, [&](const std::optional<QString>& given) {
+        if (!given) {
+            taken.emplace(std::nullopt);
+            return;
+        }
+        own.Take(*given, [&taken](const std::optional<QString>& back) { taken = back; });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
+    ASSERT_TRUE(taken->has_value());
+    EXPECT_TRUE(taken->value() == text);
 
     int answers = 0;
     std::optional<QVariant> answer = QVariant(QStringLiteral("none yet"));
@@ -83,4 +95,7 @@ TEST(PageBridge, TextCrossesInPiecesAndAnEndedPageAnswersEveryWaitingCallAtOnce)
     own.Call(QStringLiteral("3"),
              [&none](const std::optional<QVariant>& value) { none = !value.has_value(); });
     EXPECT_TRUE(none);
+    bool handed = true;
+    own.Hand(text, [&handed](const std::optional<QString>& given) { handed = given.has_value(); });
+    EXPECT_FALSE(handed);
 }
