@@ -85,6 +85,8 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
     ConnectPage(m_View->page());
     m_Copy->Loaded(EditorPage::EmptyDocument);
     connect(this, &HtmlEditor::DocumentChanged, m_Copy, &DocumentCopy::Changed);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusMoved(now); });
     if (loaded)
         StartEditing({});
     else
@@ -217,6 +219,8 @@ void WebHtmlEditor::EndLoad(bool loaded) {
     m_Order.Loaded();
     if (loaded)
         m_FailedRenewals = 0;
+    if (std::exchange(m_FocusBack, false) && loaded)
+        m_View->setFocus(Qt::OtherFocusReason);
     if (DocumentLoad done = std::exchange(m_LoadDone, {}))
         done(loaded);
     // A held load holds the calls after it again.

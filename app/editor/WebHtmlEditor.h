@@ -101,6 +101,7 @@ private:
     // meanwhile wait for it as for any load.
     void PageEnded();
     void RenewPage();
+    void FocusMoved(QWidget* now);
     // done, or after a renewal that cut the read short, again once the page is back; a read of
     // the document given before the page came back empty answers nothing.
     TextRead AgainIfRenewed(std::function<void(TextRead)> again, TextRead done,
@@ -196,6 +197,10 @@ private:
     quint64 m_EmptiedRun = 0;
     // Renewals in a row that ended before their document loaded.
     int m_FailedRenewals = 0;
+    // The body's input had the keyboard, last the window knew; and the renewed page takes it
+    // back once loaded, as the ended page's input took the focus with it.
+    bool m_InputFocused = false;
+    bool m_FocusBack = false;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

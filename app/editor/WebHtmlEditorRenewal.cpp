@@ -66,6 +66,7 @@ void WebHtmlEditor::RenewPage() {
     if (emptied)
         m_EmptiedRun = m_PageRuns;
     m_Copy->Loaded(html);
+    m_FocusBack = m_InputFocused;
     QWebEnginePage* ended = m_View->page();
     auto* page = new EditorWebPage(ended->profile(), m_View);
     ConnectPage(page);
@@ -76,6 +77,16 @@ void WebHtmlEditor::RenewPage() {
         Q_EMIT RenewedEmpty();
     else
         Q_EMIT Renewed(lost);
+}
+
+// Focus that went nowhere, as with an ended page's input, or to a box over the window, leaves
+// the body its claim; a widget of the window the user went to takes it.
+void WebHtmlEditor::FocusMoved(QWidget* now) {
+    if (!now || !m_View || now->window() != m_View->window())
+        return;
+    m_InputFocused = now == m_View || m_View->isAncestorOf(now);
+    if (!m_InputFocused)
+        m_FocusBack = false;
 }
 
 HtmlEditor::TextRead WebHtmlEditor::AgainIfRenewed(std::function<void(TextRead)> again,

@@ -2228,3 +2228,26 @@ TEST_F(EditorWindowTest, APasteOnItsWayWhenTheRenderProcessEndsLandsInTheRenewed
         EXPECT_EQ(Testing::RenderedText(Editor()), QStringLiteral("Anfang mitten!"));
     }
 }
+
+// The keyboard stays with the body when its render process ends: once the page is back, keys
+// typed go on where they went before, without a click.
+TEST_F(EditorWindowTest, KeysTypedAfterTheRenderProcessEndedGoOnIntoTheBody) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("Anfang"));
+    ASSERT_TRUE(Reaches([&] { return Editor().Copy().Html().contains(u"Anfang"); }));
+    QWebEnginePage* page = Editor().View()->page();
+    QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+    boxes.clear();
+    ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+    ASSERT_TRUE(ended.wait(30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return boxes.join(u'\n').contains(u"EDITOR_RENEWED"); }, 60000));
+    ASSERT_TRUE(
+        Reaches([&] { return EditorInput() && QApplication::focusWidget() == EditorInput(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" weiter"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == u"Anfang weiter"; }))
+        << Testing::RenderedText(Editor()).toStdString();
+    EXPECT_TRUE(C().txt[0]->text().isEmpty());
+}

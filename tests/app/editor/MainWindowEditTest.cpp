@@ -311,7 +311,8 @@ TEST_F(MainWindowEditTest, MacroGoesToTheSignatureBoxSubjectOrBody) {
     main->menimsa_Click(1);
     const QString withName = QStringLiteral("<p>") + name + QStringLiteral("</p>");
     EXPECT_EQ(c().utbSource->Text(), withName);
-    c().sst->setCurrentIndex(0);
+    c().sst->setCurrentIndex(0); // the source box is read on another thread
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }));
     EXPECT_EQ(Editor().document, withName);
     EXPECT_TRUE(ClipboardUntouched());
 }
