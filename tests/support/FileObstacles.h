@@ -1,13 +1,19 @@
 #pragma once
 
+#include "platform/files/StoredFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
 #include <tuple>
 
 namespace Testing {
@@ -54,6 +60,24 @@ inline void PutObstacle(const QString& path, Obstacle obstacle) {
         ASSERT_TRUE(QDir().mkdir(path)) << path.toStdString();
         break;
     }
+}
+
+// A record file that cannot be read: without read right, and each obstacle in its place; with
+// the reason the program names for each.
+struct Unreadable {
+    QString what;
+    std::function<void()> spoil;
+    QString why;
+};
+
+inline QList<Unreadable> UnreadableRecord(const QString& path) {
+    QList<Unreadable> cases = {{"no read right",
+                                [path] { ASSERT_TRUE(QFile::setPermissions(path, {})); },
+                                Platform::StoredFile::Unread(path, EACCES)}};
+    for (const auto& o : Obstacles)
+        cases.append({o.name, [path, o] { PutObstacle(path, o.obstacle); },
+                      Platform::StoredFile::Refusal(path, Platform::StoredFile::Kind::Record)});
+    return cases;
 }
 
 // What stands at path as the file system knows it (device, inode, type and permissions; all

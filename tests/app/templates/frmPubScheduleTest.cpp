@@ -393,18 +393,7 @@ TEST_F(frmPubScheduleTest, AWriteThatFailsIsNamedAndTheListShowsWhatIsStored) {
 // as no templates: the list holds no row, nothing is previewed, Add writes nothing, and the list
 // stays as it was.
 TEST_F(frmPubScheduleTest, AListThatCannotBeReadIsToldAndNeverShownAsNoTemplates) {
-    // Without read right, and every other thing in the file's place.
-    struct Case {
-        QString what;
-        std::function<void()> spoil;
-        QString why;
-    };
-    QList<Case> cases = {{"no read right", [this] { ASSERT_TRUE(QFile::setPermissions(list, {})); },
-                          Platform::StoredFile::Unread(list, EACCES)}};
-    for (const auto& o : Testing::Obstacles)
-        cases.append({o.name, [this, o] { Testing::PutObstacle(list, o.obstacle); },
-                      Platform::StoredFile::Refusal(list, Platform::StoredFile::Kind::Record)});
-    for (const auto& c : cases) {
+    for (const auto& c : Testing::UnreadableRecord(list)) {
         SCOPED_TRACE(c.what.toStdString());
         c.spoil();
         const auto spoiled = Testing::Identity(list);

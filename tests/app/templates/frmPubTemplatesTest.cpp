@@ -282,19 +282,8 @@ TEST_F(frmPubTemplatesTest, AQueueThatCannotBeChangedIsNamedAndNothingIsHalfDone
 // or renamed, and the list and the template's files stay as they were.
 TEST_F(frmPubTemplatesTest, AListThatCannotBeReadIsToldAndNeverShownAsNoTemplates) {
     Templates({"Offer"});
-    // Without read right, and every other thing in the file's place.
-    struct Case {
-        QString what;
-        std::function<void()> spoil;
-        QString why;
-    };
-    QList<Case> cases = {{"no read right", [this] { ASSERT_TRUE(QFile::setPermissions(list, {})); },
-                          Platform::StoredFile::Unread(list, EACCES)}};
-    for (const auto& o : Testing::Obstacles)
-        cases.append({o.name, [this, o] { Testing::PutObstacle(list, o.obstacle); },
-                      Platform::StoredFile::Refusal(list, Platform::StoredFile::Kind::Record)});
     const QStringList files = {"content_Offer.dll", "head_Offer.dll", "sche_Offer.dll"};
-    for (const auto& c : cases) {
+    for (const auto& c : Testing::UnreadableRecord(list)) {
         SCOPED_TRACE(c.what.toStdString());
         c.spoil();
         const auto spoiled = Testing::Identity(list);
