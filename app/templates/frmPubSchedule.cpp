@@ -12,6 +12,7 @@
 #include "mailcore/schedule/ScheduleEntry.h"
 #include "mailcore/services/AccountLookup.h"
 #include "mailcore/services/TemplateAddressCheck.h"
+#include "mailcore/services/TemplateStore.h"
 #include "platform/files/AtomicFileGroup.h"
 
 #include <QCheckBox>
@@ -91,13 +92,13 @@ frmPubSchedule::frmPubSchedule(MainWindowServices& main, const QString& template
         picker->setDateTime(now);
     cbb_[1]->setCurrentIndex(now.date().day());
 
-    Platform::AtomicFileGroup::Recover(templatesPath_); // a change cut short is completed
     QString unreadable;
-    const QStringList names =
-        Mailcore::LineFile::Read(listFile, &unreadable).value_or(QStringList());
+    const std::optional<QStringList> stored =
+        Mailcore::TemplateStore::Stored(templatesPath_, listFile, &unreadable);
+    const QStringList names = stored ? *stored : QStringList();
     templates_ = !names.isEmpty();
     // A list that could not be read shows no rows: it is not known to hold none.
-    if (!unreadable.isEmpty())
+    if (!stored)
         Exclaim(unreadable + u"\n\n" + Tip(QStringLiteral("TEMP_LIST_UNREAD")));
     else
         lstTemp_->addItems(templates_ ? names : QStringList{Tip(QStringLiteral("NO_TEMP"))});

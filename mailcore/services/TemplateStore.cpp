@@ -57,9 +57,14 @@ std::optional<QString> TemplateStore::RenameRefusal(const QString& oldName, cons
 }
 
 std::optional<QStringList> TemplateStore::Stored(QString* unreadable) const {
-    Platform::AtomicFileGroup::Recover(path_);
+    return Stored(path_, list_, unreadable);
+}
+
+std::optional<QStringList> TemplateStore::Stored(const QString& templatesPath,
+                                                 const QString& listFile, QString* unreadable) {
+    Platform::AtomicFileGroup::Recover(templatesPath);
     QString why;
-    const auto names = LineFile::Read(list_, &why);
+    const auto names = LineFile::Read(listFile, &why);
     if (names || why.isEmpty())
         return names.value_or(QStringList());
     if (unreadable)

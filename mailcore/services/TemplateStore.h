@@ -44,6 +44,9 @@ public:
     // The names the list holds now; none for a missing list. Nothing for a list that is there
     // but cannot be read or is refused, which unreadable (when given) then names with the reason.
     std::optional<QStringList> Stored(QString* unreadable = nullptr) const;
+    // The same of the list of a templates folder, a change cut short there completed first.
+    static std::optional<QStringList> Stored(const QString& templatesPath, const QString& listFile,
+                                             QString* unreadable);
 
     // head_, content_ and sche_ file of the name; empty texts for an unsafe name.
     QStringList Files(const QString& name) const;
