@@ -33,8 +33,12 @@ QString LazySendRunner::WriteFailure() const {
 
 bool LazySendRunner::ClearFinishedRuns() const {
     const Mailcore::SendQueue queue(setup_.paths.QueuesFile);
+    // A queue that cannot be read may name any run: every journal stays.
+    const std::optional<QStringList> names = queue.Names();
+    if (!names)
+        return true;
     QHash<QString, QString> queued; // journal file -> name
-    for (const QString& name : queue.Names())
+    for (const QString& name : *names)
         queued.insert(QDir::cleanPath(Journal(setup_.paths, name).Path()), name);
     bool cleared = true;
     for (const Mailcore::SendJournal& journal : Journals(setup_.paths).Journals()) {
@@ -43,7 +47,8 @@ bool LazySendRunner::ClearFinishedRuns() const {
             if (!journal.Read().done)
                 continue;
             queue.Remove(*name);
-            if (queue.Names().contains(*name)) { // the journal stays, so the name is not sent
+            // The journal stays while the name may still be queued, so the name is not sent.
+            if (queue.Names().value_or(QStringList{*name}).contains(*name)) {
                 cleared = false;
                 continue;
             }
@@ -55,7 +60,10 @@ bool LazySendRunner::ClearFinishedRuns() const {
 
 bool LazySendRunner::HasWork() {
     QString unreadable;
-    const bool queued = !Mailcore::SendQueue(setup_.paths.QueuesFile).Names(&unreadable).isEmpty();
+    const bool queued = !Mailcore::SendQueue(setup_.paths.QueuesFile)
+                             .Names(&unreadable)
+                             .value_or(QStringList())
+                             .isEmpty();
     if (!unreadable.isEmpty() && unreadable != queueUnreadable_)
         Mailcore::SendLog(
             Mailcore::SendLog::PathFor(setup_.paths.psLogsPath, setup_.clock.Now().date()))

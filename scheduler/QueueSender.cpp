@@ -74,7 +74,7 @@ void QueueSender::SendQueuedTasks() {
     run.log = SendLog(SendLog::PathFor(paths_.psLogsPath, clock_.Now().date()));
     const Mailcore::SendQueue queue(paths_.QueuesFile);
     // A name that stands twice is sent once: its removal takes all its lines.
-    QStringList names = queue.Names();
+    QStringList names = queue.Names().value_or(QStringList()); // unknown: nothing to send
     names.removeDuplicates();
     const AccountFallback fallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile,
                                    tests_);
@@ -153,9 +153,9 @@ bool QueueSender::Clear(const Mailcore::SendQueue& queue, QueuedTemplate& queued
         queued.QueuedName() != name && !before.isEmpty() && !QFileInfo::exists(before);
     if (leftBehind)
         queue.Remove(queued.QueuedName());
-    const QStringList left = queue.Names();
+    const std::optional<QStringList> left = queue.Names();
     const bool stillQueued =
-        left.contains(name) || (leftBehind && left.contains(queued.QueuedName()));
+        !left || left->contains(name) || (leftBehind && left->contains(queued.QueuedName()));
     if (!stillQueued && (handled == Handled::Skipped || queued.RemoveJournal()))
         return true;
     writeFailure_ = stillQueued ? QStringLiteral("the send queue %1 (\"%2\" is still in it)")

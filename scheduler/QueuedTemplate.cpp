@@ -51,8 +51,9 @@ QueuedTemplate::Where QueuedTemplate::Follow() {
     Platform::AtomicFileGroup::Recover(paths_.psTemplatesPath);
     if (Here())
         return Where::Here;
-    const auto found = Mailcore::TemplateId::Find(paths_.psTemplatesPath, id_,
-                                                  Mailcore::SendQueue(paths_.QueuesFile).Names());
+    const auto found = Mailcore::TemplateId::Find(
+        paths_.psTemplatesPath, id_,
+        Mailcore::SendQueue(paths_.QueuesFile).Names().value_or(QStringList()));
     if (found) {
         log_.Append(QStringLiteral("Notice: \"%1\" was renamed \"%2\" while it was sent; the "
                                    "run goes on under the new name.")

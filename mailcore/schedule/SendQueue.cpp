@@ -14,8 +14,14 @@ namespace Mailcore {
 
 SendQueue::SendQueue(QString fileName) : file_(std::move(fileName)) {}
 
-QStringList SendQueue::Names(QString* unreadable) const {
-    return LineFile::Read(file_, unreadable).value_or(QStringList());
+std::optional<QStringList> SendQueue::Names(QString* unreadable) const {
+    QString why;
+    const auto names = LineFile::Read(file_, &why);
+    if (names || why.isEmpty())
+        return names.value_or(QStringList());
+    if (unreadable)
+        *unreadable = why;
+    return std::nullopt;
 }
 
 void SendQueue::Add(const QString& name) const {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Mailcore {
 
 // The scheduler's queue file: one due template name per line, in the order they fell due.
@@ -12,9 +14,10 @@ class SendQueue {
 public:
     explicit SendQueue(QString fileName);
 
-    // The names as they stand; none for a missing or empty file, and none for one that cannot
-    // be read or is refused, which unreadable (when given) then names.
-    QStringList Names(QString* unreadable = nullptr) const;
+    // The names as they stand; none for a missing or empty file. Nothing for one that cannot
+    // be read or is refused, which unreadable (when given) then names: it is not known to hold
+    // none.
+    std::optional<QStringList> Names(QString* unreadable = nullptr) const;
     // Appends the name unless a line equal to it is there already.
     void Add(const QString& name) const;
     // Removes every line equal to the name; a missing queue holds none.

@@ -12,6 +12,7 @@
 #include "platform/files/WriteFaults.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/TextLimit.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
@@ -122,7 +123,9 @@ protected:
     QStringList Log() const {
         return Masked(Lines(Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date())));
     }
-    QStringList Queue() const { return Mailcore::SendQueue(paths.QueuesFile).Names(); }
+    QStringList Queue() const {
+        return Mailcore::SendQueue(paths.QueuesFile).Names().value_or(QStringList());
+    }
 
     Peers::SmtpServer server{{.authRequired = true}};
     FixedClock clock;
@@ -631,6 +634,31 @@ TEST_F(QueueSenderTest, ARecipientCutOffAtTheFinalDotIsNotSentAgainAndIsNamed) {
     EXPECT_TRUE(Log().contains("Resumed: 2 of 3 recipient(s) were served before the run was cut "
                                "off; taking up after b@example.org."));
     EXPECT_TRUE(Queue().isEmpty());
+}
+
+// A start whose queue cannot be read clears no journal, as any of them may be a queued run's;
+// once the queue is back, the run takes up where it stood and mails nobody twice.
+TEST_F(QueueSenderTest, AQueueThatCannotBeReadAtTheStartKeepsEveryJournal) {
+    Template("Letter",
+             {{"To", "a@example.org, b@example.org, c@example.org"}, {"One By One", "True"}});
+    const Mailcore::SendJournal journal =
+        Tavrels::SendRunner::Journal(paths, QStringLiteral("Letter"));
+    journal.Ending(QStringLiteral("a@example.org"));
+    journal.Result(QStringLiteral("a@example.org"), true);
+    Testing::PutObstacle(paths.QueuesFile, Testing::Obstacle::Folder);
+    EXPECT_TRUE(Tavrels::LazySendRunner({paths, clock, [] {}, [](int) {},
+                                         [] {
+                                             return false;
+                                         }})
+                    .ClearFinishedRuns());
+    EXPECT_TRUE(QFileInfo::exists(journal.Path()));
+
+    Testing::ClearObstacle(paths.QueuesFile);
+    WriteLines(paths.QueuesFile, {"Letter"});
+    Run();
+    ASSERT_EQ(server.messages().size(), 2);
+    EXPECT_EQ(server.messages()[0].rcptTos, QStringList{"b@example.org"});
+    EXPECT_EQ(server.messages()[1].rcptTos, QStringList{"c@example.org"});
 }
 
 // Every write fails from the n-th on, for each n in turn (a disk that fills, a folder that

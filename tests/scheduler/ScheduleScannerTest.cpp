@@ -27,7 +27,9 @@ protected:
     void Schedule(const QString& name, const QStringList& lines) {
         WriteLines(paths.psTemplatesPath + "/sche_" + name + ".dll", lines);
     }
-    QStringList Queue() const { return Mailcore::SendQueue(paths.QueuesFile).Names(); }
+    QStringList Queue() const {
+        return Mailcore::SendQueue(paths.QueuesFile).Names().value_or(QStringList());
+    }
 
     // Waits until every schedule file (a link's target included) was last changed long enough
     // ago, by the wall clock, for the scan to trust its times and keep what it read.

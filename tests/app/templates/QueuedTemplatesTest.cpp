@@ -230,7 +230,7 @@ TEST_F(QueuedTemplatesTest, RunsFollowRenamesAndEndAtDeletesMailingNobodyTwice) 
 
         blocks += 2;
         ASSERT_TRUE(Testing::PollUntil(
-            [&] { return Log().count("End: ") >= blocks && queue.Names().isEmpty(); },
+            [&] { return Log().count("End: ") >= blocks && queue.Names() == QStringList(); },
             Testing::BusyMachineMs, 50))
             << Log().toStdString();
         EXPECT_EQ(sentTo(round.alpha), Count);
@@ -462,7 +462,7 @@ TEST_F(QueuedTemplatesTest, ARenameOrDeleteKilledAnywhereLeavesTheTemplateAndIts
         }
         ++blocks;
         ASSERT_TRUE(Testing::PollUntil(
-            [&] { return Log().count("End: ") >= blocks && queue.Names().isEmpty(); },
+            [&] { return Log().count("End: ") >= blocks && queue.Names() == QStringList(); },
             Testing::BusyMachineMs, 50))
             << Log().toStdString();
 

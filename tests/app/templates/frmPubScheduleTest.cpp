@@ -183,7 +183,9 @@ TEST_F(frmPubScheduleTest, LinesAreTheWritersBytesUnderAnyLocaleAndTheScannerQue
                 const AtMinute clock(QDateTime(date, QTime(9, 40)));
                 Tavrels::ScheduleScanner scanner(folder, root.filePath("queues.dll"), clock);
                 scanner.SearchSchedules();
-                EXPECT_EQ(Mailcore::SendQueue(root.filePath("queues.dll")).Names(),
+                EXPECT_EQ(Mailcore::SendQueue(root.filePath("queues.dll"))
+                              .Names()
+                              .value_or(QStringList()),
                           QStringList{"Offer"})
                     << line.toStdString();
             }
