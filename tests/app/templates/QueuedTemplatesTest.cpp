@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -59,6 +60,17 @@ protected:
         WriteFile(data.psSMTPFile, line.toUtf8() + "\r\n");
         Platform::IniFile::Write(data.psOptionsFile, "SMTP Account", "Default", line);
         Platform::IniFile::Write(data.psOptionsFile, "Other", "OBO Interval", "0");
+    }
+
+    // Waits until the server holds its next chosen message: the run is in the middle of it.
+    static std::function<bool()> HeldInTurn(const Peers::SmtpServer& peer) {
+        return [&peer, holds = 0]() mutable {
+            if (!Testing::PollUntil([&] { return peer.arrived() > holds; }, Testing::BusyMachineMs,
+                                    10))
+                return false;
+            ++holds;
+            return true;
+        };
     }
 
     // How many mails each recipient got.
@@ -181,14 +193,7 @@ TEST_F(QueuedTemplatesTest, RunsFollowRenamesAndEndAtDeletesMailingNobodyTwice) 
             n += to.startsWith(name.toLower() + u'-');
         return n;
     };
-    int holds = 0;
-    // The server holds the next chosen message: the run is in the middle of it.
-    const auto nextHeld = [&] {
-        if (!Testing::PollUntil([&] { return peer.arrived() > holds; }, Testing::BusyMachineMs, 10))
-            return false;
-        ++holds;
-        return true;
-    };
+    const auto nextHeld = HeldInTurn(peer);
 
     Testing::FakeMainWindow main;
     main.macrosTag = "M";
@@ -387,13 +392,7 @@ TEST_F(QueuedTemplatesTest, ARenameOrDeleteKilledAnywhereLeavesTheTemplateAndIts
     ASSERT_TRUE(peer.isRunning());
     SendThrough(peer);
     StartScheduler("tavrels-killed");
-    int holds = 0;
-    const auto nextHeld = [&] {
-        if (!Testing::PollUntil([&] { return peer.arrived() > holds; }, Testing::BusyMachineMs, 10))
-            return false;
-        ++holds;
-        return true;
-    };
+    const auto nextHeld = HeldInTurn(peer);
     const Mailcore::TemplateStore store(data.psTemplatesPath, data.psTemplatesFile,
                                         data.QueuesFile);
     const Mailcore::SendQueue queue(data.QueuesFile);
