@@ -27,18 +27,24 @@ QString DefaultFont::CssFamily(const QString& name) {
     return u'"' + family + u'"';
 }
 
-void DefaultFont::Apply(HtmlEditor& editor, const QString& name, const QString& points) {
+void DefaultFont::Apply(HtmlEditor& editor, const QString& name, const QString& points,
+                        qsizetype htmlSize) {
+    // About a second's work on a busy machine.
+    constexpr qsizetype kTextFontLimit = 64 * 1024;
     const QString size = HtmlSize(points);
-    editor.KeepSelection();
-    editor.ExecCommand(HtmlCommand::SelectAll);
-    editor.ExecCommand(HtmlCommand::FontName, HtmlCommand::DefaultBehaviour, name);
-    editor.ExecCommand(HtmlCommand::FontSize, HtmlCommand::DontPrompt, size);
+    if (htmlSize <= kTextFontLimit) {
+        editor.KeepSelection();
+        editor.ExecCommand(HtmlCommand::SelectAll);
+        editor.ExecCommand(HtmlCommand::FontName, HtmlCommand::DefaultBehaviour, name);
+        editor.ExecCommand(HtmlCommand::FontSize, HtmlCommand::DontPrompt, size);
+    }
     // The body itself carries the font too, so an empty body and every new line take it.
     if (!name.trimmed().isEmpty())
         editor.SetBodyStyle(QStringLiteral("font-family"), CssFamily(name));
     if (!size.isEmpty())
         editor.SetBodyStyle(QStringLiteral("font-size"), QLatin1String(CssSizes[size.toInt() - 1]));
-    editor.RestoreSelection();
+    if (htmlSize <= kTextFontLimit)
+        editor.RestoreSelection();
 }
 
 } // namespace Tavrel

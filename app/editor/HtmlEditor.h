@@ -80,6 +80,11 @@ public:
     virtual bool Busy() const { return false; }
     // Whether the component has stopped for good: nothing can be read from it any more.
     virtual bool Gone() const { return false; }
+    // Whether the component answered anything in the last ms milliseconds.
+    virtual bool AnsweredWithin(qint64 ms) const {
+        Q_UNUSED(ms);
+        return true;
+    }
 
     QString Tag() const { return m_Tag; }
     void Tag(const QString& tag) { m_Tag = tag; }

@@ -114,4 +114,8 @@ bool LazyHtmlEditor::Gone() const {
     return m_Editor && m_Editor->Gone();
 }
 
+bool LazyHtmlEditor::AnsweredWithin(qint64 ms) const {
+    return !m_Editor || m_Editor->AnsweredWithin(ms);
+}
+
 } // namespace Tavrel

@@ -36,6 +36,7 @@ public:
     void Focus() override;
     bool Busy() const override;
     bool Gone() const override;
+    bool AnsweredWithin(qint64 ms) const override;
 
 private:
     HtmlEditor& Editor() const;

@@ -6,6 +6,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -16,12 +17,49 @@ namespace {
 // Text crosses between the page and the window in pieces of this many characters, so no one
 // call carries megabytes and the window takes one piece at a time.
 constexpr qsizetype kPiece = 512 * 1024;
+// How long a call waits before the page is asked whether it dropped the answer.
+constexpr int kProbeMs = 2000;
+
+// Where the piece from at ends: never between the two halves of a character beyond U+FFFF,
+// which the engine would hand over as replacement characters.
+qsizetype PieceEnd(const QString& text, qsizetype at) {
+    const qsizetype end = std::min(at + kPiece, text.size());
+    return end < text.size() && text.at(end - 1).isHighSurrogate() ? end - 1 : end;
+}
 
 } // namespace
 
 PageBridge::PageBridge(QWebEngineView* view, InTurn ask, QObject* parent)
     : QObject(parent), m_View(view), m_Ask(std::move(ask)) {
     m_Clock.start();
+    m_Probe.setSingleShot(true);
+    m_Probe.setInterval(kProbeMs);
+    connect(&m_Probe, &QTimer::timeout, this, &PageBridge::Probe);
+}
+
+// A call that waits long may wait for an answer the page dropped (a document replaced under
+// it): a script given after it that answers proves it, as the page answers in the order given.
+void PageBridge::Probe() {
+    if (m_Waiting.empty() || m_Probing)
+        return;
+    if (!WaitingLongerThan(kProbeMs - 1)) {
+        m_Probe.start();
+        return;
+    }
+    m_Probing = true;
+    Call(QStringLiteral("true"), [this](const std::optional<QVariant>&) {
+        m_Probing = false;
+        if (!m_Waiting.empty())
+            m_Probe.start();
+    });
+}
+
+void PageBridge::Answered(quint64 id) {
+    std::vector<Answer> lost;
+    for (auto it = m_Waiting.begin(); it != m_Waiting.end() && it->first < id; ++it)
+        lost.push_back(it->second.Finish);
+    for (const Answer& finish : lost)
+        finish(std::nullopt);
 }
 
 void PageBridge::Call(const QString& script, Answer done) {
@@ -39,13 +77,21 @@ void PageBridge::Call(const QString& script, Answer done) {
             done(value);
     };
     m_Waiting.emplace(id, Waiting{m_Clock.elapsed(), finish});
+    if (!m_Probe.isActive() && !m_Probing)
+        m_Probe.start();
     // The answer is handed on from our own event loop, not from inside the page's task.
     m_View->page()->runJavaScript(
         script, QWebEngineScript::ApplicationWorld,
-        [bridge = QPointer<PageBridge>(this), finish](const QVariant& value) {
+        [bridge = QPointer<PageBridge>(this), id, finish](const QVariant& value) {
             if (bridge)
                 QMetaObject::invokeMethod(
-                    bridge, [finish, value] { finish(value); }, Qt::QueuedConnection);
+                    bridge,
+                    [bridge, id, finish, value] {
+                        bridge->m_LastAnswer = bridge->m_Clock.elapsed();
+                        bridge->Answered(id);
+                        finish(value);
+                    },
+                    Qt::QueuedConnection);
         });
 }
 
@@ -64,49 +110,70 @@ bool PageBridge::WaitingLongerThan(qint64 ms) const {
 }
 
 // The first call keeps the text in the page and answers with it when it is one piece, else with
-// its length; the pieces follow, each a call of its own.
-void PageBridge::Take(const QString& expression, TextRead done) {
+// its length; the pieces follow at once, each a call of its own, while the caller's other calls
+// wait (Taking): a document loaded meanwhile would take the kept text with it.
+void PageBridge::Take(const QString& expression, TextRead done, bool now) {
     const quint64 id = NewId();
-    m_Ask(QStringLiteral("(function (v) { if (typeof v !== 'string') return null;"
-                         " if (v.length <= %1) return v;"
-                         " (window.taken = window.taken || {})[%2] = v; return v.length; })(%3)")
-              .arg(kPiece)
-              .arg(id)
-              .arg(expression),
-          [this, id, done = std::move(done)](const std::optional<QVariant>& answer) {
-              if (answer && answer->typeId() == QMetaType::QString)
-                  return done(answer->toString());
-              const qsizetype length = answer ? qsizetype(answer->toDouble()) : 0;
-              if (length <= kPiece)
-                  return done(std::nullopt);
-              auto taken = std::make_shared<QString>();
-              taken->reserve(length);
-              TakeRest(id, length, taken, done);
-          });
+    const QString script =
+        QStringLiteral("(function (v) { if (typeof v !== 'string') return null;"
+                       " if (v.length <= %1) return v;"
+                       " (window.taken = window.taken || {})[%2] = v; return v.length; })(%3)")
+            .arg(kPiece)
+            .arg(id)
+            .arg(expression);
+    if (now)
+        ++m_Taking;
+    Answer first = [this, id, now, done = now ? Ending(std::move(done)) : std::move(done)](
+                       const std::optional<QVariant>& answer) {
+        if (answer && answer->typeId() == QMetaType::QString)
+            return done(answer->toString());
+        const qsizetype length = answer ? qsizetype(answer->toDouble()) : 0;
+        if (length <= kPiece)
+            return done(std::nullopt);
+        if (!now)
+            ++m_Taking;
+        auto taken = std::make_shared<QString>();
+        taken->reserve(length);
+        TakeRest(id, length, taken, now ? done : Ending(done));
+    };
+    if (now)
+        Call(script, std::move(first));
+    else
+        m_Ask(script, std::move(first));
+}
+
+PageBridge::TextRead PageBridge::Ending(TextRead done) {
+    return [this, done = std::move(done)](const std::optional<QString>& text) {
+        done(text);
+        if (--m_Taking == 0)
+            Q_EMIT TookAll();
+    };
 }
 
 void PageBridge::TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken,
                           TextRead done) {
     const bool last = length - taken->size() <= kPiece;
-    m_Ask(QStringLiteral("(function (t, at) { var v = t ? t[%1] : undefined;"
-                         " if (typeof v !== 'string') return null; %2"
-                         " return v.substr(at, %3); })(window.taken, %4)")
-              .arg(id)
-              .arg(last ? QStringLiteral("delete window.taken[%1];").arg(id) : QString())
-              .arg(kPiece)
-              .arg(taken->size()),
-          [this, id, length, taken, last, done](const std::optional<QVariant>& piece) {
-              if (!piece || piece->typeId() != QMetaType::QString) {
-                  m_Ask(QStringLiteral("window.taken && delete window.taken[%1]").arg(id), {});
-                  return done(std::nullopt);
-              }
-              taken->append(piece->toString());
-              if (!last)
-                  return TakeRest(id, length, taken, done);
-              if (taken->size() != length)
-                  return done(std::nullopt);
-              done(std::move(*taken));
-          });
+    Call(QStringLiteral("(function (t, at) { var v = t ? t[%1] : undefined;"
+                        " if (typeof v !== 'string') return null; %2"
+                        " var end = Math.min(at + %3, v.length);"
+                        " if (end < v.length && (v.charCodeAt(end - 1) & 0xFC00) === 0xD800)"
+                        " end--; return v.substring(at, end); })(window.taken, %4)")
+             .arg(id)
+             .arg(last ? QStringLiteral("delete window.taken[%1];").arg(id) : QString())
+             .arg(kPiece)
+             .arg(taken->size()),
+         [this, id, length, taken, last, done](const std::optional<QVariant>& piece) {
+             if (!piece || piece->typeId() != QMetaType::QString) {
+                 Call(QStringLiteral("window.taken && delete window.taken[%1]").arg(id), {});
+                 return done(std::nullopt);
+             }
+             taken->append(piece->toString());
+             if (!last)
+                 return TakeRest(id, length, taken, done);
+             if (taken->size() != length)
+                 return done(std::nullopt);
+             done(std::move(*taken));
+         });
 }
 
 QString PageBridge::Give(const QString& text, bool now) {
@@ -115,8 +182,10 @@ QString PageBridge::Give(const QString& text, bool now) {
 
 QStringList PageBridge::Literals(const QString& text) {
     QStringList literals;
-    for (qsizetype at = 0; at < text.size() || literals.isEmpty(); at += kPiece)
-        literals << JsLiteral(text.mid(at, kPiece));
+    for (qsizetype at = 0, end = 0; at < text.size() || literals.isEmpty(); at = end) {
+        end = PieceEnd(text, at);
+        literals << JsLiteral(text.mid(at, end - at));
+    }
     return literals;
 }
 
@@ -159,11 +228,12 @@ void PageBridge::HandFrom(quint64 id, std::shared_ptr<const QString> text, qsize
                           std::function<void(const std::optional<QString>&)> given) {
     if (at >= text->size())
         return given(Gathered(id));
-    Call(PieceScript(id, JsLiteral(text->mid(at, kPiece))),
-         [this, id, text, at, given = std::move(given)](const std::optional<QVariant>& taken) {
+    const qsizetype end = PieceEnd(*text, at);
+    Call(PieceScript(id, JsLiteral(text->mid(at, end - at))),
+         [this, id, text, end, given = std::move(given)](const std::optional<QVariant>& taken) {
              if (!taken)
                  return given(std::nullopt);
-             HandFrom(id, text, at + kPiece, given);
+             HandFrom(id, text, end, given);
          });
 }
 

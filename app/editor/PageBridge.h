@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <functional>
@@ -18,9 +19,9 @@ namespace Tavrel {
 
 // The way between the window and the editor's page: one script at a time runs in our own script
 // world on the view's current page, and its answer is handed on from our own event loop, or
-// nothing once the page ended; no call waits for a time-out. Text crosses in pieces both ways,
-// so no one call carries megabytes. The order of the calls is the caller's: the pieces of a
-// text go by the way it hands in for asking in turn.
+// nothing once the page ended or dropped it; no call waits for a time-out. Text crosses in pieces
+// both ways, so no one call carries megabytes. The order of the calls is the caller's: the pieces
+// of a text go by the way it hands in for asking in turn.
 class PageBridge : public QObject {
     Q_OBJECT
 
@@ -40,11 +41,16 @@ public:
     bool Gone() const { return m_Gone; }
     // Whether a call has been waiting for its answer longer than ms.
     bool WaitingLongerThan(qint64 ms) const;
+    // Whether the page answered a call in the last ms milliseconds.
+    bool AnsweredWithin(qint64 ms) const { return m_Clock.elapsed() - m_LastAnswer <= ms; }
     // A number of its own, for what the page keeps between calls.
     quint64 NewId() { return ++m_Calls; }
 
-    // The text an expression gives, taken out of the page in pieces.
-    void Take(const QString& expression, TextRead done);
+    // The text an expression gives, taken out of the page in pieces; now: past any order, for
+    // text the page keeps apart from the document.
+    void Take(const QString& expression, TextRead done, bool now = false);
+    // Whether a text is being taken in pieces: the caller's other calls wait for TookAll.
+    bool Taking() const { return m_Taking > 0; }
     // An expression for text handed into the page, in pieces when it is large; now: the pieces
     // go at once, else in turn.
     QString Give(const QString& text, bool now = false);
@@ -56,7 +62,15 @@ public:
     // The text as script string literals, a piece each; any thread may make them.
     static QStringList Literals(const QString& text);
 
+Q_SIGNALS:
+    void TookAll();
+
 private:
+    // done, then the take no longer counts.
+    TextRead Ending(TextRead done);
+    void Probe();
+    // The answer of call id came: those given before it that still wait were dropped.
+    void Answered(quint64 id);
     void TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken, TextRead done);
     void HandFrom(quint64 id, std::shared_ptr<const QString> text, qsizetype at,
                   std::function<void(const std::optional<QString>&)> given);
@@ -74,6 +88,10 @@ private:
     quint64 m_Calls = 0;
     // The page ended for good: nothing given to it is answered any more.
     bool m_Gone = false;
+    int m_Taking = 0;
+    qint64 m_LastAnswer = 0;
+    QTimer m_Probe;
+    bool m_Probing = false;
 };
 
 } // namespace Tavrel

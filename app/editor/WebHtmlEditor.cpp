@@ -75,6 +75,7 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
     m_View->installEventFilter(this);
     m_Bridge = new PageBridge(
         m_View, [this](const QString& script, Answer done) { Ask(script, std::move(done)); }, this);
+    connect(m_Bridge, &PageBridge::TookAll, this, &WebHtmlEditor::RunHeld);
     const bool loaded = ahead->Loaded();
     // Taking in the page drops its own hidden render window, and Qt then forgets which window
     // is active though the keyboard never left it; the window keeps its shortcuts.
@@ -114,6 +115,10 @@ WebHtmlEditor::~WebHtmlEditor() {
 
 bool WebHtmlEditor::Gone() const {
     return m_Bridge->Gone();
+}
+
+bool WebHtmlEditor::AnsweredWithin(qint64 ms) const {
+    return m_Bridge->AnsweredWithin(ms);
 }
 
 QWebEngineView* WebHtmlEditor::View() const {

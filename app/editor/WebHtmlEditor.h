@@ -75,6 +75,7 @@ public:
     void Focus() override;
     bool Busy() const override;
     bool Gone() const override;
+    bool AnsweredWithin(qint64 ms) const override;
 
     // "#rrggbb" of a colour reference 0x00BBGGRR.
     static QString HtmlColor(quint32 colorReference);
@@ -187,6 +188,7 @@ private:
     qint64 m_KeysSeenAt = 0;
     QStringList m_Edits;
     int m_EditsUnanswered = 0;
+    int m_QuestionsUnanswered = 0;
     // Input given while a document loads.
     std::deque<HeldInput> m_HeldInput;
     ClipboardTextReader::Stop m_StopReading = std::make_shared<std::atomic_bool>(false);

@@ -22,11 +22,12 @@ void WebHtmlEditor::InTurn(std::function<void()> call, bool question) {
 }
 
 void WebHtmlEditor::RunHeld() {
-    while (!m_Order.HoldsCalls() && !m_Held.empty()) {
+    while (!m_Order.HoldsCalls() && !m_Bridge->Taking() && !m_Held.empty()) {
         HeldCall& front = m_Held.front();
         if (!front.Call) {
-            // Input goes on once the edits before it have reached the page.
-            if (m_EditsUnanswered > 0)
+            // Input goes on once the edits before it have reached the page and the questions
+            // before it have their answers.
+            if (m_EditsUnanswered > 0 || m_QuestionsUnanswered > 0)
                 return;
             std::deque<HeldInput> input = std::move(front.Input);
             m_Held.pop_front();
@@ -72,11 +73,21 @@ void WebHtmlEditor::AwaitKeys() {
                    });
 }
 
+// A question is answered about the document as it was given: the input given after it waits
+// for the answer, as it travels to the page on a way of its own and would overtake it.
 void WebHtmlEditor::Ask(const QString& script, Answer done) {
     SendEdits();
-    InTurn([this, script,
-            done = std::move(done)]() mutable { m_Bridge->Call(script, std::move(done)); },
-           true);
+    InTurn(
+        [this, script, done = std::move(done)]() mutable {
+            ++m_QuestionsUnanswered;
+            m_Bridge->Call(script, [this, done](const std::optional<QVariant>& answer) {
+                if (done)
+                    done(answer);
+                --m_QuestionsUnanswered;
+                RunHeld();
+            });
+        },
+        true);
 }
 
 void WebHtmlEditor::ReadDocument(DocumentRead done) {

@@ -110,8 +110,9 @@ bool WebHtmlEditor::LoadHoldsInput() const {
 
 bool WebHtmlEditor::HoldInput(QObject* watched, QEvent& event) {
     const bool loading = LoadHoldsInput();
-    if (m_Order.Replaying() || (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 &&
-                                m_Held.empty() && !m_Order.ReadingClipboard()))
+    if (m_Order.Replaying() ||
+        (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 && m_QuestionsUnanswered == 0 &&
+         !m_Bridge->Taking() && m_Held.empty() && !m_Order.ReadingClipboard()))
         return false;
     switch (event.type()) {
     case QEvent::ShortcutOverride:

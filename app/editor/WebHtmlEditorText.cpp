@@ -32,13 +32,15 @@ void WebHtmlEditor::ReadDocumentText(DocumentTextRead done) {
                        [this, kept, again, failed, done](const std::optional<QString>& html) {
                            if (!html)
                                return failed();
-                           m_Bridge->Take(
-                               kept, AgainIfRenewed(again, [html = *html, done](
-                                                               const std::optional<QString>& text) {
-                                   if (!text)
-                                       return done(std::nullopt);
-                                   done(DocumentText{html, *text});
-                               }));
+                           m_Bridge->Take(kept,
+                                          AgainIfRenewed(again,
+                                                         [html = *html, done](
+                                                             const std::optional<QString>& text) {
+                                                             if (!text)
+                                                                 return done(std::nullopt);
+                                                             done(DocumentText{html, *text});
+                                                         }),
+                                          true);
                        },
                        true));
 }

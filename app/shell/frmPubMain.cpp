@@ -96,6 +96,12 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     bar->addWidget(MakePanel(bar, 1, QLatin1String(ReadyText)), 1);
     bar->addPermanentWidget(MakePanel(bar, 2, u' ' + Version::Text() + u' '));
     setStatusBar(bar);
+    bodyReads_ = new BodyReads(*editor_,
+                               {[this] { TellEditorBusy(); },
+                                [this] {
+                                    TellEditorFree();
+                                }},
+                               this);
 
     timPos_->setObjectName(QStringLiteral("timPos"));
     connect(timPos_, &QTimer::timeout, this, &frmPubMain::timPos_Timer);

@@ -7,6 +7,7 @@
 #include "app/editor/HtmlEditor.h"
 #include "app/editor/LazyHtmlEditor.h"
 #include "app/editor/MessageView.h"
+#include "app/shell/BodyReads.h"
 #include "app/shell/CommandQueue.h"
 #include "app/shell/MainControls.h"
 #include "app/shell/MainGeometry.h"
@@ -23,7 +24,9 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QRadioButton;
 class QStatusBar;
 class QTimer;
@@ -247,9 +250,11 @@ public:
     CommandQueue& Commands() { return *commands_; }
     // Whether a command waits for the rich body's editor to give the body, or its turn behind
     // one that does.
-    bool ReadingBody() const { return bodyReads_ > 0 || !commands_->Idle(); }
+    bool ReadingBody() const { return bodyReads_->Any() || !commands_->Idle(); }
     // The word in the status line when a command has to wait for the busy editor.
     void TellEditorBusy();
+    // The status line no longer says the editor is busy, when it did.
+    void TellEditorFree();
     // Status panel 1 says the editor did not answer, and what came of it.
     void TellNoAnswer(const QString& consequence);
     // A box: the body could not be had for what was asked, because the editor's page is gone
@@ -331,8 +336,7 @@ private:
     // start.
     void TellDropped(const QStringList& sends);
     // The reads of the body that wait for the editor.
-    int bodyReads_ = 0;
-    quint64 bodyReadsStarted_ = 0;
+    BodyReads* bodyReads_ = nullptr;
     void ExitProgram(bool KillScheduler);
     void ConnectExit();
     // True when the index was a formatting button (it then did its own end step).
@@ -344,6 +348,10 @@ private:
     void RunEditCommand(int command);
     void MarkChanged();
     void ConnectEditHandlers();
+    // Inserts the signature or macro entry of menu by its name, in turn with the commands.
+    void InsertEntryInTurn(QMenu* menu, QAction* entry, const QString& kind,
+                           const std::function<QString(const QAction*)>& nameOf,
+                           const std::function<void(int Index)>& insert);
     void TextBox_Change();
     void TextBox_Click();
     void TextBox_MouseMove(const QWidget* box);

@@ -55,7 +55,32 @@ int EntryIndex(const QMenu* menu, const QAction* entry) {
     return 0;
 }
 
+// The Index of the entry of that name now; 0 when none has it.
+int EntryNamed(const QMenu* menu, const QString& name,
+               const std::function<QString(const QAction*)>& nameOf) {
+    for (int Index = 1; const QAction* action = RunTimeEntry(menu, Index); ++Index)
+        if (nameOf(action) == name)
+            return Index;
+    return 0;
+}
+
 } // namespace
+
+// A choice that waits for a command before it is taken by its name: the list may have been
+// rebuilt meanwhile, and an entry's place in it then names another.
+void frmPubMain::InsertEntryInTurn(QMenu* menu, QAction* entry, const QString& kind,
+                                   const std::function<QString(const QAction*)>& nameOf,
+                                   const std::function<void(int Index)>& insert) {
+    if (!EntryIndex(menu, entry))
+        return;
+    InTurn(CommandQueue::Kind::Edit, [this, menu, kind, nameOf, insert, name = nameOf(entry)] {
+        if (const int Index = EntryNamed(menu, name, nameOf))
+            return insert(Index);
+        StatusPanel(Panel(1)).Show(QStringLiteral("The %1 \"%2\" is no longer in the list: "
+                                                  "nothing was inserted.")
+                                       .arg(kind, name));
+    });
+}
 
 EditTarget frmPubMain::CurrentEditTarget() const {
     return EditTarget::Of(IsRichBody(), mblnRichFocused, focusWidget());
@@ -243,12 +268,15 @@ void frmPubMain::ConnectEditHandlers() {
     // hand each choice on, so a rebuild needs no connections of its own.
     QMenu* signatures = menus_->Menu(QStringLiteral("menis"));
     connect(signatures, &QMenu::triggered, this, [this, signatures](QAction* entry) {
-        if (const int Index = EntryIndex(signatures, entry))
-            InTurn(CommandQueue::Kind::Edit, [this, Index] { menissa_Click(Index); });
+        InsertEntryInTurn(signatures, entry, QStringLiteral("signature"),
+                          &Mailcore::SignatureListApplier::NameOf,
+                          [this](int Index) { menissa_Click(Index); });
     });
     connect(menim(), &QMenu::triggered, this, [this](QAction* entry) {
-        if (const int Index = EntryIndex(menim(), entry))
-            InTurn(CommandQueue::Kind::Edit, [this, Index] { menimsa_Click(Index); });
+        InsertEntryInTurn(
+            menim(), entry, QStringLiteral("macro"),
+            [](const QAction* action) { return action->text(); },
+            [this](int Index) { menimsa_Click(Index); });
     });
     boxFocus_ = std::make_unique<BoxFocus>();
     BoxFocus* focus = boxFocus_.get();

@@ -136,7 +136,7 @@ void frmPubMain::ApplyDefaultFont() {
         return;
     richChanges_->AsProgram([this] {
         DefaultFont::Apply(*editor_, controls_->cbb[4]->currentText(),
-                           controls_->cbb[5]->currentText());
+                           controls_->cbb[5]->currentText(), views_->SourceText().size());
     });
 }
 
@@ -189,6 +189,9 @@ void frmPubMain::SwitchToRich() {
 // of the view being edited: the source text after Source edits, so they count.
 void frmPubMain::SwitchToPlain() {
     MainControls& c = *controls_;
+    // Plain is ticked from here on, before the plain box has the text: a send under way no
+    // longer takes its body from the window, even while the question is open.
+    ++messageNumber_;
     if (mblnReady) {
         const auto answer = Platform::MessageBoxSeam::Show(
             Platform::MessageBoxSeam::Style::YesNo, QLatin1String(AppTitle),
@@ -201,8 +204,6 @@ void frmPubMain::SwitchToPlain() {
             return;
         }
     }
-    // The plain box is the body from here on, before it has the text.
-    ++messageNumber_;
     // The program's own switch fills the plain body itself.
     if (!mblnReady)
         return FinishSwitchToPlain(QString());

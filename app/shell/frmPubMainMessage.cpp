@@ -109,20 +109,17 @@ void frmPubMain::WithMessage(CommandQueue::Kind kind,
 // A busy page delays the command that needs the body; the status line says so while it waits.
 quint64 frmPubMain::ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
                                  const QString& what) {
-    constexpr int kBusyMs = 500;
     if (editor_->Busy())
         TellEditorBusy();
-    const quint64 read = ++bodyReadsStarted_;
-    ++bodyReads_;
-    QTimer::singleShot(kBusyMs, this, [this, read] {
-        if (bodyReads_ > 0 && bodyReadsStarted_ == read)
-            TellEditorBusy();
-    });
     const quint64 command = commands_->Hold(kind, what);
+    // An editor that has fallen silent gives no body: the command is told so and the queue
+    // goes on.
+    bodyReads_->Begin(command,
+                      [this, command, use] { commands_->Answer(command, [use] { use({}); }); });
     views_->Read(
         [this, command, use = std::move(use)](const std::optional<RichBodyViews::Body>& body) {
-            --bodyReads_;
-            commands_->Answer(command, [use, body] { use(body); });
+            if (bodyReads_->End(command))
+                commands_->Answer(command, [use, body] { use(body); });
         });
     return command;
 }
@@ -145,9 +142,20 @@ QString frmPubMain::SendName(CommandQueue::Kind kind) const {
     return DroppedSends::Describe(controls_->utbSubject->Text(), controls_->txt[0]->text());
 }
 
+namespace {
+
+const QString EditorBusyText =
+    QStringLiteral("The editor is busy: the command follows when it is done.");
+
+} // namespace
+
 void frmPubMain::TellEditorBusy() {
-    StatusPanel(Panel(1)).Show(
-        QStringLiteral("The editor is busy: the command follows when it is done."));
+    StatusPanel(Panel(1)).Show(EditorBusyText);
+}
+
+void frmPubMain::TellEditorFree() {
+    if (Panel(1)->text().trimmed() == EditorBusyText)
+        StatusPanel(Panel(1)).Ready();
 }
 
 void frmPubMain::TellNoBody(const QString& consequence) {

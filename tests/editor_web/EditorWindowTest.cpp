@@ -1956,6 +1956,143 @@ TEST_F(AfterSendTest, APlainTemplateOpenedWhileTheSwitchWaitsIsSavedUnchanged) {
     EXPECT_EQ(TemplateFiles(), stored);
 }
 
+// A new user's first template: typed into a new rich message in a data folder that holds no
+// template yet, saved, then opened again (itself, or a template added meanwhile) by File > Open
+// and Enter. The opened body shows, F5 mails it once, and Ctrl+S saves it.
+TEST_F(AfterSendTest, AFirstTemplateSavedThenOpenedShowsAndIsMailedOnce) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "a template added meanwhile" : "the template just saved");
+        QDir(Mailcore::DataFolders::Paths().psTemplatesPath).removeRecursively();
+        ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
+        main.reset();
+        Start();
+        Click(C().opt[8]);
+        Type(C().utbSubject, QStringLiteral("Erste"));
+        Click(C().txt[0]);
+        QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+        TypeInEditor(QStringLiteral("Mein erster Brief"));
+        ASSERT_TRUE(
+            Reaches([&] { return Testing::RenderedText(Editor()) == u"Mein erster Brief"; }));
+        names = {QStringLiteral("Mine")};
+        Command(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QFileInfo::exists(TemplateFile("content", QStringLiteral("Mine"))));
+        QString expected = QStringLiteral("Mein erster Brief");
+        QString name = QStringLiteral("Mine");
+        if (another) {
+            expected = QStringLiteral("Vom Verein");
+            name = QStringLiteral("Added");
+            WriteTemplate(name, QStringLiteral("<html><body><p>Vom Verein</p></body></html>"));
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        OpenFirstTemplate();
+        ASSERT_EQ(main->Title(), QStringLiteral("Corvimo - Edit \"%1\"").arg(name));
+        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == expected; }))
+            << Testing::RenderedText(Editor()).toStdString();
+        const qsizetype before = server.messages().size();
+        Keys(Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !main->ReadingBody() && main->Commands().Idle() && !main->SendRunning() &&
+                       server.messages().size() > before;
+            },
+            120000))
+            << boxes.join(u',').toStdString();
+        const QList<Peers::ReceivedMail> mails = server.messages().mid(before);
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(mails[0])), expected);
+        ASSERT_NO_FATAL_FAILURE(ActiveAfterSend());
+        Command(Qt::Key_S, Qt::ControlModifier);
+        const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", name)));
+        EXPECT_EQ(Testing::TextOf(Editor(), saved), expected);
+    }
+}
+
+// A large rich template through every view, then edited in Source and saved, edited again and
+// saved from Design: both saves write what the views show, and the window takes commands after.
+TEST_F(AfterSendTest, SourceEditsOfALargeTemplateAreSavedFromSourceAndFromDesign) {
+    int count = 0;
+    WriteTemplate(QStringLiteral("Gross"), NumberedParagraphs(count, 1024 * 1024));
+    ASSERT_FALSE(HasFatalFailure());
+    Start();
+    OpenFirstTemplate();
+    for (const int tab : {1, 2, 0, 1})
+        ASSERT_NO_FATAL_FAILURE(ShowTab(tab));
+    QWidget* box = C().utbSource->EditWidget();
+    const auto editAtStart = [&](const QString& text) {
+        Click(box);
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    };
+    editAtStart(QStringLiteral("<!--eins-->"));
+    names = {QStringLiteral("Gross")};
+    ASSERT_NO_FATAL_FAILURE(Command(Qt::Key_S, Qt::ControlModifier));
+    QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Gross")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("<!--eins-->")));
+    editAtStart(QStringLiteral("<!--zwei-->"));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(0));
+    names = {QStringLiteral("Gross")};
+    ASSERT_NO_FATAL_FAILURE(Command(Qt::Key_S, Qt::ControlModifier));
+    saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Gross")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("<!--zwei-->")) &&
+                saved.contains(QStringLiteral("<!--eins-->")))
+        << saved.left(300).toStdString();
+    EXPECT_EQ(ParagraphsInOrder(saved), count);
+    // The window takes the next command: New asks about nothing, as all is saved.
+    Keys(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->Commands().Idle(); }, 60000));
+    EXPECT_EQ(main->Title(), frmPubMain::NewMessageCaption());
+}
+
+// Keys typed at once after F5 or Ctrl+S on a large rich body are not in what that command takes,
+// whatever the page still works on; they land in the body afterwards.
+TEST_F(AfterSendTest, KeysTypedAfterSendOrSaveStayOutOfWhatTheCommandTook) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    int count = 0;
+    WriteTemplate(QStringLiteral("Gross"), NumberedParagraphs(count, 2 * 1024 * 1024), false,
+                  QStringLiteral("me@example.org"));
+    ASSERT_FALSE(HasFatalFailure());
+    Start();
+    OpenFirstTemplate();
+    ASSERT_TRUE(Reaches([&] { return Testing::DocumentHtml(Editor()).contains(u"Absatz 1:"); }));
+    TypeInEditor(QStringLiteral("ABC"));
+    Keys(Qt::Key_F5);
+    QTest::keyClicks(EditorInput(), QStringLiteral("DEF"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !main->ReadingBody() && main->Commands().Idle() && !main->SendRunning() &&
+                   !server.messages().isEmpty();
+        },
+        600000))
+        << boxes.join(u',').toStdString();
+    ASSERT_EQ(server.messages().size(), 1);
+    const QString mailed = DeliveredHtml(server.messages()[0]);
+    EXPECT_TRUE(mailed.contains(QStringLiteral("ABC")));
+    EXPECT_FALSE(mailed.contains(QStringLiteral("DEF")));
+    EXPECT_TRUE(Reaches([&] { return Testing::DocumentHtml(Editor()).contains(u"ABCDEF"); }))
+        << Testing::DocumentHtml(Editor()).left(300).toStdString();
+
+    names = {QStringLiteral("Gross")};
+    overwrite = {MessageBoxSeam::Answer::Yes};
+    ASSERT_NO_FATAL_FAILURE(ActiveAfterSend());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.get(); }));
+    Keys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(main->ReadingBody());
+    QTest::keyClicks(EditorInput(), QStringLiteral("GHI"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !main->ReadingBody() && main->Commands().Idle(); }, 600000));
+    const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Gross")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("ABCDEF")))
+        << boxes.join(u',').toStdString() << asked.join(u',').toStdString()
+        << saved.left(300).toStdString();
+    EXPECT_FALSE(saved.contains(QStringLiteral("GHI")));
+    EXPECT_EQ(ParagraphsInOrder(saved), count);
+}
+
 // Insert > Text File, Picture and Horizontal Line given by keys or the mouse while the page takes
 // in a 2 MB paste: each lands between the keys typed before and after it, once.
 TEST_F(EditorWindowTest, AnInsertGivenWhileALargePasteLandsGoesBetweenTheKeysAroundIt) {

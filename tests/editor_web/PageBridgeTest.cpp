@@ -1,5 +1,6 @@
 // The way between the window and a real WebEngine page: text of several pieces crosses whole
-// both ways, and a page that ends answers every waiting call with nothing at once, once.
+// both ways, characters beyond U+FFFF on the cuts included, and a page that ends answers every
+// waiting call with nothing at once, once.
 #include "app/editor/PageBridge.h"
 
 #include <QSignalSpy>
@@ -62,6 +63,26 @@ TEST(PageBridge, TextCrossesInPiecesAndAnEndedPageAnswersEveryWaitingCallAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
     ASSERT_TRUE(taken->has_value());
     EXPECT_TRUE(taken->value() == text);
+
+    // A character beyond U+FFFF across each cut of the pieces crosses whole, both ways.
+    const QString pairs =
+        QString(QString(512 * 1024 - 1, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80")).repeated(3);
+    taken.reset();
+    own.Take(own.Give(pairs), [&taken](const std::optional<QString>& back) { taken = back; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
+    ASSERT_TRUE(taken->has_value());
+    EXPECT_TRUE(taken->value() == pairs);
+    taken.reset();
+    own.Hand(pairs, [&](const std::optional<QString>& given) {
+        if (!given) {
+            taken.emplace(std::nullopt);
+            return;
+        }
+        own.Take(*given, [&taken](const std::optional<QString>& back) { taken = back; });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
+    ASSERT_TRUE(taken->has_value());
+    EXPECT_TRUE(taken->value() == pairs);
 
     int answers = 0;
     std::optional<QVariant> answer = QVariant(QStringLiteral("none yet"));
