@@ -241,6 +241,8 @@ if (!window.pastesPlain) {
     var markup = data.types.indexOf('text/html') >= 0 ? data.getData('text/html') : '';
     var html;
     if (markup) {
+      // Nothing of it goes in uncleaned, whatever the cleaning meets.
+      e.preventDefault();
       html = window.cleanPastedHtml(markup);
     } else {
       if (data.files.length) return;
