@@ -100,10 +100,21 @@ void LongLines::InsertLine(QTextCursor& cursor, QStringView line) {
     }
 }
 
-bool LongLines::Key(QTextCursor cursor, const QKeyEvent& key) {
+bool LongLines::Key(QTextCursor& cursor, const QKeyEvent& key) {
     if (!Split(*cursor.document()))
         return false;
     if (key.matches(QKeySequence::InsertParagraphSeparator)) {
+        // At a split the line breaks there: the block after it starts a line of its own.
+        if (!cursor.hasSelection()) {
+            while (cursor.atBlockEnd() && Continues(cursor.block().next()))
+                cursor.movePosition(QTextCursor::NextBlock);
+            if (cursor.atBlockStart() && Continues(cursor.block())) {
+                QTextBlockFormat format = cursor.blockFormat();
+                format.clearProperty(kContinues);
+                cursor.setBlockFormat(format);
+                return true;
+            }
+        }
         cursor.insertBlock(QTextBlockFormat(), cursor.charFormat());
         return true;
     }
@@ -111,20 +122,65 @@ bool LongLines::Key(QTextCursor cursor, const QKeyEvent& key) {
         return false;
     const bool backspace =
         key.key() == Qt::Key_Backspace && !(key.modifiers() & ~Qt::ShiftModifier);
-    if (backspace && cursor.atBlockStart() && Continues(cursor.block())) {
+    if (backspace && cursor.atBlockStart()) {
         while (cursor.atBlockStart() && Continues(cursor.block()))
             cursor.setPosition(cursor.position() - 1);
-        cursor.deletePreviousChar();
+        if (!cursor.atBlockStart())
+            cursor.deletePreviousChar();
+        else if (cursor.block().previous().isValid())
+            JoinBlocks(cursor, true);
         return true;
     }
-    if (key.matches(QKeySequence::Delete) && cursor.atBlockEnd() &&
-        Continues(cursor.block().next())) {
+    if (key.matches(QKeySequence::Delete) && cursor.atBlockEnd()) {
         while (cursor.atBlockEnd() && Continues(cursor.block().next()))
             cursor.setPosition(cursor.position() + 1);
-        cursor.deleteChar();
+        if (!cursor.atBlockEnd())
+            cursor.deleteChar();
+        else if (cursor.block().next().isValid())
+            JoinBlocks(cursor, false);
         return true;
     }
     return false;
+}
+
+// Qt gives two blocks joined the format of the later one when the earlier is empty: an empty
+// block that continues a line would take its split along.
+void LongLines::JoinBlocks(QTextCursor& cursor, bool backward) {
+    const QTextBlockFormat earlier =
+        (backward ? cursor.block().previous() : cursor.block()).blockFormat();
+    cursor.beginEditBlock();
+    if (backward)
+        cursor.deletePreviousChar();
+    else
+        cursor.deleteChar();
+    cursor.setBlockFormat(earlier);
+    cursor.endEditBlock();
+}
+
+bool LongLines::Move(QTextCursor& cursor, const QKeyEvent& key) {
+    if (!Split(*cursor.document()))
+        return false;
+    const bool select =
+        key.matches(QKeySequence::SelectNextChar) || key.matches(QKeySequence::SelectPreviousChar);
+    const bool right =
+        key.matches(QKeySequence::MoveToNextChar) || key.matches(QKeySequence::SelectNextChar);
+    if ((!select && !right && !key.matches(QKeySequence::MoveToPreviousChar)) ||
+        (!select && cursor.hasSelection()))
+        return false;
+    // Right goes on in the text of a left-to-right line, back in a right-to-left one.
+    const bool forward = right != (cursor.block().textDirection() == Qt::RightToLeft);
+    const auto atSplit = [&cursor, forward] {
+        return forward ? cursor.atBlockEnd() && Continues(cursor.block().next())
+                       : cursor.atBlockStart() && Continues(cursor.block());
+    };
+    if (!atSplit())
+        return false;
+    const auto step = forward ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter;
+    const auto mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    while (atSplit())
+        cursor.movePosition(step, mode);
+    cursor.movePosition(step, mode);
+    return true;
 }
 
 bool LongLines::Continues(const QTextBlock& block) {
@@ -180,6 +236,37 @@ int LongLines::ToDocument(const QTextDocument& document, int position) {
             return block.position() + std::max(0, position - start);
     }
     return std::max(0, document.characterCount() - 1);
+}
+
+int LongLines::Lines(const QTextDocument& document) {
+    int lines = document.blockCount();
+    if (Split(document))
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            lines -= Continues(block) ? 1 : 0;
+    return lines;
+}
+
+int LongLines::LineOf(const QTextBlock& block) {
+    if (!block.isValid())
+        return 0;
+    int line = block.blockNumber();
+    if (Split(*block.document()))
+        for (QTextBlock before = block; before.isValid(); before = before.previous())
+            line -= Continues(before) ? 1 : 0;
+    return line;
+}
+
+QString LongLines::Line(const QTextDocument& document, int index) {
+    if (!Split(document))
+        return document.findBlockByNumber(index).text();
+    QTextBlock block = document.begin();
+    for (int line = 0; block.isValid(); block = block.next())
+        if (!Continues(block) && line++ == index)
+            break;
+    QString text = block.text();
+    for (block = block.next(); Continues(block); block = block.next())
+        text += block.text();
+    return text;
 }
 
 } // namespace Lumitext

@@ -26,9 +26,13 @@ public:
     static void Fill(QTextDocument& document, const QString& text);
     // Inserts editor text over the cursor's selection, as one undo step.
     static void Insert(QTextCursor& cursor, const QString& text);
-    // Runs a key that would meet a split (Enter in a split line, Backspace just after a split,
-    // Delete just before one) as it acts on the text; false for any other key.
-    static bool Key(QTextCursor cursor, const QKeyEvent& key);
+    // Runs a key that would meet a split (Enter in a split line, Backspace just after a split
+    // or a block, Delete just before one) as it acts on the text, the cursor left where the
+    // box's caret goes; false for any other key.
+    static bool Key(QTextCursor& cursor, const QKeyEvent& key);
+    // Moves the cursor for Left or Right (with Shift, the selection) that would cross a split,
+    // so the key moves one character of the text; false for any other key or place.
+    static bool Move(QTextCursor& cursor, const QKeyEvent& key);
 
     // Whether any line of the document was split.
     static bool Split(const QTextDocument& document);
@@ -41,8 +45,15 @@ public:
     static int ToText(const QTextDocument& document, int position);
     static int ToDocument(const QTextDocument& document, int position);
 
+    // The text's lines, each one block and the blocks that continue it: their count, the line
+    // a block shows part of (from 0), and a line's text.
+    static int Lines(const QTextDocument& document);
+    static int LineOf(const QTextBlock& block);
+    static QString Line(const QTextDocument& document, int index);
+
 private:
     static bool Continues(const QTextBlock& block);
+    static void JoinBlocks(QTextCursor& cursor, bool backward);
     static void InsertLine(QTextCursor& cursor, QStringView line);
 };
 

@@ -38,7 +38,15 @@ protected:
         return data;
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (!isReadOnly() && LongLines::Key(textCursor(), *event)) {
+        QTextCursor cursor = textCursor();
+        if (LongLines::Move(cursor, *event)) {
+            setTextCursor(cursor);
+            event->accept();
+            ensureCursorVisible();
+            return;
+        }
+        if (!isReadOnly() && LongLines::Key(cursor, *event)) {
+            setTextCursor(cursor);
             event->accept();
             ensureCursorVisible();
             return;
@@ -201,7 +209,14 @@ int PlainEditor::LinesOf(const QTextBlock& block) const {
     return std::max(1, block.layout()->lineCount());
 }
 
+bool PlainEditor::Wraps() const {
+    return m_Edit->lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+// Lines that do not wrap are the text's lines, whatever blocks show them.
 int PlainEditor::LineCount() const {
+    if (!Wraps())
+        return LongLines::Lines(*m_Edit->document());
     int lines = 0;
     for (QTextBlock block = m_Edit->document()->begin(); block.isValid(); block = block.next())
         lines += LinesOf(block);
@@ -214,6 +229,8 @@ int PlainEditor::LineFromChar(int position) const {
                      : LongLines::ToDocument(*m_Edit->document(),
                                              CrLfText::ToEditorPosition(Raw(), position));
     const QTextBlock target = m_Edit->document()->findBlock(editorPosition);
+    if (!Wraps())
+        return LongLines::LineOf(target.isValid() ? target : m_Edit->document()->lastBlock());
     int lines = 0;
     for (QTextBlock block = m_Edit->document()->begin(); block.isValid() && block != target;
          block = block.next())
@@ -226,6 +243,8 @@ int PlainEditor::LineFromChar(int position) const {
 }
 
 QString PlainEditor::LineText(int index) const {
+    if (!Wraps())
+        return LongLines::Line(*m_Edit->document(), index);
     for (QTextBlock block = m_Edit->document()->begin(); block.isValid(); block = block.next()) {
         const int lines = LinesOf(block);
         if (index < lines) {
@@ -240,7 +259,8 @@ QString PlainEditor::LineText(int index) const {
 }
 
 int PlainEditor::FirstVisibleLine() const {
-    return m_Edit->verticalScrollBar()->value();
+    const int shown = m_Edit->verticalScrollBar()->value();
+    return Wraps() ? shown : LongLines::LineOf(m_Edit->document()->findBlockByLineNumber(shown));
 }
 
 int PlainEditor::CharAtBottomRight() const {

@@ -50,6 +50,7 @@ private:
     class ScrollBar;
 
     QString Raw() const;
+    bool Wraps() const;
     int LinesOf(const QTextBlock& block) const;
     // The text that fits the limit of what an insertion over the selection may add.
     QString Fitted(const QString& text) const;

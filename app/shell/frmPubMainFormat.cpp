@@ -15,6 +15,7 @@
 #include "app/editor/RichBodyChanges.h"
 #include "app/editor/RichBodyViews.h"
 #include "app/editor/WebHtmlEditor.h"
+#include "app/shell/BodyViewKeys.h"
 #include "app/shell/StatusPanel.h"
 #include "foundation/APIFuns.h"
 #include "foundation/GenFuns.h"
@@ -81,6 +82,7 @@ void frmPubMain::ConnectRichBody() {
             TellNoAnswer(QStringLiteral("the message body is kept as it was."));
         }});
     viewsHold_ = new InputHold(c.sst, this);
+    new BodyViewKeys(*this, *c.sst, *viewsHold_);
     std::array<QLabel*, 32> swatches{};
     std::copy_n(c.lbl.begin(), 32, swatches.begin());
     palette_ = std::make_unique<ColourPalette>(c.fra[4], swatches);

@@ -452,3 +452,139 @@ TEST(UniTextText, ALongLineIsShownInBlocksAndReadBackWhole) {
         EXPECT_EQ(form.box->Text(), "");
     }
 }
+
+namespace {
+
+// Where two texts first differ, and a few characters of each from there.
+std::string FirstDifference(const QString& a, const QString& b) {
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return QStringLiteral("at %1 of %2 / %3: \"%4\" / \"%5\"")
+        .arg(at)
+        .arg(a.size())
+        .arg(b.size())
+        .arg(a.mid(std::max<qsizetype>(0, at - 5), 12), b.mid(std::max<qsizetype>(0, at - 5), 12))
+        .toStdString();
+}
+
+// A line of each kind a box splits: after a blank, after a '>', at the block's length where
+// nothing allows a split, and before a surrogate pair that the block's length would cut.
+QStringList LongLinesOfEachKind() {
+    const qsizetype length = 2 * Lumitext::LongLines::kBlock + 123;
+    QString words, tags;
+    for (int i = 0; words.size() < length; ++i)
+        words += QStringLiteral("Wort%1 ").arg(i);
+    for (int i = 0; tags.size() < length; ++i)
+        tags += QStringLiteral("<td class=\"c%1\">").arg(i);
+    QString pairs = QStringLiteral("x");
+    while (pairs.size() < length)
+        pairs += QStringLiteral("\U0001F600");
+    return {words, tags, QString(length, u'y'), pairs};
+}
+
+} // namespace
+
+// Keys at each split of a long line act as they do in a box that shows the line unsplit: Return
+// then Backspace changes nothing, Left and Right move one character of the text, whichever side
+// of the split the caret stands on.
+TEST(UniTextText, KeysAtEachSplitActAsInAnUnsplitBox) {
+    const QString text = QStringLiteral("head\n") + LongLinesOfEachKind().join(u'\n');
+    BoxForm form(true, Lumitext::ScrollBarsValue::Both, QSize(400, 200));
+    auto* edit = qobject_cast<QPlainTextEdit*>(form.box->EditWidget());
+    ASSERT_NE(edit, nullptr);
+    QPlainTextEdit unsplit(&form.window);
+    unsplit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    unsplit.show();
+
+    // Each block's edges in the box: either side of each split and of each line break. The
+    // splits stay where they were when the text is given again.
+    form.box->Text(text);
+    QList<int> places;
+    for (QTextBlock block = edit->document()->begin().next(); block.isValid(); block = block.next())
+        places << block.position() - 1 << block.position();
+    ASSERT_GE(places.size(), 2 * 12);
+
+    using KeyList = QList<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    constexpr auto none = Qt::NoModifier;
+    constexpr auto shift = Qt::ShiftModifier;
+    const struct {
+        const char* Name;
+        KeyList Keys;
+    } cases[] = {
+        {"Return Backspace", {{Qt::Key_Return, none}, {Qt::Key_Backspace, none}}},
+        {"Return Left Delete",
+         {{Qt::Key_Return, none}, {Qt::Key_Left, none}, {Qt::Key_Delete, none}}},
+        {"Return z", {{Qt::Key_Return, none}, {Qt::Key_Z, none}}},
+        {"Backspace", {{Qt::Key_Backspace, none}}},
+        {"Delete", {{Qt::Key_Delete, none}}},
+        {"Left z", {{Qt::Key_Left, none}, {Qt::Key_Z, none}}},
+        {"Right z", {{Qt::Key_Right, none}, {Qt::Key_Z, none}}},
+        {"Left Left Right", {{Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Right, none}}},
+        {"Right Right Left", {{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Left, none}}},
+        {"Right Backspace", {{Qt::Key_Right, none}, {Qt::Key_Backspace, none}}},
+        {"Left Delete", {{Qt::Key_Left, none}, {Qt::Key_Delete, none}}},
+        {"Shift+Left Shift+Left", {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}}},
+        {"Shift+Right Shift+Right z",
+         {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Z, none}}},
+        {"Shift+Left Shift+Right Shift+Right",
+         {{Qt::Key_Left, shift}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}}},
+    };
+    const QString crlf = QString(text).replace(u'\n', "\r\n");
+    unsplit.setPlainText(text);
+    for (const int place : places) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << " at " << place);
+            QTextCursor caret(edit->document());
+            caret.setPosition(place);
+            edit->setTextCursor(caret);
+            QTextCursor same(unsplit.document());
+            same.setPosition(Lumitext::LongLines::ToText(*edit->document(), place));
+            unsplit.setTextCursor(same);
+            for (const auto& [key, modifiers] : c.Keys) {
+                QTest::keyClick(edit, key, modifiers);
+                QTest::keyClick(&unsplit, key, modifiers);
+            }
+            const QString expected = unsplit.toPlainText().replace(u'\n', "\r\n");
+            ASSERT_TRUE(form.box->Text() == expected)
+                << FirstDifference(form.box->Text(), expected);
+            const QTextCursor shown = edit->textCursor();
+            EXPECT_EQ(Lumitext::LongLines::ToText(*edit->document(), shown.position()),
+                      unsplit.textCursor().position());
+            EXPECT_EQ(Lumitext::LongLines::ToText(*edit->document(), shown.anchor()),
+                      unsplit.textCursor().anchor());
+            if (expected != crlf) {
+                form.box->Text(text);
+                unsplit.setPlainText(text);
+            }
+        }
+    }
+}
+
+// Lines that do not wrap are counted and read as the text's lines, not as the blocks that show
+// a long one; lines that wrap count as shown.
+TEST(UniTextLines, LongLinesCountAsTheTextsLinesWithoutWrapping) {
+    const QStringList lines = QStringList{"head"} + LongLinesOfEachKind() + QStringList{"tail"};
+    BoxForm form(true, Lumitext::ScrollBarsValue::Both, QSize(400, 200));
+    form.box->Text(lines.join("\r\n"));
+    ASSERT_TRUE(Lumitext::LongLines::Split(
+        *qobject_cast<QPlainTextEdit*>(form.box->EditWidget())->document()));
+    EXPECT_EQ(form.box->Lines(), lines.size());
+    for (int line = 1; line <= lines.size(); ++line)
+        EXPECT_EQ(form.box->GetLine(line, 32767), lines[line - 1]) << line;
+    EXPECT_EQ(form.box->GetLine(-1, 32767), lines[lines.size() - 2]);
+    EXPECT_EQ(form.box->GetLine(lines.size() + 1), QString());
+    // The caret in the third long line, past its first split.
+    const int third = int(lines[0].size() + lines[1].size() + lines[2].size()) + 3 * 2;
+    const int inside = third + Lumitext::LongLines::kBlock + 10;
+    form.box->SetSel(inside, inside);
+    EXPECT_EQ(form.box->Line(), 3);
+    EXPECT_EQ(form.box->GetLine(0, 5), lines[3].left(5));
+    form.box->SetSel(third, inside);
+    EXPECT_EQ(form.box->Line(Lumitext::SelectionPosition::SelectionEnd), 3);
+    EXPECT_EQ(form.box->FirstVisibleLine(), 0);
+
+    form.box->ScrollBars(Lumitext::ScrollBarsValue::Vertical);
+    form.box->Text(lines.join("\r\n"));
+    EXPECT_GT(form.box->Lines(), lines.size() + 12);
+}

@@ -89,39 +89,160 @@ if (!window.pastesPlain) {
     }
     return html;
   };
-  // Pasted HTML as a mail may hold it: parsed in a document that loads and runs nothing, with
-  // no elements that load, run or style the whole message, no event handlers and no script
-  // addresses; text, structure and inline styles stay. The page's own paste of a style-sheet
-  // link to the web together with a style element ends the render process.
-  window.cleanPastedHtml = function (html) {
-    var doc = new DOMParser().parseFromString(html, 'text/html');
-    var drop = 'script,style,link,meta,base,title,iframe,frame,frameset,object,embed,applet';
-    var found = doc.querySelectorAll(drop);
-    for (var i = 0; i < found.length; i++) found[i].remove();
-    var walk = doc.createTreeWalker(doc.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_COMMENT);
-    var comments = [];
-    var addresses = /^(href|src|action|formaction|background|data|poster|cite|xlink:href)$/;
-    for (var n = walk.nextNode(); n; n = walk.nextNode()) {
-      if (n.nodeType === 8) { comments.push(n); continue; }
-      for (var a = n.attributes.length - 1; a >= 0; a--) {
-        var name = n.attributes[a].name.toLowerCase();
-        // An address as the page reads it: blanks and control characters inside the scheme
-        // do not count.
-        var value = n.attributes[a].value.replace(/[\u0000-\u0020]+/g, '');
-        if (name.indexOf('on') === 0 ||
-            (addresses.test(name) && /^(javascript|vbscript):/i.test(value)))
-          n.removeAttribute(n.attributes[a].name);
+  // Pasted HTML as a mail may hold it, read in a document that loads and runs nothing and
+  // judged by what it does, not by its names: the elements and attributes a rich mail body
+  // needs stay, with addresses that open a page, a mail or a picture and styles that only
+  // style. What runs, loads or restyles the whole message (scripts, style sheets, frames,
+  // objects, media, forms' fields) goes with its content, and so do SVG and MathML, whose
+  // animations can make any attribute a handler or an address; any other element gives way
+  // to its content. The page's own paste of a style-sheet link to the web together with a
+  // style element ends the render process.
+  window.cleanPastedHtml = (function () {
+    function names(list) {
+      var set = Object.create(null);
+      list.split(' ').forEach(function (name) { set[name] = true; });
+      return set;
+    }
+    var kept = names('a abbr acronym address area article aside b bdi bdo big blockquote br ' +
+                     'caption center cite code col colgroup dd del dfn div dl dt em figcaption ' +
+                     'figure font footer h1 h2 h3 h4 h5 h6 header hr i img ins kbd li main map ' +
+                     'mark nav nobr ol p pre q rp rt ruby s samp section small span strike ' +
+                     'strong sub sup table tbody td tfoot th thead time tr tt u ul var wbr');
+    var dropped = names('script style template noscript noembed noframes iframe frame ' +
+                        'frameset object embed applet param link meta base title head audio ' +
+                        'video source track canvas select datalist textarea input bgsound');
+    var attributes = names('abbr align alt axis bgcolor border cellpadding cellspacing char ' +
+                           'charoff class clear color colspan compact coords datetime dir ' +
+                           'face frame headers height hspace id lang name noshade nowrap ' +
+                           'rel reversed rowspan rules scope shape size span start summary ' +
+                           'target title type usemap valign value vspace width wrap');
+    var links = names('http https mailto ftp file tel news nntp cid mid');
+    var pictures = names('http https file cid data');
+    var addresses = {href: links, cite: links, src: pictures, background: pictures};
+    // Style functions that compute a colour or a length; url() is an address.
+    var functions = names('rgb rgba hsl hsla hwb calc min max clamp linear-gradient ' +
+                          'radial-gradient repeating-linear-gradient ' +
+                          'repeating-radial-gradient conic-gradient');
+    // Properties that bind a program to the element in the engines that know them.
+    var bindings = names('behavior -ms-behavior -moz-binding');
+    // Names the page's own document has: an element of that name would hide them.
+    var blank = document.implementation.createHTMLDocument('');
+
+    // Whether an address is of one of the schemes, as the page reads it and as a reader would
+    // that drops blanks and control characters anywhere in it.
+    function opens(address, schemes) {
+      var loose = address.replace(/[\s\u0000-\u001f\u007f-\u00a0\u200b-\u200f\ufeff]+/g, '')
+                         .toLowerCase();
+      // What comes before a colon that comes before any path is a scheme: one of these, and
+      // not something that only a reader that drops its odd characters takes for one.
+      var end = loose.search(/[:\/?#]/);
+      var scheme = end >= 0 && loose[end] === ':' ? loose.slice(0, end) : '';
+      if (scheme && !(/^[a-z][a-z0-9+.\-]*$/.test(scheme) && schemes[scheme])) return false;
+      // A picture of its own bytes, but not a drawing that may hold script.
+      if (scheme === 'data' && !/^data:image\/(?!svg)[a-z0-9.+\-]+[;,]/.test(loose))
+        return false;
+      var read;
+      try { read = new URL(address, 'http://pasted.invalid/'); } catch (e) { return false; }
+      return !!schemes[read.protocol.slice(0, -1)];
+    }
+
+    // The declarations of a style, split at semicolons outside strings and brackets.
+    function declarations(style) {
+      var parts = [], depth = 0, quote = '', from = 0;
+      for (var i = 0; i < style.length; i++) {
+        var c = style[i];
+        if (quote) { if (c === quote) quote = ''; }
+        else if (c === '"' || c === "'") quote = c;
+        else if (c === '(') depth++;
+        else if (c === ')') depth = Math.max(0, depth - 1);
+        else if (c === ';' && !depth) { parts.push(style.slice(from, i)); from = i + 1; }
+      }
+      parts.push(style.slice(from));
+      return parts.filter(function (part) { return /\S/.test(part); });
+    }
+
+    // A declaration that only styles: no escapes or comments that could hide what it is, no
+    // property that binds a program, picture addresses only and no function but the plain
+    // ones (expression(), image-set() and the like go).
+    function styles(declaration) {
+      if (/[\\{}<>]|\/\*|\*\//.test(declaration)) return false;
+      var parts = /^\s*(-?[a-z][a-z0-9\-]*)\s*:([\s\S]*)$/i.exec(declaration);
+      if (!parts || bindings[parts[1].toLowerCase()]) return false;
+      var safe = true;
+      var value = parts[2].replace(/url\(\s*("[^"]*"|'[^']*'|[^)'"\s]*)\s*\)/gi,
+                                   function (all, address) {
+        if (/^["']/.test(address)) address = address.slice(1, -1);
+        safe = safe && opens(address, pictures);
+        return 'u';
+      });
+      value = value.replace(/"[^"]*"|'[^']*'/g, 's');
+      // Full-width letters some engines read as their ASCII forms.
+      if (!safe || /["'\uff00-\uffef]/.test(value)) return false;
+      value = value.replace(/([a-z][a-z0-9\-]*)\(/gi, function (all, name) {
+        return functions[name.toLowerCase()] ? '' : all;
+      });
+      return value.indexOf('(') < 0;
+    }
+
+    function cleanStyle(element) {
+      var all = declarations(element.getAttribute('style'));
+      var kept = all.filter(styles);
+      if (kept.length === all.length) return;
+      if (kept.length) element.setAttribute('style', kept.map(function (d) { return d.trim(); })
+                                                            .join('; ') + ';');
+      else element.removeAttribute('style');
+    }
+
+    function cleanAttributes(element) {
+      for (var a = element.attributes.length - 1; a >= 0; a--) {
+        var attribute = element.attributes[a];
+        var name = attribute.name.toLowerCase(), value = attribute.value;
+        if (name === 'style') {
+          cleanStyle(element);
+          continue;
+        }
+        var schemes = addresses[name];
+        // A value that reads as markup once out of its quotes goes: some readers take it out.
+        var keep = !/<[\/!?a-z]/i.test(value) &&
+                   (schemes ? opens(value, schemes) : attributes[name] &&
+                    !((name === 'id' || name === 'name') && value in blank));
+        if (!keep) element.removeAttribute(attribute.name);
       }
     }
-    comments.forEach(function (c) { c.remove(); });
-    return doc.body.innerHTML;
-  };
+
+    function clean(parent) {
+      for (var node = parent.firstChild, next; node; node = next) {
+        next = node.nextSibling;
+        if (node.nodeType === Node.TEXT_NODE) continue;
+        if (node.nodeType !== Node.ELEMENT_NODE ||
+            node.namespaceURI !== 'http://www.w3.org/1999/xhtml' || dropped[node.localName]) {
+          node.remove();
+          continue;
+        }
+        clean(node);
+        if (kept[node.localName]) {
+          cleanAttributes(node);
+        } else {
+          while (node.firstChild) parent.insertBefore(node.firstChild, node);
+          node.remove();
+        }
+      }
+    }
+
+    return function (html) {
+      var doc = new DOMParser().parseFromString(html, 'text/html');
+      clean(doc.body);
+      return doc.body.innerHTML;
+    };
+  })();
   document.addEventListener('paste', function (e) {
     var data = e.clipboardData;
     if (!data) return;
     var markup = data.types.indexOf('text/html') >= 0 ? data.getData('text/html') : '';
     var html;
     if (markup) {
+      // Nothing of it goes in uncleaned, whatever the cleaning meets.
+      e.preventDefault();
       html = window.cleanPastedHtml(markup);
     } else {
       if (data.files.length) return;
