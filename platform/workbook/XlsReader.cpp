@@ -1,6 +1,7 @@
 #include "platform/workbook/XlsReader.h"
 
 #include "platform/workbook/CellText.h"
+#include "platform/workbook/CompoundFile.h"
 
 #include <QFile>
 
@@ -33,6 +34,14 @@ QString FreexlText(const void* handle, unsigned int row, unsigned short column) 
 } // namespace
 
 std::unique_ptr<WorkbookReader> XlsReader::Open(const QString& path, WorkbookLimits limits) {
+    // freexl walks the container's tables as they claim: it is handed only a file whose
+    // tables and workbook stream hold within the file.
+    const auto container = CompoundFile::Open(path);
+    if (!container)
+        return nullptr;
+    const auto stream = container->Stream(u"Workbook");
+    if (!stream && !container->Stream(u"Book"))
+        return nullptr;
     const void* handle = nullptr;
     if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
         freexl_close(handle);
@@ -49,8 +58,10 @@ std::unique_ptr<WorkbookReader> XlsReader::Open(const QString& path, WorkbookLim
             names << QString::fromUtf8(name);
         }
     }
-    return std::unique_ptr<WorkbookReader>(
-        new XlsReader(handle, names, limits, XlsCells::Read(path)));
+    auto cells = stream ? XlsCells::Read(*stream) : std::nullopt;
+    if (cells && cells->SheetCount() != names.size())
+        cells.reset(); // the sheets cannot be paired with freexl's
+    return std::unique_ptr<WorkbookReader>(new XlsReader(handle, names, limits, std::move(cells)));
 }
 
 XlsReader::XlsReader(const void* handle, QStringList names, WorkbookLimits limits,
@@ -60,8 +71,7 @@ XlsReader::XlsReader(const void* handle, QStringList names, WorkbookLimits limit
 // A number or Boolean as the workbook shows it, where its records could be walked.
 QString XlsReader::Text(int sheet, unsigned int row, unsigned short column) const {
     if (cells_) {
-        const int own = int(cells_->SheetNames().indexOf(names_.at(sheet)));
-        if (const auto shown = cells_->Shown(own, row, column))
+        if (const auto shown = cells_->Shown(sheet, row, column))
             return *shown;
     }
     return FreexlText(handle_, row, column);
@@ -75,9 +85,16 @@ QStringList XlsReader::SheetNames() const {
     return names_;
 }
 
+// freexl gives a worksheet's cells to the first sheet entry that points at it.
+int XlsReader::FirstAlike(int sheet) const {
+    return cells_ ? cells_->FirstAlike(sheet) : sheet;
+}
+
 std::optional<QList<SheetRow>> XlsReader::Rows(int sheet) const {
-    if (sheet < 0 || sheet >= names_.size() ||
-        freexl_select_active_worksheet(handle_, static_cast<unsigned short>(sheet)) != FREEXL_OK)
+    if (sheet < 0 || sheet >= names_.size())
+        return std::nullopt;
+    sheet = FirstAlike(sheet);
+    if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(sheet)) != FREEXL_OK)
         return std::nullopt;
     unsigned int rows = 0;
     unsigned short columns = 0;
