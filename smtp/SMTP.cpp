@@ -227,7 +227,8 @@ bool SMTP::reply(const char* allowed) {
 QByteArray SMTP::clientName() const {
     // Read once per process: a merge makes a connection per message.
     static const QString host = QSysInfo::machineHostName();
-    if (domainName(host))
+    static const bool named = domainName(host);
+    if (named)
         return host.toLatin1();
     const QString local = m_mst.LocalAddress().section(u'%', 0, 0); // no interface suffix
     if (local.contains(u':'))

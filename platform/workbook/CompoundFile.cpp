@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <vector>
 
 namespace Platform {
@@ -13,6 +14,37 @@ constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr int DirectoryEntry = 128;
 constexpr int HeaderFatEntries = 109;
 constexpr qint64 MiniSector = 64;
+
+constexpr quint32 NoStream = 0xFFFFFFFF;
+constexpr quint32 FatSector = 0xFFFFFFFD;
+constexpr qint64 PlainSector = 512;
+constexpr qint64 MiniCutoff = 4096;
+
+void Put(QByteArray& bytes, quint32 value) {
+    const quint32 little = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<const char*>(&little), sizeof little);
+}
+
+void Put16(QByteArray& bytes, quint16 value) {
+    const quint16 little = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<const char*>(&little), sizeof little);
+}
+
+QByteArray Entry(QStringView name, char kind, quint32 child, quint32 start, quint32 length) {
+    QByteArray entry(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    entry.resize(64, '\0');
+    Put16(entry, quint16((name.size() + 1) * 2));
+    entry += kind;
+    entry += '\1'; // black
+    Put(entry, NoStream);
+    Put(entry, NoStream);
+    Put(entry, child);
+    entry.resize(0x74, '\0');
+    Put(entry, start);
+    Put(entry, length);
+    Put(entry, 0);
+    return entry;
+}
 
 quint32 U32(const QByteArray& bytes, qint64 at) {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
@@ -121,6 +153,46 @@ std::optional<QByteArray> CompoundFile::Stream(QStringView name) const {
         return Chain(start, miniTable, MiniSector, length, &*miniStream);
     }
     return std::nullopt;
+}
+
+QByteArray CompoundFile::Of(QStringView name, QByteArray stream) {
+    // A stream under the cutoff would be looked for in the mini stream.
+    stream.resize(
+        std::max(MiniCutoff, (stream.size() + PlainSector - 1) / PlainSector * PlainSector), '\0');
+    const quint32 streamSectors = quint32(stream.size() / PlainSector);
+    const quint32 perFat = PlainSector / 4;
+    quint32 fatSectors = 1;
+    while (fatSectors * perFat < fatSectors + 1 + streamSectors)
+        ++fatSectors;
+    // The header lists 109 table sectors; the rest would need extra sectors.
+    if (fatSectors > HeaderFatEntries)
+        return {};
+    const quint32 directory = fatSectors;
+    const quint32 first = directory + 1;
+    QByteArray file = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    file.resize(0x18, '\0');
+    for (const quint16 value : {0x3E, 3, 0xFFFE, 9, 6})
+        Put16(file, value);
+    file.resize(0x2C, '\0');
+    for (const quint32 value :
+         {fatSectors, directory, 0u, quint32(MiniCutoff), EndOfChain, 0u, EndOfChain, 0u})
+        Put(file, value);
+    for (quint32 i = 0; i < HeaderFatEntries; ++i)
+        Put(file, i < fatSectors ? i : NoStream);
+    for (quint32 i = 0; i < fatSectors * perFat; ++i) {
+        if (i < fatSectors)
+            Put(file, FatSector);
+        else if (i == directory || i == first + streamSectors - 1)
+            Put(file, EndOfChain);
+        else if (i > directory && i < first + streamSectors)
+            Put(file, i + 1);
+        else
+            Put(file, NoStream);
+    }
+    QByteArray entries = Entry(u"Root Entry", 5, 1, EndOfChain, 0) +
+                         Entry(name, 2, NoStream, first, quint32(stream.size()));
+    entries.resize(PlainSector, '\0');
+    return file + entries + stream;
 }
 
 // The bytes of a chain of sectors in the file, or of mini sectors in the mini stream; the

@@ -21,6 +21,11 @@ public:
     // broken, loops or is longer than the file.
     std::optional<QByteArray> Stream(QStringView name) const;
 
+    // A compound file of 512-byte sectors that holds stream alone under name, laid out plainly
+    // (the allocation table, the directory, then the stream's sectors in order): for a reader
+    // that follows the tables as far as they claim.
+    static QByteArray Of(QStringView name, QByteArray stream);
+
 private:
     explicit CompoundFile(QByteArray data) : data_(std::move(data)) {}
     bool Load();

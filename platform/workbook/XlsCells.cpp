@@ -49,6 +49,11 @@ public:
     Records(const QByteArray& stream, qsizetype at, qsizetype end)
         : stream_(stream), at_(at), end_(qMin(end, stream.size())) {}
 
+    // Where item's data starts in the stream.
+    qsizetype ItemAt(const Item& item) const {
+        return reinterpret_cast<const char*>(item.data) - stream_.constData();
+    }
+
     bool Next(Item& item) {
         if (at_ < 0 || at_ + 4 > end_)
             return false;
@@ -108,12 +113,51 @@ std::optional<XlsCells> XlsCells::Read(const QByteArray& stream) {
     return cells;
 }
 
+QByteArray XlsCells::Unshared(const QByteArray& stream) const {
+    // The dropped records' places in stream order, and the bytes dropped up to each one's end.
+    QList<qsizetype> places;
+    QList<qsizetype> droppedUpTo;
+    for (qsizetype i = 0; i < starts_.size(); ++i) {
+        if (FirstAlike(int(i)) == i)
+            continue;
+        places << entryAt_.at(i);
+        droppedUpTo << (droppedUpTo.isEmpty() ? 0 : droppedUpTo.back()) + 4 +
+                           qFromLittleEndian<quint16>(stream.constData() + entryAt_.at(i) + 2);
+    }
+    const auto moved = [&](quint32 start) {
+        const auto after = std::lower_bound(places.cbegin(), places.cend(), qsizetype(start));
+        return after == places.cbegin()
+                   ? start
+                   : quint32(start - droppedUpTo.at(after - places.cbegin() - 1));
+    };
+    QByteArray kept;
+    kept.reserve(stream.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < starts_.size(); ++i) {
+        const qsizetype at = entryAt_.at(i);
+        const qsizetype size = 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        kept.append(stream.constData() + from, at - from);
+        if (FirstAlike(int(i)) == i) {
+            kept.append(stream.constData() + at, size);
+            qToLittleEndian<quint32>(moved(starts_.at(i)), kept.data() + kept.size() - size + 4);
+        }
+        from = at + size;
+    }
+    kept.append(stream.constData() + from, stream.size() - from);
+    return kept;
+}
+
+int XlsCells::Kept(int sheet) const {
+    return sheet >= 0 && sheet < kept_.size() ? kept_.at(sheet) : sheet;
+}
+
 int XlsCells::FirstAlike(int sheet) const {
     return sheet >= 0 && sheet < starts_.size() ? firstAt_.value(starts_.at(sheet), sheet) : sheet;
 }
 
 bool XlsCells::ReadGlobals(const QByteArray& stream) {
     Records records(stream, 0, stream.size());
+    int keptCount = 0;
     Item item;
     if (!records.Next(item) || item.type != Bof || item.size < 4 || item.U16(0) != Biff8)
         return false;
@@ -128,7 +172,11 @@ bool XlsCells::ReadGlobals(const QByteArray& stream) {
         } else if (item.type == BoundSheet && item.size >= 8) {
             if (!firstAt_.contains(item.U32(0)))
                 firstAt_.insert(item.U32(0), int(starts_.size()));
+            const int first = firstAt_.value(item.U32(0));
+            kept_ << (first == starts_.size() ? keptCount++ : kept_.at(first));
             starts_ << item.U32(0);
+            entryAt_ << records.ItemAt(item) - 4;
+            names_ << Text(item, 8, item.data[6], item.data[7] & 1).value_or(QString());
         }
     }
     return item.type == Eof;

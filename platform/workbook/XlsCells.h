@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,11 +19,17 @@ public:
     // Nothing when the stream is no BIFF8 workbook whose records can be walked.
     static std::optional<XlsCells> Read(const QByteArray& stream);
 
-    int SheetCount() const { return int(starts_.size()); }
+    QStringList SheetNames() const { return names_; }
     // The first sheet entry that points at the same worksheet as sheet's.
     int FirstAlike(int sheet) const;
     // The cell as the workbook shows it; nothing for a cell that is no number or Boolean.
     std::optional<QString> Shown(int sheet, quint32 row, quint16 column) const;
+    // stream without the sheet entries after the first on a worksheet, the others' starts
+    // moved with the records: a reader that gives every entry a grid of its own (freexl) then
+    // makes one per worksheet.
+    QByteArray Unshared(const QByteArray& stream) const;
+    // The number of sheet's first alike among the entries Unshared keeps.
+    int Kept(int sheet) const;
 
 private:
     struct Cell {
@@ -35,6 +42,9 @@ private:
     void ReadSheet(const QByteArray& stream, quint32 start, qsizetype end);
 
     QList<quint32> starts_;                      // per sheet entry
+    QStringList names_;                          // per sheet entry
+    QList<qsizetype> entryAt_;                   // where each entry's record stands in the stream
+    QList<int> kept_;                            // per sheet entry, see Kept
     QHash<quint32, int> firstAt_;                // the first sheet entry at each start
     QHash<quint32, QHash<quint64, Cell>> cells_; // per start
     QList<quint16> xfFormats_;
