@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
@@ -293,9 +294,22 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg, QString& refused) con
         return std::nullopt;
     }
     Envelope envelope{*sender, {}, {}};
-    QSet<QString> named;
+    // A mailbox is kept by its hash and where it first stands, not as a text of its own
+    // (100,000 of them would weigh more than the envelope); mailboxes whose hashes meet are
+    // kept whole beside.
+    const auto lists = {msg.Receivers(), msg.CC(), msg.BCC()};
+    const auto addressAt = [&lists](qsizetype at) {
+        for (const auto& list : lists) {
+            if (at < list->Count())
+                return list->EmailAddr(int(at) + 1);
+            at -= list->Count();
+        }
+        return QString();
+    };
+    QHash<size_t, qsizetype> named;
+    QSet<QString> sharingAHash;
     qsizetype n = 0;
-    for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
+    for (const auto& list : lists) {
         for (int i = 1; i <= list->Count(); ++i, ++n) {
             const QString address = list->EmailAddr(i);
             const std::optional<QByteArray> wire = MailAddress::Wire(address);
@@ -304,12 +318,21 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg, QString& refused) con
                 return std::nullopt;
             }
             const QString mailbox = MailAddress::Mailbox(address);
-            if (named.contains(mailbox)) {
+            const size_t hash = qHash(mailbox);
+            const auto first = named.constFind(hash);
+            bool repeated = false;
+            if (first == named.cend())
+                named.insert(hash, n);
+            else if (MailAddress::Mailbox(addressAt(*first)) == mailbox)
+                repeated = true;
+            else if (sharingAHash.contains(mailbox))
+                repeated = true;
+            else
+                sharingAHash.insert(mailbox);
+            if (repeated)
                 envelope.repeated << n;
-                continue;
-            }
-            named.insert(mailbox);
-            envelope.recipients += *wire + '\n';
+            else
+                envelope.recipients += *wire + '\n';
         }
     }
     return envelope;
