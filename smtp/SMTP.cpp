@@ -8,9 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <atomic>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Qpx {
 
@@ -294,9 +293,9 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg, QString& refused) con
         return std::nullopt;
     }
     Envelope envelope{*sender, {}, {}};
-    // A mailbox is kept by its hash and where it first stands, not as a text of its own
-    // (100,000 of them would weigh more than the envelope); mailboxes whose hashes meet are
-    // kept whole beside.
+    // Mailboxes are told apart by a hash beside where each stands, sorted, not kept as texts
+    // (100,000 of them would weigh more than the envelope); those whose hashes meet are
+    // compared whole.
     const auto lists = {msg.Receivers(), msg.CC(), msg.BCC()};
     const auto addressAt = [&lists](qsizetype at) {
         for (const auto& list : lists) {
@@ -306,34 +305,45 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg, QString& refused) con
         }
         return QString();
     };
-    QHash<size_t, qsizetype> named;
-    QSet<QString> sharingAHash;
-    qsizetype n = 0;
+    struct Seen {
+        quint32 hash;
+        quint32 at;
+        bool operator<(const Seen& other) const {
+            return hash != other.hash ? hash < other.hash : at < other.at;
+        }
+    };
+    std::vector<Seen> seen;
     for (const auto& list : lists) {
-        for (int i = 1; i <= list->Count(); ++i, ++n) {
+        for (int i = 1; i <= list->Count(); ++i) {
             const QString address = list->EmailAddr(i);
             const std::optional<QByteArray> wire = MailAddress::Wire(address);
             if (!wire || wire->isEmpty()) {
                 refused = address;
                 return std::nullopt;
             }
-            const QString mailbox = MailAddress::Mailbox(address);
-            const size_t hash = qHash(mailbox);
-            const auto first = named.constFind(hash);
-            bool repeated = false;
-            if (first == named.cend())
-                named.insert(hash, n);
-            else if (MailAddress::Mailbox(addressAt(*first)) == mailbox)
-                repeated = true;
-            else if (sharingAHash.contains(mailbox))
-                repeated = true;
-            else
-                sharingAHash.insert(mailbox);
-            if (repeated)
-                envelope.repeated << n;
-            else
-                envelope.recipients += *wire + '\n';
+            seen.push_back({quint32(qHash(MailAddress::Mailbox(address))), quint32(seen.size())});
         }
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<bool> repeated(seen.size());
+    for (size_t run = 0; run < seen.size();) {
+        size_t end = run + 1;
+        while (end < seen.size() && seen[end].hash == seen[run].hash)
+            ++end;
+        QStringList mailboxes; // the run's own, first stands first
+        for (size_t j = run; j < end && end - run > 1; ++j) {
+            const QString mailbox = MailAddress::Mailbox(addressAt(seen[j].at));
+            repeated[seen[j].at] = mailboxes.contains(mailbox);
+            if (!repeated[seen[j].at])
+                mailboxes << mailbox;
+        }
+        run = end;
+    }
+    for (qsizetype n = 0; n < qsizetype(repeated.size()); ++n) {
+        if (repeated[n])
+            envelope.repeated << n;
+        else
+            envelope.recipients += *MailAddress::Wire(addressAt(n)) + '\n';
     }
     return envelope;
 }
