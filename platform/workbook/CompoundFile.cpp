@@ -17,7 +17,7 @@ constexpr qint64 MiniSector = 64;
 
 constexpr quint32 NoStream = 0xFFFFFFFF;
 constexpr quint32 FatSector = 0xFFFFFFFD;
-constexpr qint64 PlainSector = 512;
+constexpr qint64 PlainSector = 4096; // version 4: 109 table sectors map 450 MB
 constexpr qint64 MiniCutoff = 4096;
 
 void Put(QByteArray& bytes, quint32 value) {
@@ -164,21 +164,23 @@ QByteArray CompoundFile::Of(QStringView name, QByteArray stream) {
     quint32 fatSectors = 1;
     while (fatSectors * perFat < fatSectors + 1 + streamSectors)
         ++fatSectors;
-    // The header lists 109 table sectors; the rest would need extra sectors.
+    // The header lists 109 table sectors; more would need extra sectors (a stream past 450 MB).
     if (fatSectors > HeaderFatEntries)
         return {};
     const quint32 directory = fatSectors;
     const quint32 first = directory + 1;
     QByteArray file = QByteArray::fromHex("D0CF11E0A1B11AE1");
     file.resize(0x18, '\0');
-    for (const quint16 value : {0x3E, 3, 0xFFFE, 9, 6})
+    for (const quint16 value : {0x3E, 4, 0xFFFE, 12, 6})
         Put16(file, value);
-    file.resize(0x2C, '\0');
+    file.resize(0x28, '\0');
+    Put(file, 1); // directory sectors
     for (const quint32 value :
          {fatSectors, directory, 0u, quint32(MiniCutoff), EndOfChain, 0u, EndOfChain, 0u})
         Put(file, value);
     for (quint32 i = 0; i < HeaderFatEntries; ++i)
         Put(file, i < fatSectors ? i : NoStream);
+    file.resize(PlainSector, '\0'); // the header fills the first sector
     for (quint32 i = 0; i < fatSectors * perFat; ++i) {
         if (i < fatSectors)
             Put(file, FatSector);

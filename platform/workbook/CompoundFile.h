@@ -21,7 +21,7 @@ public:
     // broken, loops or is longer than the file.
     std::optional<QByteArray> Stream(QStringView name) const;
 
-    // A compound file of 512-byte sectors that holds stream alone under name, laid out plainly
+    // A compound file of 4096-byte sectors that holds stream alone under name, laid out plainly
     // (the allocation table, the directory, then the stream's sectors in order): for a reader
     // that follows the tables as far as they claim.
     static QByteArray Of(QStringView name, QByteArray stream);
