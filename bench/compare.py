@@ -2,7 +2,7 @@
 """Ours against a reference tool, like for like, in the same run: every measure runs ours and
 its reference in fresh processes, alternately, for ROUNDS rounds, both timed the same way (the
 whole process from launch, or one cold read inside a fresh process on both sides), and prints
-Markdown ready for the README: the date, the load, one table with the minimum and median of
+Markdown ready for docs/benchmarks.md: the date, the load, one table with the minimum and median of
 each, their ratio (ours / reference; below 1 is better) and the load average during the rounds,
 then each row's method in one line. Started by bench/compare.sh, which builds the programs.
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Ours against the reference tools in one run, interleaved, in fresh processes, both sides timed
-# the same way: builds what it needs, then prints Markdown for the README (date, load, one table
+# the same way: builds what it needs, then prints Markdown for docs/benchmarks.md (date, load, one table
 # of ours, reference, ratio min / median and load average, each row's method under it, and the
 # system calls per message). Run by hand; it takes about fifteen minutes and is not part of the test
 # command.

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUuid>
 
 #include <utility>
@@ -105,7 +106,35 @@ QString wireLabel(const QString& charset) {
 // The label must say what the bytes are to a reader that knows only the set's standard form;
 // one that composes a letter and its mark reads what was typed all the same. A label such a
 // reader does not know at all (HZ) cannot be read.
+// Whether the set reads printable ASCII, tabs and line ends as themselves: asked of the strict
+// reader once per set and thread, not for every message.
+bool keepsAscii(const QString& charset) {
+    thread_local QHash<QString, bool> known;
+    if (const auto found = known.constFind(charset); found != known.cend())
+        return *found;
+    QByteArray probe("\t\r\n");
+    for (char c = 0x20; c < 0x7F; ++c)
+        probe += c;
+    const std::optional<QString> read = Platform::StrictReader::Text(probe, charset);
+    return known[charset] = read && *read == QLatin1StringView(probe);
+}
+
+// Whether bytes are text's printable ASCII, tabs and line ends, one byte a character.
+bool plainAscii(const QByteArray& bytes, const QString& text) {
+    if (bytes.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar byte = uchar(bytes[i]);
+        if (text[i].unicode() != byte ||
+            ((byte < 0x20 || byte >= 0x7F) && byte != '\t' && byte != '\r' && byte != '\n'))
+            return false;
+    }
+    return true;
+}
+
 bool strictlyRead(const QByteArray& bytes, const QString& charset, const QString& text) {
+    if (plainAscii(bytes, text))
+        return keepsAscii(charset);
     const std::optional<QString> read = Platform::StrictReader::Text(bytes, charset);
     return read && (*read == text || read->normalized(QString::NormalizationForm_C) ==
                                          text.normalized(QString::NormalizationForm_C));

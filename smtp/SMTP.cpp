@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <atomic>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Qpx {
 
@@ -227,7 +227,8 @@ bool SMTP::reply(const char* allowed) {
 QByteArray SMTP::clientName() const {
     // Read once per process: a merge makes a connection per message.
     static const QString host = QSysInfo::machineHostName();
-    if (domainName(host))
+    static const bool named = domainName(host);
+    if (named)
         return host.toLatin1();
     const QString local = m_mst.LocalAddress().section(u'%', 0, 0); // no interface suffix
     if (local.contains(u':'))
@@ -292,24 +293,57 @@ std::optional<SMTP::Envelope> SMTP::envelope(Message& msg, QString& refused) con
         return std::nullopt;
     }
     Envelope envelope{*sender, {}, {}};
-    QSet<QString> named;
-    qsizetype n = 0;
-    for (const auto& list : {msg.Receivers(), msg.CC(), msg.BCC()}) {
-        for (int i = 1; i <= list->Count(); ++i, ++n) {
+    // Mailboxes are told apart by a hash beside where each stands, sorted, not kept as texts
+    // (100,000 of them would weigh more than the envelope); those whose hashes meet are
+    // compared whole.
+    const auto lists = {msg.Receivers(), msg.CC(), msg.BCC()};
+    const auto addressAt = [&lists](qsizetype at) {
+        for (const auto& list : lists) {
+            if (at < list->Count())
+                return list->EmailAddr(int(at) + 1);
+            at -= list->Count();
+        }
+        return QString();
+    };
+    struct Seen {
+        quint32 hash;
+        quint32 at;
+        bool operator<(const Seen& other) const {
+            return hash != other.hash ? hash < other.hash : at < other.at;
+        }
+    };
+    std::vector<Seen> seen;
+    for (const auto& list : lists) {
+        for (int i = 1; i <= list->Count(); ++i) {
             const QString address = list->EmailAddr(i);
             const std::optional<QByteArray> wire = MailAddress::Wire(address);
             if (!wire || wire->isEmpty()) {
                 refused = address;
                 return std::nullopt;
             }
-            const QString mailbox = MailAddress::Mailbox(address);
-            if (named.contains(mailbox)) {
-                envelope.repeated << n;
-                continue;
-            }
-            named.insert(mailbox);
-            envelope.recipients += *wire + '\n';
+            seen.push_back({quint32(qHash(MailAddress::Mailbox(address))), quint32(seen.size())});
         }
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<bool> repeated(seen.size());
+    for (size_t run = 0; run < seen.size();) {
+        size_t end = run + 1;
+        while (end < seen.size() && seen[end].hash == seen[run].hash)
+            ++end;
+        QStringList mailboxes; // the run's own, first stands first
+        for (size_t j = run; j < end && end - run > 1; ++j) {
+            const QString mailbox = MailAddress::Mailbox(addressAt(seen[j].at));
+            repeated[seen[j].at] = mailboxes.contains(mailbox);
+            if (!repeated[seen[j].at])
+                mailboxes << mailbox;
+        }
+        run = end;
+    }
+    for (qsizetype n = 0; n < qsizetype(repeated.size()); ++n) {
+        if (repeated[n])
+            envelope.repeated << n;
+        else
+            envelope.recipients += *MailAddress::Wire(addressAt(n)) + '\n';
     }
     return envelope;
 }

@@ -26,6 +26,8 @@ enum class Kind {
     ElapsedMinutes,
     ElapsedSeconds,
     Digits,
+    Exponent, // "E+00" after a mantissa's digits
+    Fraction, // "??/??" or "?/8"
     Percent,
     General,
 };
@@ -36,8 +38,8 @@ struct Token {
 };
 
 bool IsDateKind(Kind kind) {
-    return kind != Kind::Literal && kind != Kind::Digits && kind != Kind::Percent &&
-           kind != Kind::General;
+    return kind != Kind::Literal && kind != Kind::Digits && kind != Kind::Exponent &&
+           kind != Kind::Fraction && kind != Kind::Percent && kind != Kind::General;
 }
 
 // The code's sections, split at ";" outside quotes, escapes and brackets.
@@ -143,8 +145,16 @@ std::optional<QList<Token>> Tokens(const QString& section) {
                                               : Kind::Second;
             tokens.append({kind, section.mid(i, run)});
             i += run;
-        } else if (lower == u'e' &&
-                   (i + 1 >= section.size() || !QStringView(u"+-").contains(section.at(i + 1)))) {
+        } else if (lower == u'e' && i + 1 < section.size() &&
+                   QStringView(u"+-").contains(section.at(i + 1))) {
+            if (tokens.isEmpty() || tokens.back().kind != Kind::Digits)
+                return std::nullopt;
+            qsizetype end = i + 2;
+            while (end < section.size() && QStringView(u"0#").contains(section.at(end)))
+                ++end;
+            tokens.append({Kind::Exponent, section.mid(i, end - i)});
+            i = end;
+        } else if (lower == u'e') {
             tokens.append({Kind::Year, QStringLiteral("yyyy")});
             ++i;
         } else if (c == u'.' && !tokens.isEmpty() && tokens.back().kind == Kind::Second &&
@@ -154,19 +164,37 @@ std::optional<QList<Token>> Tokens(const QString& section) {
                 return std::nullopt;
             tokens.append({Kind::SecondFraction, section.mid(i + 1, run)});
             i += 1 + run;
-        } else if (c == u'0' || c == u'#' ||
+        } else if (c == u'0' || c == u'#' || c == u'?' ||
                    (c == u'.' && i + 1 < section.size() &&
                     QStringView(u"0#").contains(section.at(i + 1)))) {
             qsizetype end = i;
-            while (end < section.size() && QStringView(u"0#.,").contains(section.at(end)))
+            while (end < section.size() && QStringView(u"0#?.,").contains(section.at(end)))
                 ++end;
-            tokens.append({Kind::Digits, section.mid(i, end - i)});
+            const QString digits = section.mid(i, end - i);
+            if (end + 1 < section.size() && section.at(end) == u'/' &&
+                (QStringView(u"0#?").contains(section.at(end + 1)) ||
+                 section.at(end + 1).isDigit())) {
+                const bool fixed = section.at(end + 1).isDigit();
+                qsizetype under = end + 1;
+                while (under < section.size() &&
+                       (fixed ? section.at(under).isDigit()
+                              : QStringView(u"0#?").contains(section.at(under))))
+                    ++under;
+                if (digits.contains(u'.') || digits.contains(u','))
+                    return std::nullopt;
+                tokens.append({Kind::Fraction, section.mid(i, under - i)});
+                i = under;
+                continue;
+            }
+            if (digits.contains(u'?'))
+                return std::nullopt; // aligned decimals are not rendered
+            tokens.append({Kind::Digits, digits});
             i = end;
         } else if (c == u'%') {
             tokens.append({Kind::Percent, {}});
             ++i;
         } else if (c.isLetter() || QStringView(u"?@").contains(c)) {
-            return std::nullopt; // fractions, scientific, text and eras are not rendered
+            return std::nullopt; // text and eras are not rendered
         } else {
             literal(c);
             ++i;
@@ -322,13 +350,134 @@ std::optional<QString> ShowDigits(double value, const QString& pattern) {
     return integer + rest;
 }
 
+// The power of ten of value's first significant digit, from its 15 significant digits.
+int Magnitude(double value) {
+    const QString text = QString::number(value, 'e', 14);
+    return text.mid(text.indexOf(u'e') + 1).toInt();
+}
+
+// A mantissa pattern and its exponent, such as "0.00" and "E+00", or "##0.0" and "E+0": as
+// many integer digits as the pattern has zeros, or, where it holds a '#', an exponent that is
+// a multiple of its integer places.
+std::optional<QString> ShowScientific(double value, const QString& mantissa,
+                                      const QString& exponent) {
+    const qsizetype point = mantissa.indexOf(u'.');
+    const QString whole = point < 0 ? mantissa : mantissa.left(point);
+    const int places = int(whole.count(u'0') + whole.count(u'#'));
+    if (places == 0 || mantissa.contains(u','))
+        return std::nullopt;
+    const bool engineering = whole.contains(u'#');
+    int magnitude = value == 0 ? 0 : Magnitude(value);
+    for (int attempt = 0; attempt < 2; ++attempt, ++magnitude) {
+        const int power = value == 0    ? 0
+                          : engineering ? int(std::floor(double(magnitude) / places)) * places
+                                        : magnitude - (places - 1);
+        const auto digits = ShowDigits(value / std::pow(10.0, power), mantissa);
+        if (!digits)
+            return std::nullopt;
+        const qsizetype dot = digits->indexOf(u'.');
+        if ((dot < 0 ? digits->size() : dot) > places)
+            continue; // rounding carried into another digit: 9.995 is 1.00E+01
+        const QString sign = power < 0                ? QStringLiteral("-")
+                             : exponent.at(1) == u'+' ? QStringLiteral("+")
+                                                      : QString();
+        return *digits + exponent.at(0) + sign + Padded(std::abs(power), exponent.count(u'0'));
+    }
+    return std::nullopt;
+}
+
+// The fraction nearest to part whose denominator has at most as many digits as the pattern
+// gives it, or is the pattern's own number.
+std::pair<long long, long long> NearestFraction(double part, const QString& denominator) {
+    if (denominator.at(0).isDigit()) {
+        const long long fixed = std::max(denominator.toLongLong(), 1LL);
+        return {std::llround(part * double(fixed)), fixed};
+    }
+    const long long most =
+        denominator.size() >= 5 ? 99999 : QString(denominator.size(), u'9').toLongLong();
+    std::pair<long long, long long> best{std::llround(part), 1};
+    double error = std::abs(part - double(best.first));
+    for (long long under = 2; under <= most && error > 0; ++under) {
+        const long long over = std::llround(part * double(under));
+        const double off = std::abs(part - double(over) / double(under));
+        if (off < error) {
+            best = {over, under};
+            error = off;
+        }
+    }
+    return best;
+}
+
+// A fraction pattern such as "??/??": '?' pads with a blank, '0' with a zero.
+QString FractionText(long long over, long long under, const QString& pattern) {
+    const qsizetype slash = pattern.indexOf(u'/');
+    const QString top = pattern.left(slash);
+    const QString bottom = pattern.mid(slash + 1);
+    const auto padding = [](const QString& places) {
+        return places.contains(u'0') ? QChar(u'0') : places.contains(u'?') ? QChar(u' ') : QChar();
+    };
+    QString shownTop = QString::number(over);
+    QString shownBottom = QString::number(under);
+    if (!padding(top).isNull())
+        shownTop = shownTop.rightJustified(top.size(), padding(top));
+    if (!bottom.at(0).isDigit() && !padding(bottom).isNull())
+        shownBottom = shownBottom.leftJustified(bottom.size(), u' ');
+    return shownTop + u'/' + shownBottom;
+}
+
+// Digits then a fraction ("# ?/?"): the whole number and the rest as a fraction; a fraction
+// alone ("?/?") takes the whole value. A rest of nothing leaves the fraction's place blank.
+std::optional<QString> ShowFraction(double value, const QList<Token>& tokens, qsizetype at) {
+    qsizetype wholeAt = -1;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (tokens.at(i).kind == Kind::Digits)
+            wholeAt = i;
+        else if (tokens.at(i).kind != Kind::Literal)
+            return std::nullopt;
+    }
+    const QString pattern = tokens.at(at).text;
+    double whole = wholeAt < 0 ? 0 : std::floor(value);
+    auto [over, under] = NearestFraction(value - whole, pattern.mid(pattern.indexOf(u'/') + 1));
+    if (wholeAt >= 0 && over == under) {
+        whole += 1;
+        over = 0;
+    }
+    QString shown;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens.at(i);
+        if (token.kind == Kind::Literal) {
+            shown += token.text;
+        } else if (i == wholeAt) {
+            const auto digits = ShowDigits(whole, token.text);
+            if (!digits)
+                return std::nullopt;
+            shown += digits->isEmpty() && over == 0 ? QStringLiteral("0") : *digits;
+        } else if (i == at) {
+            shown += wholeAt >= 0 && over == 0 ? QString(token.text.size(), u' ')
+                                               : FractionText(over, under, token.text);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return shown.trimmed();
+}
+
 std::optional<QString> ShowNumber(double value, const QList<Token>& tokens, bool withSign) {
     double scaled = value;
     for (const Token& token : tokens)
         scaled *= token.kind == Kind::Percent ? 100 : 1;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens.at(i).kind == Kind::Fraction) {
+            const auto shown = ShowFraction(std::abs(scaled), tokens, i);
+            if (!shown)
+                return std::nullopt;
+            return withSign && scaled < 0 ? u'-' + *shown : *shown;
+        }
+    }
     QString shown;
     bool digits = false;
-    for (const Token& token : tokens) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens.at(i);
         switch (token.kind) {
         case Kind::Literal:
             shown += token.text;
@@ -346,7 +495,11 @@ std::optional<QString> ShowNumber(double value, const QList<Token>& tokens, bool
             if (digits)
                 return std::nullopt;
             digits = true;
-            const auto text = ShowDigits(scaled, token.text);
+            const bool scientific =
+                i + 1 < tokens.size() && tokens.at(i + 1).kind == Kind::Exponent;
+            const auto text =
+                scientific ? ShowScientific(std::abs(scaled), token.text, tokens.at(++i).text)
+                           : ShowDigits(scaled, token.text);
             if (!text)
                 return std::nullopt;
             shown += *text;
@@ -397,6 +550,12 @@ QString NumberFormat::BuiltIn(int id) {
         return QStringLiteral("0%");
     case 10:
         return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 12:
+        return QStringLiteral("# ?/?");
+    case 13:
+        return QStringLiteral("# ??/??");
     case 14:
         return SystemShortDate();
     case 15:
@@ -429,6 +588,8 @@ QString NumberFormat::BuiltIn(int id) {
         return QStringLiteral("[h]:mm:ss");
     case 47:
         return QStringLiteral("mmss.0");
+    case 48:
+        return QStringLiteral("##0.0E+0");
     default:
         return {}; // General, and the ids whose form we do not render
     }

@@ -7,8 +7,8 @@
 namespace Platform {
 
 // A number cell as a spreadsheet shows it under its number format: dates and times, fixed
-// decimals, thousands and percent. A format it cannot render gives nothing, and the caller
-// shows the plain value.
+// decimals, thousands, percent, scientific and fractions. A format it cannot render gives nothing,
+// and the caller shows the plain value.
 class NumberFormat {
 public:
     // The format code of a built-in format id; empty for General and for an id it does not know.

@@ -46,6 +46,10 @@ public:
     // Rows 1 to the worksheet's last used row, cell texts unchanged; nothing when the sheet
     // cannot be read.
     virtual std::optional<QList<SheetRow>> Rows(int sheet) const = 0;
+
+    // The first sheet whose rows are sheet's: a .xls may point several sheet entries at one
+    // worksheet, whose rows are then read and handed over once.
+    virtual int FirstAlike(int sheet) const { return sheet; }
 };
 
 } // namespace Platform

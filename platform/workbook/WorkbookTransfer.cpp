@@ -72,6 +72,7 @@ private:
 
 constexpr QByteArrayView Readable = "R";
 constexpr QByteArrayView Unreadable = "U";
+constexpr QByteArrayView Alike = "S"; // the rows of an earlier sheet
 
 } // namespace
 
@@ -83,6 +84,12 @@ bool WorkbookTransfer::Write(QIODevice& out, const WorkbookReader& book) {
     for (const QString& name : names)
         packer.Text(name);
     for (int i = 0; i < names.size(); ++i) {
+        const int alike = book.FirstAlike(i);
+        if (alike >= 0 && alike < i) {
+            packer.Raw(Alike);
+            packer.Count(static_cast<quint32>(alike));
+            continue;
+        }
         const auto sheet = book.Rows(i);
         packer.Raw(sheet ? Readable : Unreadable);
         if (!sheet)
@@ -115,6 +122,14 @@ std::optional<WorkbookTransfer::Book> WorkbookTransfer::Read(const QByteArray& b
     for (quint32 i = 0; i < count; ++i) {
         if (in.Mark(Unreadable)) {
             book.Sheets.append(std::nullopt);
+            continue;
+        }
+        if (in.Mark(Alike)) {
+            quint32 alike = 0;
+            if (!in.Count(alike) || alike >= i)
+                return std::nullopt;
+            auto rows = book.Sheets.at(alike); // shared, not copied
+            book.Sheets.append(std::move(rows));
             continue;
         }
         quint32 rows = 0;

@@ -7,7 +7,8 @@
 namespace Platform {
 
 // What the workbook reader program hands its caller over a pipe: the sheet names, then each
-// sheet's rows or a mark that the sheet cannot be read, then an end mark, so a cut-off answer
+// sheet's rows, a mark that the sheet cannot be read or the number of an earlier sheet whose
+// rows it shares, then an end mark, so a cut-off answer
 // is never taken for a whole one. Texts go as UTF-8 behind a 32-bit length, so a row costs
 // its bytes and eight more.
 class WorkbookTransfer {

@@ -1,11 +1,11 @@
 #include "platform/workbook/XlsCells.h"
 
 #include "platform/workbook/CellText.h"
-#include "platform/workbook/CompoundFile.h"
 #include "platform/workbook/NumberFormat.h"
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Platform {
@@ -45,15 +45,22 @@ struct Item {
 
 class Records {
 public:
-    Records(const QByteArray& stream, qsizetype at) : stream_(stream), at_(at) {}
+    // The records from at up to end.
+    Records(const QByteArray& stream, qsizetype at, qsizetype end)
+        : stream_(stream), at_(at), end_(qMin(end, stream.size())) {}
+
+    // Where item's data starts in the stream.
+    qsizetype ItemAt(const Item& item) const {
+        return reinterpret_cast<const char*>(item.data) - stream_.constData();
+    }
 
     bool Next(Item& item) {
-        if (at_ < 0 || at_ + 4 > stream_.size())
+        if (at_ < 0 || at_ + 4 > end_)
             return false;
         const auto* head = reinterpret_cast<const uchar*>(stream_.constData() + at_);
         item.type = qFromLittleEndian<quint16>(head);
         item.size = qFromLittleEndian<quint16>(head + 2);
-        if (at_ + 4 + item.size > stream_.size())
+        if (at_ + 4 + item.size > end_)
             return false;
         item.data = head + 4;
         at_ += 4 + item.size;
@@ -63,6 +70,7 @@ public:
 private:
     const QByteArray& stream_;
     qsizetype at_;
+    qsizetype end_;
 };
 
 double RkValue(quint32 rk) {
@@ -91,21 +99,65 @@ std::optional<QString> Text(const Item& item, int at, int count, bool wide) {
 
 } // namespace
 
-std::optional<XlsCells> XlsCells::Read(const QString& path) {
-    auto stream = CompoundFile::Stream(path, u"Workbook");
-    if (!stream)
-        return std::nullopt;
+std::optional<XlsCells> XlsCells::Read(const QByteArray& stream) {
     XlsCells cells;
-    QList<quint32> starts;
-    if (!cells.ReadGlobals(*stream, starts))
+    if (!cells.ReadGlobals(stream))
         return std::nullopt;
-    for (const quint32 start : starts)
-        cells.ReadSheet(*stream, start);
+    // A worksheet's records end at its EOF, and at the latest where the next one's begin, so
+    // no record is walked twice however the sheet entries point into the stream.
+    QList<quint32> starts = cells.firstAt_.keys();
+    std::sort(starts.begin(), starts.end());
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        cells.ReadSheet(stream, starts.at(i),
+                        i + 1 < starts.size() ? starts.at(i + 1) : stream.size());
     return cells;
 }
 
-bool XlsCells::ReadGlobals(const QByteArray& stream, QList<quint32>& sheetStarts) {
-    Records records(stream, 0);
+QByteArray XlsCells::Unshared(const QByteArray& stream) const {
+    // The dropped records' places in stream order, and the bytes dropped up to each one's end.
+    QList<qsizetype> places;
+    QList<qsizetype> droppedUpTo;
+    for (qsizetype i = 0; i < starts_.size(); ++i) {
+        if (FirstAlike(int(i)) == i)
+            continue;
+        places << entryAt_.at(i);
+        droppedUpTo << (droppedUpTo.isEmpty() ? 0 : droppedUpTo.back()) + 4 +
+                           qFromLittleEndian<quint16>(stream.constData() + entryAt_.at(i) + 2);
+    }
+    const auto moved = [&](quint32 start) {
+        const auto after = std::lower_bound(places.cbegin(), places.cend(), qsizetype(start));
+        return after == places.cbegin()
+                   ? start
+                   : quint32(start - droppedUpTo.at(after - places.cbegin() - 1));
+    };
+    QByteArray kept;
+    kept.reserve(stream.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < starts_.size(); ++i) {
+        const qsizetype at = entryAt_.at(i);
+        const qsizetype size = 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        kept.append(stream.constData() + from, at - from);
+        if (FirstAlike(int(i)) == i) {
+            kept.append(stream.constData() + at, size);
+            qToLittleEndian<quint32>(moved(starts_.at(i)), kept.data() + kept.size() - size + 4);
+        }
+        from = at + size;
+    }
+    kept.append(stream.constData() + from, stream.size() - from);
+    return kept;
+}
+
+int XlsCells::Kept(int sheet) const {
+    return sheet >= 0 && sheet < kept_.size() ? kept_.at(sheet) : sheet;
+}
+
+int XlsCells::FirstAlike(int sheet) const {
+    return sheet >= 0 && sheet < starts_.size() ? firstAt_.value(starts_.at(sheet), sheet) : sheet;
+}
+
+bool XlsCells::ReadGlobals(const QByteArray& stream) {
+    Records records(stream, 0, stream.size());
+    int keptCount = 0;
     Item item;
     if (!records.Next(item) || item.type != Bof || item.size < 4 || item.U16(0) != Biff8)
         return false;
@@ -118,17 +170,21 @@ bool XlsCells::ReadGlobals(const QByteArray& stream, QList<quint32>& sheetStarts
             if (const auto code = Text(item, 5, item.U16(2), item.data[4] & 1))
                 formats_.insert(item.U16(0), *code);
         } else if (item.type == BoundSheet && item.size >= 8) {
-            const auto name = Text(item, 8, item.data[6], item.data[7] & 1);
-            names_ << name.value_or(QString());
-            sheetStarts << item.U32(0);
+            if (!firstAt_.contains(item.U32(0)))
+                firstAt_.insert(item.U32(0), int(starts_.size()));
+            const int first = firstAt_.value(item.U32(0));
+            kept_ << (first == starts_.size() ? keptCount++ : kept_.at(first));
+            starts_ << item.U32(0);
+            entryAt_ << records.ItemAt(item) - 4;
+            names_ << Text(item, 8, item.data[6], item.data[7] & 1).value_or(QString());
         }
     }
     return item.type == Eof;
 }
 
-void XlsCells::ReadSheet(const QByteArray& stream, quint32 start) {
-    QHash<quint64, Cell>& cells = sheets_.emplace_back();
-    Records records(stream, qsizetype(start));
+void XlsCells::ReadSheet(const QByteArray& stream, quint32 start, qsizetype end) {
+    QHash<quint64, Cell>& cells = cells_[start];
+    Records records(stream, qsizetype(start), end);
     Item item;
     if (!records.Next(item) || item.type != Bof)
         return;
@@ -161,10 +217,13 @@ void XlsCells::ReadSheet(const QByteArray& stream, quint32 start) {
 }
 
 std::optional<QString> XlsCells::Shown(int sheet, quint32 row, quint16 column) const {
-    if (sheet < 0 || sheet >= sheets_.size())
+    if (sheet < 0 || sheet >= starts_.size())
         return std::nullopt;
-    const auto cell = sheets_.at(sheet).constFind(Key(row, column));
-    if (cell == sheets_.at(sheet).cend())
+    const auto sheetCells = cells_.constFind(starts_.at(sheet));
+    if (sheetCells == cells_.cend())
+        return std::nullopt;
+    const auto cell = sheetCells->constFind(Key(row, column));
+    if (cell == sheetCells->cend())
         return std::nullopt;
     if (cell->boolean)
         return cell->value != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");

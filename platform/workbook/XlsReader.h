@@ -13,6 +13,7 @@ public:
 
     QStringList SheetNames() const override;
     std::optional<QList<SheetRow>> Rows(int sheet) const override;
+    int FirstAlike(int sheet) const override;
 
 private:
     XlsReader(const void* handle, QStringList names, WorkbookLimits limits,

@@ -50,9 +50,35 @@ TEST(NumberFormat, CellsReadAsTheSpreadsheetShowsThem) {
         {0.125, "0.00%", "12.50%"},
         {0.9995, "0.000", "1.000"},
         {100000, "\"#\"General", "#100000"},
+        // scientific: as many integer digits as zeros, or an exponent in steps of the places
+        {42, "0.00E+00", "4.20E+01"},
+        {12345, NumberFormat::BuiltIn(11), "1.23E+04"},
+        {0.000123, "0.00E+00", "1.23E-04"},
+        {-42, "0.00E+00", "-4.20E+01"},
+        {0, "0.00E+00", "0.00E+00"},
+        {9.995, "0.00E+00", "1.00E+01"},  // the carry moves the exponent
+        {100500, "0.00E+00", "1.01E+05"}, // rounds from the decimal, as fixed decimals do
+        {12345, "00.0E+0", "12.3E+3"},
+        {12345, NumberFormat::BuiltIn(48), "12.3E+3"},
+        {999.96, "##0.0E+0", "1.0E+3"},
+        {0.0012, "##0.0E+0", "1.2E-3"},
+        {1234, "0.0E-00", "1.2E03"},
+        {0.0012, "0.0e-0", "1.2e-3"},
+        // fractions: the nearest one whose denominator fits its places, or the given one
+        {0.5, "# ?/?", "1/2"},
+        {1.25, NumberFormat::BuiltIn(12), "1 1/4"},
+        {0.3, "# ?/?", "2/7"},
+        {3.14159265358979, NumberFormat::BuiltIn(13), "3 14/99"},
+        {1.25, "# ??/??", "1  1/4"},
+        {-1.5, "# ?/?", "-1 1/2"},
+        {3, "# ?/?", "3"},
+        {0.999, "# ?/?", "1"},
+        {0, "# ?/?", "0"},
+        {1.75, "?/?", "7/4"},
+        {0.3, "# ?/8", "2/8"},
         // what is not rendered falls back to the plain value
-        {42, "0.00E+00", std::nullopt},
-        {0.5, "# ?/?", std::nullopt},
+        {0.5, "0.0??", std::nullopt},
+        {42, "E+00", std::nullopt},
         {42, "[>100]0;0", std::nullopt},
         {60, "yyyy-mm-dd", std::nullopt},   // the 29 February 1900 that never was
         {-1, "yyyy-mm-dd", std::nullopt},   // no date before the count's first

@@ -4,6 +4,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 #include "tests/foundation/FileSizeLimit.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
+#include "tests/support/workbooks/XlsBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using Platform::SheetRow;
@@ -114,7 +117,8 @@ TEST_F(WorkbookTest, ReadsSheetsAndRowsOfBothFormatsWhateverTheName) {
 TEST_F(WorkbookTest, NumbersAndBooleansReadAsTheWorkbookShowsThem) {
     const QStringList shown{"100000",       "1000000",     "49000000", "10000000000", "0.0005",
                             "1.23457E+11",  "3.141592654", "-42",      "1.01",        "25%",
-                            "1,234,567.50", "2026-12-15",  "TRUE",     "FALSE",       "TRUE"};
+                            "1,234,567.50", "2026-12-15",  "TRUE",     "FALSE",       "TRUE",
+                            "1.23E+04",     "1 1/4"};
     for (const auto& [name, command] :
          {std::pair{"numbers.xlsx", "make-numbers"}, std::pair{"numbers.xls", "make-numbers"},
           std::pair{"mini.xls", "make-numbers-mini"}}) {
@@ -184,6 +188,149 @@ TEST_F(WorkbookTest, HostileAndBrokenFilesGiveNoRows) {
             for (int i = 0; i < book->SheetNames().size(); ++i)
                 EXPECT_FALSE(book->Rows(i) && !book->Rows(i)->isEmpty());
         }
+    }
+}
+
+// .xls files no spreadsheet program writes, each read or refused by the reader program within a
+// sixth of its usual processor time, never past a limit, and within 512 MB at its peak (also
+// under the sanitizer, where its address space is not limited). A walk that costs sheet entries
+// times records, or follows a chain as far as the tables claim, goes past them.
+TEST_F(WorkbookTest, HostileXlsFilesAreReadOrRefusedInTimeAndMemoryLinearInTheFile) {
+    using Testing::XlsBuilder;
+    const auto worksheet = [](int rows, int nestedBofs = 0) {
+        XlsBuilder::Worksheet sheet{{}, nestedBofs};
+        for (int i = 0; i < rows; ++i)
+            sheet.rows.append({i + 0.5, QStringLiteral("p%1@example.com").arg(i)});
+        return sheet;
+    };
+    const auto shown = [](const XlsBuilder::Worksheet& sheet) {
+        QList<SheetRow> rows;
+        for (const auto& row : sheet.rows)
+            rows.append({QString::number(row.a, 'f', 2), row.b});
+        return rows;
+    };
+    const XlsBuilder::Worksheet big = worksheet(20000);
+    QList<XlsBuilder::Entry> onOne;
+    for (int i = 0; i < 60000; ++i)
+        onOne.append({QStringLiteral("S%1").arg(i), 0});
+    // Entries into the nested BOF records ahead of the rows, each one later than the last.
+    const XlsBuilder::Worksheet nested = worksheet(20000, 40000);
+    QList<XlsBuilder::Entry> intoOne;
+    for (quint32 i = 0; i <= 40000; ++i)
+        intoOne.append({QStringLiteral("N%1").arg(i), 0, i * XlsBuilder::BofBytes});
+    const XlsBuilder::Worksheet first{{{1.5, "a@example.com"}, {2, "b@example.com"}}};
+    const XlsBuilder::Worksheet second{{{3.25, "c@example.com"}}};
+
+    // Damaged tables in a container of some 600 sectors.
+    const XlsBuilder::Container plain =
+        XlsBuilder::Wrap(XlsBuilder::Stream({worksheet(10000)}, {{"A", 0}}));
+    const auto damaged = [&plain](const std::function<void(QByteArray&)>& damage) {
+        QByteArray bytes = plain.bytes;
+        damage(bytes);
+        return bytes;
+    };
+    const auto selfLoopingExtraSector = [&plain](QByteArray& bytes) {
+        const quint32 extra = plain.streamSector + plain.streamSectors; // appended
+        bytes += QByteArray(512, '\0');
+        for (int i = 0; i < 127; ++i)
+            XlsBuilder::PutU32(bytes, XlsBuilder::SectorAt(extra) + 4 * i, 0);
+        XlsBuilder::PutU32(bytes, XlsBuilder::SectorAt(extra) + 4 * 127, extra);
+        for (int i = 0; i < 109; ++i) // every table sector the first: walks, but loops
+            XlsBuilder::PutU32(bytes, 0x4C + 4 * i, 0);
+        XlsBuilder::PutU32(bytes, 0x2C, 109 + 3 * 127);
+        XlsBuilder::PutU32(bytes, 0x44, extra);
+        XlsBuilder::PutU32(bytes, 0x48, 3);
+    };
+    const qsizetype workbookEntry =
+        XlsBuilder::SectorAt(plain.directorySector) + XlsBuilder::DirectoryEntry;
+    const qsizetype lastStreamLink =
+        XlsBuilder::SectorAt(0) + 4 * (plain.streamSector + plain.streamSectors - 1);
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::optional<QStringList> names; // none: refused, or read as anything
+        QList<QList<SheetRow>> rows;      // of the first sheets
+        bool eitherWay = false;           // whether a reading of any sheets will do
+    } cases[] = {
+        {"60,000 sheet entries on one worksheet of 20,000 rows",
+         XlsBuilder::Wrap(XlsBuilder::Stream({big}, onOne)).bytes,
+         [&] {
+             QStringList names;
+             for (const auto& entry : onOne)
+                 names << entry.name;
+             return names;
+         }(),
+         {shown(big)}},
+        {"40,000 sheet entries into one another's records",
+         XlsBuilder::Wrap(XlsBuilder::Stream({nested}, intoOne)).bytes,
+         std::nullopt,
+         {},
+         true},
+        {"two sheets of one name",
+         XlsBuilder::Wrap(XlsBuilder::Stream({first, second}, {{"Same", 0}, {"Same", 1}})).bytes,
+         QStringList{"Same", "Same"},
+         {shown(first), shown(second)}},
+        {"an extra allocation sector that names itself as the next",
+         damaged(selfLoopingExtraSector),
+         {},
+         {}},
+        {"more extra allocation sectors than the file holds",
+         damaged([&](QByteArray& bytes) {
+             selfLoopingExtraSector(bytes);
+             XlsBuilder::PutU32(bytes, 0x48, 100000);
+         }),
+         {},
+         {}},
+        {"an allocation table of more sectors than the file holds",
+         damaged([](QByteArray& bytes) { XlsBuilder::PutU32(bytes, 0x2C, 100000); }),
+         {},
+         {}},
+        {"a directory chain that loops",
+         damaged([&](QByteArray& bytes) {
+             XlsBuilder::PutU32(bytes, XlsBuilder::SectorAt(0) + 4 * plain.directorySector,
+                                plain.directorySector);
+         }),
+         {},
+         {}},
+        {"a workbook stream of 2 GB whose chain loops",
+         damaged([&](QByteArray& bytes) {
+             XlsBuilder::PutU32(bytes, workbookEntry + 0x78, 0x7FFFFFF0);
+             XlsBuilder::PutU32(bytes, lastStreamLink,
+                                plain.streamSector + plain.streamSectors - 1);
+         }),
+         {},
+         {}},
+    };
+    Platform::WorkbookLimits limits;
+    limits.CpuSeconds = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(Path("hostile.xls"), c.bytes);
+        std::optional<Outcome> outcome;
+        Start(Path("hostile.xls"), outcome, limits);
+        ASSERT_TRUE(Finishes(outcome));
+        if (c.eitherWay)
+            EXPECT_TRUE(*outcome == Outcome::Read || *outcome == Outcome::Unreadable);
+        else
+            ASSERT_EQ(*outcome, c.names ? Outcome::Read : Outcome::Unreadable);
+        rusage children{};
+        ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+        EXPECT_LT(children.ru_maxrss, 512 * 1024); // in KB
+        if (!c.names) {
+            book.reset();
+            continue;
+        }
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->SheetNames(), *c.names);
+        for (qsizetype i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(book->Rows(int(i)), c.rows.at(i)) << i;
+        if (c.rows.size() == 1) { // every entry reads its worksheet
+            const auto rows = book->Rows(0);
+            for (int i = 1; i < c.names->size(); ++i)
+                ASSERT_EQ(book->Rows(i), rows) << i;
+        }
+        book.reset();
     }
 }
 

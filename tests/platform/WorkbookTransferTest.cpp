@@ -54,6 +54,7 @@ TEST(WorkbookTransferTest, DamagedCountsAndLengthsAreRefusedAndAWholeAnswerIsRea
         {"name length", Answer().Mark("CWB2").Count(1).Count(Huge).Bytes()},
         {"row count", team().Mark("R").Count(Huge).Bytes()},
         {"cell length", team().Mark("R").Count(1).Count(Huge).Bytes()},
+        {"rows of a sheet not read before", team().Mark("S").Count(0).Mark("END!").Bytes()},
         {"cut off", whole.left(whole.size() - 1)},
     };
     for (const auto& answer : damaged)

@@ -898,11 +898,13 @@ TEST_F(TavrelsE2eTest, SendsATemplateOfAHundredThousandRecipientsWhole) {
         return lines.join(u'\n').toStdString();
     };
     // A main program started by a test running beside this one ends every scheduler by its
-    // name; the queued template then waits for the next start.
+    // name; the queued template then waits for the next start. The send takes minutes beside
+    // other work: it is waited for as long as the server keeps taking recipients.
     for (int start = 0; start < 3 && !Log().contains("End: *"); ++start) {
         QProcess& tavrels = Start();
-        Testing::PollUntil([&] { return Log().contains("End: *") || tavrels.waitForFinished(0); },
-                           170000, 200);
+        Testing::PollWhileProgressing(
+            [&] { return Log().contains("End: *") || tavrels.waitForFinished(0); },
+            [&] { return server.recipients(); }, Testing::BusyMachineMs);
     }
     ASSERT_TRUE(Log().contains("End: *")) << shortLog();
     const QList<Peers::ReceivedMail> mails = server.messages();

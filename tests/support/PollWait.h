@@ -19,4 +19,22 @@ template <typename Done> bool PollUntil(Done done, int ms, int pollMs = 10) {
     return done();
 }
 
+// As PollUntil, with a deadline that moves on while progress() keeps changing: done() is given
+// up on only once progress() has stood still for idleMs.
+template <typename Done, typename Progress>
+bool PollWhileProgressing(Done done, Progress progress, int idleMs, int pollMs = 200) {
+    auto last = progress();
+    for (QDeadlineTimer idle(idleMs); !idle.hasExpired();
+         QThread::msleep(static_cast<unsigned long>(pollMs))) {
+        if (done())
+            return true;
+        const auto now = progress();
+        if (now != last) {
+            last = now;
+            idle.setRemainingTime(idleMs);
+        }
+    }
+    return done();
+}
+
 } // namespace Testing

@@ -8,6 +8,7 @@
 #include "platform/workbook/WorkbookTransfer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
     if (!UnderAddressSanitizer())
         Limit(RLIMIT_AS, static_cast<rlim_t>(memory));
     Limit(RLIMIT_CPU, static_cast<rlim_t>(seconds));
-    Limit(RLIMIT_FSIZE, 0); // it writes no file
+    // It writes only the plain copy of a .xls it hands freexl, in memory, which is the file's
+    // workbook stream and its tables.
+    Limit(RLIMIT_FSIZE, static_cast<rlim_t>(2 * QFileInfo(path).size() + (1 << 20)));
 
     const auto book = Platform::WorkbookParser::Open(path, limits);
     if (!book)

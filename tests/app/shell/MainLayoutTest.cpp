@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace Tavrel {
 namespace {
 
@@ -15,6 +18,19 @@ struct Case {
 };
 
 class MainLayoutRules : public ::testing::TestWithParam<Case> {};
+
+// Twips in whole numbers: 12345.5 reads 12345_5.
+std::string Twips(double value) {
+    std::string text = QString::number(value).toStdString();
+    std::replace(text.begin(), text.end(), '.', '_');
+    return text;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    const Case& c = info.param;
+    return Twips(c.width) + "x" + Twips(c.height) + (c.expanded ? "Expanded" : "") +
+           (c.plain ? "Plain" : "Rich");
+}
 
 TEST_P(MainLayoutRules, PlacesEveryControlByTheRule) {
     const Case c = GetParam();
@@ -60,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{15600, 9000, false, true}, Case{15600, 9000, false, false},
                       Case{15600, 9000, true, true}, Case{15600, 9000, true, false},
                       Case{19200, 14400, false, true}, Case{12345.5, 8000, true, false},
-                      Case{28800, 16000, true, true}));
+                      Case{28800, 16000, true, true}),
+    CaseName);
 
 TEST(MainLayout, DesignedClientAreaGivesTheHeaderBoxesOneThirdOfTheRest) {
     const MainGeometry g = MainLayout::Arrange(MainGeometry::Designed(), 15600, 9000, Status, {});
@@ -135,7 +152,10 @@ TEST_P(NarrowFrames, WrapTheRowsSoEveryControlIsWholeAndReadable) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, NarrowFrames,
                          ::testing::Values(Narrow{12200, 405}, Narrow{9600, 810},
-                                           Narrow{6900, 1215}));
+                                           Narrow{6900, 1215}),
+                         [](const ::testing::TestParamInfo<Narrow>& info) {
+                             return Twips(info.param.width) + "Wide";
+                         });
 
 struct Short {
     double height;
@@ -180,7 +200,12 @@ TEST_P(ShortFrames, GiveTheBodyRoomWithoutCoveringARow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ShortFrames,
-                         ::testing::Values(Short{6000, true}, Short{5000, false}));
+                         ::testing::Values(Short{6000, true}, Short{5000, false}),
+                         [](const ::testing::TestParamInfo<Short>& info) {
+                             return Twips(info.param.height) + (info.param.roomForBody
+                                                                    ? "HighRoomForTheBody"
+                                                                    : "HighTooShortForTheBody");
+                         });
 
 // The formatting bar on one line as designed; narrower, its controls wrap onto more lines, each
 // whole inside the bar, in their order, none over another.

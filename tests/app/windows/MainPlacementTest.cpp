@@ -475,6 +475,19 @@ int ProgramWindows() {
     return ProgramRestarts::Count("tavrel", "--class");
 }
 
+// [Position] of a window saved as maximised: no size, so the next start maximises it. The
+// position timer keeps the maximised client area's corner every 6 seconds (a 0 stays empty), so
+// a run that lasts that long also holds the corner of geometry, "x,y widthxheight".
+bool SavedMaximised(const std::string& position, const QByteArray& geometry) {
+    const QList<QByteArray> corner = geometry.split(' ').value(0).split(',');
+    const auto twips = [](const QByteArray& pixels) {
+        const int value = pixels.toInt() * 15;
+        return value == 0 ? std::string() : std::to_string(value);
+    };
+    return position == ",,," ||
+           position == twips(corner.value(0)) + ',' + twips(corner.value(1)) + ",,";
+}
+
 TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramCleanly) {
     if (QStandardPaths::findExecutable("trayer").isEmpty())
         GTEST_SKIP() << "trayer is not installed";
@@ -487,6 +500,14 @@ TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramClea
             Start();
         QByteArray window = MainWindowId();
         ASSERT_FALSE(window.isEmpty());
+        QByteArray maximised;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                maximised = Geometry(window);
+                return maximised.contains(" 1600x");
+            },
+            30000))
+            << maximised.toStdString();
         Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
         ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
         const QByteArray panel = Run("xdotool", {"search", "--onlyvisible", "--name", "panel"});
@@ -511,13 +532,13 @@ TEST_F(ProgramRestarts, TheTrayMenusItemsShowTheWindowAsItWasOrEndTheProgramClea
             EXPECT_EQ(program_.state(), QProcess::Running);
             EXPECT_TRUE(WaitUntil([&] { return Geometry(window).contains(" 1600x"); }, 30000))
                 << Geometry(window).toStdString();
-            EXPECT_EQ(ReadPosition(Options()), ",,,") << "still saved as maximised";
+            EXPECT_PRED2(SavedMaximised, ReadPosition(Options()), maximised);
             continue;
         }
         ASSERT_TRUE(program_.waitForFinished(60000));
         EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program_.exitCode(), 0);
-        EXPECT_EQ(ReadPosition(Options()), ",,,");
+        EXPECT_PRED2(SavedMaximised, ReadPosition(Options()), maximised);
     }
 }
 

@@ -274,10 +274,10 @@ TEST_F(RecipientFilesTest, AFileWithoutTheSeparatorSaysWhichOneItSeemsToHold) {
 // A name cell that is a date or a number shows as its number format shows it.
 TEST_F(RecipientFilesTest, NameCellsReadAsTheirNumberFormatShowsThem) {
     ASSERT_TRUE(Testing::MakeWorkbook("make-dates", Path("dates.xlsx")));
-    EXPECT_EQ(
-        Read("dates.xlsx", "2", ""),
-        QStringList({"2026-12-15 <d1@example.com>", "15 December 2026 2:05 PM <d2@example.com>",
-                     "123.50 <d3@example.com>", "42 <d4@example.com>", "42 <d5@example.com>"}));
+    EXPECT_EQ(Read("dates.xlsx", "2", ""),
+              QStringList({"2026-12-15 <d1@example.com>",
+                           "15 December 2026 2:05 PM <d2@example.com>", "123.50 <d3@example.com>",
+                           "42 <d4@example.com>", "4.2E+01 <d5@example.com>"}));
 }
 
 TEST_F(RecipientFilesTest, WorkbooksReadTheChosenSheetsWithEveryStatus) {

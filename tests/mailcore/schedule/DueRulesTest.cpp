@@ -18,6 +18,24 @@ void PrintTo(const DueCase& c, std::ostream* os) {
         << c.minute.toString(u"HH:mm").toStdString();
 }
 
+// The line, the date and the minute in letters and digits:
+// Monthly_Last_Day_10_00_on_2024_02_29_at_10_00.
+std::string CaseName(const testing::TestParamInfo<DueCase>& info) {
+    const DueCase& c = info.param;
+    const QString text = QString::fromLatin1(c.line) + " on " + c.date.toString(Qt::ISODate) +
+                         " at " + c.minute.toString(u"HH:mm");
+    std::string name;
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128 && ch.isLetterOrNumber())
+            name += char(ch.unicode());
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
 class DueRulesTable : public testing::TestWithParam<DueCase> {};
 
 TEST_P(DueRulesTable, JudgesTheMinute) {
@@ -39,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"Yearly    Feb 29 10:00", {2025, 2, 28}, {10, 0}, false},
                     DueCase{"Yearly    Feb 29 10:00", {2025, 3, 1}, {10, 0}, false},
                     DueCase{"Yearly    Feb 29 10:00 (R: I 30 T 2)", {2024, 2, 29}, {11, 0}, true},
-                    DueCase{
-                        "Yearly    Feb 29 10:00 (R: I 30 T 2)", {2025, 3, 1}, {10, 30}, false}));
+                    DueCase{"Yearly    Feb 29 10:00 (R: I 30 T 2)", {2025, 3, 1}, {10, 30}, false}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     FifthAndLastWeekdays, DueRulesTable,
@@ -56,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"Monthly   Second Tue 09:00", {2024, 4, 9}, {9, 0}, true},
                     DueCase{"Monthly   Second Tue 09:00", {2024, 4, 10}, {9, 0}, false},
                     DueCase{"Weekly    Tue 09:00", {2024, 4, 9}, {9, 0}, true},
-                    DueCase{"Weekly    Tue 09:00", {2024, 4, 10}, {9, 0}, false}));
+                    DueCase{"Weekly    Tue 09:00", {2024, 4, 10}, {9, 0}, false}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     RepeatsAcrossMidnight, DueRulesTable,
@@ -76,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"Specific  Mar 05, 2024 14:30", {2024, 3, 5}, {14, 30}, true},
         DueCase{"Specific  Mar 05, 2024 14:30", {2025, 3, 5}, {14, 30}, false},
         DueCase{"Specific  Mar 05, 2024 10:00 (R: I 1440 T 2)", {2024, 3, 7}, {10, 0}, true},
-        DueCase{"Specific  Mar 05, 2024 10:00 (R: I 1440 T 2)", {2024, 3, 8}, {10, 0}, false}));
+        DueCase{"Specific  Mar 05, 2024 10:00 (R: I 1440 T 2)", {2024, 3, 8}, {10, 0}, false}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     RepeatsIntoTheNextMonth, DueRulesTable,
@@ -94,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"Monthly   Last Tue 23:54 (R: I 6 T 1)", {2025, 1, 1}, {0, 0}, true},
                     DueCase{"Monthly   Fifth Thu 23:54 (R: I 6 T 1)", {2024, 3, 1}, {0, 0}, true},
                     DueCase{
-                        "Monthly   Fifth Thu 23:54 (R: I 6 T 1)", {2024, 2, 29}, {0, 0}, false}));
+                        "Monthly   Fifth Thu 23:54 (R: I 6 T 1)", {2024, 2, 29}, {0, 0}, false}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     RepeatNumbers, DueRulesTable,
@@ -111,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"Daily     08:00 (R: I 0 T 5)", {2024, 1, 1}, {8, 0}, true},
                     DueCase{"Hourly    08:00", {2024, 1, 1}, {8, 0}, false},
                     DueCase{"", {2024, 1, 1}, {8, 0}, false},
-                    DueCase{"daily     08:00", {2024, 1, 1}, {8, 0}, false}));
+                    DueCase{"daily     08:00", {2024, 1, 1}, {8, 0}, false}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     StrictWhenTexts, DueRulesTable,
@@ -127,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"Yearly    Fev 09 10:00 (R: I 30 T 2)", {2024, 2, 9}, {10, 30}, false},
         DueCase{"Specific  MAR 05, 2024 14:30 (R: I 15 T 1)", {2024, 3, 5}, {14, 45}, true},
         DueCase{"Specific  Mar 5, 2024 14:30 (R: I 15 T 1)", {2024, 3, 5}, {14, 45}, false},
-        DueCase{"Specific  Mar 05 2024 14:30 (R: I 15 T 1)", {2024, 3, 5}, {14, 45}, false}));
+        DueCase{"Specific  Mar 05 2024 14:30 (R: I 15 T 1)", {2024, 3, 5}, {14, 45}, false}),
+    CaseName);
 
 TEST(GetWeekdayOrdinal, PlaceAndLastOfTheMonth) {
     const struct {

@@ -120,6 +120,15 @@ int SmtpServer::logons() const {
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : -1;
 }
 
+int SmtpServer::recipients() const {
+    QFile file(m_spool.filePath("recipients"));
+    if (!file.exists())
+        return 0;
+    bool number = false;
+    const int count = file.open(QIODevice::ReadOnly) ? file.readAll().toInt(&number) : -1;
+    return number ? count : -1;
+}
+
 QString PlainAccountLine(quint16 port) {
     return QStringList{"127.0.0.1", QString::number(port), "N", "N", "",      "",
                        "Desk",      "desk@example.org",    "",  "",  "/SAEND"}

@@ -82,6 +82,9 @@ public:
     bool silent() const;
     // How many logons clients have tried, good or bad; -1 when the count cannot be read.
     int logons() const;
+    // How many RCPT commands have come, as noted at most half a second ago; -1 when the note
+    // cannot be read.
+    int recipients() const;
 
 private:
     QTemporaryDir m_spool;

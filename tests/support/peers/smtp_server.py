@@ -5,6 +5,8 @@ Listens on 127.0.0.1 at a free port, prints "PORT <n>" on stdout once it accepts
 connections, and saves every message to SPOOL as NNNN.eml (the data as received) and
 NNNN.json (envelope: mail_from, rcpt_tos, auth_user, tls, resumed: a TLS session resumed). The .json file appears last,
 so a reader that sees it can read both. Every logon tried, good or bad, adds a line to SPOOL/logons.
+SPOOL/recipients holds how many RCPT commands have come, rewritten at most twice a second, so a
+test can tell a long envelope that is still arriving from one that stopped.
 """
 import argparse
 import asyncio
@@ -13,6 +15,7 @@ import logging
 import os
 import ssl
 import sys
+import time
 import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
@@ -31,8 +34,22 @@ class Spool:
         self.hold = hold
         self.count = 0
         self.arrived = 0
+        self.recipients = 0
+        self.noted = 0.0
+
+    def note_recipient(self):
+        self.recipients += 1
+        now = time.monotonic()
+        if now - self.noted < 0.5:
+            return
+        self.noted = now
+        note = os.path.join(self.folder, "recipients")
+        with open(note + ".tmp", "w") as f:
+            f.write(str(self.recipients))
+        os.replace(note + ".tmp", note)
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        self.note_recipient()
         if address.lower() in self.refused:
             return "550 5.1.1 Recipient refused"
         envelope.rcpt_tos.append(address)

@@ -61,6 +61,8 @@ NUMBERS = [
     (True, "General"),
     (False, "General"),
     (True, "0.00"),
+    (12345, "0.00E+00"),
+    (1.25, "# ?/?"),
 ]
 
 
