@@ -33,7 +33,7 @@ DocumentPrint::DocumentPrint(QWebEngineProfile* profile, std::shared_ptr<QPrinte
     m_View->setPage(page);
     m_Bridge = new PageBridge(
         m_View,
-        [this](const QString& script, PageBridge::Answer answer) {
+        [this](const QString& script, PageBridge::Answer answer, bool) {
             m_Bridge->Call(script, std::move(answer));
         },
         this);

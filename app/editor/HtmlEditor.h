@@ -53,6 +53,9 @@ public:
     // The whole document as HTML with the text a reader sees of it, both of the same moment;
     // the HTML is not handed back to the component for its text.
     virtual void ReadDocumentText(DocumentTextRead done) = 0;
+    // The same for a command: the input given after it waits for the answer, so the read takes
+    // the document as it stood when the command was given.
+    virtual void ReadDocumentTextGiven(DocumentTextRead done) { ReadDocumentText(std::move(done)); }
 
     // Body attributes such as "background" and "bgColor".
     virtual void SetBodyAttribute(const QString& name, const QString& value) = 0;

@@ -23,6 +23,10 @@ void InputHold::Hold(bool on) {
 }
 
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
+    // Only the user's own input: what the program hands on is input given before the hold,
+    // which the editor kept back until the page had answered what came before it.
+    if (!event->spontaneous())
+        return false;
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -7,9 +7,9 @@ class QWidget;
 
 namespace Tavrel {
 
-// Drops the keys and clicks aimed at one area of a window while it is held, so that input
-// given meanwhile is neither queued nor replayed into a half-done change of that area. The
-// rest of the window keeps taking input.
+// Drops the keys and clicks the user aims at one area of a window while it is held, so that
+// input given meanwhile is neither queued nor replayed into a half-done change of that area.
+// The rest of the window keeps taking input.
 class InputHold : public QObject {
     Q_OBJECT
 

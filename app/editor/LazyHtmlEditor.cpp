@@ -62,6 +62,15 @@ void LazyHtmlEditor::ReadDocumentText(DocumentTextRead done) {
         Editor().ReadDocumentText(std::move(done));
 }
 
+void LazyHtmlEditor::ReadDocumentTextGiven(DocumentTextRead done) {
+    if (m_Editor)
+        m_Editor->ReadDocumentTextGiven(std::move(done));
+    else if (m_Html.isEmpty())
+        done(DocumentText{});
+    else
+        Editor().ReadDocumentTextGiven(std::move(done));
+}
+
 void LazyHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
     Editor().SetBodyAttribute(name, value);
 }

@@ -23,6 +23,7 @@ public:
     void LoadDocument(const QString& html, DocumentLoad done) override;
     void ReadText(const QString& html, TextRead done) override;
     void ReadDocumentText(DocumentTextRead done) override;
+    void ReadDocumentTextGiven(DocumentTextRead done) override;
     void SetBodyAttribute(const QString& name, const QString& value) override;
     void RemoveBodyAttribute(const QString& name) override;
     void SetBodyStyle(const QString& property, const QString& value) override;

@@ -112,7 +112,7 @@ bool PageBridge::WaitingLongerThan(qint64 ms) const {
 // The first call keeps the text in the page and answers with it when it is one piece, else with
 // its length; the pieces follow at once, each a call of its own, while the caller's other calls
 // wait (Taking): a document loaded meanwhile would take the kept text with it.
-void PageBridge::Take(const QString& expression, TextRead done, bool now) {
+void PageBridge::Take(const QString& expression, TextRead done, bool now, bool holdsInput) {
     const quint64 id = NewId();
     const QString script =
         QStringLiteral("(function (v) { if (typeof v !== 'string') return null;"
@@ -139,7 +139,7 @@ void PageBridge::Take(const QString& expression, TextRead done, bool now) {
     if (now)
         Call(script, std::move(first));
     else
-        m_Ask(script, std::move(first));
+        m_Ask(script, std::move(first), holdsInput);
 }
 
 PageBridge::TextRead PageBridge::Ending(TextRead done) {
@@ -208,7 +208,7 @@ QString PageBridge::Give(const QStringList& literals, bool now) {
         if (now)
             Call(PieceScript(id, literal), {});
         else
-            m_Ask(PieceScript(id, literal), {});
+            m_Ask(PieceScript(id, literal), {}, false);
     }
     return Gathered(id);
 }

@@ -29,7 +29,8 @@ public:
     using Answer = std::function<void(const std::optional<QVariant>& value)>;
     using TextRead = std::function<void(const std::optional<QString>& text)>;
     // Runs a script in turn with the caller's other calls.
-    using InTurn = std::function<void(const QString& script, Answer done)>;
+    // holdsInput: the caller's input given after it waits for the answer.
+    using InTurn = std::function<void(const QString& script, Answer done, bool holdsInput)>;
 
     PageBridge(QWebEngineView* view, InTurn ask, QObject* parent = nullptr);
 
@@ -48,7 +49,7 @@ public:
 
     // The text an expression gives, taken out of the page in pieces; now: past any order, for
     // text the page keeps apart from the document.
-    void Take(const QString& expression, TextRead done, bool now = false);
+    void Take(const QString& expression, TextRead done, bool now = false, bool holdsInput = false);
     // Whether a text is being taken in pieces: the caller's other calls wait for TookAll.
     bool Taking() const { return m_Taking > 0; }
     // An expression for text handed into the page, in pieces when it is large; now: the pieces

@@ -46,7 +46,7 @@ void RichBodyViews::Refresh() {
     Read([this](const std::optional<Body>&) { m_Refreshing = false; });
 }
 
-void RichBodyViews::Read(BodyRead done) {
+void RichBodyViews::Read(BodyRead done, bool given) {
     const auto alive = std::weak_ptr<quint64>(m_Changes);
     // A body read from the editor is kept when nothing changed it meanwhile.
     auto use = [this, alive, done](const std::optional<Body>& body, std::optional<quint64> at) {
@@ -65,10 +65,13 @@ void RichBodyViews::Read(BodyRead done) {
         });
     }
     const quint64 at = *m_Changes;
-    m_Window.Editor.ReadDocumentText(
-        [use, at](const std::optional<HtmlEditor::DocumentText>& read) {
-            use(read ? std::optional<Body>(Body{read->Html, read->Text}) : std::nullopt, at);
-        });
+    auto read = [use, at](const std::optional<HtmlEditor::DocumentText>& read) {
+        use(read ? std::optional<Body>(Body{read->Html, read->Text}) : std::nullopt, at);
+    };
+    if (given)
+        m_Window.Editor.ReadDocumentTextGiven(std::move(read));
+    else
+        m_Window.Editor.ReadDocumentText(std::move(read));
 }
 
 void RichBodyViews::ReadHtml(std::function<void(const std::optional<QString>& html)> done) {

@@ -68,8 +68,9 @@ public:
         std::optional<QString> Text;
     };
     using BodyRead = std::function<void(const std::optional<Body>& body)>;
-    // The body now; nothing when the editor did not answer.
-    void Read(BodyRead done);
+    // The body now; nothing when the editor did not answer. given: for a command, whose body
+    // the input given after it does not reach.
+    void Read(BodyRead done, bool given = false);
     // Its HTML alone.
     void ReadHtml(std::function<void(const std::optional<QString>& html)> done);
     // The body as last read, while nothing has changed it since; else nothing. While the source

@@ -74,7 +74,11 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
     m_View = new QWebEngineView(parent);
     m_View->installEventFilter(this);
     m_Bridge = new PageBridge(
-        m_View, [this](const QString& script, Answer done) { Ask(script, std::move(done)); }, this);
+        m_View,
+        [this](const QString& script, Answer done, bool holdsInput) {
+            Ask(script, std::move(done), holdsInput);
+        },
+        this);
     connect(m_Bridge, &PageBridge::TookAll, this, &WebHtmlEditor::RunHeld);
     const bool loaded = ahead->Loaded();
     // Taking in the page drops its own hidden render window, and Qt then forgets which window

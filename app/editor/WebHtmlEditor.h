@@ -62,6 +62,7 @@ public:
     void LoadDocument(const QString& html, DocumentLoad done) override;
     void ReadText(const QString& html, TextRead done) override;
     void ReadDocumentText(DocumentTextRead done) override;
+    void ReadDocumentTextGiven(DocumentTextRead done) override;
     void SetBodyAttribute(const QString& name, const QString& value) override;
     void RemoveBodyAttribute(const QString& name) override;
     void SetBodyStyle(const QString& property, const QString& value) override;
@@ -95,7 +96,9 @@ private:
     void AwaitKeys();
     // One script in our own world, in turn, after the changes given before it: done gets its
     // answer, or nothing once the page is gone.
-    void Ask(const QString& script, Answer done = {});
+    // holdsInput: the input given after it waits for the answer, as that of a command does.
+    void Ask(const QString& script, Answer done = {}, bool holdsInput = false);
+    void ReadDocumentText(DocumentTextRead done, bool holdsInput);
     // The page's signals reach the editor while it is the view's page.
     void ConnectPage(QWebEnginePage* page);
     // The render process ended: a new page takes the document's copy, and the calls given

@@ -22,7 +22,7 @@ void WebHtmlEditor::InTurn(std::function<void()> call, bool question) {
 }
 
 void WebHtmlEditor::RunHeld() {
-    while (!m_Order.HoldsCalls() && !m_Bridge->Taking() && !m_Held.empty()) {
+    while (!m_Order.HoldsCalls() && !m_Held.empty()) {
         HeldCall& front = m_Held.front();
         if (!front.Call) {
             // Input goes on once the edits before it have reached the page and the questions
@@ -34,6 +34,9 @@ void WebHtmlEditor::RunHeld() {
             Replay(std::move(input));
             continue;
         }
+        // A load would take the text being taken with the document.
+        if (m_Bridge->Taking())
+            return;
         if (front.KeysBefore > m_KeysSeen)
             return AwaitKeys();
         std::function<void()> call = std::move(front.Call);
@@ -75,10 +78,12 @@ void WebHtmlEditor::AwaitKeys() {
 
 // A question is answered about the document as it was given: the input given after it waits
 // for the answer, as it travels to the page on a way of its own and would overtake it.
-void WebHtmlEditor::Ask(const QString& script, Answer done) {
+void WebHtmlEditor::Ask(const QString& script, Answer done, bool holdsInput) {
     SendEdits();
     InTurn(
-        [this, script, done = std::move(done)]() mutable {
+        [this, script, holdsInput, done = std::move(done)]() mutable {
+            if (!holdsInput)
+                return m_Bridge->Call(script, std::move(done));
             ++m_QuestionsUnanswered;
             m_Bridge->Call(script, [this, done](const std::optional<QVariant>& answer) {
                 if (done)

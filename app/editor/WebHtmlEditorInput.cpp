@@ -112,7 +112,7 @@ bool WebHtmlEditor::HoldInput(QObject* watched, QEvent& event) {
     const bool loading = LoadHoldsInput();
     if (m_Order.Replaying() ||
         (!loading && m_Edits.isEmpty() && m_EditsUnanswered == 0 && m_QuestionsUnanswered == 0 &&
-         !m_Bridge->Taking() && m_Held.empty() && !m_Order.ReadingClipboard()))
+         m_Held.empty() && !m_Order.ReadingClipboard()))
         return false;
     switch (event.type()) {
     case QEvent::ShortcutOverride:

@@ -9,6 +9,14 @@ namespace Tavrel {
 // The page makes the text of its body in the same turn as it reads the document and keeps it
 // for the second read, so both are of one moment whatever the user types meanwhile.
 void WebHtmlEditor::ReadDocumentText(DocumentTextRead done) {
+    ReadDocumentText(std::move(done), false);
+}
+
+void WebHtmlEditor::ReadDocumentTextGiven(DocumentTextRead done) {
+    ReadDocumentText(std::move(done), true);
+}
+
+void WebHtmlEditor::ReadDocumentText(DocumentTextRead done, bool holdsInput) {
     const quint64 id = m_Bridge->NewId();
     const QString readAndKeep =
         QStringLiteral("(function (h) { if (typeof h === 'string')"
@@ -19,8 +27,8 @@ void WebHtmlEditor::ReadDocumentText(DocumentTextRead done) {
     const QString kept = QStringLiteral("(function (t) { var v = t ? t[%1] : undefined;"
                                         " if (t) delete t[%1]; return v; })(window.textOf)")
                              .arg(id);
-    auto again = [this, done](TextRead) {
-        ReadDocumentText(done);
+    auto again = [this, done, holdsInput](TextRead) {
+        ReadDocumentText(done, holdsInput);
     };
     auto failed = [this, id, done] {
         Ask(QStringLiteral("window.textOf && delete window.textOf[%1]").arg(id));
@@ -42,7 +50,8 @@ void WebHtmlEditor::ReadDocumentText(DocumentTextRead done) {
                                                          }),
                                           true);
                        },
-                       true));
+                       true),
+                   false, holdsInput);
 }
 
 } // namespace Tavrel

@@ -1,5 +1,6 @@
 #include "app/shell/CommandQueue.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
@@ -73,6 +74,7 @@ void CommandQueue::RunWaiting() {
     while (!Busy() && paused_ == 0 && !waiting_.empty()) {
         Entry entry = std::move(waiting_.front());
         waiting_.pop_front();
+        const QScopedValueRollback inTurn(inTurn_, true);
         entry.command();
     }
 }

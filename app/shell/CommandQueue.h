@@ -41,6 +41,8 @@ public:
     bool Busy() const { return !held_.empty(); }
     // A command given now runs now.
     bool Idle() const { return !Busy() && paused_ == 0 && waiting_.empty(); }
+    // A command that waited has its turn now: what it does is not queued again.
+    bool InTurnNow() const { return inTurn_; }
     // A send was given and has not started: held or waiting.
     bool SendOwed() const { return !Sends().isEmpty(); }
     // Every command held or waiting is dropped; nothing of it runs. The names of the sends
@@ -78,6 +80,7 @@ private:
     quint64 lastId_ = 0;
     int paused_ = 0;
     bool nextPosted_ = false;
+    bool inTurn_ = false;
 };
 
 } // namespace Tavrel

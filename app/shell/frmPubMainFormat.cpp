@@ -223,7 +223,7 @@ void frmPubMain::SwitchToPlain() {
 
 // Only the user's choice: the program's own (a template's load, New) is part of a command.
 bool frmPubMain::SwitchLater(QRadioButton* chosen, QRadioButton* other) {
-    if (!mblnReady || commands_->Idle())
+    if (!mblnReady || commands_->Idle() || commands_->InTurnNow())
         return false;
     {
         QScopedValueRollback keep(keepRichOption_, true);

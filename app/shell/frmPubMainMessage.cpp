@@ -120,7 +120,8 @@ quint64 frmPubMain::ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind
         [this, command, use = std::move(use)](const std::optional<RichBodyViews::Body>& body) {
             if (bodyReads_->End(command))
                 commands_->Answer(command, [use, body] { use(body); });
-        });
+        },
+        true);
     return command;
 }
 

@@ -36,7 +36,7 @@ TEST(PageBridge, TextCrossesInPiecesAndAnEndedPageAnswersEveryWaitingCallAtOnce)
     view.page()->setHtml(QStringLiteral("<html><body></body></html>"));
     ASSERT_TRUE(loaded.wait(60000));
     PageBridge* bridge = nullptr;
-    PageBridge own(&view, [&bridge](const QString& script, PageBridge::Answer done) {
+    PageBridge own(&view, [&bridge](const QString& script, PageBridge::Answer done, bool) {
         bridge->Call(script, std::move(done));
     });
     bridge = &own;
