@@ -9,6 +9,7 @@
 #include "mailcore/recipients/RecipientFile.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "smtp/MailAddress.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -33,10 +34,9 @@ QString SeparatorName(const QString& separator) {
     return separator == u"\t" ? QStringLiteral("{Tab}") : u'"' + separator + u'"';
 }
 
-// The address an entry of a box or a candidate row names, as the merge compares it: without
-// letter case.
+// The mailbox an entry of a box or a candidate row names, as the send tells mailboxes apart.
 QString MergeKey(QStringView entry) {
-    return Mailcore::RecipientEntry::Address(entry).toString().toLower();
+    return Qpx::MailAddress::Mailbox(Mailcore::RecipientEntry::Address(entry).toString());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/services/RecordLists.h"
+#include "smtp/MailAddress.h"
 #include "smtp/Message.h"
 
 namespace Mailcore {
@@ -32,9 +33,10 @@ QString AccountLookup::GetSMTPAccount(const QString& smtpFile, const QString& Em
     if (EmailAddr.isEmpty())
         return {};
     // Only the address field: a deleted account's address in another account's user name or
-    // receipt field must not send through that account unasked.
+    // receipt field must not send through that account unasked. One mailbox in any spelling.
+    const QString mailbox = Qpx::MailAddress::Mailbox(EmailAddr);
     for (const QStringList& fields : RecordLists::Records(smtpFile)) {
-        if (fields.value(7).compare(EmailAddr, Qt::CaseInsensitive) == 0)
+        if (Qpx::MailAddress::Mailbox(fields.value(7)) == mailbox)
             return fields.join(u'\t');
     }
     return {};

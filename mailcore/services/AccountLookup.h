@@ -13,7 +13,7 @@ public:
     // The check of the loaded default account psSMTPOpt(0).
     static bool CheckDefaultSMTPAccount();
 
-    // The first line of the account file whose address field is EmailAddr, ignoring case.
+    // The first line of the account file whose address field is EmailAddr's mailbox.
     // Empty when none is or the address is empty.
     static QString GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr);
     // The lookup in the data folder's smtp.dll.

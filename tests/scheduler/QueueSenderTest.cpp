@@ -13,6 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/TextLimit.h"
 #include "tests/support/FileObstacles.h"
+#include "tests/support/MailboxSpellings.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
@@ -282,6 +283,33 @@ TEST_F(QueueSenderTest, ADeletedAccountIsNamedInTheLogAndTheDefaultSends) {
         EXPECT_EQ(server.messages().size(), sent + 1);
         EXPECT_TRUE(Queue().isEmpty());
     }
+}
+
+// Two spellings of one mailbox go out as one, bulk and one by one, to the first spelling's
+// wire form; the account stored in one spelling sends a template that names it in the other.
+TEST_F(QueueSenderTest, EachSpellingOfOneMailboxIsMailedOnce) {
+    Peers::SmtpServer spelled{{.authRequired = true}};
+    ASSERT_TRUE(spelled.isRunning());
+    for (const Testing::MailboxSpelling& pair : Testing::MailboxSpellings()) {
+        SCOPED_TRACE(pair.what);
+        WriteLines(paths.psSMTPFile, {working, Account(spelled.port(), pair.first)});
+        for (const QString oneByOne : {"False", "True"}) {
+            Template("Spelt", {{"SMTP Account", pair.second},
+                               {"To", pair.first},
+                               {"CC", "Ann <" + pair.second + ">"},
+                               {"BCC", pair.second},
+                               {"One By One", oneByOne}});
+            WriteLines(paths.QueuesFile, {"Spelt"});
+            const qsizetype before = spelled.messages().size();
+            const qsizetype logged = Log().size();
+            Run();
+            const QList<Peers::ReceivedMail> mails = spelled.messages().mid(before);
+            ASSERT_EQ(mails.size(), 1) << oneByOne.toStdString();
+            EXPECT_EQ(mails[0].rcptTos, QStringList{pair.wire});
+            EXPECT_TRUE(Log().mid(logged).filter("Notice: ").isEmpty());
+        }
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
 }
 
 TEST_F(QueueSenderTest, NoWorkingAccountStopsTheRunWithNamesStillQueued) {

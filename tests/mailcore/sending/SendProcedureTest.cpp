@@ -5,6 +5,7 @@
 #include "mailcore/sending/SendJournalFolder.h"
 #include "platform/files/WriteFaults.h"
 #include "tests/mailcore/sending/RecordingHost.h"
+#include "tests/support/MailboxSpellings.h"
 #include "tests/support/peers/CountingServer.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
@@ -221,9 +222,8 @@ TEST_F(SendProcedureTest, OnlyACommaAsksForARecipient) {
     }
 }
 
-// One address in several boxes, bare or with a name, its domain in other letter case, is
-// mailed once: one RCPT in a bulk message, one message one by one, as it first stands. A local
-// part in other letter case is another mailbox.
+// One address in several boxes, bare or with a name, in other letter case, is mailed once:
+// one RCPT in a bulk message, one message one by one, as it first stands.
 TEST_F(SendProcedureTest, EachAddressIsMailedOnce) {
     fields.To = QStringLiteral("a@example.org, Ann <a@EXAMPLE.org>, B <b@example.org>");
     fields.CC = QStringLiteral("b@Example.Org, A@example.org");
@@ -232,18 +232,48 @@ TEST_F(SendProcedureTest, EachAddressIsMailedOnce) {
     EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
     ASSERT_EQ(server.messages().size(), 1);
     EXPECT_EQ(server.messages()[0].rcptTos,
-              (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"A@example.org"_qs}));
+              (QStringList{u"a@example.org"_qs, u"b@example.org"_qs}));
 
     fields.OneByOne = true;
     procedure = Procedure();
     const SendProcedure::Result result = procedure->Run(fields);
     EXPECT_EQ(result.outcome, SendProcedure::Outcome::Sent);
-    EXPECT_EQ(result.total, 3);
+    EXPECT_EQ(result.total, 2);
     const QList<Peers::ReceivedMail> mails = server.messages().mid(1);
     QStringList to;
     for (const Peers::ReceivedMail& mail : mails)
         to << mail.rcptTos;
-    EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"A@example.org"_qs}));
+    EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs}));
+}
+
+// Two spellings of one mailbox go out as one: one RCPT in a bulk message, one message one by
+// one, to the first spelling's wire form; the account stored in one spelling sends a message
+// that names it in the other.
+TEST_F(SendProcedureTest, EachSpellingOfOneMailboxIsMailedOnce) {
+    for (const Testing::MailboxSpelling& pair : Testing::MailboxSpellings()) {
+        SCOPED_TRACE(pair.what);
+        QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+        ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+        smtp.write(QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\t%2\t\t\t/SAEND\r\n")
+                       .arg(server.port())
+                       .arg(pair.first)
+                       .toUtf8());
+        smtp.close();
+        fields.Account = pair.second;
+        fields.To = pair.first;
+        fields.CC = u"Ann <"_qs + pair.second + u'>';
+        fields.BCC = pair.second;
+        for (const bool oneByOne : {false, true}) {
+            fields.OneByOne = oneByOne;
+            const qsizetype before = server.messages().size();
+            const SendProcedure::Result result = Procedure()->Run(fields);
+            EXPECT_EQ(result.outcome, SendProcedure::Outcome::Sent)
+                << host.boxes.join(u'\n').toStdString();
+            const QList<Peers::ReceivedMail> mails = server.messages().mid(before);
+            ASSERT_EQ(mails.size(), 1) << oneByOne;
+            EXPECT_EQ(mails[0].rcptTos, QStringList{pair.wire}) << oneByOne;
+        }
+    }
 }
 
 // The server refuses the address after one left out as named before: the refusal names it.

@@ -6,6 +6,7 @@
 #include "mailcore/services/SmtpConnector.h"
 #include "smtp/SMTP.h"
 
+#include "tests/support/MailboxSpellings.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
 #include "tests/support/peers/TestCa.h"
@@ -234,6 +235,22 @@ TEST(AccountLookupTest, GetSMTPAccountMatchesTheAddressFieldOnly) {
     EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "nobody@example.org"), "");
     EXPECT_EQ(AccountLookup::GetSMTPAccount(file, ""), "");
     EXPECT_EQ(AccountLookup::GetSMTPAccount(files.Path("missing.dll"), "ann@example.org"), "");
+}
+
+// An account is found by its mailbox in any spelling, stored in either.
+TEST(AccountLookupTest, GetSMTPAccountFindsTheMailboxInEitherSpelling) {
+    ServicesTestFiles files;
+    const QString file = files.Path("smtp.dll");
+    for (const Testing::MailboxSpelling& pair : Testing::MailboxSpellings()) {
+        SCOPED_TRACE(pair.what);
+        for (const auto& [stored, asked] :
+             {std::pair(pair.first, pair.second), std::pair(pair.second, pair.first)}) {
+            const QString line = "s\t25\tN\tN\t\t\tMe\t" + stored + "\t\t\t/SAEND";
+            ServicesTestFiles::WriteLines(file,
+                                          {"o\t25\tN\tN\t\t\tO\to@example.org\t\t\t/SAEND", line});
+            EXPECT_EQ(AccountLookup::GetSMTPAccount(file, asked), line);
+        }
+    }
 }
 
 TEST(AccountLookupTest, DataFolderAndLoadedDefaultAreUsedWithoutArguments) {
