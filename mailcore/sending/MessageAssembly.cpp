@@ -24,7 +24,7 @@ struct ContactTexts {
 };
 
 ContactTexts Split(QStringView text) {
-    const qsizetype open = text.indexOf(u'<');
+    const qsizetype open = RecipientEntry::AddressOpen(text);
     if (open <= 1)
         return {{}, text, {}};
     const QStringView addr = text.sliced(open + 1);

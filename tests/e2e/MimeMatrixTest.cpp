@@ -160,6 +160,19 @@ const Row Rows[] = {
          EXPECT_EQ(Addresses(read[0], u"to"_qs).size(), 2);
          EXPECT_EQ(Body(read[0], u"text/plain"_qs), u"Hallo"_qs);
      }},
+    {"quoted names holding a comma or angle brackets",
+     [](const QString&, SendRun::Template& t) {
+         t.to = u"\"Smith <Sales>\" <anna@example.org>, \"Lee, Ann\" <lee@example.org>"_qs;
+         t.content = u"Hallo"_qs;
+     },
+     "RESULT Sent 1/1",
+     [](const QString&, const QStringList&, const QList<Peers::ReceivedMail>& mails,
+        const QList<MimeCrossCheck>& read) {
+         EXPECT_EQ(mails[0].rcptTos, (QStringList{u"anna@example.org"_qs, u"lee@example.org"_qs}));
+         EXPECT_EQ(Addresses(read[0], u"to"_qs),
+                   (QStringList{u"Smith <Sales> <anna@example.org>"_qs,
+                                u"Lee, Ann <lee@example.org>"_qs}));
+     }},
     {"HTML line breaks",
      [](const QString&, SendRun::Template& t) {
          t.rich = true;

@@ -764,8 +764,9 @@ void PickEveryRowForTo(Tavrel::frmPubSelCts& dialog, int files) {
 }
 
 // Select Recipients from a CSV with quoted names and a workbook whose name cell holds a line
-// break: every row reaches To as one clean name, or is named in a box, and the message goes.
-TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
+// break: every row reaches To as one clean name, a name with a comma in quotes, and the message
+// goes to all.
+TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesAndEveryRow) {
     Compose();
     main.Controls().txt[0]->clear();
     main.Controls().txt[1]->clear();
@@ -780,11 +781,9 @@ TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
         PickEveryRowForTo(dialog, 2);
         return true;
     }));
-    const QString refused = Mailcore::Tips::GetTip("NAME_REFUSED");
-    EXPECT_EQ(boxes,
-              (QStringList{u'\'' + csv + "' " + refused + "\nLee, Ann <lee@example.com>",
-                           u'\'' + book + "' " + refused + "\nSmith, John <john@example.org>"}));
-    EXPECT_EQ(main.Controls().txt[0]->text(),
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(main.Controls().txt[0]->text().toStdString(),
+              "\"Lee, Ann\" <lee@example.com>, \"Smith, John\" <john@example.org>, "
               "Ann Lee <ann@example.com>, Bob Stone <bob@example.com>, Cy \"C\" Day "
               "<cy@example.com>, Dee <dee@example.net>");
 
@@ -796,8 +795,9 @@ TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
     EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
     const QList<Peers::ReceivedMail> mails = server->messages();
     ASSERT_EQ(mails.size(), 1);
-    EXPECT_EQ(mails[0].rcptTos, (QStringList{"ann@example.com", "bob@example.com", "cy@example.com",
-                                             "dee@example.net"}));
+    EXPECT_EQ(mails[0].rcptTos,
+              (QStringList{"lee@example.com", "john@example.org", "ann@example.com",
+                           "bob@example.com", "cy@example.com", "dee@example.net"}));
 }
 
 // Select Recipients by clicks and keys into a To box that holds the file's addresses in other
