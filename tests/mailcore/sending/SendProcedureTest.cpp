@@ -208,11 +208,15 @@ TEST_F(SendProcedureTest, BulkNotAcceptedIsLoggedAndShown) {
     EXPECT_EQ(procedure->psmt(), nullptr);
 }
 
-// A comma names nobody: the send asks for a recipient, as for empty boxes, and logs nothing.
-TEST_F(SendProcedureTest, OnlyACommaAsksForARecipient) {
-    for (const bool oneByOne : {true, false}) {
+// Commas and blanks name nobody: the send asks for a recipient, as for empty boxes, and logs
+// nothing.
+TEST_F(SendProcedureTest, OnlyCommasAskForARecipient) {
+    for (const auto& [oneByOne, to] :
+         {std::pair(true, u","_qs), std::pair(false, u","_qs), std::pair(false, u",,"_qs),
+          std::pair(true, u" , , "_qs), std::pair(false, u", ,\u00A0,"_qs)}) {
+        SCOPED_TRACE(to.toStdString());
         fields.OneByOne = oneByOne;
-        fields.To = QStringLiteral(",");
+        fields.To = to;
         host.boxes.clear();
         std::unique_ptr<SendProcedure> procedure = Procedure();
         EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Refused);
