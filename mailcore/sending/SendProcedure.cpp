@@ -2,6 +2,7 @@
 #include "mailcore/sending/SpaceTrim.h"
 
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/AttachmentStep.h"
@@ -87,7 +88,8 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
         run.log.Append(QStringLiteral("Notice: "), inlineFiles.Notice());
     host_.SetStatusText(QString::fromLatin1(SendingStatus));
     run.accountLine = AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile,
-                                                    SpaceTrim::Trim(fields.Account));
+                                                    SpaceTrim::Trim(fields.Account),
+                                                    Options::Shared().psSMTPOpt[0]);
     const QString keyUnread = SmtpRecord::KeyUnread(run.accountLine);
     const Result result = run.accountLine.isEmpty() ? AccountMissing(run)
                           : !keyUnread.isEmpty()    ? KeyMissing(run, keyUnread)

@@ -1,5 +1,6 @@
 #include "mailcore/sending/SendProcedure.h"
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/SendJournalFolder.h"
@@ -278,6 +279,30 @@ TEST_F(SendProcedureTest, EachSpellingOfOneMailboxIsMailedOnce) {
             EXPECT_EQ(mails[0].rcptTos, QStringList{pair.wire}) << oneByOne;
         }
     }
+}
+
+// Two accounts with one address: the default one sends, wherever it stands in the file.
+TEST_F(SendProcedureTest, OfTwoAccountsWithOneAddressTheDefaultSends) {
+    Peers::SmtpServer chosen;
+    ASSERT_TRUE(chosen.isRunning());
+    const auto line = [](quint16 port, const char* name) {
+        return QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\t%2\tme@example.org\t\t\t/SAEND")
+            .arg(port)
+            .arg(QLatin1String(name));
+    };
+    QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+    ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+    smtp.write((line(server.port(), "First") + u"\r\n" + line(chosen.port(), "Chosen") + u"\r\n")
+                   .toUtf8());
+    smtp.close();
+    QString& defaultAccount = Mailcore::Options::Shared().psSMTPOpt[0];
+    const QString before = defaultAccount;
+    defaultAccount = line(chosen.port(), "Chosen");
+    const SendProcedure::Outcome outcome = Procedure()->Run(fields).outcome;
+    defaultAccount = before;
+    EXPECT_EQ(outcome, SendProcedure::Outcome::Sent);
+    EXPECT_EQ(chosen.messages().size(), 1);
+    EXPECT_TRUE(server.messages().isEmpty());
 }
 
 // The server refuses the address after one left out as named before: the refusal names it.
