@@ -62,7 +62,9 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
     TemplateMessage built;
     Qpx::Message& msg = built.Msg;
 
-    msg.SenderAddress(head("SMTP Account"));
+    // The account that sends, which the fall-back may have chosen in place of the one named.
+    const QString sending = accountLine.split(u'\t').value(7);
+    msg.SenderAddress(sending.isEmpty() ? head("SMTP Account") : sending);
     log.Append(QStringLiteral("Account: "), msg.SenderAddress());
     MessageAssembly::FillContact(*msg.CustomSender(), head("Sender"));
     log.Append(QStringLiteral("Sender: "), Display(*msg.CustomSender()));

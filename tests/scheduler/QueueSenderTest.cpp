@@ -179,7 +179,7 @@ TEST_F(QueueSenderTest,
                                   "End: *",
                                   dashes,
                                   "Begin: *",
-                                  "Account: down@example.org",
+                                  "Account: desk@example.org",
                                   "Sender: Desk <desk@example.org>",
                                   "ReplyTo: ",
                                   "To: a@example.org, Bee <b@example.org>,",
@@ -268,7 +268,7 @@ TEST_F(QueueSenderTest, OneByOneSendsEachRecipientAloneAndEmptiesOnlyWhatWasPack
 }
 
 // The account the template names was deleted: the log says so by name, and the default goes,
-// also when the address stands in other accounts' receipt field.
+// named on the Account line, also when the address stands in other accounts' receipt field.
 TEST_F(QueueSenderTest, ADeletedAccountIsNamedInTheLogAndTheDefaultSends) {
     for (const QString named : {"gone@example.org", "rr@example.org"}) {
         SCOPED_TRACE(named.toStdString());
@@ -278,9 +278,12 @@ TEST_F(QueueSenderTest, ADeletedAccountIsNamedInTheLogAndTheDefaultSends) {
         const qsizetype sent = server.messages().size();
         Run();
         const QStringList log = Log().mid(before);
-        ASSERT_GE(log.size(), 3);
+        ASSERT_GE(log.size(), 4);
         EXPECT_EQ(log[2], "Notice: '" + named + "' SMTP_GONE_S");
-        EXPECT_EQ(server.messages().size(), sent + 1);
+        // The log and the envelope name the account that sent.
+        EXPECT_EQ(log[3], "Account: desk@example.org");
+        ASSERT_EQ(server.messages().size(), sent + 1);
+        EXPECT_EQ(server.messages().last().mailFrom, "desk@example.org");
         EXPECT_TRUE(Queue().isEmpty());
     }
 }
