@@ -79,7 +79,8 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
 
     // A value that is no stored date, "Actual" or not, dates the message when it is sent.
     const QDateTime dated = StoredDate(head("Date & Time"));
-    if (dated.isValid()) {
+    // A local time the clocks skip is still the one stored.
+    if (!dated.isNull()) {
         // The zone as the manual send gives it, taken for the stored local time.
         msg.DateTime(MessageAssembly::DateText(dated) + u' ' + MessageAssembly::ZoneText(dated));
         log.Append(QStringLiteral("Date & Time: "), MessageAssembly::DateText(dated));
