@@ -6,6 +6,7 @@
 #include "mailcore/sending/SendJournalFolder.h"
 #include "platform/files/WriteFaults.h"
 #include "tests/mailcore/sending/RecordingHost.h"
+#include "tests/support/FileObstacles.h"
 #include "tests/support/MailboxSpellings.h"
 #include "tests/support/peers/CountingServer.h"
 #include "tests/support/peers/MimeReader.h"
@@ -303,6 +304,36 @@ TEST_F(SendProcedureTest, OfTwoAccountsWithOneAddressTheDefaultSends) {
     EXPECT_EQ(outcome, SendProcedure::Outcome::Sent);
     EXPECT_EQ(chosen.messages().size(), 1);
     EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// An accounts file that cannot be read does not make the account a deleted one: the default
+// account sends, as the window said when it started, and the log says why; without a default
+// the box names the file.
+TEST_F(SendProcedureTest, AnAccountsFileThatCannotBeReadSendsThroughTheDefault) {
+    const QString file = Mailcore::DataFolders::Paths().psSMTPFile;
+    QString& defaultAccount = Mailcore::Options::Shared().psSMTPOpt[0];
+    const QString before = defaultAccount;
+    defaultAccount = QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND")
+                         .arg(server.port());
+    Testing::PutObstacle(file, Testing::Obstacle::Folder);
+    const QString why = Platform::StoredFile::Refusal(file, Platform::StoredFile::Kind::Record);
+    fields.Account = QStringLiteral("Me@Example.org");
+    const SendProcedure::Outcome sent = Procedure()->Run(fields).outcome;
+    defaultAccount.clear();
+    host.boxes.clear();
+    const SendProcedure::Outcome refused = Procedure()->Run(fields).outcome;
+    defaultAccount = before;
+    Testing::ClearObstacle(file);
+
+    EXPECT_EQ(sent, SendProcedure::Outcome::Sent);
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages()[0].mailFrom, "me@example.org");
+    EXPECT_TRUE(
+        Log().contains(u"Notice: "_qs + why + u' ' + Mailcore::Tips::GetTip(u"SMTP_UNREAD"_qs)));
+    EXPECT_TRUE(Log().contains(u"Account: me@example.org"_qs));
+    EXPECT_EQ(refused, SendProcedure::Outcome::ConnectFailed);
+    EXPECT_EQ(host.boxes,
+              QStringList{u"1:"_qs + why + u' ' + Mailcore::Tips::GetTip(u"SMTP_UNREAD_NONE"_qs)});
 }
 
 // The server refuses the address after one left out as named before: the refusal names it.
