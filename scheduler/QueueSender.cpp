@@ -213,7 +213,8 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     queued.Claim();
     lock.reset();
     const QString named = stored->Value(QStringLiteral("SMTP Account"));
-    QString account = Mailcore::AccountLookup::GetSMTPAccount(paths_.psSMTPFile, named);
+    QString account =
+        Mailcore::AccountLookup::GetSMTPAccount(paths_.psSMTPFile, named, run.defaultAccount);
     if (account.trimmed().isEmpty()) {
         // An accounts file that cannot be read is named: the account is not known to be gone.
         const QString unread =

@@ -62,7 +62,9 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
     TemplateMessage built;
     Qpx::Message& msg = built.Msg;
 
-    msg.SenderAddress(head("SMTP Account"));
+    // The account that sends, which the fall-back may have chosen in place of the one named.
+    const QString sending = accountLine.split(u'\t').value(7);
+    msg.SenderAddress(sending.isEmpty() ? head("SMTP Account") : sending);
     log.Append(QStringLiteral("Account: "), msg.SenderAddress());
     MessageAssembly::FillContact(*msg.CustomSender(), head("Sender"));
     log.Append(QStringLiteral("Sender: "), Display(*msg.CustomSender()));
@@ -77,7 +79,8 @@ TemplateMessage::BuildTemplateMessage(const Mailcore::TemplateReader::Stored& st
 
     // A value that is no stored date, "Actual" or not, dates the message when it is sent.
     const QDateTime dated = StoredDate(head("Date & Time"));
-    if (dated.isValid()) {
+    // A local time the clocks skip is still the one stored.
+    if (!dated.isNull()) {
         // The zone as the manual send gives it, taken for the stored local time.
         msg.DateTime(MessageAssembly::DateText(dated) + u' ' + MessageAssembly::ZoneText(dated));
         log.Append(QStringLiteral("Date & Time: "), MessageAssembly::DateText(dated));

@@ -19,6 +19,16 @@ bool ascii(QStringView text) {
     return true;
 }
 
+// The domain as it goes on the wire; nothing when it has no ASCII form.
+std::optional<QByteArray> wireDomain(const QString& domain) {
+    QByteArray ace = ascii(domain) ? domain.toLatin1() : Platform::DomainName::ToAscii(domain);
+    if (ace.endsWith('.'))
+        ace.chop(1);
+    if (ace.isEmpty())
+        return std::nullopt;
+    return ace;
+}
+
 } // namespace
 
 bool MailAddress::HasNonAsciiLocalPart(const QString& address) {
@@ -36,18 +46,19 @@ std::optional<QByteArray> MailAddress::Wire(const QString& address) {
         return ascii(address) ? std::optional(address.toLatin1()) : std::nullopt;
     if (HasNonAsciiLocalPart(address))
         return std::nullopt;
-    const QString domain = address.mid(at + 1);
-    if (ascii(domain))
-        return address.toLatin1();
-    const QByteArray ace = Platform::DomainName::ToAscii(domain);
-    if (ace.isEmpty())
+    const std::optional<QByteArray> domain = wireDomain(address.mid(at + 1));
+    if (!domain)
         return std::nullopt;
-    return address.left(at + 1).toLatin1() + ace;
+    return address.left(at + 1).toLatin1() + *domain;
 }
 
 QString MailAddress::Mailbox(const QString& address) {
     const qsizetype at = address.lastIndexOf(u'@');
-    return address.left(at + 1) + address.mid(at + 1).toCaseFolded();
+    const QString domain = address.mid(at + 1);
+    const std::optional<QByteArray> wire = at < 0 ? std::nullopt : wireDomain(domain);
+    // An address that cannot be sent is still told apart from others the same way.
+    const QString spelt = address.left(at + 1) + (wire ? QString::fromLatin1(*wire) : domain);
+    return spelt.toCaseFolded();
 }
 
 QString MailAddress::Visible(const QString& address) {

@@ -4,7 +4,6 @@
 #include "foundation/GenFuns.h"
 #include "platform/charset/Charset.h"
 #include "platform/charset/StrictReader.h"
-#include "platform/files/StoredFile.h"
 #include "smtp/ContactForm.h"
 #include "smtp/EncodedWord.h"
 #include "smtp/HeaderLine.h"
@@ -12,9 +11,9 @@
 #include "smtp/HtmlResources.h"
 #include "smtp/InlineMedia.h"
 #include "smtp/PictureSource.h"
+#include "smtp/SentFile.h"
 #include "smtp/SubjectText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
@@ -224,38 +223,30 @@ bool MimeWriter::put(const QByteArray& bytes) {
 // part begins is what goes out, so a file still being written travels as it was then; one that
 // has shrunk since stops the message, since its part could not be what was announced.
 bool MimeWriter::putFile(const QString& path, Part part, const PartHeader& header) {
-    QFile file;
-    if (!Platform::StoredFile::Open(path, Platform::StoredFile::Kind::Copied, file))
+    SentFile file;
+    if (!file.Open(path))
         return fail(path, QStringLiteral("cannot be read"));
-    const qint64 size = file.size();
-    if (size == 0 && part == Part::Inline)
+    QByteArray chunk(FileChunk, Qt::Uninitialized);
+    std::optional<qsizetype> got = file.Fill(chunk.data(), FileChunk);
+    if (!got)
+        return fail(path, file.Failure());
+    const QByteArray head = chunk.first(qMin<qsizetype>(*got, InlineMedia::HeadSize));
+    if (part == Part::Inline && (*got == 0 || InlineMedia::Of(head) == InlineMedia::Kind::Other))
         return fail(path, QStringLiteral("is not a picture or a sound"));
-    Fundal::Base64Stream stream(size > Fundal::Base64Stream::LineBytes);
-    QByteArray chunk(qMin<qint64>(size, FileChunk), Qt::Uninitialized);
-    if (size == 0 && !put(header({})))
+    if (!put(header(*got == 0 ? QByteArray() : head)))
         return false;
-    for (qint64 left = size; left > 0;) {
-        const qint64 want = qMin<qint64>(left, FileChunk);
-        qint64 got = 0;
-        while (got < want) {
-            const qint64 n = file.read(chunk.data() + got, want - got);
-            if (n <= 0)
-                return fail(path, n < 0 ? file.errorString()
-                                        : QStringLiteral("changed while it was being sent"));
-            got += n;
-        }
-        if (left == size) {
-            const QByteArray head = chunk.first(qMin<qsizetype>(want, InlineMedia::HeadSize));
-            if (part == Part::Inline && InlineMedia::Of(head) == InlineMedia::Kind::Other)
-                return fail(path, QStringLiteral("is not a picture or a sound"));
-            if (!put(header(head)))
-                return false;
-        }
-        left -= want;
-        if (!putBase64(stream, QByteArrayView(chunk).first(want), left == 0))
+    // A first chunk that is not full holds the whole file.
+    Fundal::Base64Stream stream(*got > Fundal::Base64Stream::LineBytes);
+    while (*got > 0) {
+        if (!putBase64(stream, QByteArrayView(chunk).first(*got), false))
             return false;
+        if (*got < FileChunk)
+            break;
+        got = file.Fill(chunk.data(), FileChunk);
+        if (!got)
+            return fail(path, file.Failure());
     }
-    return put("\r\n");
+    return putBase64(stream, {}, true) && put("\r\n");
 }
 
 // The Base64 of the bytes is written straight into the buffer.

@@ -1,6 +1,7 @@
 #include "app/editor/RecipientBoxes.h"
 
 #include "app/editor/AddressSuggestions.h"
+#include "app/editor/RecipientLines.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,7 @@ RecipientBoxes::RecipientBoxes(std::array<QLineEdit*, 3> boxes, QListWidget* lst
     connect(filling_, &QTimer::timeout, this, [this] { Fill(false); });
     for (int i = 0; i < 3; ++i) {
         QLineEdit* box = boxes_[i];
+        box->setValidator(new RecipientLines(box));
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, i] { txt_Change(i); });
     }

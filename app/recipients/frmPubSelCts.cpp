@@ -9,6 +9,7 @@
 #include "mailcore/recipients/RecipientFile.h"
 #include "platform/ui/InputBoxSeam.h"
 #include "platform/ui/MessageBoxSeam.h"
+#include "smtp/MailAddress.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -33,10 +34,9 @@ QString SeparatorName(const QString& separator) {
     return separator == u"\t" ? QStringLiteral("{Tab}") : u'"' + separator + u'"';
 }
 
-// The address an entry of a box or a candidate row names, as the merge compares it: without
-// letter case.
+// The mailbox an entry of a box or a candidate row names, as the send tells mailboxes apart.
 QString MergeKey(QStringView entry) {
-    return Mailcore::RecipientEntry::Address(entry).toString().toLower();
+    return Qpx::MailAddress::Mailbox(Mailcore::RecipientEntry::Address(entry).toString());
 }
 
 } // namespace
@@ -196,11 +196,6 @@ void frmPubSelCts::TellUnsplit(const QString& path, const QString& separator,
     Exclaim(text);
 }
 
-Mailcore::RecipientReader frmPubSelCts::Reader(QStringList& refused) {
-    return Mailcore::RecipientReader([this](const QString& text) { SetStatus(text); },
-                                     [&refused](const QString& row) { refused << row; });
-}
-
 void frmPubSelCts::TellRefused(const QString& path, const QStringList& refused) {
     if (refused.isEmpty())
         return;
@@ -236,11 +231,10 @@ void frmPubSelCts::WorkbookRead(Platform::WorkbookJob& job, Platform::WorkbookJo
     const QString path = job.Path();
     if (outcome == Platform::WorkbookJob::Outcome::Read) {
         const auto book = job.TakeBook();
-        QStringList refused;
-        const Mailcore::WorkbookRows read = Reader(refused).ReadSheets(
+        const Mailcore::RecipientReader reader([this](const QString& text) { SetStatus(text); });
+        const Mailcore::WorkbookRows read = reader.ReadSheets(
             *book, columnMode, [&](const QStringList& names) { return AskSheets(path, names); });
         lstAll_->AddRows(read.rows);
-        TellRefused(path, refused);
         if (!read.unreadable.isEmpty())
             Exclaim(QStringLiteral("'%1': these worksheets cannot be read and were left out: '%2'.")
                         .arg(path, read.unreadable.join(QStringLiteral("', '"))));

@@ -67,9 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A reader that shows its steps in the label and adds the rows it leaves out to refused.
-    Mailcore::RecipientReader Reader(QStringList& refused);
-    // One box naming the rows whose names no recipient box can hold.
+    // One box naming the rows left out for their names.
     static void TellRefused(const QString& path, const QStringList& refused);
     // One box saying that no line held the separator, and which one the lines seem to hold.
     static void TellUnsplit(const QString& path, const QString& separator, const QString& seeming);

@@ -397,8 +397,9 @@ void frmPubMain::ShowRichSignature(const QString& body, bool html) {
     editor_->CaretToStart();
 }
 
+// Typing starts on a line of its own above the signature, never on its "-- " line.
 void frmPubMain::ShowSignature(const QString& text) {
-    controls_->utbContent->Text(text);
+    controls_->utbContent->Text(DefaultSignature::BelowTyping(text));
     signatureShown_ = controls_->utbContent->Text();
 }
 

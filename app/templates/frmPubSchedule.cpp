@@ -261,13 +261,24 @@ bool frmPubSchedule::HasEntries() const {
 
 void frmPubSchedule::ShowSchedule() {
     lstSche_->clear();
+    scheduleUnread_.clear();
     const QString path = templates_ && lstTemp_->currentItem() ? SchedulePath() : QString();
-    const QStringList lines =
-        path.isEmpty() ? QStringList() : Mailcore::LineFile::Read(path).value_or(QStringList());
+    const std::optional<QStringList> read =
+        path.isEmpty() ? QStringList() : Mailcore::LineFile::Read(path, &scheduleUnread_);
+    // A schedule that could not be read shows no rows: it is not known to hold none.
+    if (!scheduleUnread_.isEmpty()) {
+        lstSche_->setEnabled(false);
+        return TellScheduleUnread();
+    }
+    const QStringList lines = read.value_or(QStringList());
     lstSche_->addItems(lines.isEmpty() ? QStringList{Tip(QStringLiteral("NO_SCHE"))} : lines);
     lstSche_->setEnabled(!lines.isEmpty());
     if (!lines.isEmpty())
         lstSche_->setCurrentRow(0);
+}
+
+void frmPubSchedule::TellScheduleUnread() {
+    Exclaim(scheduleUnread_ + u"\n\n" + Tip(QStringLiteral("SCHE_UNREAD")));
 }
 
 void frmPubSchedule::ChooseTemplate(int row) {
@@ -359,6 +370,8 @@ void frmPubSchedule::TimesCheck() {
 void frmPubSchedule::Add() {
     if (!sbt_[0]->isEnabled())
         return;
+    if (!scheduleUnread_.isEmpty())
+        return TellScheduleUnread();
     ScheduleAdd::Input input;
     input.intervalRefused = intervalRefused_;
     input.timesRefused = timesRefused_;

@@ -69,6 +69,8 @@ private:
     QString SchedulePath() const;
     bool HasEntries() const;
     void ShowSchedule();
+    // The chosen template's schedule could not be read: says so, naming the file and why.
+    void TellScheduleUnread();
     // A write of the schedule failed: says so, naming the file, and shows what is stored.
     void WriteFailed();
     int CurrentKind() const;
@@ -84,6 +86,7 @@ private:
     std::function<void()> showOptions_;
     PreviewMemory memory_;
     bool templates_ = false; // false while the list holds only the placeholder
+    QString scheduleUnread_; // why the chosen template's schedule could not be read
     bool intervalRefused_ = false;
     bool timesRefused_ = false;
     QGroupBox* fra_ = nullptr;

@@ -1,5 +1,6 @@
 #include "mailcore/data/AddressCheck.h"
 
+#include "mailcore/recipients/RecipientEntry.h"
 #include "smtp/Message.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ bool hasControl(const QString& text) {
                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
-// The position of the first "<" is kept in 16 bits; a later one cannot be held.
+// The position of the address's "<" is kept in 16 bits; a later one cannot be held.
 constexpr qsizetype LastHeldPosition = 32767;
 
 } // namespace
@@ -23,7 +24,7 @@ bool AddressCheck::CheckAddr(const QString& Addr) {
     if (hasControl(Addr))
         return false;
     const Qpx::Message message;
-    const qsizetype p = Addr.indexOf(u'<') + 1; // counted from 1, 0 when absent
+    const qsizetype p = RecipientEntry::AddressOpen(Addr) + 1; // counted from 1, 0 when absent
     if (p < 3 || p > LastHeldPosition)
         return message.CheckMailAddr(Addr);
     const QString inner = Addr.mid(p, Addr.size() - p - 1);

@@ -52,8 +52,17 @@ void RecipientEntry::Entries(QStringView text, const std::function<bool(QStringV
     }
 }
 
+qsizetype RecipientEntry::AddressOpen(QStringView entry) {
+    qsizetype from = 0;
+    while (from < entry.size() && entry[from] == u' ')
+        ++from;
+    const qsizetype nameEnd =
+        from < entry.size() && entry[from] == u'"' ? QuotedEnd(entry, from) : -1;
+    return entry.indexOf(u'<', qMax<qsizetype>(nameEnd, 0));
+}
+
 QStringView RecipientEntry::Address(QStringView entry) {
-    const qsizetype open = entry.indexOf(u'<');
+    const qsizetype open = AddressOpen(entry);
     if (open < 0)
         return entry;
     const QStringView address = entry.sliced(open + 1);

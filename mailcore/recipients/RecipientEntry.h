@@ -20,8 +20,11 @@ public:
     // The text cut at every comma that separates entries, the pieces untrimmed: a comma inside a
     // name in double quotes at the start of an entry does not separate.
     static QList<QStringView> Separated(QStringView text);
-    // The address: from the first "<" to a closing ">" at the end, without both; the whole
-    // entry when it holds no "<".
+    // Where the "<" that opens the address stands: the first after a name in double quotes
+    // at the start of the entry, which may hold "<" itself; -1 when there is none.
+    static qsizetype AddressOpen(QStringView entry);
+    // The address: from the "<" that opens it to a closing ">" at the end, without both; the
+    // whole entry when it holds no such "<".
     static QStringView Address(QStringView entry);
     // A display name wholly in double quotes without them, "\\x" read as x; any other name as
     // it stands.

@@ -1,5 +1,7 @@
 #include "mailcore/recipients/RecipientFile.h"
 
+#include "mailcore/recipients/RecipientEntry.h"
+
 namespace Mailcore {
 
 QString RecipientFile::Extension(const QString& path) {
@@ -37,6 +39,17 @@ QString RecipientFile::WrittenName(const QString& name) {
     return u'"' + QString(name).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
+bool RecipientFile::CsvGuarded(const QString& name) {
+    qsizetype at = 0;
+    while (at < name.size() && name.at(at) == u'\'')
+        ++at;
+    return at < name.size() && QStringView(u"=+-@").contains(name.at(at));
+}
+
+QString RecipientFile::CsvNameRead(const QString& name) {
+    return name.startsWith(u'\'') && CsvGuarded(name) ? name.mid(1) : name;
+}
+
 QString RecipientFile::OneLineName(const QString& name) {
     QString line;
     line.reserve(name.size());
@@ -49,8 +62,12 @@ QString RecipientFile::OneLineName(const QString& name) {
     return line;
 }
 
-bool RecipientFile::BoxHolds(const QString& name) {
-    return !name.contains(u',') && !name.contains(u'<');
+QString RecipientFile::BoxName(const QString& name) {
+    if (!name.contains(u',') && !name.contains(u'<') && RecipientEntry::Unquoted(name) == name)
+        return name;
+    QString quoted = name;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return u'"' + quoted + u'"';
 }
 
 } // namespace Mailcore

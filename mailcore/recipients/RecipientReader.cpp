@@ -118,6 +118,11 @@ QString SeemingSeparator(const QString& text, const QString& expected) {
     return seeming;
 }
 
+// A name read from a file as a recipient box holds it: on one line, quoted where it must be.
+QString BoxName(const QString& name) {
+    return RecipientFile::BoxName(RecipientFile::OneLineName(name));
+}
+
 QString NameOfAddress(const QString& address) {
     const qsizetype at = address.indexOf(u'@');
     return at < 0 ? QString() : address.left(at);
@@ -194,15 +199,6 @@ RecipientReader::RecipientReader(Status status, Refused refused, Unsplit unsplit
     : status_(std::move(status)), refused_(std::move(refused)), unsplit_(std::move(unsplit)),
       longLine_(std::move(longLine)) {}
 
-std::optional<QString> RecipientReader::BoxName(const QString& name, const QString& address) const {
-    QString line = RecipientFile::OneLineName(name);
-    if (RecipientFile::BoxHolds(line))
-        return line;
-    if (refused_)
-        refused_(line + QStringLiteral(" <") + address + u'>');
-    return std::nullopt;
-}
-
 void RecipientReader::Say(const QString& text) const {
     if (status_)
         status_(text);
@@ -228,8 +224,10 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
     // bytes, so only the names and addresses are ever decoded.
     const QByteArray bytes = file.readAll();
     const Qpx::Message check;
+    const bool csv = RecipientFile::Extension(path) == u".csv";
     QStringList rows;
-    const auto row = [&](const QString& read, const QString& address, bool tooLong) {
+    const auto row = [&](const QString& field, const QString& address, bool tooLong) {
+        const QString read = csv ? RecipientFile::CsvNameRead(field) : field;
         if (!check.CheckMailAddr(address))
             return false;
         if (tooLong) {
@@ -239,13 +237,11 @@ QStringList RecipientReader::ReadText(const QString& path, const QString& column
                          address + u'>');
             return true;
         }
-        const auto name = BoxName(read, address);
-        if (!name)
-            return true;
+        const QString name = BoxName(read);
         if (status_)
-            status_(QStringLiteral("Adding ") + *name + QStringLiteral(" < ") + address +
+            status_(QStringLiteral("Adding ") + name + QStringLiteral(" < ") + address +
                     QStringLiteral(" >..."));
-        rows << RecipientFile::CandidateRow(*name, address);
+        rows << RecipientFile::CandidateRow(name, address);
         return true;
     };
     using Kind = Platform::TextEncoding::Kind;
@@ -317,10 +313,8 @@ WorkbookRows RecipientReader::ReadSheets(const Platform::WorkbookReader& workboo
             const QString& address = twoColumns ? row.B : row.A;
             if (!check.CheckMailAddr(address))
                 continue;
-            const auto name = BoxName(twoColumns ? row.A : NameOfAddress(address), address);
-            if (!name)
-                continue;
-            const QString candidate = RecipientFile::CandidateRow(*name, address);
+            const QString candidate = RecipientFile::CandidateRow(
+                BoxName(twoColumns ? row.A : NameOfAddress(address)), address);
             if (status_)
                 Say(QStringLiteral("Adding ") + candidate + QStringLiteral("..."));
             read.rows << candidate;

@@ -27,10 +27,10 @@ struct WorkbookRows {
 
 // Reads a recipient file into candidate rows (name, " <", address, ">", or the bare address
 // without a name), in reading order, reporting each step as a status text. Rows whose address
-// is not valid are skipped. A name's line breaks become spaces; a row whose name a recipient
-// box cannot hold is left out and handed to the refused hook. In two-column text a name in
-// quotes, as spreadsheet programs write it, may hold the separator and line breaks; one over
-// 1,024 characters is left out and handed to the refused hook, cut short.
+// is not valid are skipped. A name's line breaks become spaces, and a name that holds "," or
+// "<" goes into the row in double quotes, as a recipient box holds it. In two-column text a
+// name in quotes, as spreadsheet programs write it, may hold the separator and line breaks;
+// one over 1,024 characters is left out and handed to the refused hook, cut short.
 class RecipientReader {
 public:
     using Status = std::function<void(const QString& text)>;
@@ -70,8 +70,6 @@ public:
 
 private:
     void Say(const QString& text) const;
-    // The name as a box holds it, or nothing when it cannot (the row is then refused).
-    std::optional<QString> BoxName(const QString& name, const QString& address) const;
 
     Status status_;
     Refused refused_;

@@ -13,16 +13,10 @@ namespace Mailcore {
 
 namespace {
 
-// What a spreadsheet opening a ".csv" reads as a formula.
-bool FormulaLike(const QString& name) {
-    return name.startsWith(u'=') || name.startsWith(u'+') || name.startsWith(u'-') ||
-           name.startsWith(u'@');
-}
-
 // A name as a ".csv" field: a formula-like one after a "'", in quotes when it holds a comma or
 // a quote.
 QString CsvName(const QString& name) {
-    const QString safe = FormulaLike(name) ? u'\'' + name : name;
+    const QString safe = RecipientFile::CsvGuarded(name) ? u'\'' + name : name;
     if (!safe.contains(u',') && !safe.contains(u'"'))
         return safe;
     return u'"' + QString(safe).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
@@ -33,7 +27,7 @@ QString CsvName(const QString& name) {
 std::optional<RecipientWriter::Entry> RecipientWriter::SplitEntry(const QString& entry) {
     if (!AddressCheck::CheckAddr(entry))
         return std::nullopt;
-    const qsizetype p = entry.indexOf(u'<') + 1;
+    const qsizetype p = RecipientEntry::AddressOpen(entry) + 1;
     if (p < 3) {
         const qsizetype at = entry.indexOf(u'@');
         return Entry{entry.left(at), entry};

@@ -24,7 +24,7 @@ struct ContactTexts {
 };
 
 ContactTexts Split(QStringView text) {
-    const qsizetype open = text.indexOf(u'<');
+    const qsizetype open = RecipientEntry::AddressOpen(text);
     if (open <= 1)
         return {{}, text, {}};
     const QStringView addr = text.sliced(open + 1);
@@ -89,7 +89,10 @@ QString MessageAssembly::DateText(const QDateTime& when) {
 }
 
 QString MessageAssembly::ZoneText(const QDateTime& when) {
-    const int minutes = when.offsetFromUtc() / 60;
+    // A local time the clocks skip takes the offset in effect as they reach it: that of the
+    // same reading a day earlier, as no zone changes its offset twice in a day.
+    const QDateTime dayBefore(when.date().addDays(-1), when.time(), when.timeSpec());
+    const int minutes = (when.isValid() ? when : dayBefore).offsetFromUtc() / 60;
     return QStringLiteral("%1%2%3")
         .arg(QChar(minutes < 0 ? u'-' : u'+'))
         .arg(qAbs(minutes) / 60, 2, 10, QLatin1Char('0'))

@@ -80,10 +80,13 @@ std::optional<SendChecks::Failure> SendChecks::Check(const MessageFields& fields
         if (NonAsciiLocalPart(value))
             return NonAscii(value, p.field);
     }
-    // A box of commas alone names nobody either.
+    // A box of commas and blanks alone names nobody either.
     const auto nobody = [](const QString& text) {
         bool any = false;
-        RecipientEntry::Entries(text, [&any](QStringView) { return !(any = true); });
+        RecipientEntry::Entries(text, [&any](QStringView entry) {
+            any = !entry.trimmed().isEmpty();
+            return !any;
+        });
         return !any;
     };
     if (nobody(fields.To) && nobody(fields.CC) && nobody(fields.BCC))

@@ -2,6 +2,7 @@
 #include "mailcore/sending/SpaceTrim.h"
 
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/AttachmentStep.h"
@@ -16,6 +17,7 @@
 #include "mailcore/services/MacroExpander.h"
 #include "mailcore/services/SmtpConnector.h"
 #include "mailcore/services/SmtpRecord.h"
+#include "platform/files/StoredFile.h"
 #include "smtp/Message.h"
 #include "smtp/SMTP.h"
 #include "smtp/SubjectText.h"
@@ -27,7 +29,7 @@ namespace Mailcore {
 // A run keeps its own copy of the fields: events let run during the send may change the
 // caller's.
 struct SendProcedure::RunState {
-    const MessageFields fields;
+    MessageFields fields; // its account is the default's when that sends in its place
     SendLog log;
     QString accountLine;
     Qpx::Message msg;
@@ -87,7 +89,10 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
         run.log.Append(QStringLiteral("Notice: "), inlineFiles.Notice());
     host_.SetStatusText(QString::fromLatin1(SendingStatus));
     run.accountLine = AccountLookup::GetSMTPAccount(DataFolders::Paths().psSMTPFile,
-                                                    SpaceTrim::Trim(fields.Account));
+                                                    SpaceTrim::Trim(fields.Account),
+                                                    Options::Shared().psSMTPOpt[0]);
+    if (run.accountLine.isEmpty())
+        UseDefaultAccount(run);
     const QString keyUnread = SmtpRecord::KeyUnread(run.accountLine);
     const Result result = run.accountLine.isEmpty() ? AccountMissing(run)
                           : !keyUnread.isEmpty()    ? KeyMissing(run, keyUnread)
@@ -122,10 +127,29 @@ SendProcedure::Result SendProcedure::ConnectionFailed(const RunState& run) {
     return {Outcome::ConnectFailed};
 }
 
+// An accounts file that cannot be read does not tell the account is gone: the default account
+// sends, as the window said when it started and as the scheduler does.
+void SendProcedure::UseDefaultAccount(RunState& run) {
+    const QString unread = Platform::StoredFile::Problem(DataFolders::Paths().psSMTPFile,
+                                                         Platform::StoredFile::Kind::Record);
+    const QString defaultAccount = Options::Shared().psSMTPOpt[0];
+    if (unread.isEmpty() || defaultAccount.isEmpty())
+        return;
+    run.log.Append(QStringLiteral("Notice: "),
+                   unread + u' ' + Tips::GetTip(QStringLiteral("SMTP_UNREAD")));
+    run.accountLine = defaultAccount;
+    run.fields.Account = defaultAccount.split(u'\t').value(7);
+}
+
 // The account was deleted or renamed since the message named it: there is no server to try.
+// When the accounts file cannot be read and there is no default, the file is named instead.
 SendProcedure::Result SendProcedure::AccountMissing(const RunState& run) {
-    const QString text = u'\'' + SpaceTrim::Trim(run.fields.Account) + QStringLiteral("' ") +
-                         Tips::GetTip(QStringLiteral("SMTP_GONE"));
+    const QString unread = Platform::StoredFile::Problem(DataFolders::Paths().psSMTPFile,
+                                                         Platform::StoredFile::Kind::Record);
+    QString text = unread + u' ' + Tips::GetTip(QStringLiteral("SMTP_UNREAD_NONE"));
+    if (unread.isEmpty())
+        text = u'\'' + SpaceTrim::Trim(run.fields.Account) + QStringLiteral("' ") +
+               Tips::GetTip(QStringLiteral("SMTP_GONE"));
     run.log.Append(QStringLiteral("Error: "), text);
     host_.ShowMessage(SendHost::Style::Exclamation, text);
     return {Outcome::ConnectFailed};

@@ -65,6 +65,7 @@ private:
 
     bool Connect(const RunState& run, const SendSettings& settings);
     Result ConnectionFailed(const RunState& run);
+    void UseDefaultAccount(RunState& run);
     Result AccountMissing(const RunState& run);
     Result KeyMissing(const RunState& run, const QString& why);
     Result Deliver(RunState& run);

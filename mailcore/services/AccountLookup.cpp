@@ -3,6 +3,7 @@
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/data/Options.h"
 #include "mailcore/services/RecordLists.h"
+#include "smtp/MailAddress.h"
 #include "smtp/Message.h"
 
 namespace Mailcore {
@@ -25,19 +26,29 @@ bool AccountLookup::CheckDefaultSMTPAccount() {
 }
 
 QString AccountLookup::GetSMTPAccount(const QString& EmailAddr) {
-    return GetSMTPAccount(DataFolders::Paths().psSMTPFile, EmailAddr);
+    return GetSMTPAccount(DataFolders::Paths().psSMTPFile, EmailAddr,
+                          Options::Shared().psSMTPOpt[0]);
 }
 
-QString AccountLookup::GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr) {
+QString AccountLookup::GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr,
+                                      const QString& defaultAccount) {
     if (EmailAddr.isEmpty())
         return {};
     // Only the address field: a deleted account's address in another account's user name or
-    // receipt field must not send through that account unasked.
+    // receipt field must not send through that account unasked. One mailbox in any spelling;
+    // of two accounts with one address, the default is the one the user chose.
+    const QString mailbox = Qpx::MailAddress::Mailbox(EmailAddr);
+    QString first;
     for (const QStringList& fields : RecordLists::Records(smtpFile)) {
-        if (fields.value(7).compare(EmailAddr, Qt::CaseInsensitive) == 0)
-            return fields.join(u'\t');
+        if (Qpx::MailAddress::Mailbox(fields.value(7)) != mailbox)
+            continue;
+        const QString line = fields.join(u'\t');
+        if (line.compare(defaultAccount, Qt::CaseInsensitive) == 0)
+            return line;
+        if (first.isEmpty())
+            first = line;
     }
-    return {};
+    return first;
 }
 
 } // namespace Mailcore

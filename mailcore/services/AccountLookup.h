@@ -13,10 +13,12 @@ public:
     // The check of the loaded default account psSMTPOpt(0).
     static bool CheckDefaultSMTPAccount();
 
-    // The first line of the account file whose address field is EmailAddr, ignoring case.
-    // Empty when none is or the address is empty.
-    static QString GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr);
-    // The lookup in the data folder's smtp.dll.
+    // The line of the account file whose address field is EmailAddr's mailbox: the default
+    // account's line when that is one of them, else the first. Empty when none is or the
+    // address is empty.
+    static QString GetSMTPAccount(const QString& smtpFile, const QString& EmailAddr,
+                                  const QString& defaultAccount);
+    // The lookup in the data folder's smtp.dll, the loaded default account first.
     static QString GetSMTPAccount(const QString& EmailAddr);
 };
 

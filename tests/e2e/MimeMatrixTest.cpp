@@ -160,6 +160,19 @@ const Row Rows[] = {
          EXPECT_EQ(Addresses(read[0], u"to"_qs).size(), 2);
          EXPECT_EQ(Body(read[0], u"text/plain"_qs), u"Hallo"_qs);
      }},
+    {"quoted names holding a comma or angle brackets",
+     [](const QString&, SendRun::Template& t) {
+         t.to = u"\"Smith <Sales>\" <anna@example.org>, \"Lee, Ann\" <lee@example.org>"_qs;
+         t.content = u"Hallo"_qs;
+     },
+     "RESULT Sent 1/1",
+     [](const QString&, const QStringList&, const QList<Peers::ReceivedMail>& mails,
+        const QList<MimeCrossCheck>& read) {
+         EXPECT_EQ(mails[0].rcptTos, (QStringList{u"anna@example.org"_qs, u"lee@example.org"_qs}));
+         EXPECT_EQ(Addresses(read[0], u"to"_qs),
+                   (QStringList{u"Smith <Sales> <anna@example.org>"_qs,
+                                u"Lee, Ann <lee@example.org>"_qs}));
+     }},
     {"HTML line breaks",
      [](const QString&, SendRun::Template& t) {
          t.rich = true;
@@ -299,6 +312,24 @@ const Row Rows[] = {
          QFile log(home + u"/growing.log");
          ASSERT_TRUE(log.open(QIODevice::Append));
          EXPECT_EQ(log.write(QByteArray(1024 * 1024, 'x')), 1024 * 1024);
+     }},
+    {"attachment whose size the file system does not give",
+     [](const QString&, SendRun::Template& t) {
+         t.attachments << u"/proc/cpuinfo"_qs;
+         t.content = u"The machine"_qs;
+     },
+     "RESULT Sent 1/1",
+     [](const QString&, const QStringList&, const QList<Peers::ReceivedMail>&,
+        const QList<MimeCrossCheck>& read) {
+         // The file claims 0 bytes; the mail holds what reading it gives.
+         ASSERT_EQ(QFileInfo(u"/proc/cpuinfo"_qs).size(), 0);
+         QFile cpuinfo(u"/proc/cpuinfo"_qs);
+         ASSERT_TRUE(cpuinfo.open(QIODevice::ReadOnly));
+         const QByteArray reading = cpuinfo.readAll();
+         ASSERT_FALSE(reading.isEmpty());
+         const QJsonObject part = read[0].Named(u"cpuinfo"_qs);
+         EXPECT_EQ(part[u"size"].toInteger(), reading.size());
+         EXPECT_EQ(part[u"sha256"].toString(), Sha256(reading));
      }},
     {"UTF-16 text files named by pictures, shown and hidden",
      [](const QString& home, SendRun::Template& t) {

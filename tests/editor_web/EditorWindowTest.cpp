@@ -1,6 +1,7 @@
 // The main window with the real WebEngine editor, driven by keys and clicks: what the user sees
 // in the rich body's views is what is saved and sent, saving never overwrites another template
 // unasked, the default font reaches every new line, and Edit > Delete deletes forwards.
+#include "app/editor/DefaultSignature.h"
 #include "app/editor/DocumentCopy.h"
 #include "app/editor/MessagePrinter.h"
 #include "app/editor/WebHtmlEditor.h"
@@ -1416,7 +1417,8 @@ TEST_F(EditorWindowTest, TypingAfterTheSwitchToRichStartsAboveTheSignature) {
         if (c.How != Way::SwitchAtStart)
             Keys(Qt::Key_N, Qt::ControlModifier);
         if (c.How != Way::RichNew) {
-            ASSERT_EQ(C().utbContent->Text(), QString::fromUtf8(c.Signature));
+            ASSERT_EQ(C().utbContent->Text(),
+                      Tavrel::DefaultSignature::BelowTyping(QString::fromUtf8(c.Signature)));
             Click(C().opt[8]);
         }
         // Typed at once, where the keyboard is, as a user types right after the switch.

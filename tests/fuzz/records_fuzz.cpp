@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecordLists::ProxyRows(path, QStringLiteral("proxy.example.org\t1080\tuser\tsecret"));
     RecordLists::SenderRows(path, QStringLiteral("Me"), QStringLiteral("me@example.org"));
     RecordLists::SenderEntries(path);
-    Mailcore::AccountLookup::GetSMTPAccount(path, QStringLiteral("me@example.org"));
-    Mailcore::AccountLookup::GetSMTPAccount(path, entries.value(entries.size() - 1));
+    Mailcore::AccountLookup::GetSMTPAccount(path, QStringLiteral("me@example.org"), {});
+    Mailcore::AccountLookup::GetSMTPAccount(path, entries.value(entries.size() - 1), {});
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/TextLimit.h"
 #include "tests/support/FileObstacles.h"
+#include "tests/support/MailboxSpellings.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
@@ -178,7 +179,7 @@ TEST_F(QueueSenderTest,
                                   "End: *",
                                   dashes,
                                   "Begin: *",
-                                  "Account: down@example.org",
+                                  "Account: desk@example.org",
                                   "Sender: Desk <desk@example.org>",
                                   "ReplyTo: ",
                                   "To: a@example.org, Bee <b@example.org>,",
@@ -267,7 +268,7 @@ TEST_F(QueueSenderTest, OneByOneSendsEachRecipientAloneAndEmptiesOnlyWhatWasPack
 }
 
 // The account the template names was deleted: the log says so by name, and the default goes,
-// also when the address stands in other accounts' receipt field.
+// named on the Account line, also when the address stands in other accounts' receipt field.
 TEST_F(QueueSenderTest, ADeletedAccountIsNamedInTheLogAndTheDefaultSends) {
     for (const QString named : {"gone@example.org", "rr@example.org"}) {
         SCOPED_TRACE(named.toStdString());
@@ -277,11 +278,41 @@ TEST_F(QueueSenderTest, ADeletedAccountIsNamedInTheLogAndTheDefaultSends) {
         const qsizetype sent = server.messages().size();
         Run();
         const QStringList log = Log().mid(before);
-        ASSERT_GE(log.size(), 3);
+        ASSERT_GE(log.size(), 4);
         EXPECT_EQ(log[2], "Notice: '" + named + "' SMTP_GONE_S");
-        EXPECT_EQ(server.messages().size(), sent + 1);
+        // The log and the envelope name the account that sent.
+        EXPECT_EQ(log[3], "Account: desk@example.org");
+        ASSERT_EQ(server.messages().size(), sent + 1);
+        EXPECT_EQ(server.messages().last().mailFrom, "desk@example.org");
         EXPECT_TRUE(Queue().isEmpty());
     }
+}
+
+// Two spellings of one mailbox go out as one, bulk and one by one, to the first spelling's
+// wire form; the account stored in one spelling sends a template that names it in the other.
+TEST_F(QueueSenderTest, EachSpellingOfOneMailboxIsMailedOnce) {
+    Peers::SmtpServer spelled{{.authRequired = true}};
+    ASSERT_TRUE(spelled.isRunning());
+    for (const Testing::MailboxSpelling& pair : Testing::MailboxSpellings()) {
+        SCOPED_TRACE(pair.what);
+        WriteLines(paths.psSMTPFile, {working, Account(spelled.port(), pair.first)});
+        for (const QString oneByOne : {"False", "True"}) {
+            Template("Spelt", {{"SMTP Account", pair.second},
+                               {"To", pair.first},
+                               {"CC", "Ann <" + pair.second + ">"},
+                               {"BCC", pair.second},
+                               {"One By One", oneByOne}});
+            WriteLines(paths.QueuesFile, {"Spelt"});
+            const qsizetype before = spelled.messages().size();
+            const qsizetype logged = Log().size();
+            Run();
+            const QList<Peers::ReceivedMail> mails = spelled.messages().mid(before);
+            ASSERT_EQ(mails.size(), 1) << oneByOne.toStdString();
+            EXPECT_EQ(mails[0].rcptTos, QStringList{pair.wire});
+            EXPECT_TRUE(Log().mid(logged).filter("Notice: ").isEmpty());
+        }
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
 }
 
 TEST_F(QueueSenderTest, NoWorkingAccountStopsTheRunWithNamesStillQueued) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/StoredFile.h"
+#include "platform/text/TextLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -62,8 +64,9 @@ inline void PutObstacle(const QString& path, Obstacle obstacle) {
     }
 }
 
-// A record file that cannot be read: without read right, and each obstacle in its place; with
-// the reason the program names for each.
+// A record file that cannot be read: without read right (but for root, who reads it all the
+// same), with a line over the readers' limit, and each obstacle in its place; with the reason
+// the program names for each.
 struct Unreadable {
     QString what;
     std::function<void()> spoil;
@@ -71,9 +74,24 @@ struct Unreadable {
 };
 
 inline QList<Unreadable> UnreadableRecord(const QString& path) {
-    QList<Unreadable> cases = {{"no read right",
-                                [path] { ASSERT_TRUE(QFile::setPermissions(path, {})); },
-                                Platform::StoredFile::Unread(path, EACCES)}};
+    QList<Unreadable> cases = {
+        {"line over the limit",
+         [path] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             const QByteArray line(Platform::TextLimit::MaxLineBytes + 1, 'x');
+             ASSERT_EQ(file.write(line + "\r\n"), line.size() + 2);
+         },
+         Platform::TextLimit::Refusal(path)}};
+    if (::geteuid() != 0) {
+        for (const auto& [what, permissions] :
+             {std::pair("no read right", QFile::Permissions()),
+              std::pair("write-only", QFile::Permissions(QFile::WriteOwner))})
+            cases.append(
+                {what,
+                 [path, permissions] { ASSERT_TRUE(QFile::setPermissions(path, permissions)); },
+                 Platform::StoredFile::Unread(path, EACCES)});
+    }
     for (const auto& o : Obstacles)
         cases.append({o.name, [path, o] { PutObstacle(path, o.obstacle); },
                       Platform::StoredFile::Refusal(path, Platform::StoredFile::Kind::Record)});

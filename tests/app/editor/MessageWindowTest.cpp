@@ -117,9 +117,15 @@ TEST_F(MessageWindowTest, ANewMessageStartsFromTheDefaultsAndTheSignature) {
     EXPECT_EQ(C().cbb[1]->currentText(), "Mail Desk <desk@example.org>");
     EXPECT_FALSE(C().cbb[0]->isEnabled());
     EXPECT_EQ(C().cbb[2]->currentText(), "Unicode (UTF-8)");
-    EXPECT_EQ(C().utbContent->Text(), "-- \r\nAnn");
+    EXPECT_EQ(C().utbContent->Text(), "\r\n\r\n-- \r\nAnn");
     EXPECT_TRUE(Item("menosh(1)")->isChecked());
     EXPECT_TRUE(prompter.Take().isEmpty());
+
+    // File > New: what the user types first stands on a line of its own, off the "-- " line.
+    main->menfn_Click();
+    C().utbContent->setFocus();
+    QTest::keyClicks(C().utbContent->EditWidget(), "HELLO");
+    EXPECT_EQ(C().utbContent->Text().toStdString(), "HELLO\r\n\r\n-- \r\nAnn");
 
     C().opt[1]->setChecked(true);
     EXPECT_TRUE(C().cbb[0]->isEnabled());
@@ -140,7 +146,7 @@ TEST_F(MessageWindowTest, AComposedMessageIsSavedAsTheFixtureFilesAndReopensAlik
     C().txt[0]->setText("ann@example.org, Bob <bob@example.org>");
     C().txt[1]->setText("cc@example.org, ann@example.org");
     C().utbSubject->Text(QStringLiteral("Grüße – 中文"));
-    C().utbContent->Text("Hello,\r\n\r\n" + C().utbContent->Text());
+    C().utbContent->Text("Hello," + C().utbContent->Text()); // typed on the line above it
     AddAttachment(data + "/report.txt", "report.txt (2 KB)");
     AddAttachment(data + "/folder", "folder (0 KB)");
     C().opt[5]->setChecked(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -153,3 +155,28 @@ TEST_F(RecipientBoxesTest, DoubleClickReachesTheWindow) {
 }
 
 } // namespace
+
+// A column of addresses pasted into a box, from any program's line ends, becomes its entries
+// separated by commas; blank lines and a trailing line end name nobody, a comma already there
+// stays alone, and what stood before the caret keeps its place.
+TEST_F(RecipientBoxesTest, PastedLinesBecomeEntries) {
+    const struct {
+        QString before;
+        QString pasted;
+        QString after;
+    } cases[] = {
+        {"", "a@x.org\r\nb@x.org\nc@x.org\r\n", "a@x.org, b@x.org, c@x.org"},
+        {"", "Ann <a@x.org>,\n\n  Bob <b@x.org>\r", "Ann <a@x.org>, Bob <b@x.org>"},
+        {"z@x.org, ", "a@x.org\rb@x.org", "z@x.org, a@x.org, b@x.org"},
+        {"", "one@x.org", "one@x.org"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        boxes[0]->setText(c.before);
+        boxes[0]->end(false);
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keySequence(boxes[0], QKeySequence::Paste);
+        EXPECT_EQ(boxes[0]->text().toStdString(), c.after.toStdString());
+        EXPECT_EQ(Caret(0), c.after.size());
+    }
+}

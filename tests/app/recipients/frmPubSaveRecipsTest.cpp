@@ -1,6 +1,12 @@
 #include "app/recipients/frmPubSaveRecips.h"
+#include "app/recipients/frmPubSelCts.h"
+#include "app/recipients/frmPubSelSheets.h"
+#include "mailcore/recipients/RecipientEntry.h"
+#include "mailcore/sending/MessageAssembly.h"
+#include "smtp/Contacts.h"
 #include "tests/app/recipients/DialogTestBase.h"
 #include "tests/foundation/FileSizeLimit.h"
+#include "tests/mailcore/sending/QtPrinters.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
 
 #include <QCheckBox>
@@ -10,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using Tavrel::frmPubSaveRecips;
 
@@ -152,6 +160,63 @@ TEST_F(frmPubSaveRecipsTest, EveryNameIsSavedAsTypedAndEveryLeftoverIsNamed) {
     EXPECT_EQ(prompter.Take(),
               QStringList{"Exclamation: SAVE_REC_NONE\nnotanaddress\n<x@example.org>"});
     EXPECT_FALSE(QFile::exists(Path("none.csv")));
+}
+
+// The recipients a message names as the send takes them: name and address, in order.
+QList<std::pair<QString, QString>> Named(const QString& text) {
+    Qpx::Contacts contacts;
+    Mailcore::RecipientEntry::Entries(text, [&contacts](QStringView entry) {
+        Mailcore::MessageAssembly::AddContact(contacts, entry);
+        return true;
+    });
+    QList<std::pair<QString, QString>> named;
+    for (int i = 1; i <= contacts.Count(); ++i)
+        named.append({contacts.DispName(i), contacts.EmailAddr(i)});
+    std::sort(named.begin(), named.end());
+    return named;
+}
+
+// What Save Recipients writes, in each format, Select Recipients offers again: every recipient,
+// name and address as the send takes them, commas, "<", quotes, a formula-like name and other
+// scripts included.
+TEST_F(frmPubSaveRecipsTest, EverySavedRecipientIsOfferedAgainBySelectRecipients) {
+    const QString typed = QStringLiteral(
+        "\"Smith, John\" <john@example.org>, \"Smith <Sales>\" <anna@example.org>, "
+        "Anna \"Nan\" Lee <nan@example.org>, \"\\\"Boss\\\" Day\" <boss@example.org>, "
+        "Zoë Ångström <zoe@example.org>, 李小龍 <li@example.org>, =SUM(1) <f@example.org>, "
+        "'=x <g@example.org>, back\\slash <bs@example.org>, ok@example.org");
+    QList<std::pair<QString, QString>> saved = Named(typed);
+    for (auto& [savedName, address] : saved) {
+        if (address == "ok@example.org")
+            savedName = "ok"; // a bare address is saved under the part before "@"
+    }
+    std::sort(saved.begin(), saved.end());
+    ASSERT_EQ(saved.size(), 10);
+    for (const char* name : {"round.txt", "round.csv", "round.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(name);
+        main.recipients = {typed, "", ""};
+        {
+            frmPubSaveRecips save(main);
+            prompter.files.push_back(path);
+            QTest::mouseClick(save.sbtChoose(), Qt::LeftButton);
+            QTest::mouseClick(save.sbtSave(), Qt::LeftButton);
+        }
+        ASSERT_EQ(prompter.Take().last(), "Information: SAVE_REC_SUCC '" + path + "' EXP_SUCCB");
+
+        main.recipients = {"", "", ""};
+        Tavrel::frmPubSelCts select(main, [](Tavrel::frmPubSelSheets&) {});
+        prompter.files.push_back(path);
+        prompter.typed = {"2"};
+        QTest::mouseClick(select.sbtOpen(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !select.WorkbookBeingRead(); }, 120000));
+        QTest::mouseClick(select.sbtSelAll(), Qt::LeftButton);
+        QTest::mouseClick(select.sbtTo(), Qt::LeftButton);
+        QTest::mouseClick(select.sbtOK(), Qt::LeftButton);
+        EXPECT_EQ(prompter.Take(),
+                  (QStringList{"File: Open Recipients File", "Input: INPUT_COL [2]"}));
+        EXPECT_EQ(Named(main.recipients[0]), saved);
+    }
 }
 
 TEST_F(frmPubSaveRecipsTest, F1AndHelpAskForTheirPage) {

@@ -3,6 +3,7 @@
 #include "app/recipients/frmPubSelSheets.h"
 #include "platform/process/ProcessHandle.h"
 #include "tests/app/recipients/DialogTestBase.h"
+#include "tests/support/MailboxSpellings.h"
 #include "tests/support/workbooks/PythonWorkbook.h"
 
 #include <QLabel>
@@ -328,6 +329,19 @@ TEST_F(frmPubSelCtsTest, MergeAppendsOnlyAddressesTheBoxLacks) {
     EXPECT_EQ(main.recipients[1], "ann@example.com, Bob <bob@example.com>");
     EXPECT_EQ(main.recipients[2], "\"Lee, Ann\" <ANN@Example.com>, Bob <bob@example.com>");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// The merge tells mailboxes apart as the send does: a row in another spelling of an address
+// the box holds is not appended.
+TEST_F(frmPubSelCtsTest, MergeTakesEachSpellingOfOneMailboxAsOne) {
+    for (const Testing::MailboxSpelling& pair : Testing::MailboxSpellings()) {
+        SCOPED_TRACE(pair.what);
+        main.recipients = {pair.first, "", ""};
+        auto dialog = Dialog();
+        dialog->lstTo()->AddRows({"Ann <" + pair.second + ">"});
+        dialog->sbtOK()->click();
+        EXPECT_EQ(main.recipients[0], pair.first);
+    }
 }
 
 TEST_F(frmPubSelCtsTest, RowsWithoutANameMergeAsBareAddressesOnce) {

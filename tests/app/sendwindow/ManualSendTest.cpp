@@ -272,6 +272,41 @@ TEST_F(ManualSendTest, F5SendsThePlainMessageWhileTheWindowStaysAlive) {
               (QStringList{"Ann <ann@example.org>", "cc@example.org", "hidden@example.org"}));
 }
 
+// A file whose size the file system does not give (it claims 0 bytes) goes out as reading it
+// gives it.
+TEST_F(ManualSendTest, AnAttachmentGoesOutAsReadingItGivesIt) {
+    SetSender();
+    Tavrel::MainControls& c = main.Controls();
+    QTest::keyClicks(c.txt[0], "ann@example.org");
+    c.utbSubject->Text(QStringLiteral("The machine"));
+    c.opt[9]->setChecked(true);
+    c.utbContent->Text(QStringLiteral("Attached."));
+    chosen = {QStringLiteral("/proc/cpuinfo")};
+    QTest::mouseClick(c.sbt[Tavrel::AttachmentCommands::AddFilesIndex], Qt::LeftButton);
+    QTest::keyClick(&main, Qt::Key_F5);
+    ASSERT_TRUE(SendEnds());
+    EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
+
+    ASSERT_EQ(QFileInfo(QStringLiteral("/proc/cpuinfo")).size(), 0);
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    ASSERT_TRUE(cpuinfo.open(QIODevice::ReadOnly));
+    const QByteArray reading = cpuinfo.readAll();
+    ASSERT_FALSE(reading.isEmpty());
+    const QList<Peers::ReceivedMail> mails = server->messages();
+    ASSERT_EQ(mails.size(), 1);
+    QStringList found;
+    for (const QJsonObject& part :
+         Peers::MimeReader::parts(Peers::MimeReader::readBytes(mails[0].data))) {
+        if (part["filename"].toString() != "cpuinfo")
+            continue;
+        found << part["filename"].toString();
+        EXPECT_EQ(part["size"].toInteger(), reading.size());
+        EXPECT_EQ(part["sha256"].toString(),
+                  QCryptographicHash::hash(reading, QCryptographicHash::Sha256).toHex());
+    }
+    EXPECT_EQ(found, QStringList{"cpuinfo"});
+}
+
 // The rich body first shows in the window the user's input goes to: a window made anew for the
 // page's view would lose the clicks and keys on their way to the old one.
 TEST_F(ManualSendTest, TheFirstRichBodyShowsInTheWindowTheInputGoesTo) {
@@ -764,8 +799,9 @@ void PickEveryRowForTo(Tavrel::frmPubSelCts& dialog, int files) {
 }
 
 // Select Recipients from a CSV with quoted names and a workbook whose name cell holds a line
-// break: every row reaches To as one clean name, or is named in a box, and the message goes.
-TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
+// break: every row reaches To as one clean name, a name with a comma in quotes, and the message
+// goes to all.
+TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesAndEveryRow) {
     Compose();
     main.Controls().txt[0]->clear();
     main.Controls().txt[1]->clear();
@@ -780,11 +816,9 @@ TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
         PickEveryRowForTo(dialog, 2);
         return true;
     }));
-    const QString refused = Mailcore::Tips::GetTip("NAME_REFUSED");
-    EXPECT_EQ(boxes,
-              (QStringList{u'\'' + csv + "' " + refused + "\nLee, Ann <lee@example.com>",
-                           u'\'' + book + "' " + refused + "\nSmith, John <john@example.org>"}));
-    EXPECT_EQ(main.Controls().txt[0]->text(),
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(main.Controls().txt[0]->text().toStdString(),
+              "\"Lee, Ann\" <lee@example.com>, \"Smith, John\" <john@example.org>, "
               "Ann Lee <ann@example.com>, Bob Stone <bob@example.com>, Cy \"C\" Day "
               "<cy@example.com>, Dee <dee@example.net>");
 
@@ -796,8 +830,9 @@ TEST_F(ManualSendTest, RecipientFilesGiveCleanNamesOrNameTheRowsLeftOut) {
     EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
     const QList<Peers::ReceivedMail> mails = server->messages();
     ASSERT_EQ(mails.size(), 1);
-    EXPECT_EQ(mails[0].rcptTos, (QStringList{"ann@example.com", "bob@example.com", "cy@example.com",
-                                             "dee@example.net"}));
+    EXPECT_EQ(mails[0].rcptTos,
+              (QStringList{"lee@example.com", "john@example.org", "ann@example.com",
+                           "bob@example.com", "cy@example.com", "dee@example.net"}));
 }
 
 // Select Recipients by clicks and keys into a To box that holds the file's addresses in other

@@ -11,6 +11,7 @@
 #include "scheduler/ScheduleScanner.h"
 #include "tests/app/support/ClippedCaptions.h"
 #include "tests/app/support/FakeMainWindow.h"
+#include "tests/mailcore/sending/QtPrinters.h"
 #include "tests/support/FileObstacles.h"
 #include "tests/support/tips/KeyTipsFile.h"
 
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -409,6 +411,42 @@ TEST_F(frmPubScheduleTest, AListThatCannotBeReadIsToldAndNeverShownAsNoTemplates
         EXPECT_TRUE(Schedule("Offer").isEmpty());
         dialog->sbt(3)->click();
         EXPECT_EQ(Testing::Identity(list), spoiled);
+    }
+}
+
+// A schedule that cannot be read is told in a box that names it and why, and never shown as no
+// schedule: the list holds no row, Add only tells it again, Delete and Clear have nothing to
+// take, and the file stays as it was.
+TEST_F(frmPubScheduleTest, AScheduleThatCannotBeReadIsToldAndLeftAsItIs) {
+    const QString path = folder + "/sche_Offer.dll";
+    Write(path, (ScheduleEntry::Daily(QTime(8, 0)) + "\r\n").toLatin1());
+    for (const auto& c : Testing::UnreadableRecord(path)) {
+        SCOPED_TRACE(c.what.toStdString());
+        c.spoil();
+        const auto spoiled = Testing::Identity(path);
+        const QFileInfo before(path);
+        boxes.clear();
+        auto dialog = Open();
+        Activate(dialog.get());
+        const QString told = c.why + "\n\nSCHE_UNREAD";
+        EXPECT_EQ(boxes, QStringList{told});
+        EXPECT_EQ(dialog->lstSche()->count(), 0);
+        EXPECT_FALSE(dialog->lstSche()->isEnabled());
+        QTest::mouseClick(dialog->sbt(0), Qt::LeftButton);
+        QTest::mouseClick(dialog->sbt(1), Qt::LeftButton);
+        QTest::mouseClick(dialog->sbt(2), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(boxes, (QStringList{told, told, told}));
+        EXPECT_EQ(Testing::Identity(path), spoiled);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+        // Another template's schedule is its own.
+        dialog->lstTemp()->setCurrentRow(1);
+        QTest::mouseClick(dialog->sbt(0), Qt::LeftButton);
+        EXPECT_EQ(Schedule("Invoice").count("\r\n"), 1);
+        EXPECT_EQ(boxes.size(), 3);
+        QFile::remove(folder + "/sche_Invoice.dll");
     }
 }
 

@@ -141,8 +141,8 @@ TEST_F(RecipientFilesTest, TextFilesByKindEncodingLineEndsAndBlanks) {
 }
 
 // Quoted fields as spreadsheet programs write them: one field each, "" a quote, line breaks
-// in a name spaces. A name no recipient box can hold is named, never dropped unseen.
-TEST_F(RecipientFilesTest, QuotedFieldsAndNamesTheBoxesCannotHold) {
+// in a name spaces. A name with "," or "<" goes into the row in quotes, as a box holds it.
+TEST_F(RecipientFilesTest, QuotedFieldsAndNamesWithCommasOrAngleBrackets) {
     const struct {
         const char* name;
         QByteArray bytes;
@@ -157,20 +157,23 @@ TEST_F(RecipientFilesTest, QuotedFieldsAndNamesTheBoxesCannotHold) {
          "\"Smith, John\",john@example.org\r\n"
          "\"Bubba\" Smith,bubba@example.org\r\n" // not one quoted field: read as written
          "\"Open,open@example.org\r\n"
+         "\"\"\"Boss\"\"\",boss@example.org\r\n"
+         "Smith <Sales>,sales@example.org\r\n"
          "Cy,cy@example.org",
          "2",
          ",",
          {"Ann \"Nan\" Lee <ann@example.com>", "Bob Stone <bob@example.com>",
-          "\"Bubba\" Smith <bubba@example.org>", "\"Open <open@example.org>",
-          "Cy <cy@example.org>"},
-         {"Smith, John <john@example.org>"}},
+          "\"Smith, John\" <john@example.org>", "\"Bubba\" Smith <bubba@example.org>",
+          "\"Open <open@example.org>", "\"\\\"Boss\\\"\" <boss@example.org>",
+          "\"Smith <Sales>\" <sales@example.org>", "Cy <cy@example.org>"},
+         {}},
         {"ansi.txt",
          "\"Jos\xe9\nMar\xed"
          "a\"\tjm@example.com\r\n\"Lee, Ann\"\tlee@example.com\r\n",
          "2",
          "\t",
-         {U("José María <jm@example.com>")},
-         {"Lee, Ann <lee@example.com>"}},
+         {U("José María <jm@example.com>"), "\"Lee, Ann\" <lee@example.com>"},
+         {}},
         {"one.csv", "\"ann@example.com\"\r\n", "1", "", {"ann <ann@example.com>"}, {}},
     };
     for (const auto& c : cases) {
@@ -193,8 +196,9 @@ TEST_F(RecipientFilesTest, QuotedFieldsAndNamesTheBoxesCannotHold) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Testing::MakeWorkbook("make-names", Path(name)));
         EXPECT_EQ(Read(name, "2", ""),
-                  QStringList({"Ann Lee <ann@example.com>", "Dee <dee@example.net>"}));
-        EXPECT_EQ(refused, QStringList{"Smith, John <john@example.org>"});
+                  QStringList({"Ann Lee <ann@example.com>", "\"Smith, John\" <john@example.org>",
+                               "Dee <dee@example.net>"}));
+        EXPECT_TRUE(refused.isEmpty());
         EXPECT_TRUE(statuses.contains("Adding Ann Lee <ann@example.com>..."));
     }
 }
@@ -227,8 +231,8 @@ TEST_F(RecipientFilesTest, EveryRowIsReadOrNamedWhateverItsQuotes) {
         // A stray quote that meets a quoted name later leaves no address: read line by line.
         {"stray.csv",
          "\",stray@example.com\r\nMid,mid@example.com\r\n\",Comma\",comma@example.com\r\n",
-         {"\" <stray@example.com>", "Mid <mid@example.com>"},
-         {",Comma <comma@example.com>"}},
+         {"\" <stray@example.com>", "Mid <mid@example.com>", "\",Comma\" <comma@example.com>"},
+         {}},
         // Within the limit a quoted name still holds line breaks and separators.
         {"short.txt",
          "\"Bob\r\n\tStone\"\tbob@example.com\r\n",

@@ -34,7 +34,7 @@ TEST_F(ForeignFiles, RecordAndMacroFilesWithOtherLineEnds) {
         SCOPED_TRACE(end.toHex().toStdString());
         Write(paths.psSMTPFile, Account("one.example.org", "one@x.y") + end +
                                     Account("two.example.org", "two@x.y") + end);
-        EXPECT_EQ(AccountLookup::GetSMTPAccount(paths.psSMTPFile, "two@x.y"),
+        EXPECT_EQ(AccountLookup::GetSMTPAccount(paths.psSMTPFile, "two@x.y", {}),
                   QString::fromLatin1(Account("two.example.org", "two@x.y")));
 
         QByteArray ends = macros;

@@ -124,7 +124,7 @@ TEST_F(RefusedFiles, EachStoredFileIsRefusedByNameAndTheReaderGoesOnAsWithoutIt)
          }},
         {paths.psSMTPFile, Kind::Record,
          [&]() -> QString {
-             return AccountLookup::GetSMTPAccount(paths.psSMTPFile, "ann@example.org");
+             return AccountLookup::GetSMTPAccount(paths.psSMTPFile, "ann@example.org", {});
          }},
         {paths.psPromptsFile, Kind::Record,
          [&]() -> QString {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -182,4 +184,34 @@ TEST(MessageAssembly, ZoneIsTheOffsetAtThatMoment) {
         const QDateTime when(QDate(2010, 3, 7), QTime(14, 3, 9), Qt::OffsetFromUTC, c.seconds);
         EXPECT_EQ(MessageAssembly::ZoneText(when), QString::fromLatin1(c.zone)) << c.seconds;
     }
+}
+
+// A custom time inside the hour the clocks skip in spring keeps its reading and takes the zone
+// in effect as the clocks reach it; the hour after the jump keeps its own.
+TEST(MessageAssembly, ATimeTheClocksSkipTakesTheZoneBeforeTheJump) {
+    const QByteArray before = qgetenv("TZ");
+    const struct {
+        const char* zone;
+        QDate date;
+        QTime time;
+        const char* text;
+    } cases[] = {
+        {"Europe/Berlin", {2024, 3, 31}, {2, 30}, "Sun, 31 Mar 2024 02:30:00 +0100"},
+        {"America/New_York", {2024, 3, 10}, {2, 15}, "Sun, 10 Mar 2024 02:15:00 -0500"},
+        {"Europe/Berlin", {2024, 3, 31}, {3, 30}, "Sun, 31 Mar 2024 03:30:00 +0200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        qputenv("TZ", c.zone);
+        tzset();
+        const QDateTime when(c.date, c.time);
+        const QString text =
+            MessageAssembly::DateText(when) + u' ' + MessageAssembly::ZoneText(when);
+        EXPECT_EQ(text.toStdString(), c.text);
+    }
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    tzset();
 }

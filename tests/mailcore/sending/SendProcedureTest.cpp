@@ -1,10 +1,13 @@
 #include "mailcore/sending/SendProcedure.h"
 #include "mailcore/data/DataFolders.h"
+#include "mailcore/data/Options.h"
 #include "mailcore/data/Tips.h"
 #include "mailcore/data/UserSettings.h"
 #include "mailcore/sending/SendJournalFolder.h"
 #include "platform/files/WriteFaults.h"
 #include "tests/mailcore/sending/RecordingHost.h"
+#include "tests/support/FileObstacles.h"
+#include "tests/support/MailboxSpellings.h"
 #include "tests/support/peers/CountingServer.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
@@ -207,11 +210,15 @@ TEST_F(SendProcedureTest, BulkNotAcceptedIsLoggedAndShown) {
     EXPECT_EQ(procedure->psmt(), nullptr);
 }
 
-// A comma names nobody: the send asks for a recipient, as for empty boxes, and logs nothing.
-TEST_F(SendProcedureTest, OnlyACommaAsksForARecipient) {
-    for (const bool oneByOne : {true, false}) {
+// Commas and blanks name nobody: the send asks for a recipient, as for empty boxes, and logs
+// nothing.
+TEST_F(SendProcedureTest, OnlyCommasAskForARecipient) {
+    for (const auto& [oneByOne, to] :
+         {std::pair(true, u","_qs), std::pair(false, u","_qs), std::pair(false, u",,"_qs),
+          std::pair(true, u" , , "_qs), std::pair(false, u", ,\u00A0,"_qs)}) {
+        SCOPED_TRACE(to.toStdString());
         fields.OneByOne = oneByOne;
-        fields.To = QStringLiteral(",");
+        fields.To = to;
         host.boxes.clear();
         std::unique_ptr<SendProcedure> procedure = Procedure();
         EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Refused);
@@ -221,9 +228,8 @@ TEST_F(SendProcedureTest, OnlyACommaAsksForARecipient) {
     }
 }
 
-// One address in several boxes, bare or with a name, its domain in other letter case, is
-// mailed once: one RCPT in a bulk message, one message one by one, as it first stands. A local
-// part in other letter case is another mailbox.
+// One address in several boxes, bare or with a name, in other letter case, is mailed once:
+// one RCPT in a bulk message, one message one by one, as it first stands.
 TEST_F(SendProcedureTest, EachAddressIsMailedOnce) {
     fields.To = QStringLiteral("a@example.org, Ann <a@EXAMPLE.org>, B <b@example.org>");
     fields.CC = QStringLiteral("b@Example.Org, A@example.org");
@@ -232,18 +238,102 @@ TEST_F(SendProcedureTest, EachAddressIsMailedOnce) {
     EXPECT_EQ(procedure->Run(fields).outcome, SendProcedure::Outcome::Sent);
     ASSERT_EQ(server.messages().size(), 1);
     EXPECT_EQ(server.messages()[0].rcptTos,
-              (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"A@example.org"_qs}));
+              (QStringList{u"a@example.org"_qs, u"b@example.org"_qs}));
 
     fields.OneByOne = true;
     procedure = Procedure();
     const SendProcedure::Result result = procedure->Run(fields);
     EXPECT_EQ(result.outcome, SendProcedure::Outcome::Sent);
-    EXPECT_EQ(result.total, 3);
+    EXPECT_EQ(result.total, 2);
     const QList<Peers::ReceivedMail> mails = server.messages().mid(1);
     QStringList to;
     for (const Peers::ReceivedMail& mail : mails)
         to << mail.rcptTos;
-    EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"A@example.org"_qs}));
+    EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs}));
+}
+
+// Two spellings of one mailbox go out as one: one RCPT in a bulk message, one message one by
+// one, to the first spelling's wire form; the account stored in one spelling sends a message
+// that names it in the other.
+TEST_F(SendProcedureTest, EachSpellingOfOneMailboxIsMailedOnce) {
+    for (const Testing::MailboxSpelling& pair : Testing::MailboxSpellings()) {
+        SCOPED_TRACE(pair.what);
+        QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+        ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+        smtp.write(QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\t%2\t\t\t/SAEND\r\n")
+                       .arg(server.port())
+                       .arg(pair.first)
+                       .toUtf8());
+        smtp.close();
+        fields.Account = pair.second;
+        fields.To = pair.first;
+        fields.CC = u"Ann <"_qs + pair.second + u'>';
+        fields.BCC = pair.second;
+        for (const bool oneByOne : {false, true}) {
+            fields.OneByOne = oneByOne;
+            const qsizetype before = server.messages().size();
+            const SendProcedure::Result result = Procedure()->Run(fields);
+            EXPECT_EQ(result.outcome, SendProcedure::Outcome::Sent)
+                << host.boxes.join(u'\n').toStdString();
+            const QList<Peers::ReceivedMail> mails = server.messages().mid(before);
+            ASSERT_EQ(mails.size(), 1) << oneByOne;
+            EXPECT_EQ(mails[0].rcptTos, QStringList{pair.wire}) << oneByOne;
+        }
+    }
+}
+
+// Two accounts with one address: the default one sends, wherever it stands in the file.
+TEST_F(SendProcedureTest, OfTwoAccountsWithOneAddressTheDefaultSends) {
+    Peers::SmtpServer chosen;
+    ASSERT_TRUE(chosen.isRunning());
+    const auto line = [](quint16 port, const char* name) {
+        return QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\t%2\tme@example.org\t\t\t/SAEND")
+            .arg(port)
+            .arg(QLatin1String(name));
+    };
+    QFile smtp(Mailcore::DataFolders::Paths().psSMTPFile);
+    ASSERT_TRUE(smtp.open(QIODevice::WriteOnly));
+    smtp.write((line(server.port(), "First") + u"\r\n" + line(chosen.port(), "Chosen") + u"\r\n")
+                   .toUtf8());
+    smtp.close();
+    QString& defaultAccount = Mailcore::Options::Shared().psSMTPOpt[0];
+    const QString before = defaultAccount;
+    defaultAccount = line(chosen.port(), "Chosen");
+    const SendProcedure::Outcome outcome = Procedure()->Run(fields).outcome;
+    defaultAccount = before;
+    EXPECT_EQ(outcome, SendProcedure::Outcome::Sent);
+    EXPECT_EQ(chosen.messages().size(), 1);
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// An accounts file that cannot be read does not make the account a deleted one: the default
+// account sends, as the window said when it started, and the log says why; without a default
+// the box names the file.
+TEST_F(SendProcedureTest, AnAccountsFileThatCannotBeReadSendsThroughTheDefault) {
+    const QString file = Mailcore::DataFolders::Paths().psSMTPFile;
+    QString& defaultAccount = Mailcore::Options::Shared().psSMTPOpt[0];
+    const QString before = defaultAccount;
+    defaultAccount = QStringLiteral("127.0.0.1\t%1\tN\tN\t\t\tMe\tme@example.org\t\t\t/SAEND")
+                         .arg(server.port());
+    Testing::PutObstacle(file, Testing::Obstacle::Folder);
+    const QString why = Platform::StoredFile::Refusal(file, Platform::StoredFile::Kind::Record);
+    fields.Account = QStringLiteral("Me@Example.org");
+    const SendProcedure::Outcome sent = Procedure()->Run(fields).outcome;
+    defaultAccount.clear();
+    host.boxes.clear();
+    const SendProcedure::Outcome refused = Procedure()->Run(fields).outcome;
+    defaultAccount = before;
+    Testing::ClearObstacle(file);
+
+    EXPECT_EQ(sent, SendProcedure::Outcome::Sent);
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages()[0].mailFrom, "me@example.org");
+    EXPECT_TRUE(
+        Log().contains(u"Notice: "_qs + why + u' ' + Mailcore::Tips::GetTip(u"SMTP_UNREAD"_qs)));
+    EXPECT_TRUE(Log().contains(u"Account: me@example.org"_qs));
+    EXPECT_EQ(refused, SendProcedure::Outcome::ConnectFailed);
+    EXPECT_EQ(host.boxes,
+              QStringList{u"1:"_qs + why + u' ' + Mailcore::Tips::GetTip(u"SMTP_UNREAD_NONE"_qs)});
 }
 
 // The server refuses the address after one left out as named before: the refusal names it.

@@ -6,6 +6,7 @@
 #include "mailcore/services/SmtpConnector.h"
 #include "smtp/SMTP.h"
 
+#include "tests/support/MailboxSpellings.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tests/support/peers/SocksProxy.h"
 #include "tests/support/peers/TestCa.h"
@@ -227,13 +228,43 @@ TEST(AccountLookupTest, GetSMTPAccountMatchesTheAddressFieldOnly) {
     const QString byAddress = "s2\t25\tN\tN\t\t\tAnn\tann@example.org\t\t\t/SAEND";
     const QString byReceipt = "s3\t25\tN\tN\t\t\tR\tr@example.org\t\trcpt@example.org\t/SAEND";
     ServicesTestFiles::WriteLines(file, {byUser, "", byAddress, byReceipt});
-    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "ANN@Example.org"), byAddress);
-    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "R@example.org"), byReceipt);
-    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "rcpt@example.org"), "");
-    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "Ann"), "");
-    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "nobody@example.org"), "");
-    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, ""), "");
-    EXPECT_EQ(AccountLookup::GetSMTPAccount(files.Path("missing.dll"), "ann@example.org"), "");
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "ANN@Example.org", {}), byAddress);
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "R@example.org", {}), byReceipt);
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "rcpt@example.org", {}), "");
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "Ann", {}), "");
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "nobody@example.org", {}), "");
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "", {}), "");
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(files.Path("missing.dll"), "ann@example.org", {}), "");
+}
+
+// An account is found by its mailbox in any spelling, stored in either.
+TEST(AccountLookupTest, GetSMTPAccountFindsTheMailboxInEitherSpelling) {
+    ServicesTestFiles files;
+    const QString file = files.Path("smtp.dll");
+    for (const Testing::MailboxSpelling& pair : Testing::MailboxSpellings()) {
+        SCOPED_TRACE(pair.what);
+        for (const auto& [stored, asked] :
+             {std::pair(pair.first, pair.second), std::pair(pair.second, pair.first)}) {
+            const QString line = "s\t25\tN\tN\t\t\tMe\t" + stored + "\t\t\t/SAEND";
+            ServicesTestFiles::WriteLines(file,
+                                          {"o\t25\tN\tN\t\t\tO\to@example.org\t\t\t/SAEND", line});
+            EXPECT_EQ(AccountLookup::GetSMTPAccount(file, asked, {}), line);
+        }
+    }
+}
+
+// Two accounts with one address: the default is the one that sends; without it, the first.
+TEST(AccountLookupTest, OfTwoAccountsWithOneAddressTheDefaultIsFound) {
+    ServicesTestFiles files;
+    const QString file = files.Path("smtp.dll");
+    const QString first = "s1\t25\tN\tN\t\t\tOne\tme@example.org\t\t\t/SAEND";
+    const QString second = "s2\t25\tN\tN\t\t\tTwo\tME@example.org.\t\t\t/SAEND";
+    const QString other = "s3\t25\tN\tN\t\t\tOther\tyou@example.org\t\t\t/SAEND";
+    ServicesTestFiles::WriteLines(file, {first, second, other});
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "me@example.org", second), second);
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "me@example.org", first), first);
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "me@example.org", other), first);
+    EXPECT_EQ(AccountLookup::GetSMTPAccount(file, "me@example.org", {}), first);
 }
 
 TEST(AccountLookupTest, DataFolderAndLoadedDefaultAreUsedWithoutArguments) {

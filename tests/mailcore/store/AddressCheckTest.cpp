@@ -16,16 +16,18 @@ TEST(AddressCheckTest, BareAndNamedForms) {
     const Case cases[] = {
         {"a@b.cc", true},
         {"Ann Lee <ann@example.org>", true},
-        {"Ann Lee<ann@example.org>", false},         // no space before "<"
-        {"Ann  <ann@example.org>", true},            // the name may end in a space
-        {"   <ann@example.org>", true},              // a name of spaces only
-        {"\"Lee, Ann\" @x <ann@example.org>", true}, // the name is not inspected
-        {"<ann@example.org>", false},                // "<" at position 1: checked as bare
-        {"A<ann@example.org>", false},               // "<" at position 2: checked as bare
-        {"Ann <ann@example.org> ", false},           // something after ">"
-        {"Ann <ann@example.org", false},             // no closing ">"
-        {"Ann <>", false},                           // empty address
-        {"Ann <a@b.cc> <c@d.ee>", false},            // the second "<" lands in the address
+        {"Ann Lee<ann@example.org>", false},            // no space before "<"
+        {"Ann  <ann@example.org>", true},               // the name may end in a space
+        {"   <ann@example.org>", true},                 // a name of spaces only
+        {"\"Lee, Ann\" @x <ann@example.org>", true},    // the name is not inspected
+        {"\"Smith <Sales>\" <anna@example.org>", true}, // a name in quotes may hold "<"
+        {"\"Smith <Sales> <anna@example.org>", false},  // not when its quote never closes
+        {"<ann@example.org>", false},                   // "<" at position 1: checked as bare
+        {"A<ann@example.org>", false},                  // "<" at position 2: checked as bare
+        {"Ann <ann@example.org> ", false},              // something after ">"
+        {"Ann <ann@example.org", false},                // no closing ">"
+        {"Ann <>", false},                              // empty address
+        {"Ann <a@b.cc> <c@d.ee>", false},               // the second "<" lands in the address
         {"", false},
         {far, false}, // "<" beyond what can be held: the whole text is checked as bare
     };
