@@ -38,11 +38,20 @@ bool LazySendRunner::ClearFinishedRuns() const {
     if (!names)
         return true;
     QHash<QString, QString> queued; // journal file -> name
-    for (const QString& name : *names)
-        queued.insert(QDir::cleanPath(Journal(setup_.paths, name).Path()), name);
+    // A queued template whose head cannot be read may own any journal: none goes as an orphan.
+    bool unknown = false;
+    const Mailcore::QueuedRunJournals journals(setup_.paths.DataPath);
+    for (const QString& name : *names) {
+        const auto candidates = journals.Candidates(setup_.paths.psTemplatesPath, name);
+        unknown = unknown || !candidates;
+        for (const QString& path : candidates.value_or(QStringList()))
+            queued.insert(QDir::cleanPath(path), name);
+    }
     bool cleared = true;
     for (const Mailcore::SendJournal& journal : Journals(setup_.paths).Journals()) {
         const auto name = queued.constFind(QDir::cleanPath(journal.Path()));
+        if (name == queued.cend() && unknown)
+            continue;
         if (name != queued.cend()) {
             if (!journal.Read().done)
                 continue;

@@ -15,8 +15,9 @@ public:
 
     // Before the first scan of a start: the journal of a run that finished but whose clean-up
     // was cut off goes, with its name when that is still queued (no scan of this start can have
-    // queued it again); a journal whose name is not queued belongs to no run and goes too. What
-    // is left belongs to a queued name and is taken up. False when a file could not be cleared.
+    // queued it again); a journal whose name is not queued belongs to no run and goes too,
+    // unless a queued template cannot be read (its journal is not known). What is left belongs
+    // to a queued name and is taken up. False when a file could not be cleared.
     bool ClearFinishedRuns() const;
 
     bool SendBusy() const override;

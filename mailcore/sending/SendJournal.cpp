@@ -18,6 +18,7 @@ constexpr auto EndingKind = "Ending";
 constexpr auto SentKind = "Sent";
 constexpr auto FailedKind = "Failed";
 constexpr auto DoneKind = "Done";
+constexpr auto TemplateKind = "Template";
 
 } // namespace
 
@@ -69,6 +70,8 @@ SendJournal::Record SendJournal::Read() const {
             record.last = entry;
         } else if (kind == QLatin1String(DoneKind)) {
             record.done = true;
+        } else if (kind == QLatin1String(TemplateKind)) {
+            record.name = entry;
         }
     }
     if (pending) {
@@ -105,6 +108,10 @@ bool SendJournal::Add(const QString& kind, const QString& entry,
 bool SendJournal::Begin() const {
     return Add(QLatin1String(BeginKind),
                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+}
+
+bool SendJournal::Names(const QString& name) const {
+    return Add(QLatin1String(TemplateKind), name);
 }
 
 bool SendJournal::Ending(const QString& entry) const {

@@ -91,9 +91,11 @@ std::optional<QString> TemplateStore::Delete(const QString& name) const {
     for (const QString& file : files)
         if (!file.isEmpty() && Exists(file))
             group.Remove(QFileInfo(file).fileName());
-    // The run's journal goes with its template: there is nothing left to take up.
+    // The run's journal goes with its template: there is nothing left to take up. One by an id
+    // another head carries too (a copy) goes only when it records this name.
     const QString id = IdOf(files.first());
-    if (!id.isEmpty())
+    if (!id.isEmpty() &&
+        (TemplateId::Holders(path_, id).size() < 2 || journals_.For(id).Read().name == name))
         group.Remove(Step(journals_.PathOf(id)));
     group.Remove(Step(journals_.NamedPath(name)));
     group.Update(QFileInfo(list_).fileName(),
