@@ -6,7 +6,8 @@ namespace Tavrels {
 
 FolderClaim::FolderClaim(const QString& folder, std::function<void()> claimed,
                          std::function<void(const QString&)> lost)
-    : lock_(folder, QLatin1String(Mailcore::DataFolders::SchedulerProgram)),
+    : lock_(folder, QLatin1String(Mailcore::DataFolders::SchedulerProgram),
+            Platform::FolderInstanceLock::Hold::FileAndFolder),
       claimed_(std::move(claimed)), lost_(std::move(lost)) {
     timer_.setInterval(CheckIntervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
