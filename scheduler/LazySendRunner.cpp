@@ -2,10 +2,14 @@
 
 #include "mailcore/schedule/SendQueue.h"
 #include "mailcore/sending/SendLog.h"
+#include "mailcore/services/TemplateId.h"
+#include "platform/files/FolderLock.h"
+#include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <dlfcn.h>
@@ -34,6 +38,7 @@ QString LazySendRunner::WriteFailure() const {
 bool LazySendRunner::ClearFinishedRuns() const {
     const Mailcore::SendQueue queue(setup_.paths.QueuesFile);
     // A queue that cannot be read may name any run: every journal stays.
+    FollowMoves();
     const std::optional<QStringList> names = queue.Names();
     if (!names)
         return true;
@@ -65,6 +70,26 @@ bool LazySendRunner::ClearFinishedRuns() const {
         cleared = journal.Remove() && cleared;
     }
     return cleared;
+}
+
+void LazySendRunner::FollowMoves() const {
+    const Mailcore::SendQueue queue(setup_.paths.QueuesFile);
+    const QString templates = setup_.paths.psTemplatesPath;
+    const Platform::FolderLock lock(templates);
+    const std::optional<QStringList> names = queue.Names();
+    for (const Mailcore::SendJournal& journal : Journals(setup_.paths).Journals()) {
+        const Mailcore::SendJournal::Record run = journal.Read();
+        if (!names || run.done || run.id.isEmpty() || !names->contains(run.name))
+            continue;
+        const QString head = Mailcore::TemplateId::HeadFile(templates, run.name);
+        const QFileInfo file(head);
+        const auto document = file.exists() ? Platform::IniFile::Load(head)
+                                            : std::optional(Platform::IniDocument(QString()));
+        if (!document || Mailcore::TemplateId::Of(*document) == run.id)
+            continue; // its own, or not known
+        if (const auto moved = Mailcore::TemplateId::Find(templates, run.id))
+            queue.Rename(run.name, *moved);
+    }
 }
 
 bool LazySendRunner::HasWork() {

@@ -25,6 +25,10 @@ public:
     QString WriteFailure() const override;
 
 private:
+    // A run cut off after its template was moved by hand, before it saw the move, left its queue
+    // line under the old name, which another template may have now: the line goes to the name
+    // the run's id has now, so the run is taken up and the other template not sent.
+    void FollowMoves() const;
     // Names are queued. A queue that cannot be read or is refused is named in the log, once
     // while it stays so.
     bool HasWork();

@@ -114,6 +114,13 @@ void QueueSender::SendQueuedTasks() {
         for (const QString& name : names) {
             if (host_.StopRequested())
                 break;
+            // A name taken off the queue meanwhile (its template deleted or renamed) is not
+            // sent: another template may stand under it now. Unknown is not "still there".
+            const std::optional<QStringList> queuedNow = queue.Names();
+            if (!queuedNow)
+                break;
+            if (!queuedNow->contains(name))
+                continue;
             const Mailcore::TemplateReader reader(paths_.psTemplatesPath);
             const QString body = reader.ContentFile(name);
             if (bodiesGone_.contains(body) && !QFileInfo::exists(body))

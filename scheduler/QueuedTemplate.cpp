@@ -34,10 +34,19 @@ void QueuedTemplate::Identify(const QString& read) {
         return;
     log_.Append(QStringLiteral("Notice: \"%1\" carry one id; a run follows none of them by it.")
                     .arg(holders.join(QStringLiteral("\", \""))));
-    // The journal by the id is another's run when it records another name: this one's run is
-    // kept under its name.
-    const QString owner = journal_.Read().name;
-    if (!owner.isEmpty() && owner != name_)
+    // The journal by the id is this template's when it records its head file (which a rename
+    // keeps and a copy does not), or, where no head is that file any more (saved since), its
+    // name; else this one's run is kept under its name.
+    const Mailcore::SendJournal::Record run = journal_.Read();
+    bool headHere = false;
+    for (const QString& name : holders)
+        headHere = headHere ||
+                   Platform::FolderIdentity::DeviceAndInode(
+                       Mailcore::TemplateId::HeadFile(paths_.psTemplatesPath, name)) == run.head;
+    const bool ours = run.head.isEmpty() && run.name.isEmpty()
+                          ? true
+                          : (run.head == headFile_ || (!headHere && run.name == name_));
+    if (!ours)
         journal_ = Mailcore::SendJournal(journals_.NamedPath(name_));
 }
 
@@ -46,7 +55,7 @@ void QueuedTemplate::Claim() {
         journal_.Remove();
     // A journal that cannot be begun is told by the delivery, which then sends nothing.
     if (journal_.Begin())
-        journal_.Names(name_);
+        journal_.Names(name_, id_, headFile_);
     claimed_ = true;
 }
 
@@ -58,8 +67,12 @@ bool QueuedTemplate::Here() {
     const auto document = Platform::IniFile::Load(head);
     if (!(id_.isEmpty() || !document || Mailcore::TemplateId::Of(*document) == id_))
         return false;
-    if (!file.isEmpty())
+    // Saved meanwhile: the journal names the head file it is now.
+    if (!file.isEmpty() && file != headFile_) {
         headFile_ = file;
+        if (claimed_)
+            journal_.Names(name_, id_, headFile_);
+    }
     return true;
 }
 
@@ -87,7 +100,7 @@ void QueuedTemplate::Renamed(const QString& name) {
     // sent unless something queues it.
     Mailcore::SendQueue(paths_.QueuesFile).Rename(name_, name);
     name_ = name;
-    journal_.Names(name_);
+    journal_.Names(name_, id_, headFile_);
 }
 
 QueuedTemplate::Where QueuedTemplate::Follow() {

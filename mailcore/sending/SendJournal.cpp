@@ -71,7 +71,9 @@ SendJournal::Record SendJournal::Read() const {
         } else if (kind == QLatin1String(DoneKind)) {
             record.done = true;
         } else if (kind == QLatin1String(TemplateKind)) {
-            record.name = entry;
+            record.id = entry.section(u'\t', 0, 0);
+            record.head = entry.section(u'\t', 1, 1);
+            record.name = entry.section(u'\t', 2);
         }
     }
     if (pending) {
@@ -110,8 +112,8 @@ bool SendJournal::Begin() const {
                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
 }
 
-bool SendJournal::Names(const QString& name) const {
-    return Add(QLatin1String(TemplateKind), name);
+bool SendJournal::Names(const QString& name, const QString& id, const QString& head) const {
+    return Add(QLatin1String(TemplateKind), id + u'\t' + head + u'\t' + name);
 }
 
 bool SendJournal::Ending(const QString& entry) const {
