@@ -75,20 +75,28 @@ bool LazySendRunner::ClearFinishedRuns() const {
 void LazySendRunner::FollowMoves() const {
     const Mailcore::SendQueue queue(setup_.paths.QueuesFile);
     const QString templates = setup_.paths.psTemplatesPath;
-    const Platform::FolderLock lock(templates);
-    const std::optional<QStringList> names = queue.Names();
-    for (const Mailcore::SendJournal& journal : Journals(setup_.paths).Journals()) {
-        const Mailcore::SendJournal::Record run = journal.Read();
+    // Where the queued name's head is another template's now, the name the run's id has.
+    const auto moved = [&](const Mailcore::SendJournal::Record& run) -> std::optional<QString> {
+        const std::optional<QStringList> names = queue.Names();
         if (!names || run.done || run.id.isEmpty() || !names->contains(run.name))
-            continue;
+            return std::nullopt;
         const QString head = Mailcore::TemplateId::HeadFile(templates, run.name);
-        const QFileInfo file(head);
-        const auto document = file.exists() ? Platform::IniFile::Load(head)
-                                            : std::optional(Platform::IniDocument(QString()));
+        const auto document = QFileInfo(head).exists()
+                                  ? Platform::IniFile::Load(head)
+                                  : std::optional(Platform::IniDocument(QString()));
         if (!document || Mailcore::TemplateId::Of(*document) == run.id)
-            continue; // its own, or not known
-        if (const auto moved = Mailcore::TemplateId::Find(templates, run.id))
-            queue.Rename(run.name, *moved);
+            return std::nullopt; // its own, or not known
+        return Mailcore::TemplateId::Find(templates, run.id);
+    };
+    for (const Mailcore::SendJournal& journal : Journals(setup_.paths).Journals()) {
+        // Looked at again under the lock only when there is a move to follow: a start does not
+        // wait for a save in the window otherwise.
+        if (!moved(journal.Read()))
+            continue;
+        const Platform::FolderLock lock(templates);
+        const Mailcore::SendJournal::Record run = journal.Read();
+        if (const auto name = moved(run))
+            queue.Rename(run.name, *name);
     }
 }
 
