@@ -2,21 +2,39 @@
 
 #include "mailcore/data/DataFolders.h"
 
+#include <QFileInfo>
+
 namespace Tavrels {
 
 FolderClaim::FolderClaim(const QString& folder, std::function<void()> claimed,
                          std::function<void(const QString&)> lost)
-    : lock_(folder, QLatin1String(Mailcore::DataFolders::SchedulerProgram)),
-      claimed_(std::move(claimed)), lost_(std::move(lost)) {
-    timer_.setInterval(CheckIntervalMs);
+    : lock_(folder, QLatin1String(Mailcore::DataFolders::SchedulerProgram),
+            Platform::FolderInstanceLock::Hold::FileAndFolder),
+      claimed_(std::move(claimed)), lost_(std::move(lost)), folder_(folder) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
+    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { Check(); });
+}
+
+void FolderClaim::Watch(State state) {
+    if (const QStringList watched = watcher_.directories(); !watched.isEmpty())
+        watcher_.removePaths(watched);
+    timer_.start(state == State::Held ? HeldCheckIntervalMs : CheckIntervalMs);
+    if (state != State::Held)
+        return;
+    const QFileInfo folder(folder_);
+    QStringList paths{folder.absolutePath(), folder_};
+    if (const QFileInfo locks(folder_ + u'/' +
+                              QLatin1String(Platform::FolderInstanceLock::FolderName));
+        locks.isDir())
+        paths << locks.filePath();
+    watcher_.addPaths(paths);
 }
 
 FolderClaim::State FolderClaim::Start() {
     const State state = lock_.Take();
     held_ = state == State::Held;
     if (state == State::Held || state == State::NoFolder)
-        timer_.start();
+        Watch(state);
     else
         ended_ = true;
     return state;
@@ -30,13 +48,14 @@ bool FolderClaim::Holds() {
 void FolderClaim::Check() {
     if (ended_)
         return;
-    switch (lock_.Take()) {
+    const State state = lock_.Take();
+    switch (state) {
     case State::Held:
-        if (!std::exchange(held_, true))
+    case State::NoFolder: // nothing there to send from; a lock held before is kept
+        Watch(state);
+        if (state == State::Held && !std::exchange(held_, true))
             claimed_();
         return;
-    case State::NoFolder:
-        return; // nothing there to send from; a lock held before is kept
     case State::HeldElsewhere:
         ended_ = true;
         timer_.stop();

@@ -11,6 +11,7 @@
 #include "mailcore/services/MacroExpander.h"
 #include "mailcore/services/SmtpConnector.h"
 #include "mailcore/services/TemplateAddressCheck.h"
+#include "mailcore/services/TemplateId.h"
 #include "mailcore/services/TemplateReader.h"
 #include "platform/dataprotect/DataProtect.h"
 #include "platform/files/FolderLock.h"
@@ -47,6 +48,10 @@ struct QueueSender::Run {
     QString defaultAccount;
     bool delFolder = false;
     QString accountLine;
+    // Whether the run's connections go through the proxy, as the options said at its start.
+    bool viaProxy = false;
+    // The options could not be read, or changed, while it sent: it stops, the queue kept.
+    bool optionsLost = false;
     // Read once per run, not twice per message.
     int utcOffset = QDateTime::currentDateTime().offsetFromUtc();
 };
@@ -94,7 +99,8 @@ void QueueSender::SendQueuedTasks() {
     if (!names.isEmpty())
         optionsTold_ = optionsUnread;
     const QString proxyUse = go ? ReadOption("Proxy Server", "Use") : QString();
-    if (proxyUse == u"True") {
+    run.viaProxy = proxyUse == u"True";
+    if (run.viaProxy) {
         run.proxyLine = fallback.ChooseProxy();
         if (run.proxyLine.isEmpty()) {
             run.log.Append(QStringLiteral("Error: "), Tip("NEED_PROXY_S"));
@@ -108,10 +114,25 @@ void QueueSender::SendQueuedTasks() {
         for (const QString& name : names) {
             if (host_.StopRequested())
                 break;
-            const QString body = Mailcore::TemplateReader(paths_.psTemplatesPath).ContentFile(name);
+            // A name taken off the queue meanwhile (its template deleted or renamed) is not
+            // sent: another template may stand under it now. Unknown is not "still there".
+            const std::optional<QStringList> queuedNow = queue.Names();
+            if (!queuedNow)
+                break;
+            if (!queuedNow->contains(name))
+                continue;
+            const Mailcore::TemplateReader reader(paths_.psTemplatesPath);
+            const QString body = reader.ContentFile(name);
             if (bodiesGone_.contains(body) && !QFileInfo::exists(body))
                 continue;
             bodiesGone_.remove(body);
+            if (const auto told = unreadableTold_.constFind(name); told != unreadableTold_.cend()) {
+                QString why;
+                reader.ReadStored(name, &why);
+                if (why == *told)
+                    continue;
+                unreadableTold_.remove(name);
+            }
             QueuedTemplate queued(paths_, name, run.log);
             const Handled handled = SendTemplate(run, queued);
             if (handled == Handled::EndRun)
@@ -178,9 +199,11 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     const Mailcore::TemplateReader reader(paths_.psTemplatesPath);
     QString unreadable;
     const auto stored = reader.ReadStored(name, &unreadable);
+    // A template that cannot be read is not known to be empty or gone: it stays queued.
     if (!unreadable.isEmpty()) {
-        run.log.Append(QStringLiteral("Error: "), unreadable);
-        return Handled::Done;
+        run.log.Append(QStringLiteral("Error: "), unreadable + u' ' + Tip("TEMP_UNREAD_S"));
+        unreadableTold_.insert(name, unreadable);
+        return Handled::LeftQueued;
     }
     // A body that is gone is not an empty one: nothing is sent until the user saves it again.
     if (stored && stored->ContentMissing) {
@@ -190,7 +213,7 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
         bodiesGone_.insert(reader.ContentFile(name));
         return Handled::LeftQueued;
     }
-    queued.Identify();
+    queued.Identify(stored ? Mailcore::TemplateId::Of(stored->Head) : QString());
     // A journal that cannot be read may name recipients already served: nothing goes.
     if (const QString why = journal.Read().unreadable; !why.isEmpty()) {
         run.log.Append(QStringLiteral("Error: "), why);
@@ -238,6 +261,8 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
                                                       : QString(key + u' ' + Tip("NEED_SMTP_AS")));
         return Handled::EndRun;
     }
+    if (OptionsLost(run))
+        return Handled::KeepQueued;
     // The connection's result is not looked at: a failed connection shows as a failed send.
     Connect(run);
     TemplateMessage built = TemplateMessage::BuildTemplateMessage(*stored, paths_.psZipsPath,
@@ -261,7 +286,10 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     }
     const bool oneByOne = Mailcore::OptionFlag::IsTrue(stored->Value(QStringLiteral("One By One")));
     // A delete ends the delivery after the message in hand; a rename only renames the run.
-    host_.Watch([&queued] { return queued.Follow() == QueuedTemplate::Where::Deleted; });
+    // Options read anew before each message: unknown or changed ones stop the run.
+    host_.Watch([this, &run, &queued] {
+        return OptionsLost(run) || queued.Follow() == QueuedTemplate::Where::Deleted;
+    });
     const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);
     host_.Watch({});
     if (queued.Follow() == QueuedTemplate::Where::Deleted && writeFailure_.isEmpty())
@@ -277,6 +305,27 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     return Handled::Done;
 }
 
+bool QueueSender::OptionsLost(Run& run) const {
+    if (run.optionsLost)
+        return true;
+    const auto options = Platform::IniFile::Load(paths_.psOptionsFile);
+    const QString use = options
+                            ? Mailcore::OptionFlag::Spelled(
+                                  QStringLiteral("Proxy Server"), QStringLiteral("Use"),
+                                  Platform::IniFile::Read(*options, QStringLiteral("Proxy Server"),
+                                                          QStringLiteral("Use")))
+                            : QString();
+    if (options && (use == u"True") == run.viaProxy)
+        return false;
+    run.optionsLost = true;
+    const QString why =
+        Platform::StoredFile::Problem(paths_.psOptionsFile, Platform::StoredFile::Kind::Record);
+    run.log.Append(QStringLiteral("Error: "),
+                   (why.isEmpty() ? u'\'' + paths_.psOptionsFile + u'\'' : why) + u' ' +
+                       Tip("SEND_OPTIONS_LOST_S"));
+    return true;
+}
+
 void QueueSender::Connect(const Run& run) {
     const Mailcore::SmtpConnector connector(
         [this, &run]() -> Qpx::SMTP& {
@@ -285,7 +334,9 @@ void QueueSender::Connect(const Run& run) {
             msmt_->UtcOffset(run.utcOffset);
             return *msmt_;
         },
-        Mailcore::SmtpConnector::ProxyUseFromFile(paths_.psOptionsFile));
+        // As the run began, looked at again before each message (OptionsLost): a proxy chosen is
+        // never passed by.
+        [&run] { return run.viaProxy; });
     connector.ConnectSMTP(run.accountLine, run.proxyLine);
 }
 

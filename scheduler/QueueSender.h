@@ -7,6 +7,7 @@
 #include "scheduler/Clock.h"
 #include "scheduler/UnattendedHost.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -54,7 +55,8 @@ private:
 
     enum class Handled { Done, Skipped, KeepQueued, LeftQueued, EndRun };
     // EndRun when no account works (the name stays queued); KeepQueued when a stop request cut
-    // the delivery short; LeftQueued when its body is gone (the name stays, the run goes on);
+    // the delivery short; LeftQueued when its body is gone or it cannot be read (the name stays,
+    // the run goes on);
     // Skipped when its journal is there but cannot be read (the name leaves the queue, the journal
     // stays). Done also when the template was deleted meanwhile.
     Handled SendTemplate(Run& run, QueuedTemplate& queued);
@@ -67,6 +69,9 @@ private:
     std::optional<bool> Deliver(const Run& run, TemplateMessage& built, bool oneByOne,
                                 const Mailcore::SendJournal& journal);
     QString ReadOption(const char* section, const char* key) const;
+    // The options cannot be read now, or their proxy switch is not the one the run began with:
+    // said once in the log; the run then stops with the queue kept.
+    bool OptionsLost(Run& run) const;
 
     Mailcore::DataPaths paths_;
     const Clock& clock_;
@@ -77,6 +82,9 @@ private:
     // The bodies found gone, each logged once while this program runs: the template stays
     // queued and is passed over until its body is back.
     QSet<QString> bodiesGone_;
+    // The templates found unreadable and why, each logged once while it stays so: the template
+    // stays queued and is passed over until it can be read.
+    QHash<QString, QString> unreadableTold_;
     // Why the options file could not be read, as the log last said it.
     QString optionsTold_;
     std::unique_ptr<Qpx::SMTP> msmt_;

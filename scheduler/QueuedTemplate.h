@@ -7,11 +7,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Tavrels {
 
-// The queued template a run sends, followed by its id (TemplateId): a rename, in the Templates
-// Manager or by moving the files, only renames the run, which goes on under the new name; a
-// delete ends it after the message in hand. The log says which.
+// The queued template a run sends, followed by its id (TemplateId) and its head file: a rename,
+// in the Templates Manager or by moving the files, keeps the file and only renames the run,
+// which goes on under the new name, as does the queue line; a delete ends it after the message
+// in hand, also when a copy carrying the same id is left (a copy is another file). The log says
+// which. Two heads that carry one id are named in the log, and the journal goes to the one whose
+// name it records.
 class QueuedTemplate {
 public:
     enum class Where { Here, Renamed, Deleted };
@@ -24,12 +29,13 @@ public:
     const QString& QueuedName() const { return queuedName_; }
     const Mailcore::SendJournal& Journal() const { return journal_; }
 
-    // Called under the templates folder's lock, with the template just read: it gets its id when
-    // it has none, and its run's journal is found by it (by the name, as before ids, for a head
-    // that cannot take one).
-    void Identify();
-    // Then, still under the lock: the journal is begun (a finished run's first cleared), so that
-    // from now on the run follows the template.
+    // Called under the templates folder's lock, with the id of the head just read: it gets its
+    // id when it has none, and its run's journal is found by it (by the name, as before ids, for a
+    // head that cannot take one, or one whose id another head carries while the journal by the id
+    // records another name).
+    void Identify(const QString& read);
+    // Then, still under the lock: the journal is begun (a finished run's first cleared) and
+    // records the name, so that from now on the run follows the template.
     void Claim();
 
     // Where the template is now; a rename or a delete is logged the first time it is seen.
@@ -41,14 +47,19 @@ public:
 
 private:
     // The template is there under its current name: its head carries the id (or, without an
-    // id, is there). Also when the head is there but cannot be read: unknown is not gone.
-    bool Here() const;
+    // id, is there). Also when the head is there but cannot be read: unknown is not gone. The
+    // head file is remembered, since a save replaces it.
+    bool Here();
+    // The name the run's head file has now, found among the heads that carry its id.
+    std::optional<QString> Moved() const;
+    void Renamed(const QString& name);
 
     Mailcore::DataPaths paths_;
     Mailcore::QueuedRunJournals journals_;
     QString name_;
     QString queuedName_;
     QString id_;
+    QString headFile_; // the head's device and inode when last seen under name_
     const Mailcore::SendLog& log_;
     Mailcore::SendJournal journal_;
     bool claimed_ = false;

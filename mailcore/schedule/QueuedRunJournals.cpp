@@ -45,6 +45,21 @@ SendJournal QueuedRunJournals::Of(const QString& templatesPath, const QString& n
     return id.isEmpty() ? folder_.For(NameKey(name)) : For(id);
 }
 
+std::optional<QStringList> QueuedRunJournals::Candidates(const QString& templatesPath,
+                                                         const QString& name) const {
+    QStringList paths{NamedPath(name)};
+    const QString head = TemplateReader(templatesPath).HeadFile(name);
+    const QFileInfo file(head);
+    if (head.isEmpty() || !(file.exists() || file.isSymLink()))
+        return paths;
+    const auto document = Platform::IniFile::Load(head);
+    if (!document)
+        return std::nullopt;
+    if (const QString id = TemplateId::Of(*document); !id.isEmpty())
+        paths << PathOf(id);
+    return paths;
+}
+
 SendJournal QueuedRunJournals::Take(const QString& name, const QString& id) const {
     // Through For: one an earlier version kept in the shared folder is moved in first.
     const SendJournal named = folder_.For(NameKey(name));

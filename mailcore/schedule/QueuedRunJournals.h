@@ -3,6 +3,9 @@
 #include "mailcore/sending/SendJournalFolder.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace Mailcore {
 
@@ -22,6 +25,10 @@ public:
     QString NamedPath(const QString& name) const;
     // The journal of a queued template: by its head's id, or where a version before ids kept it.
     SendJournal Of(const QString& templatesPath, const QString& name) const;
+    // Every journal that may be the run of the queued template of the name: by its head's id,
+    // and under its name (a run before ids, or one whose id another head carries). Nothing when
+    // the head is there but cannot be read: its run's journal is not known.
+    std::optional<QStringList> Candidates(const QString& templatesPath, const QString& name) const;
     // The journal of the run of the template of the name and the id. One a version before ids
     // kept under the name is moved to the id first, unless the id has one; one that cannot be
     // read, or moved, stays and is the run's (refused by its name).

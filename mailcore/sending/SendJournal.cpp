@@ -18,6 +18,7 @@ constexpr auto EndingKind = "Ending";
 constexpr auto SentKind = "Sent";
 constexpr auto FailedKind = "Failed";
 constexpr auto DoneKind = "Done";
+constexpr auto TemplateKind = "Template";
 
 } // namespace
 
@@ -69,6 +70,10 @@ SendJournal::Record SendJournal::Read() const {
             record.last = entry;
         } else if (kind == QLatin1String(DoneKind)) {
             record.done = true;
+        } else if (kind == QLatin1String(TemplateKind)) {
+            record.id = entry.section(u'\t', 0, 0);
+            record.head = entry.section(u'\t', 1, 1);
+            record.name = entry.section(u'\t', 2);
         }
     }
     if (pending) {
@@ -105,6 +110,10 @@ bool SendJournal::Add(const QString& kind, const QString& entry,
 bool SendJournal::Begin() const {
     return Add(QLatin1String(BeginKind),
                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+}
+
+bool SendJournal::Names(const QString& name, const QString& id, const QString& head) const {
+    return Add(QLatin1String(TemplateKind), id + u'\t' + head + u'\t' + name);
 }
 
 bool SendJournal::Ending(const QString& entry) const {

@@ -43,6 +43,9 @@ public:
         QStringList failed;     // tried and refused
         QStringList unanswered; // of sent: the end of data went out, no answer recorded
         QString last;           // the last recipient served
+        QString name;           // the name of the template the run sends, as last recorded
+        QString id;             // and its id, when it has one
+        QString head;           // and its head file's device and inode
         bool done = false;      // the run ended; only its clean-up was missing
         QDateTime written;      // when the last record was written
         QString unreadable;     // why a journal that is there could not be read: send nothing
@@ -54,6 +57,11 @@ public:
 
     // The run starts (or takes up after an earlier one): written and synced.
     bool Begin() const;
+    // The run sends the template of the name, id and head file (again after a rename or a save):
+    // written
+    // and synced, so that a journal found by a template's id can be told apart from a copy's,
+    // and a queue line left under an old name found again.
+    bool Names(const QString& name, const QString& id = {}, const QString& head = {}) const;
     // Entry's final dot is about to go out: written, not yet synced. False when it failed or
     // an earlier sync did, and the dot must not go.
     bool Ending(const QString& entry) const;

@@ -18,10 +18,6 @@ const QString Section = QStringLiteral("Head");
 constexpr QLatin1StringView HeadPrefix("head_");
 constexpr QLatin1StringView Suffix(".dll");
 
-QString HeadFile(const QString& templatesPath, const QString& name) {
-    return SafeName::FilePath(templatesPath, HeadPrefix, name, Suffix);
-}
-
 QString IdOfFile(const QString& head) {
     const auto document = head.isEmpty() ? std::nullopt : Platform::IniFile::Load(head);
     return document ? TemplateId::Of(*document) : QString();
@@ -39,7 +35,11 @@ QString TemplateId::New() {
 
 void TemplateId::Give(Platform::IniDocument& head, const QString& id) {
     if (Of(head).isEmpty())
-        head.SetValue(Section, QLatin1String(Key), id.isEmpty() ? New() : id);
+        Set(head, id.isEmpty() ? New() : id);
+}
+
+void TemplateId::Set(Platform::IniDocument& head, const QString& id) {
+    head.SetValue(Section, QLatin1String(Key), id);
 }
 
 std::optional<QString> TemplateId::Ensure(const QString& templatesPath, const QString& name) {
@@ -63,20 +63,33 @@ std::optional<QString> TemplateId::Ensure(const QString& templatesPath, const QS
     return id.isEmpty() ? std::nullopt : std::optional(id);
 }
 
-std::optional<QString> TemplateId::Find(const QString& templatesPath, const QString& id,
-                                        const QStringList& prefer) {
+std::optional<QString> TemplateId::Find(const QString& templatesPath, const QString& id) {
+    const QStringList names = Holders(templatesPath, id);
+    return names.size() == 1 ? std::optional(names.first()) : std::nullopt;
+}
+
+QStringList TemplateId::Holders(const QString& templatesPath, const QString& id) {
+    QStringList names;
     if (id.isEmpty())
-        return std::nullopt;
-    QStringList names = prefer;
+        return names;
+    for (const QString& name : HeadNames(templatesPath))
+        if (IdOfFile(HeadFile(templatesPath, name)) == id)
+            names << name;
+    return names;
+}
+
+QStringList TemplateId::HeadNames(const QString& templatesPath) {
+    QStringList names;
     // Picked by prefix and suffix: a wildcard filter would compile a regular expression.
     for (const QString& file : QDir(templatesPath).entryList(QDir::Files, QDir::Name))
         if (file.startsWith(HeadPrefix) && file.endsWith(Suffix))
             names << file.sliced(HeadPrefix.size(),
                                  file.size() - HeadPrefix.size() - Suffix.size());
-    for (const QString& name : std::as_const(names))
-        if (IdOfFile(HeadFile(templatesPath, name)) == id)
-            return name;
-    return std::nullopt;
+    return names;
+}
+
+QString TemplateId::HeadFile(const QString& templatesPath, const QString& name) {
+    return SafeName::FilePath(templatesPath, HeadPrefix, name, Suffix);
 }
 
 } // namespace Mailcore

@@ -21,6 +21,8 @@ public:
     static QString New();
     // Sets the id (a new one when none is given) when the head has none.
     static void Give(Platform::IniDocument& head, const QString& id = {});
+    // Sets the id, replacing the one the head has.
+    static void Set(Platform::IniDocument& head, const QString& id);
 
     // The id of the template of the name, given it first when its head has none (as one change
     // of the folder, under its lock). Nothing when the head is missing or could not be read or
@@ -28,9 +30,14 @@ public:
     static std::optional<QString> Ensure(const QString& templatesPath, const QString& name);
 
     // The name whose head file carries id, looked for among every head file of the folder;
-    // nothing when none does. The names in prefer are looked at first.
-    static std::optional<QString> Find(const QString& templatesPath, const QString& id,
-                                       const QStringList& prefer = {});
+    // nothing when none does, or when more than one does: an id two heads carry (a copy made
+    // by hand) names neither.
+    static std::optional<QString> Find(const QString& templatesPath, const QString& id);
+    // Every name whose head file carries id, by file name order.
+    static QStringList Holders(const QString& templatesPath, const QString& id);
+    // The names of every head file of the folder, by file name order, and the head file of one.
+    static QStringList HeadNames(const QString& templatesPath);
+    static QString HeadFile(const QString& templatesPath, const QString& name);
 };
 
 } // namespace Mailcore

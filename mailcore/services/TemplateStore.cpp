@@ -7,6 +7,7 @@
 #include "mailcore/services/TemplateId.h"
 #include "platform/charset/Ansi.h"
 #include "platform/files/AtomicFileGroup.h"
+#include "platform/files/FolderIdentity.h"
 #include "platform/files/FolderLock.h"
 #include "platform/ini/IniFile.h"
 
@@ -91,10 +92,17 @@ std::optional<QString> TemplateStore::Delete(const QString& name) const {
     for (const QString& file : files)
         if (!file.isEmpty() && Exists(file))
             group.Remove(QFileInfo(file).fileName());
-    // The run's journal goes with its template: there is nothing left to take up.
+    // The run's journal goes with its template: there is nothing left to take up. One by an id
+    // another head carries too (a copy) goes only when it records this head file or this name.
     const QString id = IdOf(files.first());
-    if (!id.isEmpty())
-        group.Remove(Step(journals_.PathOf(id)));
+    if (!id.isEmpty()) {
+        const SendJournal::Record run = journals_.For(id).Read();
+        if (TemplateId::Holders(path_, id).size() < 2 ||
+            (!run.head.isEmpty() &&
+             run.head == Platform::FolderIdentity::DeviceAndInode(files.first())) ||
+            run.name == name)
+            group.Remove(Step(journals_.PathOf(id)));
+    }
     group.Remove(Step(journals_.NamedPath(name)));
     group.Update(QFileInfo(list_).fileName(),
                  Fundal::LineFile::Editing(list_, [&name](QStringList& lines, qint32) {

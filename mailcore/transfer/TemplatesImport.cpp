@@ -3,11 +3,15 @@
 #include "foundation/LineFile.h"
 #include "foundation/TxtFile.h"
 #include "mailcore/services/SafeName.h"
+#include "mailcore/services/TemplateId.h"
 #include "mailcore/services/TemplateName.h"
 #include "mailcore/services/TemplateUpgrade.h"
 #include "mailcore/transfer/FolderLookup.h"
 #include "mailcore/transfer/TreeCopier.h"
+#include "platform/charset/Ansi.h"
 #include "platform/files/AtomicFileGroup.h"
+#include "platform/files/FolderLock.h"
+#include "platform/ini/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,6 +104,8 @@ void TemplatesImport::ImportTemplate(const QString& name,
                                      const QHash<QLatin1StringView, QString>& files) {
     // Head, content, schedule and list line change as one (as a save does): a reader, the
     // scheduler too, sees the old template or the imported one, and a kill leaves one of them.
+    // The ids of the folder's heads are read under the same lock.
+    const Platform::FolderLock lock(path_);
     Platform::AtomicFileGroup group(path_);
     const auto fileName = [&](QLatin1StringView prefix) {
         return QFileInfo(SafeName::FilePath(path_, prefix, name, Suffix)).fileName();
@@ -123,7 +129,7 @@ void TemplatesImport::ImportTemplate(const QString& name,
                               prefix == Content ? TreeCopier::Kind::Content
                                                 : TreeCopier::Kind::Record))
             return;
-        group.Replace(fileName(prefix), bytes);
+        group.Replace(fileName(prefix), prefix == Head ? OwnId(name, bytes) : bytes);
     }
     if (files.contains(Head) || files.contains(Schedule)) {
         const QString list = TemplateName::ListFile(path_);
@@ -138,6 +144,23 @@ void TemplatesImport::ImportTemplate(const QString& name,
     }
     if (const auto failed = group.Commit())
         copier_.Fail(*failed);
+}
+
+QByteArray TemplatesImport::OwnId(const QString& name, const QByteArray& head) const {
+    Platform::IniDocument document(Platform::Ansi::Decode(head));
+    const QString id = TemplateId::Of(document);
+    const QString file = SafeName::FilePath(path_, Head, name, Suffix);
+    const auto local = QFileInfo(file).isFile() ? Platform::IniFile::Load(file) : std::nullopt;
+    const QString localId = local ? TemplateId::Of(*local) : QString();
+    // The template it replaces keeps its id, so its run goes on; one that comes in new takes a
+    // new id when another template here carries its own.
+    QString wanted = localId;
+    if (localId.isEmpty() && !id.isEmpty())
+        wanted = TemplateId::Holders(path_, id).isEmpty() ? id : TemplateId::New();
+    if (wanted == id || wanted.isEmpty())
+        return head;
+    TemplateId::Set(document, wanted);
+    return Platform::Ansi::Encode(document.ToText());
 }
 
 void TemplatesImport::LearnSpellings() {

@@ -25,6 +25,10 @@ private:
     // Brings one template's files in under the spelling name, replacing the local template of
     // that name whole when the source has its head, and lists it; one change of the folder.
     void ImportTemplate(const QString& name, const QHash<QLatin1StringView, QString>& files);
+    // The imported head of the template of the name, with the id it is to carry here: the id
+    // of the local template it replaces, else its own unless another template here carries it,
+    // else a new one. An id names one template.
+    QByteArray OwnId(const QString& name, const QByteArray& head) const;
     // The spellings the folder knows: its list's lines, then its head files' names.
     void LearnSpellings();
     // The spelling a template's files take here, learnt from the first file that brings it.

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -119,7 +120,23 @@ bool AtomicFile::Appender::Open() {
     return false;
 }
 
+bool AtomicFile::Appender::AtPath() const {
+    struct stat held {};
+    struct stat now {};
+    return ::fstat(fd_, &held) == 0 &&
+           ::stat(QFile::encodeName(AtomicFile::Resolve(path_)).constData(), &now) == 0 &&
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
 bool AtomicFile::Appender::Append(const QByteArray& bytes, Durability durability) {
+    // The file at the path as it stands: a folder swapped for a copy (a backup restored) gets
+    // the lines from now on, not the one moved away.
+    if (fd_ >= 0 && !AtPath()) {
+        const bool synced = WaitForSync();
+        Close();
+        if (!synced)
+            return false;
+    }
     if (fd_ < 0 && !Open())
         return false;
     const bool ok =

@@ -138,6 +138,14 @@ int InstanceLock::OpenOwnFile() {
     return -1;
 }
 
+bool InstanceLock::AtPath() const {
+    struct stat held {};
+    struct stat now {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 &&
+           ::lstat(QFile::encodeName(path_).constData(), &now) == 0 && held.st_dev == now.st_dev &&
+           held.st_ino == now.st_ino;
+}
+
 void InstanceLock::Unlock() {
     // Closing the file gives the lock up; the file stays for the next holder.
     if (fd_ >= 0)

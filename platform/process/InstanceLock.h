@@ -36,6 +36,8 @@ public:
     bool TryLock();
     void Unlock();
     bool Locked() const { return fd_ >= 0; }
+    // The file held is still the one at the path: not removed or replaced meanwhile.
+    bool AtPath() const;
     QString Path() const { return path_; }
     // Why the last TryLock could not take the lock (the path and the reason); empty when it
     // was taken or another process holds it.

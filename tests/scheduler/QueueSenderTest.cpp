@@ -9,6 +9,9 @@
 
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/UserSettings.h"
+#include "mailcore/services/TemplateStore.h"
+#include "mailcore/transfer/TemplatesImport.h"
+#include "mailcore/transfer/TreeCopier.h"
 #include "platform/files/WriteFaults.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/TextLimit.h"
@@ -136,8 +139,7 @@ protected:
     QList<int> slept;
 };
 
-TEST_F(QueueSenderTest,
-       InvalidTemplatesAreLoggedAndDroppedAndADoubledOneIsSentOnceThroughTheDefault) {
+TEST_F(QueueSenderTest, InvalidTemplatesAreLoggedAndADoubledOneIsSentOnceThroughTheDefault) {
     Template("Good", {{"SMTP Account", "down@example.org"},
                       {"To", "a@example.org, Bee <b@example.org>,"},
                       {"Priority", "Urgent"}});
@@ -145,7 +147,7 @@ TEST_F(QueueSenderTest,
     // The refused address is named, its joiner shown as a code point.
     Template("Joined", {{"To", QStringLiteral("a@example.org, x@ab\u200D.org")}});
     // A head with a line above the readers' limit is refused whole and named: nothing of it is
-    // sent.
+    // sent, and it stays queued, as it is not known to hold nothing.
     Template("Huge",
              {{"To", "h@example.org"}, {"Pad", QString(Platform::TextLimit::MaxLineBytes, u'x')}});
     // A name that stands twice in the queue is sent once.
@@ -161,48 +163,51 @@ TEST_F(QueueSenderTest,
     EXPECT_EQ(Header(parsed, "subject"), "Hello");
     EXPECT_EQ(Header(parsed, "x-priority").left(1), "4");
     EXPECT_TRUE(Header(parsed, "disposition-notification-to").isEmpty());
-    EXPECT_TRUE(Queue().isEmpty());
+    EXPECT_EQ(Queue(), QStringList{"Huge"});
 
     const QString dashes(75, u'-');
-    EXPECT_EQ(Log(), (QStringList{dashes,
-                                  "Begin: *",
-                                  "Error: SU \"Missing\" TEMP_GONE",
-                                  "End: *",
-                                  dashes,
-                                  "Begin: *",
-                                  "Error: SU \"NoRecipients\" INVALID_MSG",
-                                  "End: *",
-                                  dashes,
-                                  "Begin: *",
-                                  "Error: SU \"Joined\" INVALID_MSG",
-                                  "Error: 'x@ab[U+200D].org' is not a valid address.",
-                                  "End: *",
-                                  dashes,
-                                  "Begin: *",
-                                  "Account: desk@example.org",
-                                  "Sender: Desk <desk@example.org>",
-                                  "ReplyTo: ",
-                                  "To: a@example.org, Bee <b@example.org>,",
-                                  "CC: ",
-                                  "BCC: ",
-                                  "Date & Time: *",
-                                  "Message Type: Plain Text",
-                                  "Encoding: utf-8",
-                                  "Priority: Urgent",
-                                  "Request Read Receipt: No",
-                                  "One By One: No",
-                                  "Sending Method: Automatic",
-                                  "Attachments: ",
-                                  "Subject: Hello",
-                                  "Content: ",
-                                  "Body of Good",
-                                  "SENT_SUCC",
-                                  "End: *",
-                                  dashes,
-                                  "Begin: *",
-                                  "Error: " + Platform::TextLimit::Refusal(paths.psTemplatesPath +
-                                                                           "/head_Huge.dll"),
-                                  "End: *"}));
+    EXPECT_EQ(
+        Log(),
+        (QStringList{
+            dashes,
+            "Begin: *",
+            "Error: SU \"Missing\" TEMP_GONE",
+            "End: *",
+            dashes,
+            "Begin: *",
+            "Error: SU \"NoRecipients\" INVALID_MSG",
+            "End: *",
+            dashes,
+            "Begin: *",
+            "Error: SU \"Joined\" INVALID_MSG",
+            "Error: 'x@ab[U+200D].org' is not a valid address.",
+            "End: *",
+            dashes,
+            "Begin: *",
+            "Account: desk@example.org",
+            "Sender: Desk <desk@example.org>",
+            "ReplyTo: ",
+            "To: a@example.org, Bee <b@example.org>,",
+            "CC: ",
+            "BCC: ",
+            "Date & Time: *",
+            "Message Type: Plain Text",
+            "Encoding: utf-8",
+            "Priority: Urgent",
+            "Request Read Receipt: No",
+            "One By One: No",
+            "Sending Method: Automatic",
+            "Attachments: ",
+            "Subject: Hello",
+            "Content: ",
+            "Body of Good",
+            "SENT_SUCC",
+            "End: *",
+            dashes,
+            "Begin: *",
+            "Error: " + Platform::TextLimit::Refusal(paths.psTemplatesPath + "/head_Huge.dll") +
+                " TEMP_UNREAD_S",
+            "End: *"}));
 }
 
 TEST_F(QueueSenderTest, OneByOneSendsEachRecipientAloneAndEmptiesOnlyWhatWasPacked) {
@@ -813,4 +818,269 @@ TEST_F(QueueSenderTest, ATemplateWhoseBodyIsGoneSendsNothingAndStaysQueued) {
     }
     EXPECT_EQ(Queue(), (QStringList{"Missing", "Dangling"}));
     EXPECT_TRUE(sender.WriteFailure().isEmpty());
+}
+
+// An id names one template. A run follows its template's own head file, not any head that
+// carries the id: a copy made by hand carries it too, a delete ends the run whatever copy is
+// left, and a move takes the queue line along, so a template written later under the old name
+// is not sent unless something queues it. A delete takes only its own run's journal.
+class TemplateIdentityTest : public QueueSenderTest {
+protected:
+    static constexpr int Count = 6;
+
+    void SetUp() override {
+        QueueSenderTest::SetUp();
+        for (int i = 0; i < Count; ++i)
+            to << QStringLiteral("r%1@example.org").arg(i);
+    }
+
+    void OneByOne(const QString& name) {
+        Template(name, {{"To", to.join(", ")}, {"One By One", "True"}});
+        if (!Lines(paths.psTemplatesFile).contains(name))
+            WriteLines(paths.psTemplatesFile, Lines(paths.psTemplatesFile) << name);
+    }
+    QString File(const char* prefix, const QString& name) const {
+        return paths.psTemplatesPath + u'/' + prefix + name + ".dll";
+    }
+    // What a file manager does: the files copied, the id with them.
+    void Copy(const QString& from, const QString& to) const {
+        for (const char* prefix : {"head_", "content_"})
+            ASSERT_TRUE(QFile::copy(File(prefix, from), File(prefix, to)));
+    }
+    void Move(const QString& from, const QString& to) const {
+        for (const char* prefix : {"head_", "content_"})
+            ASSERT_TRUE(QFile::rename(File(prefix, from), File(prefix, to)));
+    }
+    std::optional<QString> Delete(const QString& name) const {
+        return Mailcore::TemplateStore(paths.psTemplatesPath, paths.psTemplatesFile,
+                                       paths.QueuesFile)
+            .Delete(name);
+    }
+    // A run that stops once n messages went out, as a logout's SIGTERM does; then a start.
+    void RunCutOffAfter(int n) {
+        Tavrels::LiveCandidateTests live;
+        Tavrels::QueueSender sender(
+            paths, clock, live, [] {}, [](int) {}, [&] { return server.messages().size() >= n; });
+        sender.SendQueuedTasks();
+    }
+    void Restart() {
+        ASSERT_TRUE(Tavrels::LazySendRunner({paths, clock, [] {}, [](int) {},
+                                             [] {
+                                                 return false;
+                                             }})
+                        .ClearFinishedRuns());
+    }
+    // Messages per recipient, and per subject when asked.
+    QMap<QString, int> Received(const QString& subject = {}) const {
+        QMap<QString, int> counts;
+        for (const Peers::ReceivedMail& mail : server.messages())
+            if (subject.isEmpty() ||
+                Header(Peers::MimeReader::readBytes(mail.data), "subject") == subject)
+                for (const QString& address : mail.rcptTos)
+                    ++counts[address];
+        return counts;
+    }
+    QMap<QString, int> EachOnce() const {
+        QMap<QString, int> counts;
+        for (const QString& address : to)
+            counts[address] = 1;
+        return counts;
+    }
+
+    QStringList to;
+};
+
+TEST_F(TemplateIdentityTest, ADeleteOfATwinLeavesTheOtherRunsJournal) {
+    OneByOne("Told");
+    WriteLines(paths.QueuesFile, {"Told"});
+    RunCutOffAfter(2);
+    Copy("Told", "T"); // an import of an export taken before the rename did the same
+    EXPECT_EQ(Delete("T"), std::nullopt);
+    Restart();
+    Run();
+    EXPECT_EQ(Received(), EachOnce());
+    EXPECT_EQ(Log().filter("Resumed: 2 of 6").size(), 1);
+}
+
+TEST_F(TemplateIdentityTest, ACopyTakesUpNothingOfTheOriginalsRun) {
+    OneByOne("T");
+    WriteLines(paths.QueuesFile, {"T"});
+    RunCutOffAfter(2);
+    Copy("T", "Tc");
+    Platform::IniFile::Write(File("head_", "Tc"), "Head", "Subject",
+                             QString::fromLatin1(QByteArray("Copy").toBase64()));
+    WriteLines(paths.QueuesFile, {"Tc", "T"});
+    Restart();
+    Run();
+    EXPECT_EQ(Received("Copy"), EachOnce());
+    EXPECT_EQ(Received("Hello"), EachOnce());
+    EXPECT_EQ(Log().filter("carry one id").size(), 2) << Log().join('\n').toStdString();
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+TEST_F(TemplateIdentityTest, ADeleteEndsTheRunThoughACopyCarriesItsId) {
+    OneByOne("T");
+    WriteLines(paths.QueuesFile, {"T"});
+    pumped = [this] {
+        if (server.messages().size() == 2 && !QFileInfo::exists(File("head_", "Tc"))) {
+            Copy("T", "Tc");
+            EXPECT_EQ(Delete("T"), std::nullopt);
+        }
+    };
+    Run();
+    EXPECT_EQ(server.messages().size(), 3); // the message in hand
+    EXPECT_EQ(Log().filter("\"T\" was deleted while it was sent").size(), 1);
+    EXPECT_TRUE(Log().filter("was renamed").isEmpty());
+    pumped = [] {
+    };
+    Run();
+    EXPECT_EQ(server.messages().size(), 3);
+}
+
+TEST_F(TemplateIdentityTest, AMovedRunTakesItsQueueLineAlong) {
+    OneByOne("T");
+    WriteLines(paths.QueuesFile, {"T"});
+    pumped = [this] {
+        if (server.messages().size() == 2 && !QFileInfo::exists(File("head_", "T9"))) {
+            Move("T", "T9");
+            Template("T", {{"To", "new@example.org"}}); // a new template under the old name
+        }
+    };
+    Run();
+    EXPECT_EQ(Log().filter("\"T\" was renamed \"T9\" while it was sent").size(), 1);
+    pumped = [] {
+    };
+    Run();
+    EXPECT_EQ(Received(), EachOnce());
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+TEST_F(TemplateIdentityTest, AnImportOfTheSameTemplateGoesOnWithItsRun) {
+    OneByOne("T");
+    WriteLines(paths.QueuesFile, {"T"});
+    // Exported before the run gave it its id.
+    const QString exported = root.filePath("export/templates");
+    ASSERT_TRUE(QDir().mkpath(exported));
+    for (const char* prefix : {"head_", "content_"})
+        ASSERT_TRUE(QFile::copy(File(prefix, "T"), exported + u'/' + prefix + "T.dll"));
+    pumped = [&] {
+        if (server.messages().size() == 2) {
+            Mailcore::TreeCopier copier;
+            Mailcore::TemplatesImport(copier, paths.psTemplatesPath).Run(exported);
+        }
+    };
+    Run();
+    EXPECT_EQ(Received(), EachOnce());
+    EXPECT_TRUE(Log().filter("was deleted").isEmpty());
+    EXPECT_TRUE(Queue().isEmpty());
+}
+
+// Unknown is not empty: a template whose head or body is there but cannot be read stays queued,
+// named once while it stays so, and is sent once it can be read; a start keeps the journal of a
+// run whose head cannot be read, so the run is taken up, not begun again.
+TEST_F(TemplateIdentityTest, ATemplateThatCannotBeReadStaysQueuedAndIsNamedOnce) {
+    for (const char* prefix : {"head_", "content_"}) {
+        SCOPED_TRACE(prefix);
+        OneByOne("T");
+        WriteLines(paths.QueuesFile, {"T"});
+        const QString file = File(prefix, "T");
+        const QByteArray bytes = SchedulerTest::ReadBytes(file);
+        Testing::PutObstacle(file, Testing::Obstacle::Folder);
+        const qsizetype before = server.messages().size();
+        Tavrels::LiveCandidateTests live;
+        Tavrels::QueueSender sender(
+            paths, clock, live, [] {}, [](int) {});
+        sender.SendQueuedTasks();
+        sender.SendQueuedTasks();
+        EXPECT_EQ(server.messages().size(), before);
+        EXPECT_EQ(Log().filter("TEMP_UNREAD_S").size(), 1) << Log().join('\n').toStdString();
+        EXPECT_EQ(Queue(), QStringList{"T"});
+        Testing::ClearObstacle(file);
+        SchedulerTest::WriteBytes(file, bytes);
+        sender.SendQueuedTasks();
+        EXPECT_EQ(server.messages().size(), before + Count);
+        EXPECT_TRUE(Queue().isEmpty());
+        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date()));
+    }
+}
+
+TEST_F(TemplateIdentityTest, AStartKeepsTheJournalOfARunWhoseHeadCannotBeRead) {
+    OneByOne("T");
+    WriteLines(paths.QueuesFile, {"T"});
+    RunCutOffAfter(2);
+    const QString head = File("head_", "T");
+    const QByteArray bytes = SchedulerTest::ReadBytes(head);
+    Testing::PutObstacle(head, Testing::Obstacle::Folder);
+    Restart();
+    Testing::ClearObstacle(head);
+    SchedulerTest::WriteBytes(head, bytes);
+    Restart();
+    Run();
+    EXPECT_EQ(Received(), EachOnce());
+    EXPECT_EQ(Log().filter("Resumed: 2 of 6").size(), 1);
+}
+
+// Options read again before each message of a run: when they cannot be read, are gone for a
+// moment or no longer ask for the proxy the run goes through, the run stops after the message in
+// hand with the queue kept; no message goes past the proxy. The next run reads them afresh.
+TEST_F(TemplateIdentityTest, OptionsLostDuringARunStopItWithTheQueueKept) {
+    Peers::SocksProxy proxy("puser", "ppass");
+    ASSERT_TRUE(proxy.isRunning());
+    QDir().mkpath(QFileInfo(Mailcore::UserSettings::FilePath()).path());
+    Platform::IniFile::Write(Mailcore::UserSettings::FilePath(), "Settings", "ProxyTestHost",
+                             "127.0.0.1");
+    Platform::IniFile::Write(Mailcore::UserSettings::FilePath(), "Settings", "ProxyTestPort",
+                             QString::number(server.port()));
+    Option("Proxy Server", "Default",
+           QStringList{"Socks5", "127.0.0.1", QString::number(proxy.port()), "Y", "puser", "ppass",
+                       "/PSEND"}
+               .join(u'\t'));
+    const QString options = paths.psOptionsFile;
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"cannot be read",
+         [&] {
+             QFile::remove(options);
+             Testing::PutObstacle(options, Testing::Obstacle::Folder);
+         }},
+        {"gone for a moment",
+         [&] {
+             QFile::remove(options);
+         }},
+        {"switched off",
+         [&] {
+             Option("Proxy Server", "Use", "False");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Option("Proxy Server", "Use", "True");
+        const QByteArray kept = SchedulerTest::ReadBytes(options);
+        OneByOne("T");
+        WriteLines(paths.QueuesFile, {"T"});
+        const qsizetype before = server.messages().size();
+        bool spoilt = false;
+        pumped = [&] {
+            if (!spoilt && server.messages().size() == before + 2) {
+                spoilt = true;
+                c.spoil();
+            }
+        };
+        Run();
+        EXPECT_EQ(server.messages().size(), before + 3); // the message in hand
+        EXPECT_EQ(Log().filter("SEND_OPTIONS_LOST_S").size(), 1) << Log().join('\n').toStdString();
+        EXPECT_TRUE(Log().contains("Not reached: r3@example.org, r4@example.org, r5@example.org"));
+        EXPECT_EQ(Queue(), QStringList{"T"});
+        pumped = [] {
+        };
+        Testing::ClearObstacle(options);
+        SchedulerTest::WriteBytes(options, kept);
+        Run();
+        EXPECT_EQ(server.messages().size(), before + Count);
+        EXPECT_TRUE(Queue().isEmpty());
+        QFile::remove(Mailcore::SendLog::PathFor(paths.psLogsPath, clock.Now().date()));
+    }
+    QFile::remove(Mailcore::UserSettings::FilePath());
 }

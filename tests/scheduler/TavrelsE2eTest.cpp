@@ -368,6 +368,7 @@ TEST_F(TavrelsE2eTest, StoredFilesThatAreNoRegularFilesOrTooLargeAreRefusedAndPa
     } obstacles[] = {
         {"Pipe", Obstacle::Pipe}, {"Device", Obstacle::Device}, {"Oversized", Obstacle::Oversized}};
     QStringList queued;
+    QStringList kept;
     QStringList refusals;
     for (const auto& file : files) {
         for (const auto& obstacle : obstacles) {
@@ -383,26 +384,35 @@ TEST_F(TavrelsE2eTest, StoredFilesThatAreNoRegularFilesOrTooLargeAreRefusedAndPa
             PutInPlace(path, obstacle.obstacle, file.kind);
             if (which != "schedule")
                 queued << name;
+            // A template that cannot be read is not known to be empty: it stays queued.
+            if (which == "head" || which == "content")
+                kept << name;
             refusals << "Error: " + Platform::StoredFile::Refusal(path, file.kind);
         }
     }
     save("Good");
     Lines(paths.psTemplatesFile, queued + QStringList{"Good"});
     Lines(paths.QueuesFile, queued + QStringList{"Good"});
+    // The lines that begin with the refusal (a template's adds what becomes of it).
+    const auto count = [&](const QStringList& log, const QString& refusal) {
+        return std::count_if(log.cbegin(), log.cend(),
+                             [&](const QString& line) { return line.startsWith(refusal); });
+    };
 
     QProcess& tavrels = Start(true, "x60");
     ASSERT_TRUE(Testing::PollUntil(
         [&] {
             const QStringList log = Log();
-            return server.messages().size() == 1 && ReadBytes(paths.QueuesFile).isEmpty() &&
+            return server.messages().size() == 1 &&
+                   CrLfLines(ReadBytes(paths.QueuesFile)) == kept &&
                    std::all_of(refusals.cbegin(), refusals.cend(),
-                               [&](const QString& line) { return log.contains(line); });
+                               [&](const QString& line) { return count(log, line) > 0; });
         },
         60000, 100))
         << Log().join(u'\n').toStdString();
     EXPECT_EQ(server.messages().first().rcptTos, QStringList{"good@example.org"});
     for (const QString& line : refusals)
-        EXPECT_EQ(Log().count(line), 1) << line.toStdString();
+        EXPECT_EQ(count(Log(), line), 1) << line.toStdString();
     ::kill(pid_t(tavrels.processId()), SIGTERM);
     ASSERT_TRUE(tavrels.waitForFinished(30000));
     EXPECT_EQ(tavrels.exitStatus(), QProcess::NormalExit);
@@ -1197,6 +1207,62 @@ TEST_F(TavrelsE2eTest, AFolderRestoredUnderARunningSchedulerLetsNoSecondOneIn) {
             EXPECT_EQ(late.state(), QProcess::Running);
             Stop(late);
         }
+    }
+}
+
+// The lock cannot be taken from under its holder: the lock folder removed or replaced, or the
+// lock file replaced (a sync from an export, a clean-up of hidden files), lets no second
+// scheduler in through a second data home; the running one makes its lock file again, so the
+// main program still finds it.
+TEST_F(TavrelsE2eTest, ALockFolderRemovedUnderARunningSchedulerLetsNoSecondOneIn) {
+    const QString second = home.filePath("second-home");
+    ASSERT_TRUE(QDir().mkpath(second + "/Zelo"));
+    ASSERT_TRUE(QFile::link(paths.DataFolder, second + "/Zelo/Korb"));
+    QProcessEnvironment secondHome = Environment();
+    secondHome.insert("XDG_DATA_HOME", second);
+    const QString locks =
+        paths.DataFolder + u'/' + QLatin1String(Platform::FolderInstanceLock::FolderName);
+    const auto holds = [&](const QProcess& process) {
+        return Testing::PollUntil(
+            [&] {
+                return Platform::FolderInstanceLock::Holder(paths.DataFolder, "tavrels").Pid() ==
+                       process.processId();
+            },
+            15000);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"folder removed",
+         [&] {
+             ASSERT_TRUE(QDir(locks).removeRecursively());
+         }},
+        {"folder replaced",
+         [&] {
+             ASSERT_TRUE(QDir(locks).removeRecursively());
+             ASSERT_TRUE(QDir().mkdir(locks));
+         }},
+        {"file replaced",
+         [&] {
+             const QString file =
+                 Platform::FolderInstanceLock::PathFor(paths.DataFolder, "tavrels");
+             ASSERT_TRUE(QFile::remove(file));
+             QFile made(file);
+             ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess& first = Start(false);
+        ASSERT_TRUE(holds(first));
+        c.spoil();
+        QProcess& late = Launch(secondHome);
+        ASSERT_TRUE(late.waitForFinished(15000));
+        EXPECT_EQ(late.exitCode(), 0);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        EXPECT_TRUE(holds(first));
+        Stop(first);
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(QueuedTemplatesTest, ARenamedTemplateIsSentOnceUnderItsNewNameAndADeleted
 
     ASSERT_TRUE(Testing::PollUntil(
         [&] {
-            return !server.messages().isEmpty() && Log().count("End: ") >= 3 &&
+            return !server.messages().isEmpty() && Log().count("End: ") >= 2 &&
                    Read(data.QueuesFile).isEmpty();
         },
         90000, 100))
@@ -133,8 +133,10 @@ TEST_F(QueuedTemplatesTest, ARenamedTemplateIsSentOnceUnderItsNewNameAndADeleted
     EXPECT_EQ(mails.first().rcptTos, QStringList{"alpha@example.org"});
     const QJsonObject read = Peers::MimeReader::readBytes(mails.first().data);
     EXPECT_EQ(read["headers"].toObject()["subject"].toString(), "Alpha");
-    for (const char* gone : {"\"Alpha\" no longer exists", "\"Beta\" no longer exists"})
-        EXPECT_EQ(Log().count(gone), 1) << gone << '\n' << Log().toStdString();
+    // The run was at Alpha when it was renamed; Beta, deleted with its queue line before the
+    // run came to it, is not looked for: another template may stand under its name by then.
+    EXPECT_EQ(Log().count("\"Alpha\" no longer exists"), 1) << Log().toStdString();
+    EXPECT_EQ(Log().count("\"Beta\""), 0) << Log().toStdString();
     EXPECT_FALSE(Log().contains("not valid")) << Log().toStdString();
 }
 

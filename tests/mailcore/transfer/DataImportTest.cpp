@@ -9,6 +9,7 @@
 #include "mailcore/transfer/DataSets.h"
 #include "mailcore/transfer/LogsImport.h"
 #include "platform/charset/Ansi.h"
+#include "platform/ini/IniFile.h"
 
 #include "../../foundation/FileSizeLimit.h"
 #include "DataFolderFixture.h"
@@ -167,6 +168,54 @@ TEST_F(DataImportTest, AnImportedTemplateReplacesTheLocalOneWhole) {
     EXPECT_EQ(Read(t + "head_Weekly.dll"), Read(k + "head_Weekly.dll"));
     EXPECT_TRUE(QFileInfo::exists(t + QStringLiteral("sche_Grüße an alle.dll")));
     EXPECT_EQ(Read(t + "upgrades.dll"), "mine\r\n");
+}
+
+// An id names one template: a head that comes in with the id of another template here (an
+// export taken before a rename, brought back) gets a new one; one that replaces a local template
+// of its name is that template and keeps its id, so a run of it goes on.
+TEST_F(DataImportTest, AnImportedHeadNeverCarriesTheIdOfAnotherTemplate) {
+    const QString t = data.psTemplatesPath + u'/';
+    const QString k = korb + "/data/templates/";
+    const auto head = [](const char* id) -> QByteArray {
+        return QByteArray("[Head]\r\nTo=a@example.org\r\n") +
+               (id ? QByteArray("Id=") + id + "\r\n" : QByteArray());
+    };
+    const auto idOf = [&](const QString& name) {
+        return Platform::IniFile::Read(t + "head_" + name + ".dll", "Head", "Id");
+    };
+    const struct {
+        const char* what;
+        const char* exported; // the export's id of "T"; nullptr: none
+        const char* local;    // the local "T"'s id; nullptr: no local "T"
+        const char* expected; // nullptr: a new id
+    } cases[] = {
+        {"renamed here since the export", "X", nullptr, nullptr},
+        {"the same template", "X", "X", "X"},
+        {"exported before it had an id", nullptr, "X", "X"},
+        {"another id replaces the local one", "Y", "X", "X"},
+        {"an id nobody here carries", "Y", nullptr, "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : {"T", "Told"})
+            for (const char* prefix : {"head_", "content_"})
+                QFile::remove(t + prefix + name + ".dll");
+        WriteFile(t + "head_Told.dll", head("X"));
+        WriteFile(t + "content_Told.dll", "body");
+        if (c.local)
+            WriteFile(t + "head_T.dll", head(c.local));
+        WriteFile(k + "head_T.dll", head(c.exported));
+        WriteFile(k + "content_T.dll", "body");
+        ASSERT_EQ(Import({"Templates (Includes Schedule)"}).MessageKey, "IMPORT_SUCC");
+        EXPECT_EQ(idOf("Told"), "X");
+        if (c.expected) {
+            EXPECT_EQ(idOf("T"), c.expected);
+        } else {
+            EXPECT_FALSE(idOf("T").isEmpty());
+            EXPECT_NE(idOf("T"), "X");
+        }
+        EXPECT_EQ(Platform::IniFile::Read(t + "head_T.dll", "Head", "To"), "a@example.org");
+    }
 }
 
 TEST_F(DataImportTest, ASetTheSourceLacksStaysAsItWas) {

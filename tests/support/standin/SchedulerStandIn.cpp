@@ -25,7 +25,8 @@ int main(int argc, char* argv[]) {
     if (!lock.TryLock())
         return 1;
     // The lock in the data folder itself, once it is there.
-    Platform::FolderInstanceLock inFolder(dataFolder, QStringLiteral("tavrels"));
+    Platform::FolderInstanceLock inFolder(dataFolder, QStringLiteral("tavrels"),
+                                          Platform::FolderInstanceLock::Hold::FileAndFolder);
     const auto state = inFolder.Take();
     if (state == Platform::FolderInstanceLock::State::HeldElsewhere ||
         state == Platform::FolderInstanceLock::State::Unusable)
