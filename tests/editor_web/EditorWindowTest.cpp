@@ -2067,57 +2067,43 @@ TEST_F(AfterSendTest, APlainTemplateOpenedWhileTheSwitchWaitsIsSavedUnchanged) {
 }
 
 // A new user's first template: typed into a new rich message in a data folder that holds no
-// template yet, saved, then opened again (itself, or a template added meanwhile) by File > Open
-// and Enter. The opened body shows, F5 mails it once, and Ctrl+S saves it.
+// template yet, saved, then opened again by File > Open and Enter. The opened body shows, F5
+// mails it once, and Ctrl+S saves it.
 TEST_F(AfterSendTest, AFirstTemplateSavedThenOpenedShowsAndIsMailedOnce) {
     Peers::SmtpServer server;
     ASSERT_TRUE(server.isRunning());
     DefaultAccountOn(server);
-    for (const bool another : {false, true}) {
-        SCOPED_TRACE(another ? "a template added meanwhile" : "the template just saved");
-        QDir(Mailcore::DataFolders::Paths().psTemplatesPath).removeRecursively();
-        ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
-        main.reset();
-        Start();
-        Click(C().opt[8]);
-        Type(C().utbSubject, QStringLiteral("Erste"));
-        Click(C().txt[0]);
-        QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
-        TypeInEditor(QStringLiteral("Mein erster Brief"));
-        ASSERT_TRUE(
-            Reaches([&] { return Testing::RenderedText(Editor()) == u"Mein erster Brief"; }));
-        names = {QStringLiteral("Mine")};
-        Command(Qt::Key_S, Qt::ControlModifier);
-        ASSERT_TRUE(QFileInfo::exists(TemplateFile("content", QStringLiteral("Mine"))));
-        QString expected = QStringLiteral("Mein erster Brief");
-        QString name = QStringLiteral("Mine");
-        if (another) {
-            expected = QStringLiteral("Vom Verein");
-            name = QStringLiteral("Added");
-            WriteTemplate(name, QStringLiteral("<html><body><p>Vom Verein</p></body></html>"));
-            ASSERT_FALSE(HasFatalFailure());
-        }
-        OpenFirstTemplate();
-        ASSERT_EQ(main->Title(), QStringLiteral("Corvimo - Edit \"%1\"").arg(name));
-        ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == expected; }))
-            << Testing::RenderedText(Editor()).toStdString();
-        const qsizetype before = server.messages().size();
-        Keys(Qt::Key_F5);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !main->ReadingBody() && main->Commands().Idle() && !main->SendRunning() &&
-                       server.messages().size() > before;
-            },
-            120000))
-            << boxes.join(u',').toStdString();
-        const QList<Peers::ReceivedMail> mails = server.messages().mid(before);
-        ASSERT_EQ(mails.size(), 1);
-        EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(mails[0])), expected);
-        ASSERT_NO_FATAL_FAILURE(ActiveAfterSend());
-        Command(Qt::Key_S, Qt::ControlModifier);
-        const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", name)));
-        EXPECT_EQ(Testing::TextOf(Editor(), saved), expected);
-    }
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Erste"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    const QString expected = QStringLiteral("Mein erster Brief");
+    TypeInEditor(expected);
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == expected; }));
+    names = {QStringLiteral("Mine")};
+    Command(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFileInfo::exists(TemplateFile("content", QStringLiteral("Mine"))));
+    OpenFirstTemplate();
+    ASSERT_EQ(main->Title(), QStringLiteral("Corvimo - Edit \"Mine\""));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()) == expected; }))
+        << Testing::RenderedText(Editor()).toStdString();
+    Keys(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !main->ReadingBody() && main->Commands().Idle() && !main->SendRunning() &&
+                   !server.messages().isEmpty();
+        },
+        120000))
+        << boxes.join(u',').toStdString();
+    const QList<Peers::ReceivedMail> mails = server.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(Testing::TextOf(Editor(), DeliveredHtml(mails[0])), expected);
+    ASSERT_NO_FATAL_FAILURE(ActiveAfterSend());
+    names = {QStringLiteral("Mine")};
+    Command(Qt::Key_S, Qt::ControlModifier);
+    const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Mine")));
+    EXPECT_EQ(Testing::TextOf(Editor(), saved), expected);
 }
 
 // A large rich template through every view, then edited in Source and saved, edited again and

@@ -41,48 +41,37 @@ TEST(PageBridge, TextCrossesInPiecesAndAnEndedPageAnswersEveryWaitingCallAtOnce)
     });
     bridge = &own;
 
-    // Over two pieces of half a megabyte, with what a script literal must escape.
-    const QString text =
+    // What the page gives back of a text given in pieces by turn (Give) or a piece per answer
+    // (Hand); nothing when it gave nothing.
+    const auto roundTrip = [&own](const QString& text, bool handed) {
+        std::optional<std::optional<QString>> taken;
+        const auto take = [&](const std::optional<QString>& given) {
+            if (!given) {
+                taken.emplace(std::nullopt);
+                return;
+            }
+            own.Take(*given, [&taken](const std::optional<QString>& back) { taken = back; });
+        };
+        if (handed)
+            own.Hand(text, take);
+        else
+            take(own.Give(text));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
+        return taken.value_or(std::nullopt);
+    };
+    // Over two pieces of half a megabyte, with what a script literal must escape; and a
+    // character beyond U+FFFF across each cut of the pieces.
+    const QString texts[] = {
         QStringLiteral("Grüße \"quoted\" 'single' \\ back\nline\u2028sep </script> ")
-            .repeated(24000);
-    std::optional<std::optional<QString>> taken;
-    own.Take(own.Give(text), [&taken](const std::optional<QString>& back) { taken = back; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
-    ASSERT_TRUE(taken->has_value());
-    EXPECT_EQ(taken->value().size(), text.size());
-    EXPECT_TRUE(taken->value() == text);
-    // Handed a piece per answer, it comes out whole as well.
-    taken.reset();
-    own.Hand(text, [&](const std::optional<QString>& given) {
-        if (!given) {
-            taken.emplace(std::nullopt);
-            return;
+            .repeated(24000),
+        QString(QString(512 * 1024 - 1, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80")).repeated(3)};
+    for (const QString& text : texts)
+        for (const bool handed : {false, true}) {
+            const std::optional<QString> back = roundTrip(text, handed);
+            ASSERT_TRUE(back.has_value()) << handed;
+            EXPECT_EQ(back->size(), text.size()) << handed;
+            EXPECT_TRUE(*back == text) << handed;
         }
-        own.Take(*given, [&taken](const std::optional<QString>& back) { taken = back; });
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
-    ASSERT_TRUE(taken->has_value());
-    EXPECT_TRUE(taken->value() == text);
-
-    // A character beyond U+FFFF across each cut of the pieces crosses whole, both ways.
-    const QString pairs =
-        QString(QString(512 * 1024 - 1, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80")).repeated(3);
-    taken.reset();
-    own.Take(own.Give(pairs), [&taken](const std::optional<QString>& back) { taken = back; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
-    ASSERT_TRUE(taken->has_value());
-    EXPECT_TRUE(taken->value() == pairs);
-    taken.reset();
-    own.Hand(pairs, [&](const std::optional<QString>& given) {
-        if (!given) {
-            taken.emplace(std::nullopt);
-            return;
-        }
-        own.Take(*given, [&taken](const std::optional<QString>& back) { taken = back; });
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 60000));
-    ASSERT_TRUE(taken->has_value());
-    EXPECT_TRUE(taken->value() == pairs);
 
     int answers = 0;
     std::optional<QVariant> answer = QVariant(QStringLiteral("none yet"));
@@ -117,6 +106,7 @@ TEST(PageBridge, TextCrossesInPiecesAndAnEndedPageAnswersEveryWaitingCallAtOnce)
              [&none](const std::optional<QVariant>& value) { none = !value.has_value(); });
     EXPECT_TRUE(none);
     bool handed = true;
-    own.Hand(text, [&handed](const std::optional<QString>& given) { handed = given.has_value(); });
+    own.Hand(texts[0],
+             [&handed](const std::optional<QString>& given) { handed = given.has_value(); });
     EXPECT_FALSE(handed);
 }
