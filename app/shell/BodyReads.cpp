@@ -20,7 +20,8 @@ constexpr qint64 kBusyMs = 500;
 BodyReads::BodyReads(const HtmlEditor& editor, Notices notices, QObject* parent)
     : QObject(parent), m_Editor(editor), m_Notices(std::move(notices)) {
     m_Clock.start();
-    m_Watch.setInterval(kBusyMs);
+    // Often enough that the word shows half a second into a wait and stays over hover hints.
+    m_Watch.setInterval(100);
     connect(&m_Watch, &QTimer::timeout, this, &BodyReads::Look);
 }
 
@@ -51,7 +52,7 @@ void BodyReads::Look() {
             unanswered();
         return;
     }
-    if (waited > kBusyMs)
+    if (waited >= kBusyMs)
         m_Notices.Busy();
 }
 

@@ -32,6 +32,8 @@ void CommandQueue::Answer(quint64 id, std::function<void()> use) {
     held_.erase(id);
     use();
     Next();
+    if (Idle())
+        Q_EMIT Idled();
 }
 
 void CommandQueue::Cancel(quint64 id) {
@@ -77,6 +79,8 @@ void CommandQueue::RunWaiting() {
         const QScopedValueRollback inTurn(inTurn_, true);
         entry.command();
     }
+    if (Idle())
+        Q_EMIT Idled();
 }
 
 CommandQueue::Pause::Pause(CommandQueue& queue) : queue_(queue) {

@@ -61,6 +61,10 @@ public:
         CommandQueue& queue_;
     };
 
+Q_SIGNALS:
+    // Nothing is held or waiting any more.
+    void Idled();
+
 private:
     struct Entry {
         Kind kind;

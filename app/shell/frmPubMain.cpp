@@ -96,12 +96,18 @@ frmPubMain::frmPubMain(TrayIcon* tray, const HtmlEditorFactory& editor, QWidget*
     bar->addWidget(MakePanel(bar, 1, QLatin1String(ReadyText)), 1);
     bar->addPermanentWidget(MakePanel(bar, 2, u' ' + Version::Text() + u' '));
     setStatusBar(bar);
+    // The word that a command waits goes once nothing waits, neither a read nor a command.
     bodyReads_ = new BodyReads(*editor_,
                                {[this] { TellEditorBusy(); },
                                 [this] {
-                                    TellEditorFree();
+                                    if (commands_->Idle())
+                                        TellEditorFree();
                                 }},
                                this);
+    connect(commands_, &CommandQueue::Idled, this, [this] {
+        if (!bodyReads_->Any())
+            TellEditorFree();
+    });
 
     timPos_->setObjectName(QStringLiteral("timPos"));
     connect(timPos_, &QTimer::timeout, this, &frmPubMain::timPos_Timer);
