@@ -97,12 +97,15 @@ void PageBridge::Call(const QString& script, Answer done) {
 
 void PageBridge::PageEnded(bool forGood) {
     m_Gone = forGood;
-    // An answer may give a call that waits in its turn: only those waiting now end here.
-    std::vector<Answer> waiting;
-    for (const auto& [id, call] : m_Waiting)
-        waiting.push_back(call.Finish);
-    for (const Answer& finish : waiting)
-        finish(std::nullopt);
+    // A call given while the waiting ones end (the next piece of a text) goes to the ended page
+    // too, which answers nothing: it ends here as well.
+    while (!m_Waiting.empty()) {
+        std::vector<Answer> waiting;
+        for (const auto& [id, call] : m_Waiting)
+            waiting.push_back(call.Finish);
+        for (const Answer& finish : waiting)
+            finish(std::nullopt);
+    }
 }
 
 bool PageBridge::WaitingLongerThan(qint64 ms) const {
@@ -110,8 +113,7 @@ bool PageBridge::WaitingLongerThan(qint64 ms) const {
 }
 
 // The first call keeps the text in the page and answers with it when it is one piece, else with
-// its length; the pieces follow at once, each a call of its own, while the caller's other calls
-// wait (Taking): a document loaded meanwhile would take the kept text with it.
+// its length; the pieces follow, each a call of its own, in turn (now: at once).
 void PageBridge::Take(const QString& expression, TextRead done, bool now, bool holdsInput) {
     const quint64 id = NewId();
     const QString script =
@@ -121,20 +123,15 @@ void PageBridge::Take(const QString& expression, TextRead done, bool now, bool h
             .arg(kPiece)
             .arg(id)
             .arg(expression);
-    if (now)
-        ++m_Taking;
-    Answer first = [this, id, now, done = now ? Ending(std::move(done)) : std::move(done)](
-                       const std::optional<QVariant>& answer) {
+    Answer first = [this, id, now, done = std::move(done)](const std::optional<QVariant>& answer) {
         if (answer && answer->typeId() == QMetaType::QString)
             return done(answer->toString());
         const qsizetype length = answer ? qsizetype(answer->toDouble()) : 0;
         if (length <= kPiece)
             return done(std::nullopt);
-        if (!now)
-            ++m_Taking;
         auto taken = std::make_shared<QString>();
         taken->reserve(length);
-        TakeRest(id, length, taken, now ? done : Ending(done));
+        TakeRest(id, length, taken, done, now);
     };
     if (now)
         Call(script, std::move(first));
@@ -142,38 +139,36 @@ void PageBridge::Take(const QString& expression, TextRead done, bool now, bool h
         m_Ask(script, std::move(first), holdsInput);
 }
 
-PageBridge::TextRead PageBridge::Ending(TextRead done) {
-    return [this, done = std::move(done)](const std::optional<QString>& text) {
-        done(text);
-        if (--m_Taking == 0)
-            Q_EMIT TookAll();
-    };
-}
-
 void PageBridge::TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken,
-                          TextRead done) {
+                          TextRead done, bool now) {
     const bool last = length - taken->size() <= kPiece;
-    Call(QStringLiteral("(function (t, at) { var v = t ? t[%1] : undefined;"
-                        " if (typeof v !== 'string') return null; %2"
-                        " var end = Math.min(at + %3, v.length);"
-                        " if (end < v.length && (v.charCodeAt(end - 1) & 0xFC00) === 0xD800)"
-                        " end--; return v.substring(at, end); })(window.taken, %4)")
-             .arg(id)
-             .arg(last ? QStringLiteral("delete window.taken[%1];").arg(id) : QString())
-             .arg(kPiece)
-             .arg(taken->size()),
-         [this, id, length, taken, last, done](const std::optional<QVariant>& piece) {
-             if (!piece || piece->typeId() != QMetaType::QString) {
-                 Call(QStringLiteral("window.taken && delete window.taken[%1]").arg(id), {});
-                 return done(std::nullopt);
-             }
-             taken->append(piece->toString());
-             if (!last)
-                 return TakeRest(id, length, taken, done);
-             if (taken->size() != length)
-                 return done(std::nullopt);
-             done(std::move(*taken));
-         });
+    const QString script =
+        QStringLiteral("(function (t, at) { var v = t ? t[%1] : undefined;"
+                       " if (typeof v !== 'string') return null; %2"
+                       " var end = Math.min(at + %3, v.length);"
+                       " if (end < v.length && (v.charCodeAt(end - 1) & 0xFC00) === 0xD800)"
+                       " end--; return v.substring(at, end); })(window.taken, %4)")
+            .arg(id)
+            .arg(last ? QStringLiteral("delete window.taken[%1];").arg(id) : QString())
+            .arg(kPiece)
+            .arg(taken->size());
+    Answer piece = [this, id, length, taken, last, now,
+                    done](const std::optional<QVariant>& piece) {
+        if (!piece || piece->typeId() != QMetaType::QString) {
+            Call(QStringLiteral("window.taken && delete window.taken[%1]").arg(id), {});
+            return done(std::nullopt);
+        }
+        taken->append(piece->toString());
+        if (!last)
+            return TakeRest(id, length, taken, done, now);
+        if (taken->size() != length)
+            return done(std::nullopt);
+        done(std::move(*taken));
+    };
+    if (now)
+        Call(script, std::move(piece));
+    else
+        m_Ask(script, std::move(piece), false);
 }
 
 QString PageBridge::Give(const QString& text, bool now) {

@@ -50,8 +50,6 @@ public:
     // The text an expression gives, taken out of the page in pieces; now: past any order, for
     // text the page keeps apart from the document.
     void Take(const QString& expression, TextRead done, bool now = false, bool holdsInput = false);
-    // Whether a text is being taken in pieces: the caller's other calls wait for TookAll.
-    bool Taking() const { return m_Taking > 0; }
     // An expression for text handed into the page, in pieces when it is large; now: the pieces
     // go at once, else in turn.
     QString Give(const QString& text, bool now = false);
@@ -63,16 +61,12 @@ public:
     // The text as script string literals, a piece each; any thread may make them.
     static QStringList Literals(const QString& text);
 
-Q_SIGNALS:
-    void TookAll();
-
 private:
-    // done, then the take no longer counts.
-    TextRead Ending(TextRead done);
     void Probe();
     // The answer of call id came: those given before it that still wait were dropped.
     void Answered(quint64 id);
-    void TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken, TextRead done);
+    void TakeRest(quint64 id, qsizetype length, std::shared_ptr<QString> taken, TextRead done,
+                  bool now);
     void HandFrom(quint64 id, std::shared_ptr<const QString> text, qsizetype at,
                   std::function<void(const std::optional<QString>&)> given);
     static QString Gathered(quint64 id);
@@ -89,7 +83,6 @@ private:
     quint64 m_Calls = 0;
     // The page ended for good: nothing given to it is answered any more.
     bool m_Gone = false;
-    int m_Taking = 0;
     qint64 m_LastAnswer = 0;
     QTimer m_Probe;
     bool m_Probing = false;

@@ -79,7 +79,6 @@ WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
             Ask(script, std::move(done), holdsInput);
         },
         this);
-    connect(m_Bridge, &PageBridge::TookAll, this, &WebHtmlEditor::RunHeld);
     const bool loaded = ahead->Loaded();
     // Taking in the page drops its own hidden render window, and Qt then forgets which window
     // is active though the keyboard never left it; the window keeps its shortcuts.

@@ -34,9 +34,6 @@ void WebHtmlEditor::RunHeld() {
             Replay(std::move(input));
             continue;
         }
-        // A load would take the text being taken with the document.
-        if (m_Bridge->Taking())
-            return;
         if (front.KeysBefore > m_KeysSeen)
             return AwaitKeys();
         std::function<void()> call = std::move(front.Call);
