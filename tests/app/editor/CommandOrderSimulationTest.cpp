@@ -259,17 +259,15 @@ protected:
 
     // The page answers everything still asked, the window's loop turns, until nothing waits.
     bool Drain() {
-        for (int turns = 0; turns < 20000; ++turns) {
-            if (page)
-                while (page->Waiting())
-                    page->Step();
-            Events();
-            if (main->Commands().Idle() && !main->ReadingBody() && !main->ViewSwitching() &&
-                (!page || !page->Waiting()))
-                return true;
-            QTest::qWait(1);
-        }
-        return false;
+        return QTest::qWaitFor(
+            [this] {
+                if (page)
+                    while (page->Waiting())
+                        page->Step();
+                return main->Commands().Idle() && !main->ReadingBody() && !main->ViewSwitching() &&
+                       (!page || !page->Waiting());
+            },
+            20000);
     }
 
     QTemporaryDir tips;
