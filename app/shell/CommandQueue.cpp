@@ -3,6 +3,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace Tavrel {
@@ -17,11 +19,32 @@ bool CommandQueue::Run(Kind kind, std::function<void()> command, const QString& 
 }
 
 quint64 CommandQueue::Hold(Kind kind, const QString& what) {
-    held_.emplace(++lastId_, Entry{kind, what, {}});
+    ++lastId_;
+    if (Idle() || inTurn_)
+        held_.emplace(lastId_, Entry{kind, what, {}, lastId_});
+    else
+        waiting_.push_back({kind, what, {}, lastId_});
     return lastId_;
 }
 
+CommandQueue::Entry* CommandQueue::Asking(quint64 id) {
+    const auto entry = std::find_if(waiting_.begin(), waiting_.end(), [id](const Entry& entry) {
+        return entry.id == id && !entry.command;
+    });
+    return entry == waiting_.end() ? nullptr : &*entry;
+}
+
+bool CommandQueue::Holds(quint64 id) const {
+    return held_.count(id) > 0 ||
+           std::any_of(waiting_.begin(), waiting_.end(),
+                       [id](const Entry& entry) { return entry.id == id && !entry.command; });
+}
+
 void CommandQueue::Answer(quint64 id, std::function<void()> use) {
+    if (Entry* asking = Asking(id)) {
+        asking->command = std::move(use);
+        return Next();
+    }
     if (!held_.count(id))
         return;
     if (paused_ > 0) {
@@ -39,6 +62,7 @@ void CommandQueue::Answer(quint64 id, std::function<void()> use) {
 void CommandQueue::Cancel(quint64 id) {
     held_.erase(id);
     kept_.erase(id);
+    std::erase_if(waiting_, [id](const Entry& entry) { return entry.id == id; });
     Next();
 }
 
@@ -76,6 +100,11 @@ void CommandQueue::RunWaiting() {
     while (!Busy() && paused_ == 0 && !waiting_.empty()) {
         Entry entry = std::move(waiting_.front());
         waiting_.pop_front();
+        // Its turn came before its answer: it is held from here on, as if given now.
+        if (!entry.command) {
+            held_.emplace(entry.id, std::move(entry));
+            break;
+        }
         const QScopedValueRollback inTurn(inTurn_, true);
         entry.command();
     }

@@ -27,13 +27,15 @@ public:
     bool Run(Kind kind, std::function<void()> command, const QString& what = {});
 
     // The command now running goes on once its answer comes; the returned id is for Answer.
+    // Given while others are held or waiting, it asks now, so its answer is of this moment,
+    // and waits behind them to use it.
     quint64 Hold(Kind kind, const QString& what = {});
     // The answer of the held command id: use runs now, or once the window has asked what it
-    // asks; never after Drop. The commands waiting behind it follow.
+    // asks, or in its turn; never after Drop. The commands waiting behind it follow.
     void Answer(quint64 id, std::function<void()> use);
 
     // Whether command id still waits for its answer.
-    bool Holds(quint64 id) const { return held_.count(id) > 0; }
+    bool Holds(quint64 id) const;
     // The held command id gives up its answer, as when the user took it back.
     void Cancel(quint64 id);
 
@@ -70,10 +72,14 @@ private:
         Kind kind;
         QString what;
         std::function<void()> command;
+        // A command that asked before its turn: its id; it runs once answered.
+        quint64 id = 0;
     };
 
     void Next();
     void RunWaiting();
+    // The waiting command that asked before its turn as id, if it has not been answered.
+    Entry* Asking(quint64 id);
     // The names of the sends held or waiting.
     QStringList Sends() const;
 

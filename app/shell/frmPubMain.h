@@ -252,6 +252,7 @@ public:
     // one that does.
     bool ReadingBody() const { return bodyReads_->Any() || !commands_->Idle(); }
     // The word in the status line when a command has to wait for the busy editor.
+    void HoldViews(bool waiting);
     void TellEditorBusy();
     // The status line no longer says the editor is busy, when it did.
     void TellEditorFree();
@@ -317,7 +318,8 @@ private:
     bool SaveTemplate();
     // title: the window's title when the save was asked for; the message stays marked changed
     // when it changed after changes.
-    bool SaveTemplate(const MessageView& message, const QString& title, quint64 changes);
+    bool SaveTemplate(const MessageView& message, const QString& title, quint64 changes,
+                      quint64 number);
     void Print(const MessageView& message);
     void FinishSwitchToPlain(const std::optional<QString>& text);
     // The rich body, read now; use follows once the editor answered, or failed to. The read
@@ -329,6 +331,8 @@ private:
     QString SendName(CommandQueue::Kind kind) const;
     // Runs command in its turn; the status line says when it waits.
     void InTurn(CommandQueue::Kind kind, std::function<void()> command);
+    // A Send given while another is owed is not given: the status line says so.
+    bool SendRefused(CommandQueue::Kind kind);
     // A body format chosen while a command waits for the page is chosen again in its turn; the
     // choice shown stays as it was meanwhile. False when the switch can run now.
     bool SwitchLater(QRadioButton* chosen, QRadioButton* other);
@@ -419,6 +423,7 @@ private:
     QWebEngineView* preview_ = nullptr;
     int shownTab_ = 0;
     InputHold* viewsHold_ = nullptr;
+    QTimer* viewShowing_ = nullptr;
     // The switch to plain that waits for the page's text; going back to rich cancels it.
     std::optional<quint64> plainSwitch_;
     bool keepRichOption_ = false;

@@ -55,8 +55,9 @@ constexpr std::pair<const char*, Dialog> DialogItems[] = {{"menfo", Dialog::Temp
 
 // The commands that open, replace, send or insert into the message: each waits for the one
 // before it that still waits for the page.
-constexpr const char* MessageCommands[] = {"menfn", "menfo", "menfa", "menfs", "menfp", "menfc",
-                                           "mentt", "menil", "menit", "menip", "menih"};
+// Save, Send and Print take the message when given and wait their turn themselves.
+constexpr const char* MessageCommands[] = {"menfn", "menfo", "menfc", "mentt",
+                                           "menil", "menit", "menip", "menih"};
 // The formatting bar's inserts: the hyperlink and the picture.
 constexpr int InsertButtons[] = {22, 24};
 

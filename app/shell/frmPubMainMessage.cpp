@@ -96,11 +96,18 @@ MessageView frmPubMain::Message() {
     return WindowMessage::Take(*controls_, *menus_, views_->SourceText(), views_->Now());
 }
 
+// The message as it stands when the command is given: what is typed, opened or switched after
+// it, while it waits its turn, is not in it. A switch to plain under way has the body still to
+// come, so the command takes the message in its turn, when the switch is done.
 void frmPubMain::WithMessage(CommandQueue::Kind kind,
                              std::function<void(const MessageView& message)> use) {
+    if (SendRefused(kind))
+        return;
+    if (plainSwitch_ && commands_->Holds(*plainSwitch_) && !commands_->InTurnNow())
+        return InTurn(kind, [this, kind, use] { WithMessage(kind, use); });
     const MessageView taken = WindowMessage::Take(*controls_, *menus_, views_->SourceText());
     if (taken.Plain())
-        return use(taken);
+        return InTurn(kind, [taken, use] { use(taken); });
     ReadRichBody([taken, use = std::move(use)](
                      const std::optional<RichBodyViews::Body>& body) { use(taken.WithBody(body)); },
                  kind, SendName(kind));
@@ -109,7 +116,7 @@ void frmPubMain::WithMessage(CommandQueue::Kind kind,
 // A busy page delays the command that needs the body; the status line says so while it waits.
 quint64 frmPubMain::ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind kind,
                                  const QString& what) {
-    if (editor_->Busy())
+    if (editor_->Busy() || !(commands_->Idle() || commands_->InTurnNow()))
         TellEditorBusy();
     const quint64 command = commands_->Hold(kind, what);
     // An editor that has fallen silent gives no body: the command is told so and the queue
@@ -127,14 +134,21 @@ quint64 frmPubMain::ReadRichBody(RichBodyViews::BodyRead use, CommandQueue::Kind
 
 // A second Send while one waits for the page would mail the message twice: it is refused.
 void frmPubMain::InTurn(CommandQueue::Kind kind, std::function<void()> command) {
-    if (kind == CommandQueue::Kind::Send && commands_->SendOwed()) {
-        StatusPanel(Panel(1)).Show(QStringLiteral(
-            "A Send already waits for the editor: this one was not given, so the message goes "
-            "out once."));
+    if (commands_->InTurnNow())
+        return command();
+    if (SendRefused(kind))
         return;
-    }
     if (!commands_->Run(kind, std::move(command), SendName(kind)))
         TellEditorBusy();
+}
+
+bool frmPubMain::SendRefused(CommandQueue::Kind kind) {
+    if (kind != CommandQueue::Kind::Send || commands_->InTurnNow() || !commands_->SendOwed())
+        return false;
+    StatusPanel(Panel(1)).Show(QStringLiteral(
+        "A Send already waits for the editor: this one was not given, so the message goes "
+        "out once."));
+    return true;
 }
 
 QString frmPubMain::SendName(CommandQueue::Kind kind) const {
@@ -452,10 +466,11 @@ void frmPubMain::menfn_Click() {
 }
 
 bool frmPubMain::SaveTemplate() {
-    return SaveTemplate(Message(), windowTitle(), changes_);
+    return SaveTemplate(Message(), windowTitle(), changes_, messageNumber_);
 }
 
-bool frmPubMain::SaveTemplate(const MessageView& message, const QString& title, quint64 changes) {
+bool frmPubMain::SaveTemplate(const MessageView& message, const QString& title, quint64 changes,
+                              quint64 number) {
     const std::optional<Mailcore::TemplateData> data = message.Template();
     if (!data) {
         TellNoBody(QStringLiteral("the template was not saved."));
@@ -467,6 +482,9 @@ bool frmPubMain::SaveTemplate(const MessageView& message, const QString& title, 
         return false;
     upsSavePrompts();
     upsReadPrompts();
+    // A message opened or begun while the save waited its turn keeps its own caption.
+    if (messageNumber_ != number)
+        return true;
     setWindowTitle(EditCaption(*name));
     // What was typed while the body was read is not in the template.
     if (changes_ == changes)
@@ -541,9 +559,8 @@ bool frmPubMain::LoadTemplate(const QString& name) {
 
 void frmPubMain::menfa_Click() {
     WithMessage(CommandQueue::Kind::Edit,
-                [this, title = windowTitle(), changes = changes_](const MessageView& message) {
-                    SaveTemplate(message, title, changes);
-                });
+                [this, title = windowTitle(), changes = changes_, number = messageNumber_](
+                    const MessageView& message) { SaveTemplate(message, title, changes, number); });
 }
 
 void frmPubMain::menfb_Click() {

@@ -57,3 +57,34 @@ TEST(CommandQueue, AnExitKeepsTheAnswerWhileItAsksAndDropsWhatIsOwed) {
         EXPECT_TRUE(queue.Idle());
     }
 }
+
+// A save given behind a waiting send asks at once, so its answer is of its moment, but uses it
+// only in its turn: answered early it waits for the send; answered late it holds what follows.
+TEST(CommandQueue, ACommandGivenBehindOthersAsksNowAndAnswersInItsTurn) {
+    for (const bool answeredEarly : {true, false}) {
+        SCOPED_TRACE(answeredEarly ? "answered before its turn" : "answered after its turn");
+        CommandQueue queue;
+        QStringList ran;
+        const quint64 send = queue.Hold(Kind::Send, "Alpha");
+        queue.Run(Kind::Edit, [&] { ran << "open"; });
+        const quint64 save = queue.Hold(Kind::Edit);
+        queue.Run(Kind::Edit, [&] { ran << "new"; });
+        EXPECT_TRUE(queue.Holds(save));
+        if (answeredEarly) {
+            queue.Answer(save, [&] { ran << "saved"; });
+            EXPECT_FALSE(queue.Holds(save));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(ran.isEmpty());
+        }
+        queue.Answer(send, [&] { ran << "sent"; });
+        if (!answeredEarly) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 5000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ran, (QStringList{"sent", "open"}));
+            EXPECT_TRUE(queue.Busy());
+            queue.Answer(save, [&] { ran << "saved"; });
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return queue.Idle(); }, 5000));
+        EXPECT_EQ(ran, (QStringList{"sent", "open", "saved", "new"}));
+    }
+}

@@ -194,8 +194,10 @@ protected:
     // far, or the plain box; nothing while the body cannot be told here (a switch or a view's
     // fill under way, edits in Source).
     std::optional<QString> BodyNow() {
+        // A switch to plain waits for the text the plain box is to get.
         if (!Rich())
-            return C().utbContent->Text();
+            return main->ReadingBody() ? std::nullopt
+                                       : std::optional<QString>(C().utbContent->Text());
         if (!page || main->ViewSwitching() || C().sst->currentIndex() != 0)
             return std::nullopt;
         return page->given;
@@ -215,8 +217,8 @@ protected:
         case Act::Save: {
             const QString name = QStringLiteral("S%1").arg(++saves);
             names << name;
-            const std::optional<QString> body =
-                main->Commands().Idle() && !main->ReadingBody() ? BodyNow() : std::nullopt;
+            // Also while other commands wait: a save given behind them takes the body now.
+            const std::optional<QString> body = BodyNow();
             Keys(Qt::Key_S, Qt::ControlModifier);
             if (body)
                 expected.push_back({name, *body});
@@ -311,7 +313,8 @@ TEST_F(CommandOrderSimulation, EveryCommandEndsAndTakesTheBodyOfItsMoment) {
                     << save.name.toStdString() << " was neither saved nor told";
                 continue;
             }
-            EXPECT_EQ(data.Content, save.body) << save.name.toStdString();
+            EXPECT_EQ(data.Content.toStdString(), save.body.toStdString())
+                << save.name.toStdString();
         }
         boxes.clear();
     }
