@@ -1,14 +1,17 @@
 #include "app/editor/InputHold.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
+
+#include <utility>
 
 namespace Tavrel {
 
 InputHold::InputHold(QWidget* area, QObject* parent) : QObject(parent), m_Area(area) {}
 
 InputHold::~InputHold() {
+    m_Kept.clear();
     Hold(false);
 }
 
@@ -17,9 +20,24 @@ void InputHold::Hold(bool on) {
         return;
     m_Holding = on;
     if (on)
-        QCoreApplication::instance()->installEventFilter(this);
-    else
-        QCoreApplication::instance()->removeEventFilter(this);
+        return QCoreApplication::instance()->installEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
+    Release();
+}
+
+bool InputHold::InArea(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && m_Area && (widget == m_Area || m_Area->isAncestorOf(widget));
+}
+
+// Posted, not sent: the keys come after what ended the hold has settled, in the order given.
+void InputHold::Release() {
+    QWidget* focus = QApplication::focusWidget();
+    for (Kept& kept : std::exchange(m_Kept, {})) {
+        QObject* target = InArea(focus) ? focus : kept.Target.data();
+        if (target)
+            QCoreApplication::postEvent(target, kept.Event.release());
+    }
 }
 
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
@@ -30,16 +48,18 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        if (!InArea(watched))
+            return false;
+        m_Kept.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+        return true;
     case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::InputMethod:
-    case QEvent::Drop: {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        return widget && m_Area && (widget == m_Area || m_Area->isAncestorOf(widget));
-    }
+    case QEvent::Drop:
+        return InArea(watched);
     default:
         return false;
     }

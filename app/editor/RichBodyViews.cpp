@@ -129,6 +129,8 @@ void RichBodyViews::ShowPreview(const QString& html) {
     m_PreviewWriter.Write(file, html, [this, file] { m_Window.ShowPreview(file); });
 }
 
+// A document loaded anew has no caret: typing goes in at its start, as after opening one, and
+// before any key typed meanwhile.
 void RichBodyViews::LoadEditor(const Step& next) {
     Changed();
     m_Window.Editor.LoadDocument(SourceText(), Guarded(m_Generation, [this, next](bool loaded) {
@@ -136,6 +138,7 @@ void RichBodyViews::LoadEditor(const Step& next) {
                                          m_EditorBehind = false;
                                      next(loaded);
                                  }));
+    m_Window.Editor.CaretToStart();
 }
 
 void RichBodyViews::ReadEditor(const std::function<void(const QString& html, quint64 readAt)>& use,
@@ -225,13 +228,15 @@ void RichBodyViews::Hold() {
         m_Window.Waiting(m_Held);
 }
 
+// The views are let go only once what follows the switch (the box's fill, a switch asked for
+// meanwhile) has begun, so the keys kept go to the view they were typed for, once it shows.
 void RichBodyViews::Finish(int tab, int from, bool done) {
     m_Target.reset();
-    Hold();
     const std::optional<int> queued = std::exchange(m_Queued, std::nullopt);
     if (!done) {
         // Nothing was copied: the view the user came from is still the one in force.
         m_Shown = from;
+        Hold();
         if (m_Window.SwitchFailed)
             m_Window.SwitchFailed();
         if (m_Window.ShowTab)
@@ -241,6 +246,7 @@ void RichBodyViews::Finish(int tab, int from, bool done) {
     Settle(tab);
     if (queued && *queued != tab)
         Switch(*queued, tab);
+    Hold();
 }
 
 void RichBodyViews::Settle(int tab) {

@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <utility>
 
@@ -63,6 +64,13 @@ QString ChooseFile(QWidget* owner, const char* title, const char* filter, const 
 
 } // namespace
 
+namespace {
+
+const QString ViewShowingText =
+    QStringLiteral("The view is being shown: what you type goes in once it shows.");
+
+} // namespace
+
 void frmPubMain::ConnectRichBody() {
     MainControls& c = *controls_;
     richChanges_ = std::make_unique<RichBodyChanges>(*editor_, [this] { SetChanged(true); });
@@ -76,12 +84,17 @@ void frmPubMain::ConnectRichBody() {
         []() -> QString { // a builder returned as is would point at a dead literal
             return Mailcore::DataFolders::Paths().DataPath + QStringLiteral("/temp.htm");
         },
-        [this](bool waiting) { viewsHold_->Hold(waiting); },
+        [this](bool waiting) { HoldViews(waiting); },
         [this](int tab) { controls_->sst->setCurrentIndex(tab); },
         [this] {
             TellNoAnswer(QStringLiteral("the message body is kept as it was."));
         }});
     viewsHold_ = new InputHold(c.sst, this);
+    viewShowing_ = new QTimer(this);
+    viewShowing_->setSingleShot(true);
+    viewShowing_->setInterval(300);
+    connect(viewShowing_, &QTimer::timeout, this,
+            [this] { StatusPanel(Panel(1)).Show(ViewShowingText); });
     new BodyViewKeys(*this, *c.sst, *viewsHold_);
     std::array<QLabel*, 32> swatches{};
     std::copy_n(c.lbl.begin(), 32, swatches.begin());
@@ -156,6 +169,16 @@ void frmPubMain::EncodingBox_Click() {
     const QString caption = controls_->cbb[2]->currentText();
     for (QAction* item : menus_->Menu(QStringLiteral("menoe"))->actions())
         item->setChecked(item->text() == caption);
+}
+
+// A view that takes long to show says so; the keys typed meanwhile wait for it.
+void frmPubMain::HoldViews(bool waiting) {
+    viewsHold_->Hold(waiting);
+    if (waiting)
+        return viewShowing_->start();
+    viewShowing_->stop();
+    if (Panel(1)->text().trimmed() == ViewShowingText)
+        StatusPanel(Panel(1)).Ready();
 }
 
 // Plain to rich: the plain text goes into a fresh document as text, in the default font.

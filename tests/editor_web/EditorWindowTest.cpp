@@ -1047,23 +1047,45 @@ TEST_F(EditorWindowTest, TheBodySurvivesQuickViewSwitchesOnABusyMachine) {
         EditorKey(Qt::Key_End, Qt::ControlModifier);
         typed << QStringLiteral("word%1").arg(round);
         QTest::keyClicks(EditorInput(), u' ' + typed.last());
-        // Source, and at once back to Design and typing: what comes while the switch waits
-        // for the page is not replayed into it.
+        // Source, and at once a click back to Design and typing: the click, aimed at a view
+        // half shown, is dropped; the keys wait for the view the switch ends in.
         ClickTab(1);
         ASSERT_TRUE(main->ViewSwitching());
         ClickTab(0);
-        QTest::keyClicks(C().utbSource->EditWidget(), QStringLiteral("stray"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
+        typed << QStringLiteral("kept%1").arg(round);
+        QTest::keyClicks(C().utbSource->EditWidget(), typed.last());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !main->ViewSwitching() && all(C().utbSource->Text()); }, 60000))
+            << C().utbSource->Text().toStdString();
         ASSERT_EQ(C().sst->currentIndex(), 1);
-        EXPECT_TRUE(all(C().utbSource->Text())) << C().utbSource->Text().toStdString();
-        EXPECT_FALSE(C().utbSource->Text().contains(u"stray"));
-        // Back to Design: nothing was edited in Source, so nothing is copied and nothing waits.
+        // Back to Design: the keys kept were an edit in Source, so it is copied.
         ClickTab(0);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !main->ViewSwitching(); }, 60000));
         ASSERT_EQ(C().sst->currentIndex(), 0);
         EXPECT_TRUE(all(Testing::RenderedText(Editor())))
             << Testing::RenderedText(Editor()).toStdString();
     }
+}
+
+// Back in Design after an edit in Source, the document is loaded anew: typing goes on in it
+// without a click.
+TEST_F(EditorWindowTest, TypingAfterASourceEditGoesIntoTheBody) {
+    Start();
+    Click(C().opt[8]);
+    TypeInEditor(QStringLiteral("first line"));
+    ASSERT_TRUE(Reaches([&] { return Testing::RenderedText(Editor()).contains(u"first line"); }));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(1));
+    QWidget* box = C().utbSource->EditWidget();
+    Click(box);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("edited"));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(0));
+    EditorKey(Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(EditorInput(), QStringLiteral(" typed on"));
+    EXPECT_TRUE(Reaches([&] {
+        const QString text = Testing::RenderedText(Editor());
+        return text.contains(u"edited") && text.contains(u"first line typed on");
+    })) << Testing::RenderedText(Editor()).toStdString();
 }
 
 // A page that stops answering for a while delays a switch, Save and F5, and the status line
@@ -2140,6 +2162,34 @@ TEST_F(AfterSendTest, SourceEditsOfALargeTemplateAreSavedFromSourceAndFromDesign
     Keys(Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return main->Commands().Idle(); }, 60000));
     EXPECT_EQ(main->Title(), frmPubMain::NewMessageCaption());
+}
+
+// Keys typed while the Source view of a large body fills wait for it and go into the body, and
+// the status line says why nothing shows yet; none is lost.
+TEST_F(AfterSendTest, KeysTypedWhileTheSourceViewFillsGoIntoTheBody) {
+    int count = 0;
+    WriteTemplate(QStringLiteral("Gross"), NumberedParagraphs(count, 2 * 1024 * 1024));
+    ASSERT_FALSE(HasFatalFailure());
+    Start();
+    OpenFirstTemplate();
+    Click(EditorInput());
+    ClickTab(1);
+    ASSERT_TRUE(main->ViewSwitching());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("<!--typed-->"));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return !main->ViewSwitching() &&
+                   C().utbSource->Text().contains(QStringLiteral("<!--typed-->"));
+        },
+        60000))
+        << "status line: " << main->Panel(1)->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ShowTab(0));
+    names = {QStringLiteral("Gross")};
+    ASSERT_NO_FATAL_FAILURE(Command(Qt::Key_S, Qt::ControlModifier));
+    const QString saved = QString::fromUtf8(ReadAll(TemplateFile("content", "Gross")));
+    EXPECT_EQ(saved.count(QStringLiteral("<!--typed-->")), 1);
+    EXPECT_EQ(ParagraphsInOrder(saved), count);
 }
 
 // Keys typed at once after F5 or Ctrl+S on a large rich body are not in what that command takes,
