@@ -8,6 +8,7 @@
 // box has painted, the preview page has loaded) and a second after that. The arguments are the
 // template's size in MiB and whether its body is one line of text in one paragraph (as a pasted
 // plain text, or HTML saved on one line, gives it) instead of a line per paragraph.
+// source_shown_ms is the whole time from the click on Source until the box shows the body.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bench/rich_views_bench
 //       --benchmark_counters_tabular=true (one line)
@@ -223,6 +224,8 @@ void RichViews(benchmark::State& state) {
         gap.emplace();
         {
             Paints paints(*box->viewport());
+            QElapsedTimer shown;
+            shown.start();
             ClickTab(c, 1);
             // The box takes its document whole, so a large one that ends the body is the body.
             const auto whole = [&] {
@@ -234,6 +237,8 @@ void RichViews(benchmark::State& state) {
                 state.SkipWithError("Source did not show the body");
                 return;
             }
+            // From the click until the box shows the whole body, keys held meanwhile.
+            state.counters["source_shown_ms"] = double(shown.elapsed());
             const int seen = paints.Count();
             RunUntil([&] { return paints.Count() > seen; }, 500); // the next paint, if any
         }
@@ -266,6 +271,7 @@ void RichViews(benchmark::State& state) {
 
 BENCHMARK(RichViews)
     ->Args({1, 0})
+    ->Args({2, 0})
     ->Args({4, 0})
     ->Args({10, 0})
     ->Args({1, 1})

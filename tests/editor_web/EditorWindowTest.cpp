@@ -1238,6 +1238,46 @@ TEST_F(EditorWindowTest, AKilledRenderProcessGivesTheBodyBackAndTheEditorWorksOn
     EXPECT_TRUE(ReadAll(TemplateFile("content", "Neu")).contains("neuer Text"));
 }
 
+// F5 given as the page ends, and the page made anew ends too while it takes the body back: the
+// Send goes out once with the body, or a box says nothing was sent and nothing was; it is never
+// left behind a box saying nothing was lost.
+TEST_F(EditorWindowTest, ASendThroughTwoPageEndsInARowGoesOutOrIsTold) {
+    Peers::SmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    DefaultAccountOn(server);
+    Start();
+    Click(C().opt[8]);
+    Type(C().utbSubject, QStringLiteral("Twice"));
+    Click(C().txt[0]);
+    QTest::keyClicks(C().txt[0], QStringLiteral("ann@example.org"));
+    TypeInEditor(QStringLiteral("Inhalt"));
+    ASSERT_TRUE(Reaches([&] { return Editor().Copy().Html().contains(u"Inhalt"); }));
+    QWebEnginePage* first = Editor().View()->page();
+    boxes.clear();
+    ASSERT_EQ(::kill(pid_t(first->renderProcessPid()), SIGKILL), 0);
+    Keys(Qt::Key_F5);
+    qint64 renewedPid = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWebEnginePage* now = Editor().View()->page();
+            renewedPid = now != first ? now->renderProcessPid() : 0;
+            return renewedPid > 0;
+        },
+        60000));
+    ASSERT_EQ(::kill(pid_t(renewedPid), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !main->ReadingBody() && !main->SendRunning() && !boxes.isEmpty(); },
+        120000));
+    ASSERT_NO_FATAL_FAILURE(ActiveAfterSend());
+    const QString told = boxes.join(u'\n');
+    if (server.messages().isEmpty())
+        EXPECT_TRUE(told.contains(u"nothing was sent")) << told.toStdString();
+    else
+        EXPECT_TRUE(boxes.contains(u"SENT_SUCC") && server.messages().size() == 1)
+            << told.toStdString();
+    EXPECT_FALSE(boxes.last().startsWith(u"EDITOR_RENEWED")) << told.toStdString();
+}
+
 // The editor's render process ended under a print: before the editor has it, while the page
 // hands the document over, and while the print's own page prints, held meanwhile. The program
 // lives, the renewed document (the window's copy) or the one handed over is printed, and the
