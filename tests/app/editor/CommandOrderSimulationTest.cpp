@@ -1,7 +1,7 @@
 // The window's commands in every order: thousands of random sequences of keys typed into the
-// rich body, saves, new messages, switches between rich and plain and between the views, against
-// a scripted page that answers late, in bursts, or not at all when its process ends. After each
-// sequence every command has ended, and each save wrote the body as it stood after exactly the
+// rich body, saves, new messages, inserts, switches between rich and plain and between the views,
+// against a scripted page that answers late, in bursts, or not at all when its process ends. After
+// each sequence every command has ended, and each save wrote the body as it stood after exactly the
 // input given before it, or said it could not. The seed is printed; CORVIMO_SIMULATION_SEED and
 // CORVIMO_SIMULATION_RUNS replay or widen a run.
 #include "app/editor/HtmlEditor.h"
@@ -16,6 +16,7 @@
 #include "tips/KeyTipsFile.h"
 #include "unitext/UniText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -134,6 +135,8 @@ enum class Act {
     TypePlain,
     Source,
     Design,
+    Preview,
+    Line,
     PageSteps,
     PageEnds,
     Events,
@@ -239,11 +242,17 @@ protected:
             break;
         case Act::Source:
         case Act::Design:
+        case Act::Preview:
             if (Rich()) {
                 QTabBar* bar = C().sst->tabBar();
-                QTest::mouseClick(bar, Qt::LeftButton, {},
-                                  bar->tabRect(act == Act::Source ? 1 : 0).center());
+                const int tab = act == Act::Source ? 1 : act == Act::Preview ? 2 : 0;
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
             }
+            break;
+        case Act::Line:
+            // Insert > Horizontal line, in its turn.
+            if (QAction* line = main->findChild<QAction*>(QStringLiteral("menil")))
+                line->trigger();
             break;
         case Act::PageSteps:
             for (int n = int(random() % 4); page && n >= 0; --n)
@@ -293,7 +302,7 @@ TEST_F(CommandOrderSimulation, EveryCommandEndsAndTakesTheBodyOfItsMoment) {
     std::cout << "Simulation seed " << seed << ", " << runs << " sequences" << std::endl;
     std::mt19937 random{std::uint32_t(seed)};
     // Keys and the page's work come most often, as they do.
-    std::discrete_distribution<int> acts({30, 10, 4, 3, 3, 6, 3, 3, 25, 3, 10});
+    std::discrete_distribution<int> acts({30, 10, 4, 3, 3, 6, 3, 3, 2, 3, 25, 3, 10});
     const Mailcore::TemplateReader reader(Mailcore::DataFolders::Paths().psTemplatesPath);
     int saves = 0;
     for (int run = 0; run < runs; ++run) {
