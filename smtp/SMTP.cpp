@@ -3,6 +3,7 @@
 #include "foundation/Base64.h"
 #include "smtp/ErrorTable.h"
 #include "smtp/InlineMedia.h"
+#include "smtp/LocalReferences.h"
 #include "smtp/MailAddress.h"
 #include "smtp/MimeWriter.h"
 
@@ -445,6 +446,11 @@ bool SMTP::SendMsg(Message& Msg) {
         if (const QStringList refused = InlineMedia::Refused(sources); !refused.isEmpty()) {
             raiseError(qpxIOErr, QStringLiteral("not a picture or a sound: %1")
                                      .arg(refused.join(QStringLiteral(", "))));
+            return false;
+        }
+        if (const QStringList local = LocalReferences::Unsent(Msg.Content()); !local.isEmpty()) {
+            raiseError(qpxIOErr, QStringLiteral("local, and cannot be sent with the message: %1")
+                                     .arg(local.join(QStringLiteral(", "))));
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "mailcore/sending/VisiblePictures.h"
 #include "smtp/HtmlResources.h"
 #include "smtp/InlineMedia.h"
+#include "smtp/LocalReferences.h"
 #include "smtp/PictureSource.h"
 
 namespace Mailcore {
@@ -30,6 +31,9 @@ InlineFileCheck InlineFileCheck::Of(const QString& html) {
     check.Refused = Qpx::InlineMedia::Refused(sources);
     if (!check.Refused.isEmpty())
         return check;
+    check.Local = Qpx::LocalReferences::Unsent(html);
+    if (!check.Local.isEmpty())
+        return check;
     QStringList shown = VisiblePictures::In(html);
     QString rest = html;
     for (const Qpx::PictureSource& source : Qpx::HtmlResources::TakePictures(rest)) {
@@ -47,9 +51,13 @@ QString InlineFileCheck::UnreadableText() const {
 }
 
 QString InlineFileCheck::RefusalText(bool oneLine) const {
-    return QStringLiteral("The message refers to local files that are neither pictures nor "
-                          "sounds; they cannot be sent inline:") +
-           (oneLine ? u' ' + Refused.join(QStringLiteral(", ")) : u'\n' + Listed(Refused));
+    const bool refused = !Refused.isEmpty();
+    const QStringList& files = refused ? Refused : Local;
+    return (refused ? QStringLiteral("The message refers to local files that are neither "
+                                     "pictures nor sounds; they cannot be sent inline:")
+                    : QStringLiteral("The message refers to local files that cannot be sent "
+                                     "with it; remove them or give their web addresses:")) +
+           (oneLine ? u' ' + files.join(QStringLiteral(", ")) : u'\n' + Listed(files));
 }
 
 QString InlineFileCheck::Question() const {

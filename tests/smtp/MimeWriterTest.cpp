@@ -323,6 +323,23 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"big5", QStringLiteral("中文 €"), "UTF-8", QStringLiteral("中文 €").toUtf8()},
         {"big5", QStringLiteral("碁 ╔═╗"), "UTF-8", QStringLiteral("碁 ╔═╗").toUtf8()},
         {"big5", QStringLiteral("中文 。"), "big5", QByteArray("\xA4\xA4\xA4\xE5 \xA1\x43")},
+        // What our converters and the C library read back but Python or the WHATWG decoders read
+        // otherwise: big5's "‧" (Python: "•") and ETEN's kana in the private use area, EUC-KR's
+        // Hangul filler, the characters GB18030's editions map apart, GBK's euro sign.
+        {"big5", QStringLiteral("中‧文"), "UTF-8", QStringLiteral("中‧文").toUtf8()},
+        {"big5", QStringLiteral("中～文"), "UTF-8", QStringLiteral("中～文").toUtf8()},
+        {"big5", QStringLiteral("中\uF6B1"), "UTF-8", QStringLiteral("中\uF6B1").toUtf8()},
+        {"big5", QStringLiteral("中\u0085"), "UTF-8", QStringLiteral("中\u0085").toUtf8()},
+        {"euc-kr", QStringLiteral("한\u3164국"), "UTF-8", QStringLiteral("한\u3164국").toUtf8()},
+        {"ks_c_5601-1987", QStringLiteral("ㅤ"), "UTF-8", QStringLiteral("ㅤ").toUtf8()},
+        {"gb18030", QStringLiteral("中ḿ"), "UTF-8", QStringLiteral("中ḿ").toUtf8()},
+        {"gb18030", QStringLiteral("中\uE5E5"), "UTF-8", QStringLiteral("中\uE5E5").toUtf8()},
+        {"gb18030", QStringLiteral("中︐"), "UTF-8", QStringLiteral("中︐").toUtf8()},
+        {"gb18030", QStringLiteral("中\u9FB4"), "UTF-8", QStringLiteral("中\u9FB4").toUtf8()},
+        {"gb18030", QStringLiteral("中文 𠀀"), "gb18030",
+         QByteArray("\xD6\xD0\xCE\xC4 \x95\x32\x82\x36")},
+        {"gbk", QStringLiteral("中 €"), "UTF-8", QStringLiteral("中 €").toUtf8()},
+        {"euc-kr", QStringLiteral("한국 ㄱ"), "euc-kr", QByteArray("\xC7\xD1\xB1\xB9 \xA4\xA1")},
         {"gb2312", QStringLiteral("ⅰ"), "UTF-8", QByteArray("\xE2\x85\xB0")},
         {"iso-2022-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
         {"iso-2022-jp", QStringLiteral("日本"), "iso-2022-jp", QByteArray("\x1B$BF|K\\\x1B(B")},

@@ -283,6 +283,8 @@ TEST_F(ManualSendTest, AnAttachmentGoesOutAsReadingItGivesIt) {
     c.utbContent->Text(QStringLiteral("Attached."));
     chosen = {QStringLiteral("/proc/cpuinfo")};
     QTest::mouseClick(c.sbt[Tavrel::AttachmentCommands::AddFilesIndex], Qt::LeftButton);
+    ASSERT_EQ(c.lsv0->count(), 1);
+    const QString shown = c.lsv0->item(0)->text();
     QTest::keyClick(&main, Qt::Key_F5);
     ASSERT_TRUE(SendEnds());
     EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
@@ -292,6 +294,13 @@ TEST_F(ManualSendTest, AnAttachmentGoesOutAsReadingItGivesIt) {
     ASSERT_TRUE(cpuinfo.open(QIODevice::ReadOnly));
     const QByteArray reading = cpuinfo.readAll();
     ASSERT_FALSE(reading.isEmpty());
+    // The bar shows that size too; the clock lines may have changed it by a few bytes.
+    static const QRegularExpression caption(QStringLiteral(R"(^cpuinfo \((\d+) KB\)$)"));
+    const QRegularExpressionMatch kb = caption.match(shown);
+    ASSERT_TRUE(kb.hasMatch()) << shown.toStdString();
+    EXPECT_LE(qAbs(kb.captured(1).toLongLong() - reading.size() / 1024.0), 1.0)
+        << shown.toStdString();
+    EXPECT_GT(kb.captured(1).toLongLong(), 0) << shown.toStdString();
     const QList<Peers::ReceivedMail> mails = server->messages();
     ASSERT_EQ(mails.size(), 1);
     QStringList found;

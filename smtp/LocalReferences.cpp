@@ -1,0 +1,176 @@
+#include "smtp/LocalReferences.h"
+
+#include "smtp/CharacterReferences.h"
+#include "smtp/HtmlResources.h"
+#include "smtp/HtmlTokenizer.h"
+#include "smtp/PictureSource.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+
+namespace Qpx {
+
+namespace {
+
+using Kind = HtmlTokenizer::Kind;
+
+bool named(const HtmlTokenizer::Attribute& attribute, QStringView name) {
+    return attribute.name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QString valueOf(const HtmlTokenizer::Attribute& attribute) {
+    return attribute.start < 0 ? QString() : CharacterReferences::InAttribute(attribute.value);
+}
+
+bool local(const QString& reference, const QUrl& base) {
+    const QString written = reference.trimmed();
+    if (written.isEmpty() || written.startsWith(u'#'))
+        return false;
+    const PictureSource source = PictureSource::Of(reference, base);
+    return source.kind() == PictureSource::Kind::File ||
+           (source.kind() == PictureSource::Kind::Unreadable &&
+            PictureSource::Url(reference, base).scheme() == u"file");
+}
+
+// The addresses of a srcset, as a browser splits its candidates: an address runs to a blank,
+// commas at its end close the candidate, else its descriptors run to the next comma.
+QStringList candidates(const QString& srcset) {
+    QStringList urls;
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+    };
+    qsizetype at = 0;
+    while (at < srcset.size()) {
+        while (at < srcset.size() && (blank(srcset[at]) || srcset[at] == u','))
+            ++at;
+        const qsizetype from = at;
+        while (at < srcset.size() && !blank(srcset[at]))
+            ++at;
+        QString url = srcset.mid(from, at - from);
+        const bool closed = url.endsWith(u',');
+        while (url.endsWith(u','))
+            url.chop(1);
+        if (!url.isEmpty())
+            urls << url;
+        if (closed)
+            continue;
+        while (at < srcset.size() && srcset[at] != u',')
+            ++at;
+    }
+    return urls;
+}
+
+bool localSrcset(const HtmlTokenizer::Attribute& srcset, const QUrl& base) {
+    const QStringList urls = candidates(valueOf(srcset));
+    return std::any_of(urls.cbegin(), urls.cend(),
+                       [&base](const QString& url) { return local(url, base); });
+}
+
+// The addresses a style sheet or a style attribute loads.
+QStringList styleAddresses(const QString& css) {
+    static const QRegularExpression address(
+        QStringLiteral(R"re((?:url\(\s*(?:"([^"]*)"|'([^']*)'|([^)\s]*))\s*\))re"
+                       R"re(|@import\s*(?:"([^"]*)"|'([^']*)')))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (auto it = address.globalMatch(css); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        for (int group = 1; group <= 5; ++group)
+            if (match.capturedStart(group) >= 0)
+                found << match.captured(group);
+    }
+    return found;
+}
+
+// The references an attribute holds when it holds addresses.
+QStringList addresses(const HtmlTokenizer::Attribute& attribute) {
+    static const QStringList single{"href",    "src",        "background", "poster",   "data",
+                                    "action",  "formaction", "cite",       "longdesc", "lowsrc",
+                                    "dynsrc",  "icon",       "manifest",   "codebase", "archive",
+                                    "profile", "xlink:href"};
+    if (named(attribute, u"srcset"))
+        return candidates(valueOf(attribute));
+    if (named(attribute, u"style"))
+        return styleAddresses(valueOf(attribute));
+    for (const QString& name : single)
+        if (named(attribute, name))
+            return {valueOf(attribute)};
+    return {};
+}
+
+// The range of an attribute in the HTML, its name to its value's end.
+std::pair<qsizetype, qsizetype> extent(const QString& html, const HtmlTokenizer::Attribute& a) {
+    const qsizetype from = a.name.data() - html.constData();
+    const qsizetype to = a.start < 0 ? from + a.name.size() : a.start + a.length;
+    return {from, to};
+}
+
+// Whether Drop removes the attribute of the tag.
+bool dropped(const HtmlTokenizer::Token& tag, const HtmlTokenizer::Attribute& attribute,
+             const QUrl& base) {
+    if (tag.kind != Kind::StartTag || tag.foreign)
+        return false;
+    if (tag.name == u"base")
+        return named(attribute, u"href") && local(valueOf(attribute), PictureSource::PageBase());
+    const HtmlTokenizer::Attribute* src = tag.Find(u"src");
+    const bool standsIn =
+        tag.name == u"source" || (tag.name == u"img" && src && !valueOf(*src).trimmed().isEmpty());
+    return standsIn && named(attribute, u"srcset") && localSrcset(attribute, base);
+}
+
+} // namespace
+
+void LocalReferences::Drop(QString& html) {
+    QList<std::pair<qsizetype, qsizetype>> removed;
+    DocumentBase base;
+    HtmlTokenizer tokens(html);
+    while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        base.Read(*token);
+        for (const HtmlTokenizer::Attribute& attribute : token->attributes)
+            if (dropped(*token, attribute, base.Url()))
+                removed << extent(html, attribute);
+    }
+    for (auto it = removed.crbegin(); it != removed.crend(); ++it)
+        html.remove(it->first, it->second - it->first);
+}
+
+QStringList LocalReferences::In(const QString& html) {
+    QStringList found;
+    const auto add = [&found](const QString& reference, const QUrl& base) {
+        if (!local(reference, base))
+            return;
+        const QString name = PictureSource::Of(reference, base).Name();
+        if (!found.contains(name))
+            found << name;
+    };
+    DocumentBase base;
+    bool inStyle = false;
+    HtmlTokenizer tokens(html);
+    while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        base.Read(*token);
+        if (inStyle && token->kind == Kind::Text)
+            for (const QString& reference : styleAddresses(html.mid(token->start, token->length)))
+                add(reference, base.Url());
+        inStyle = token->Is(Kind::StartTag, u"style");
+        if (token->kind != Kind::StartTag)
+            continue;
+        for (const HtmlTokenizer::Attribute& attribute : token->attributes)
+            if (!dropped(*token, attribute, base.Url()))
+                for (const QString& reference : addresses(attribute))
+                    add(reference, base.Url());
+    }
+    return found;
+}
+
+QStringList LocalReferences::Unsent(const QString& html) {
+    QString rest = html;
+    HtmlResources::TakePictures(rest);
+    HtmlResources::TakeBackground(rest);
+    HtmlResources::TakeSound(rest);
+    return In(rest);
+}
+
+} // namespace Qpx
