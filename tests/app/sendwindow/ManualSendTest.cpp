@@ -597,6 +597,9 @@ TEST_F(ManualSendTest, F5SendsEachPictureFormTypedInSourceAsThePageShowsIt) {
     Write(pics + "/red.png", png);
     Write(pics + QStringLiteral("/caf\u00E9.gif"), gif);
     Write(pics + "/files/p1.png", png + "p1");
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                           "<circle r=\"4\" cx=\"4\" cy=\"4\"/></svg>";
+    Write(pics + "/dot.svg", svg);
     const QString missing = Mailcore::Tips::GetTip(QStringLiteral("PICTURE_MISSING"));
     const struct {
         const char* form;
@@ -635,6 +638,15 @@ TEST_F(ManualSendTest, F5SendsEachPictureFormTypedInSourceAsThePageShowsIt) {
          png, true},
         {"missing", u"<img src=\"%1/gone&eacute;.png\">"_qs.arg(pics), nullptr,
          u"'"_qs + pics + QStringLiteral("/gone\u00E9.png' ") + missing},
+        {"an SVG picture", u"<img src=\"%1/dot.svg\">"_qs.arg(pics), "image/svg+xml", "dot.svg",
+         svg},
+        {"a srcset beside the source",
+         u"<img src=\"%1/red.png\" srcset=\"%1/files/p1.png 2x\">"_qs.arg(pics), "image/png",
+         "red.png", png},
+        {"a link to a local file", u"<a href=\"%1/files/p1.png\">p1</a>"_qs.arg(pics), nullptr,
+         u"The message refers to local files that cannot be sent with it; remove them or give "
+         "their web addresses:\n"_qs +
+             pics + u"/files/p1.png"_qs},
     };
     qsizetype sent = 0;
     for (const auto& t : cases) {
@@ -654,6 +666,7 @@ TEST_F(ManualSendTest, F5SendsEachPictureFormTypedInSourceAsThePageShowsIt) {
         }
         EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
         ASSERT_EQ(mails.size(), ++sent);
+        EXPECT_FALSE(mails.last().data.contains(pics.toUtf8()));
         const Peers::MimeCrossCheck read = Peers::MimeCrossCheck::Read(mails.last().file);
         ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
         EXPECT_TRUE(read.Named(u"f"_qs).isEmpty());
