@@ -3,7 +3,10 @@
 #include "smtp/CharacterReferences.h"
 #include "smtp/HtmlResources.h"
 #include "smtp/HtmlTokenizer.h"
+#include "smtp/InlineMedia.h"
 #include "smtp/PictureSource.h"
+
+#include "platform/files/StoredFile.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -138,6 +141,10 @@ void LocalReferences::Drop(QString& html) {
 }
 
 QStringList LocalReferences::In(const QString& html) {
+    return in(html, PictureSource::PageBase());
+}
+
+QStringList LocalReferences::in(const QString& html, const QUrl& documentUrl) {
     QStringList found;
     const auto add = [&found](const QString& reference, const QUrl& base) {
         if (!local(reference, base))
@@ -146,7 +153,7 @@ QStringList LocalReferences::In(const QString& html) {
         if (!found.contains(name))
             found << name;
     };
-    DocumentBase base;
+    DocumentBase base(documentUrl);
     bool inStyle = false;
     HtmlTokenizer tokens(html);
     while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
@@ -167,10 +174,40 @@ QStringList LocalReferences::In(const QString& html) {
 
 QStringList LocalReferences::Unsent(const QString& html) {
     QString rest = html;
-    HtmlResources::TakePictures(rest);
-    HtmlResources::TakeBackground(rest);
+    QStringList inPictures;
+    for (const PictureSource& picture : HtmlResources::TakePictures(rest))
+        inPictures << inSvg(picture);
+    inPictures << inSvg(HtmlResources::TakeBackground(rest));
     HtmlResources::TakeSound(rest);
-    return In(rest);
+    QStringList found = In(rest);
+    for (const QString& name : inPictures)
+        if (!found.contains(name))
+            found << name;
+    return found;
+}
+
+QStringList LocalReferences::inSvg(const std::optional<PictureSource>& picture) {
+    if (!picture || !picture->Svg())
+        return {};
+    QByteArray bytes = picture->Data();
+    QUrl url = PictureSource::PageBase();
+    if (picture->kind() == PictureSource::Kind::File) {
+        // One that cannot be read is named by the checks of pictures; one that is no SVG by
+        // its text too.
+        Platform::StoredFile::Result read =
+            Platform::StoredFile::Read(picture->Path(), Platform::StoredFile::Kind::Content);
+        if (!read.Ok())
+            return {};
+        bytes = std::move(read.bytes);
+        url = QUrl::fromLocalFile(picture->Path());
+    }
+    if (InlineMedia::Type(bytes.first(qMin(bytes.size(), InlineMedia::HeadSize)), true) !=
+        "image/svg+xml")
+        return {};
+    QStringList found;
+    for (const QString& name : in(QString::fromUtf8(bytes), url))
+        found << name + QStringLiteral(" in ") + picture->Name();
+    return found;
 }
 
 } // namespace Qpx

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "smtp/PictureSource.h"
+
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <optional>
 
 namespace Qpx {
 
@@ -23,8 +28,14 @@ public:
     static QStringList In(const QString& html);
 
     // Those In finds in a body as written once its pictures, background and sound are taken
-    // inline: what would stop its message.
+    // inline, and those in the text of its SVG pictures (a drawing's linked images, which show
+    // nowhere, yet would travel as paths), named "reference in picture": what would stop its
+    // message.
     static QStringList Unsent(const QString& html);
+
+private:
+    static QStringList in(const QString& html, const QUrl& base);
+    static QStringList inSvg(const std::optional<PictureSource>& picture);
 };
 
 } // namespace Qpx

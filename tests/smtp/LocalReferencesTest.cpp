@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using Qpx::LocalReferences;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -89,6 +93,45 @@ TEST(LocalReferences, UnsentIsWhatIsLeftOnceTheInlinePartsAreTaken) {
     EXPECT_EQ(LocalReferences::Unsent(QStringLiteral(
                   R"(<body background="bg.png"><p background="/d/bg2.png"><img srcset="b.png">)")),
               (QStringList{"/d/bg2.png", "b.png (/b.png)"}));
+}
+
+// An SVG picture goes out as its text: the files it links (which no <img> draws) would travel as
+// paths, so they stop the message too, resolved against the picture's own folder.
+TEST(LocalReferences, UnsentNamesTheLocalFilesAnSvgPictureLinks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray head = R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" )"
+                            R"(xmlns:xlink="http://www.w3.org/1999/xlink">)";
+    ASSERT_TRUE(write("linked.svg", head + R"(<image xlink:href="photo.jpg"/><a href="#top"/>)"
+                                           R"(<image href="https://h/a.png"/></svg>)"));
+    ASSERT_TRUE(write("plain.svg", head + R"(<rect width="4" height="4"/></svg>)"));
+    // named .svg but no drawing: refused as no picture, not looked into
+    ASSERT_TRUE(write("note.svg", R"(<p><a href="/d/n.pdf">n</a></p>)"));
+    const QString photo = dir.filePath("photo.jpg");
+    const QString linked = dir.filePath("linked.svg");
+    const QByteArray inData = head + R"(<image href="/d/p.png"/></svg>)";
+    const struct {
+        QString html;
+        QStringList names;
+    } cases[] = {
+        {u"<img src=\""_s + linked + u"\">"_s, {u"photo.jpg ("_s + photo + u") in "_s + linked}},
+        {u"<body background=\""_s + linked + u"\">"_s,
+         {u"photo.jpg ("_s + photo + u") in "_s + linked}},
+        {u"<img src=\""_s + dir.filePath("plain.svg") + u"\">"_s, {}},
+        {u"<img src=\""_s + dir.filePath("note.svg") + u"\">"_s, {}},
+        {u"<img src=\"data:image/svg+xml;base64,"_s + QString::fromLatin1(inData.toBase64()) +
+             u"\">"_s,
+         {u"/d/p.png in "_s +
+          QString(u"data:image/svg+xml;base64,"_s + QString::fromLatin1(inData.toBase64()))
+              .left(40) +
+          QChar(0x2026)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalReferences::Unsent(c.html), c.names) << c.html.toStdString();
 }
 
 } // namespace
