@@ -8,9 +8,9 @@ namespace Platform {
 // but that common readers of mail (Python's codecs, the WHATWG decoders of browsers and web
 // mail) read as other text, or that make them lose what follows. Their bytes say something else
 // to someone, so a message holding one is not sent in that set.
-//  big5:    C1 controls (no Big5 decoder takes byte 0x80 to 0x9F alone); U+00AF, U+2027,
+//  big5:    U+0080, a byte 0x80 no other Big5 decoder takes; U+00AF, U+2027,
 //           U+2215, U+2295, U+2299, U+FE51, U+FE68, U+FF5E, U+FFE0, U+FFE1 and U+FFE5, whose
-//           bytes Python reads as U+2594, U+2022, U+FF0F, U+2641, U+2609, U+FF64, U+FF3C,
+//           bytes Python reads as U+203E, U+2022, U+FF0F, U+2641, U+2609, U+FF64, U+FF3C,
 //           U+223C, U+00A2, U+00A3 and U+00A5; and the private use area, where ETEN's rows
 //           (kana, Cyrillic, circled numbers) stand in other readers.
 //  euc-kr:  C1 controls; U+3164, the Hangul filler, with which Python starts an eight-byte

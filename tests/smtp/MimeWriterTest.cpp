@@ -329,7 +329,7 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"big5", QStringLiteral("中‧文"), "UTF-8", QStringLiteral("中‧文").toUtf8()},
         {"big5", QStringLiteral("中～文"), "UTF-8", QStringLiteral("中～文").toUtf8()},
         {"big5", QStringLiteral("中\uF6B1"), "UTF-8", QStringLiteral("中\uF6B1").toUtf8()},
-        {"big5", QStringLiteral("中\u0085"), "UTF-8", QStringLiteral("中\u0085").toUtf8()},
+        {"big5", QStringLiteral("中\u0080"), "UTF-8", QStringLiteral("中\u0080").toUtf8()},
         {"euc-kr", QStringLiteral("한\u3164국"), "UTF-8", QStringLiteral("한\u3164국").toUtf8()},
         {"ks_c_5601-1987", QStringLiteral("ㅤ"), "UTF-8", QStringLiteral("ㅤ").toUtf8()},
         {"gb18030", QStringLiteral("中ḿ"), "UTF-8", QStringLiteral("中ḿ").toUtf8()},
