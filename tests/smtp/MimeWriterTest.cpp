@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -358,6 +359,47 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         EXPECT_EQ(MimeWriter::BodyBytes(msg, label), c.bytes) << c.charset;
         EXPECT_EQ(label, c.label) << c.charset;
     }
+}
+
+// Every character of the basic plane that a body keeps in Big5, EUC-KR or GB18030, between
+// words, is read back by Python's codec as typed, and the words after it too.
+TEST(MimeBody, EveryCharacterKeptInACjkSetIsReadBackByPython) {
+    QByteArray lines;
+    for (const char* charset : {"big5", "euc-kr", "gb18030"}) {
+        for (char32_t code = 0x80; code < 0x10000; ++code) {
+            if (QChar::isSurrogate(code))
+                continue;
+            Message msg;
+            msg.CharSet(charset);
+            msg.Content(QStringLiteral("ab ") + QChar(code) + QStringLiteral(" cd"));
+            QString label;
+            const QByteArray bytes = MimeWriter::BodyBytes(msg, label);
+            if (label == QLatin1String(charset))
+                lines += QByteArray(charset) + ' ' + QByteArray::number(uint(code), 16) + ' ' +
+                         bytes.toHex() + '\n';
+        }
+    }
+    ASSERT_GT(lines.count('\n'), 30000);
+    QProcess python;
+    python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import sys\n"
+                                              "for line in sys.stdin:\n"
+                                              "    charset, code, data = line.split()\n"
+                                              "    text = 'ab ' + chr(int(code, 16)) + ' cd'\n"
+                                              "    try:\n"
+                                              "        read = bytes.fromhex(data).decode(charset)\n"
+                                              "    except UnicodeDecodeError:\n"
+                                              "        read = None\n"
+                                              "    if read != text:\n"
+                                              "        print(charset, code)\n")});
+    ASSERT_TRUE(python.waitForStarted());
+    python.write(lines);
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0);
+    EXPECT_EQ(python.readAllStandardOutput(), QByteArray());
 }
 
 TEST(MimeBody, Base64LinesBreakAfterEvery76Characters) {
