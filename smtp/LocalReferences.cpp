@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -111,16 +112,49 @@ std::pair<qsizetype, qsizetype> extent(const QString& html, const HtmlTokenizer:
     return {from, to};
 }
 
+bool hasSource(const HtmlTokenizer::Token& img) {
+    const HtmlTokenizer::Attribute* src = img.Find(u"src");
+    return src && !valueOf(*src).trimmed().isEmpty();
+}
+
+// Where the <source> tags start whose <picture> has no <img> with a source of its own: nothing
+// would show in their place.
+QSet<qsizetype> unbackedSources(const QString& html) {
+    QSet<qsizetype> unbacked;
+    QList<qsizetype> pending;
+    bool inPicture = false;
+    HtmlTokenizer tokens(html);
+    while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
+        if (token->foreign)
+            continue;
+        if (token->Is(Kind::StartTag, u"picture")) {
+            inPicture = true;
+            pending.clear();
+        } else if (inPicture && token->Is(Kind::StartTag, u"source")) {
+            pending << token->start;
+        } else if (inPicture &&
+                   (token->Is(Kind::StartTag, u"img") || token->Is(Kind::EndTag, u"picture"))) {
+            if (!token->Is(Kind::StartTag, u"img") || !hasSource(*token))
+                for (const qsizetype start : pending)
+                    unbacked.insert(start);
+            inPicture = false;
+        }
+    }
+    for (const qsizetype start : pending) // a picture the text leaves open
+        if (inPicture)
+            unbacked.insert(start);
+    return unbacked;
+}
+
 // Whether Drop removes the attribute of the tag.
 bool dropped(const HtmlTokenizer::Token& tag, const HtmlTokenizer::Attribute& attribute,
-             const QUrl& base) {
+             const QUrl& base, const QSet<qsizetype>& unbacked) {
     if (tag.kind != Kind::StartTag || tag.foreign)
         return false;
     if (tag.name == u"base")
         return named(attribute, u"href") && local(valueOf(attribute), PictureSource::PageBase());
-    const HtmlTokenizer::Attribute* src = tag.Find(u"src");
-    const bool standsIn =
-        tag.name == u"source" || (tag.name == u"img" && src && !valueOf(*src).trimmed().isEmpty());
+    const bool standsIn = (tag.name == u"source" && !unbacked.contains(tag.start)) ||
+                          (tag.name == u"img" && hasSource(tag));
     return standsIn && named(attribute, u"srcset") && localSrcset(attribute, base);
 }
 
@@ -128,12 +162,13 @@ bool dropped(const HtmlTokenizer::Token& tag, const HtmlTokenizer::Attribute& at
 
 void LocalReferences::Drop(QString& html) {
     QList<std::pair<qsizetype, qsizetype>> removed;
+    const QSet<qsizetype> unbacked = unbackedSources(html);
     DocumentBase base;
     HtmlTokenizer tokens(html);
     while (const std::optional<HtmlTokenizer::Token> token = tokens.Next()) {
         base.Read(*token);
         for (const HtmlTokenizer::Attribute& attribute : token->attributes)
-            if (dropped(*token, attribute, base.Url()))
+            if (dropped(*token, attribute, base.Url(), unbacked))
                 removed << extent(html, attribute);
     }
     for (auto it = removed.crbegin(); it != removed.crend(); ++it)
@@ -153,6 +188,7 @@ QStringList LocalReferences::in(const QString& html, const QUrl& documentUrl) {
         if (!found.contains(name))
             found << name;
     };
+    const QSet<qsizetype> unbacked = unbackedSources(html);
     DocumentBase base(documentUrl);
     bool inStyle = false;
     HtmlTokenizer tokens(html);
@@ -165,7 +201,7 @@ QStringList LocalReferences::in(const QString& html, const QUrl& documentUrl) {
         if (token->kind != Kind::StartTag)
             continue;
         for (const HtmlTokenizer::Attribute& attribute : token->attributes)
-            if (!dropped(*token, attribute, base.Url()))
+            if (!dropped(*token, attribute, base.Url(), unbacked))
                 for (const QString& reference : addresses(attribute))
                     add(reference, base.Url());
     }

@@ -18,8 +18,9 @@ namespace Qpx {
 class LocalReferences {
 public:
     // Removes what recipients need not see: the srcset of an <img> with a source of its own and
-    // of a <source>, when it names a local file (the img's source, sent inline, is shown in its
-    // place), and every <base href> naming a local folder (what resolved against it is taken).
+    // of a <picture>'s <source> whose <img> has one, when it names a local file (the img's
+    // source, sent inline, is shown in its place), and every <base href> naming a local folder
+    // (what resolved against it is taken).
     static void Drop(QString& html);
 
     // The local references that Drop leaves, by PictureSource::Name, each once: every attribute

@@ -28,7 +28,11 @@ TEST(LocalReferences, DropRemovesLocalAlternativesAndALocalBase) {
         // a web base makes relative candidates web ones
         {R"(<base href="https://h/"><img src="a.png" srcset="b.png 2x">)",
          R"(<base href="https://h/"><img src="a.png" srcset="b.png 2x">)"},
-        // without a source of its own, nothing stands in for the srcset
+        // without a source of its own, nothing stands in for the srcset, nor for a <source>
+        {R"(<picture><source srcset="b.png"><img srcset="c.png"></picture><source srcset="d">)",
+         R"(<picture><source srcset="b.png"><img srcset="c.png"></picture><source >)"},
+        {R"(<picture><source srcset="b.png"></picture><picture><source srcset="c.png">)",
+         R"(<picture><source srcset="b.png"></picture><picture><source srcset="c.png">)"},
         {R"(<img srcset="b.png"><img src=" " srcset="b.png">)",
          R"(<img srcset="b.png"><img src=" " srcset="b.png">)"},
         {R"(<base href="file:///home/u/pics/" target="_blank"><p>)",
@@ -60,6 +64,7 @@ TEST(LocalReferences, InNamesEveryLocalReferenceLeft) {
         {R"(<base href="file:///d/"><a href="n.pdf">)", {"n.pdf (/d/n.pdf)"}},
         {R"(<svg><base href="file:///d/"/></svg>)", {"file:///d/ (/d/)"}},
         {R"(<img src="cid:x" srcset="/d/b.png 2x"><img srcset="/d/c.png">)", {"/d/c.png"}},
+        {R"(<picture><source srcset="/d/b.png"><img alt="x"></picture>)", {"/d/b.png"}},
         {R"(<base href="https://h/"><a href="n.pdf"><img src="a.png">)", {}},
         {R"(<a href="#top"><a href=""><a href="mailto:a@example.org"><a href="cid:x">)", {}},
         {R"h(<a href="http://h/"><a href="//h/x"><a href="javascript:void(0)">)h", {}},
@@ -86,10 +91,11 @@ TEST(LocalReferences, InNamesEveryLocalReferenceLeft) {
 
 // Pictures, background and sound go inline; what is left is what stops the message.
 TEST(LocalReferences, UnsentIsWhatIsLeftOnceTheInlinePartsAreTaken) {
-    EXPECT_EQ(LocalReferences::Unsent(QStringLiteral(
-                  R"(<base href="file:///d/"><body background="bg.png"><bgsound src="s.wav">)"
-                  R"(<img src="a.png" srcset="b.png 2x"><picture><source srcset="c.png">)")),
-              QStringList());
+    EXPECT_EQ(
+        LocalReferences::Unsent(QStringLiteral(
+            R"(<base href="file:///d/"><body background="bg.png"><bgsound src="s.wav">)"
+            R"(<img src="a.png" srcset="b.png 2x"><picture><source srcset="c.png"><img src="d.png"></picture>)")),
+        QStringList());
     EXPECT_EQ(LocalReferences::Unsent(QStringLiteral(
                   R"(<body background="bg.png"><p background="/d/bg2.png"><img srcset="b.png">)")),
               (QStringList{"/d/bg2.png", "b.png (/b.png)"}));
