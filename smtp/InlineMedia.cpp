@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace Qpx {
 
@@ -197,13 +198,15 @@ InlineMedia::Kind InlineMedia::OfSource(const PictureSource& source) {
     return source.kind() == PictureSource::Kind::File ? OfFile(source.Path()) : Kind::Other;
 }
 
-QList<PictureSource> InlineMedia::Sources(const QString& html) {
-    QString rest = html;
-    QList<PictureSource> sources = HtmlResources::TakePictures(rest);
+QList<PictureSource> InlineMedia::Sources(const QString& html, QString* rest) {
+    QString taken = html;
+    QList<PictureSource> sources = HtmlResources::TakePictures(taken);
     for (const std::optional<PictureSource>& source :
-         {HtmlResources::TakeBackground(rest), HtmlResources::TakeSound(rest)})
+         {HtmlResources::TakeBackground(taken), HtmlResources::TakeSound(taken)})
         if (source)
             sources << *source;
+    if (rest)
+        *rest = std::move(taken);
     return sources;
 }
 

@@ -29,8 +29,8 @@ public:
     static Kind OfSource(const PictureSource& source);
 
     // What the HTML would carry inline, in the writer's order: the pictures, the background
-    // picture, the background sound.
-    static QList<PictureSource> Sources(const QString& html);
+    // picture, the background sound. rest, when given, is set to the HTML pointing at them.
+    static QList<PictureSource> Sources(const QString& html, QString* rest = nullptr);
     // The names of those that cannot be read at all: nothing is there, or it may not be opened.
     static QStringList Unreadable(const QList<PictureSource>& sources);
     // The names of those that are there but are no picture or sound: a file, folder or device,

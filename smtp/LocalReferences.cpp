@@ -75,6 +75,9 @@ bool localSrcset(const HtmlTokenizer::Attribute& srcset, const QUrl& base) {
 
 // The addresses a style sheet or a style attribute loads.
 QStringList styleAddresses(const QString& css) {
+    if (!css.contains(u"url(", Qt::CaseInsensitive) &&
+        !css.contains(u"@import", Qt::CaseInsensitive))
+        return {}; // most styles: nothing to match
     static const QRegularExpression address(
         QStringLiteral(R"re((?:url\(\s*(?:"([^"]*)"|'([^']*)'|([^)\s]*))\s*\))re"
                        R"re(|@import\s*(?:"([^"]*)"|'([^']*)')))re"),
@@ -91,18 +94,16 @@ QStringList styleAddresses(const QString& css) {
 
 // The references an attribute holds when it holds addresses.
 QStringList addresses(const HtmlTokenizer::Attribute& attribute) {
-    static const QStringList single{"href",    "src",        "background", "poster",   "data",
-                                    "action",  "formaction", "cite",       "longdesc", "lowsrc",
-                                    "dynsrc",  "icon",       "manifest",   "codebase", "archive",
-                                    "profile", "xlink:href"};
-    if (named(attribute, u"srcset"))
+    static const QSet<QString> single{"href",    "src",        "background", "poster",   "data",
+                                      "action",  "formaction", "cite",       "longdesc", "lowsrc",
+                                      "dynsrc",  "icon",       "manifest",   "codebase", "archive",
+                                      "profile", "xlink:href"};
+    const QString name = attribute.name.toString().toLower();
+    if (name == u"srcset")
         return candidates(valueOf(attribute));
-    if (named(attribute, u"style"))
+    if (name == u"style")
         return styleAddresses(valueOf(attribute));
-    for (const QString& name : single)
-        if (named(attribute, name))
-            return {valueOf(attribute)};
-    return {};
+    return single.contains(name) ? QStringList{valueOf(attribute)} : QStringList();
 }
 
 // The range of an attribute in the HTML, its name to its value's end.
@@ -121,6 +122,8 @@ bool hasSource(const HtmlTokenizer::Token& img) {
 // would show in their place.
 QSet<qsizetype> unbackedSources(const QString& html) {
     QSet<qsizetype> unbacked;
+    if (!html.contains(u"<picture", Qt::CaseInsensitive))
+        return unbacked;
     QList<qsizetype> pending;
     bool inPicture = false;
     HtmlTokenizer tokens(html);
@@ -161,6 +164,10 @@ bool dropped(const HtmlTokenizer::Token& tag, const HtmlTokenizer::Attribute& at
 } // namespace
 
 void LocalReferences::Drop(QString& html) {
+    // Most bodies hold neither: no pass over them.
+    if (!html.contains(u"srcset", Qt::CaseInsensitive) &&
+        !html.contains(u"<base", Qt::CaseInsensitive))
+        return;
     QList<std::pair<qsizetype, qsizetype>> removed;
     const QSet<qsizetype> unbacked = unbackedSources(html);
     DocumentBase base;
@@ -208,41 +215,36 @@ QStringList LocalReferences::in(const QString& html, const QUrl& documentUrl) {
     return found;
 }
 
-QStringList LocalReferences::Unsent(const QString& html) {
-    QString rest = html;
-    QStringList inPictures;
-    for (const PictureSource& picture : HtmlResources::TakePictures(rest))
-        inPictures << inSvg(picture);
-    inPictures << inSvg(HtmlResources::TakeBackground(rest));
-    HtmlResources::TakeSound(rest);
+QStringList LocalReferences::Unsent(const QString& rest, const QList<PictureSource>& sources) {
     QStringList found = In(rest);
-    for (const QString& name : inPictures)
-        if (!found.contains(name))
-            found << name;
+    for (const PictureSource& source : sources)
+        for (const QString& name : inSvg(source))
+            if (!found.contains(name))
+                found << name;
     return found;
 }
 
-QStringList LocalReferences::inSvg(const std::optional<PictureSource>& picture) {
-    if (!picture || !picture->Svg())
+QStringList LocalReferences::inSvg(const PictureSource& picture) {
+    if (!picture.Svg())
         return {};
-    QByteArray bytes = picture->Data();
+    QByteArray bytes = picture.Data();
     QUrl url = PictureSource::PageBase();
-    if (picture->kind() == PictureSource::Kind::File) {
+    if (picture.kind() == PictureSource::Kind::File) {
         // One that cannot be read is named by the checks of pictures; one that is no SVG by
         // its text too.
         Platform::StoredFile::Result read =
-            Platform::StoredFile::Read(picture->Path(), Platform::StoredFile::Kind::Content);
+            Platform::StoredFile::Read(picture.Path(), Platform::StoredFile::Kind::Content);
         if (!read.Ok())
             return {};
         bytes = std::move(read.bytes);
-        url = QUrl::fromLocalFile(picture->Path());
+        url = QUrl::fromLocalFile(picture.Path());
     }
     if (InlineMedia::Type(bytes.first(qMin(bytes.size(), InlineMedia::HeadSize)), true) !=
         "image/svg+xml")
         return {};
     QStringList found;
     for (const QString& name : in(QString::fromUtf8(bytes), url))
-        found << name + QStringLiteral(" in ") + picture->Name();
+        found << name + QStringLiteral(" in ") + picture.Name();
     return found;
 }
 

@@ -2,11 +2,10 @@
 
 #include "smtp/PictureSource.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
-#include <optional>
 
 namespace Qpx {
 
@@ -28,15 +27,15 @@ public:
     // attributes and style sheets. Read before Drop, so they name the files the page finds.
     static QStringList In(const QString& html);
 
-    // Those In finds in a body as written once its pictures, background and sound are taken
-    // inline, and those in the text of its SVG pictures (a drawing's linked images, which show
-    // nowhere, yet would travel as paths), named "reference in picture": what would stop its
-    // message.
-    static QStringList Unsent(const QString& html);
+    // What would stop a message: those In finds in its body once the inline sources are taken
+    // (rest and sources as InlineMedia::Sources gives them), and those in the text of its SVG
+    // pictures (a drawing's linked images, which show nowhere, yet would travel as paths),
+    // named "reference in picture".
+    static QStringList Unsent(const QString& rest, const QList<PictureSource>& sources);
 
 private:
     static QStringList in(const QString& html, const QUrl& base);
-    static QStringList inSvg(const std::optional<PictureSource>& picture);
+    static QStringList inSvg(const PictureSource& picture);
 };
 
 } // namespace Qpx

@@ -435,7 +435,8 @@ bool SMTP::SendMsg(Message& Msg) {
         return false;
     }
     if (Msg.MsgType() == qpxHTML) {
-        const QList<PictureSource> sources = InlineMedia::Sources(Msg.Content());
+        QString rest;
+        const QList<PictureSource> sources = InlineMedia::Sources(Msg.Content(), &rest);
         if (const QStringList unreadable = InlineMedia::Unreadable(sources);
             !unreadable.isEmpty()) {
             raiseError(
@@ -448,7 +449,7 @@ bool SMTP::SendMsg(Message& Msg) {
                                      .arg(refused.join(QStringLiteral(", "))));
             return false;
         }
-        if (const QStringList local = LocalReferences::Unsent(Msg.Content()); !local.isEmpty()) {
+        if (const QStringList local = LocalReferences::Unsent(rest, sources); !local.isEmpty()) {
             raiseError(qpxIOErr, QStringLiteral("local, and cannot be sent with the message: %1")
                                      .arg(local.join(QStringLiteral(", "))));
             return false;

@@ -24,14 +24,15 @@ void InlineFileCheck::unseen(const std::optional<Qpx::PictureSource>& source) {
 
 InlineFileCheck InlineFileCheck::Of(const QString& html) {
     InlineFileCheck check;
-    const QList<Qpx::PictureSource> sources = Qpx::InlineMedia::Sources(html);
+    QString taken;
+    const QList<Qpx::PictureSource> sources = Qpx::InlineMedia::Sources(html, &taken);
     check.Unreadable = Qpx::InlineMedia::Unreadable(sources);
     if (!check.Unreadable.isEmpty())
         return check;
     check.Refused = Qpx::InlineMedia::Refused(sources);
     if (!check.Refused.isEmpty())
         return check;
-    check.Local = Qpx::LocalReferences::Unsent(html);
+    check.Local = Qpx::LocalReferences::Unsent(taken, sources);
     if (!check.Local.isEmpty())
         return check;
     QStringList shown = VisiblePictures::In(html);

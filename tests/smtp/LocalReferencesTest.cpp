@@ -1,4 +1,5 @@
 #include "smtp/LocalReferences.h"
+#include "smtp/InlineMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,12 @@ using Qpx::LocalReferences;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QStringList unsent(const QString& html) {
+    QString rest;
+    const QList<Qpx::PictureSource> sources = Qpx::InlineMedia::Sources(html, &rest);
+    return LocalReferences::Unsent(rest, sources);
+}
 
 // A srcset or <source> naming a local file goes where the img's own source stands in; a base
 // naming a local folder goes; everything else stays as written.
@@ -92,11 +99,11 @@ TEST(LocalReferences, InNamesEveryLocalReferenceLeft) {
 // Pictures, background and sound go inline; what is left is what stops the message.
 TEST(LocalReferences, UnsentIsWhatIsLeftOnceTheInlinePartsAreTaken) {
     EXPECT_EQ(
-        LocalReferences::Unsent(QStringLiteral(
+        unsent(QStringLiteral(
             R"(<base href="file:///d/"><body background="bg.png"><bgsound src="s.wav">)"
             R"(<img src="a.png" srcset="b.png 2x"><picture><source srcset="c.png"><img src="d.png"></picture>)")),
         QStringList());
-    EXPECT_EQ(LocalReferences::Unsent(QStringLiteral(
+    EXPECT_EQ(unsent(QStringLiteral(
                   R"(<body background="bg.png"><p background="/d/bg2.png"><img srcset="b.png">)")),
               (QStringList{"/d/bg2.png", "b.png (/b.png)"}));
 }
@@ -137,7 +144,7 @@ TEST(LocalReferences, UnsentNamesTheLocalFilesAnSvgPictureLinks) {
           QChar(0x2026)}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LocalReferences::Unsent(c.html), c.names) << c.html.toStdString();
+        EXPECT_EQ(unsent(c.html), c.names) << c.html.toStdString();
 }
 
 } // namespace
