@@ -274,7 +274,7 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     }
     if (built.Msg.MsgType() == Qpx::qpxHTML) {
         const Mailcore::InlineFileCheck inlineFiles = Mailcore::InlineFileCheck::Of(built.Content);
-        if (!inlineFiles.Unreadable.isEmpty() || !inlineFiles.Refused.isEmpty()) {
+        if (!inlineFiles.Unreadable.isEmpty() || inlineFiles.Refuses()) {
             run.log.Append(QStringLiteral("Error: "), inlineFiles.Unreadable.isEmpty()
                                                           ? inlineFiles.RefusalText(true)
                                                           : inlineFiles.UnreadableText());

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace Qpx {
 
@@ -15,6 +16,10 @@ namespace Qpx {
 // <base href>, that one's from there on (a picture read before it has already loaded).
 class DocumentBase {
 public:
+    DocumentBase() = default;
+    // A document read from url (an SVG picture's file), which is its base until a <base href>.
+    explicit DocumentBase(QUrl url) : url_(std::move(url)) {}
+
     void Read(const HtmlTokenizer::Token& token);
     const QUrl& Url() const { return url_; }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace Qpx {
 
@@ -111,9 +112,37 @@ bool textMark(const QByteArray& head) {
            startsWith(head, 0, "\xFE\xFF");
 }
 
+// An XML document whose root element is svg: a UTF-8 byte-order mark, then blanks, the XML
+// declaration, comments, processing instructions and a document type before it.
+bool svgDocument(const QByteArray& head) {
+    qsizetype at = startsWith(head, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    const auto skip = [&head, &at](QByteArrayView open, QByteArrayView close) {
+        if (!startsWith(head, at, open))
+            return false;
+        const qsizetype end = head.indexOf(close, at + open.size());
+        at = end < 0 ? head.size() : end + close.size();
+        return true;
+    };
+    while (at < head.size()) {
+        if (QByteArrayView(" \t\r\n").contains(head[at])) {
+            ++at;
+            continue;
+        }
+        // A document type's internal subset is not looked into: one with ">" in it is no
+        // picture anybody sends.
+        if (skip("<?", "?>") || skip("<!--", "-->") || skip("<!DOCTYPE", ">"))
+            continue;
+        return startsWith(head, at, "<svg") && head.size() > at + 4 &&
+               QByteArrayView(" \t\r\n>/").contains(head[at + 4]);
+    }
+    return false;
+}
+
 } // namespace
 
-QByteArray InlineMedia::Type(const QByteArray& head) {
+QByteArray InlineMedia::Type(const QByteArray& head, bool svg) {
+    if (svg && svgDocument(head))
+        return "image/svg+xml";
     if (textMark(head))
         return {};
     if (startsWith(head, 0, "\x89PNG\r\n\x1a\n"))
@@ -147,8 +176,8 @@ QByteArray InlineMedia::Type(const QByteArray& head) {
     return {};
 }
 
-InlineMedia::Kind InlineMedia::Of(const QByteArray& head) {
-    const QByteArray type = Type(head);
+InlineMedia::Kind InlineMedia::Of(const QByteArray& head, bool svg) {
+    const QByteArray type = Type(head, svg);
     if (type.startsWith("image/"))
         return Kind::Picture;
     return type.startsWith("audio/") ? Kind::Sound : Kind::Other;
@@ -159,22 +188,25 @@ InlineMedia::Kind InlineMedia::OfFile(const QString& path) {
     if (!Platform::StoredFile::Open(path, Platform::StoredFile::Kind::Copied, file))
         return Kind::Other;
     const QByteArray head = file.read(HeadSize);
-    return file.error() == QFileDevice::NoError ? Of(head) : Kind::Other;
+    return file.error() == QFileDevice::NoError ? Of(head, PictureSource::SvgName(path))
+                                                : Kind::Other;
 }
 
 InlineMedia::Kind InlineMedia::OfSource(const PictureSource& source) {
     if (source.kind() == PictureSource::Kind::Data)
-        return Of(source.Data().first(qMin(source.Data().size(), HeadSize)));
+        return Of(source.Data().first(qMin(source.Data().size(), HeadSize)), source.Svg());
     return source.kind() == PictureSource::Kind::File ? OfFile(source.Path()) : Kind::Other;
 }
 
-QList<PictureSource> InlineMedia::Sources(const QString& html) {
-    QString rest = html;
-    QList<PictureSource> sources = HtmlResources::TakePictures(rest);
+QList<PictureSource> InlineMedia::Sources(const QString& html, QString* rest) {
+    QString taken = html;
+    QList<PictureSource> sources = HtmlResources::TakePictures(taken);
     for (const std::optional<PictureSource>& source :
-         {HtmlResources::TakeBackground(rest), HtmlResources::TakeSound(rest)})
+         {HtmlResources::TakeBackground(taken), HtmlResources::TakeSound(taken)})
         if (source)
             sources << *source;
+    if (rest)
+        *rest = std::move(taken);
     return sources;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/Base64Stream.h"
 #include "foundation/GenFuns.h"
 #include "platform/charset/Charset.h"
+#include "platform/charset/MisreadCharacters.h"
 #include "platform/charset/StrictReader.h"
 #include "smtp/ContactForm.h"
 #include "smtp/EncodedWord.h"
@@ -10,6 +11,7 @@
 #include "smtp/HeaderParameter.h"
 #include "smtp/HtmlResources.h"
 #include "smtp/InlineMedia.h"
+#include "smtp/LocalReferences.h"
 #include "smtp/PictureSource.h"
 #include "smtp/SentFile.h"
 #include "smtp/SubjectText.h"
@@ -134,6 +136,8 @@ bool plainAscii(const QByteArray& bytes, const QString& text) {
 bool strictlyRead(const QByteArray& bytes, const QString& charset, const QString& text) {
     if (plainAscii(bytes, text))
         return keepsAscii(charset);
+    if (Platform::MisreadCharacters::In(text, charset))
+        return false;
     const std::optional<QString> read = Platform::StrictReader::Text(bytes, charset);
     return read && (*read == text || read->normalized(QString::NormalizationForm_C) ==
                                          text.normalized(QString::NormalizationForm_C));
@@ -231,7 +235,8 @@ bool MimeWriter::putFile(const QString& path, Part part, const PartHeader& heade
     if (!got)
         return fail(path, file.Failure());
     const QByteArray head = chunk.first(qMin<qsizetype>(*got, InlineMedia::HeadSize));
-    if (part == Part::Inline && (*got == 0 || InlineMedia::Of(head) == InlineMedia::Kind::Other))
+    if (part == Part::Inline && (*got == 0 || InlineMedia::Of(head, PictureSource::SvgName(path)) ==
+                                                  InlineMedia::Kind::Other))
         return fail(path, QStringLiteral("is not a picture or a sound"));
     if (!put(header(*got == 0 ? QByteArray() : head)))
         return false;
@@ -275,7 +280,7 @@ bool MimeWriter::putInline(const PictureSource& source, const QByteArray& conten
                              ? QFileInfo(source.Path()).fileName()
                              : QString();
     const auto header = [&](const QByteArray& head) -> QByteArray {
-        const QByteArray type = "Content-Type: " + InlineMedia::Type(head);
+        const QByteArray type = "Content-Type: " + InlineMedia::Type(head, source.Svg());
         return "\r\n" + relatedDelimiter() + "\r\n" +
                (name.isEmpty() ? type + "\r\n" : parameterLine(type, "name", name)) +
                "Content-Transfer-Encoding: base64\r\n" +
@@ -287,7 +292,7 @@ bool MimeWriter::putInline(const PictureSource& source, const QByteArray& conten
         return putFile(source.Path(), Part::Inline, header);
     const QByteArray& data = source.Data();
     const QByteArray head = data.first(qMin(data.size(), InlineMedia::HeadSize));
-    if (InlineMedia::Of(head) == InlineMedia::Kind::Other)
+    if (InlineMedia::Of(head, source.Svg()) == InlineMedia::Kind::Other)
         return fail(source.Name(), QStringLiteral("is not a picture or a sound"));
     Fundal::Base64Stream stream(data.size() > Fundal::Base64Stream::LineBytes);
     return put(header(head)) && putBase64(stream, data, true) && put("\r\n");
@@ -326,6 +331,11 @@ bool MimeWriter::Write() {
         background = HtmlResources::TakeBackground(content);
         m_progress(7);
         sound = HtmlResources::TakeSound(content);
+        // No path of this machine reaches a recipient.
+        if (const QStringList left = LocalReferences::In(content); !left.isEmpty())
+            return fail(left.join(QStringLiteral(", ")),
+                        QStringLiteral("local, and cannot be sent with the message"));
+        LocalReferences::Drop(content);
         m_msg.Content(content);
     }
     m_progress(8);

@@ -94,6 +94,8 @@ PictureSource PictureSource::Of(const QString& reference, const QUrl& base) {
         const std::optional<QByteArray> bytes = dataBytes(url);
         source.kind_ = bytes ? Kind::Data : Kind::Unreadable;
         source.data_ = bytes.value_or(QByteArray());
+        const QString type = url.mid(5, url.indexOf(u',') - 5).section(u';', 0, 0).trimmed();
+        source.svg_ = type.compare(u"image/svg+xml", Qt::CaseInsensitive) == 0;
         return source;
     }
     const QUrl resolved = Resolved(url, base);
@@ -108,7 +110,12 @@ PictureSource PictureSource::Of(const QString& reference, const QUrl& base) {
     }
     source.kind_ = Kind::File;
     source.path_ = resolved.path(QUrl::FullyDecoded);
+    source.svg_ = SvgName(source.path_);
     return source;
+}
+
+bool PictureSource::SvgName(const QString& path) {
+    return path.endsWith(u".svg", Qt::CaseInsensitive);
 }
 
 QString PictureSource::Name() const {

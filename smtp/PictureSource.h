@@ -46,6 +46,10 @@ public:
     QString Name() const;
     // False for a file that is not there or cannot be opened, and for Unreadable.
     bool Readable() const;
+    // Whether the page takes it for an SVG picture: a file named so, or a data: URL of that
+    // type. The page draws SVG only under that type, never by what a file holds.
+    bool Svg() const { return svg_; }
+    static bool SvgName(const QString& path);
 
 private:
     static QString Address(QStringView reference);
@@ -55,6 +59,7 @@ private:
     QString reference_;
     QString path_;
     QByteArray data_;
+    bool svg_ = false;
 };
 
 } // namespace Qpx

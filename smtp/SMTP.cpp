@@ -3,6 +3,7 @@
 #include "foundation/Base64.h"
 #include "smtp/ErrorTable.h"
 #include "smtp/InlineMedia.h"
+#include "smtp/LocalReferences.h"
 #include "smtp/MailAddress.h"
 #include "smtp/MimeWriter.h"
 
@@ -434,7 +435,8 @@ bool SMTP::SendMsg(Message& Msg) {
         return false;
     }
     if (Msg.MsgType() == qpxHTML) {
-        const QList<PictureSource> sources = InlineMedia::Sources(Msg.Content());
+        QString rest;
+        const QList<PictureSource> sources = InlineMedia::Sources(Msg.Content(), &rest);
         if (const QStringList unreadable = InlineMedia::Unreadable(sources);
             !unreadable.isEmpty()) {
             raiseError(
@@ -445,6 +447,11 @@ bool SMTP::SendMsg(Message& Msg) {
         if (const QStringList refused = InlineMedia::Refused(sources); !refused.isEmpty()) {
             raiseError(qpxIOErr, QStringLiteral("not a picture or a sound: %1")
                                      .arg(refused.join(QStringLiteral(", "))));
+            return false;
+        }
+        if (const QStringList local = LocalReferences::Unsent(rest, sources); !local.isEmpty()) {
+            raiseError(qpxIOErr, QStringLiteral("local, and cannot be sent with the message: %1")
+                                     .arg(local.join(QStringLiteral(", "))));
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "mailcore/sending/VisiblePictures.h"
 #include "smtp/HtmlResources.h"
 #include "smtp/InlineMedia.h"
+#include "smtp/LocalReferences.h"
 #include "smtp/PictureSource.h"
 
 namespace Mailcore {
@@ -23,12 +24,16 @@ void InlineFileCheck::unseen(const std::optional<Qpx::PictureSource>& source) {
 
 InlineFileCheck InlineFileCheck::Of(const QString& html) {
     InlineFileCheck check;
-    const QList<Qpx::PictureSource> sources = Qpx::InlineMedia::Sources(html);
+    QString taken;
+    const QList<Qpx::PictureSource> sources = Qpx::InlineMedia::Sources(html, &taken);
     check.Unreadable = Qpx::InlineMedia::Unreadable(sources);
     if (!check.Unreadable.isEmpty())
         return check;
     check.Refused = Qpx::InlineMedia::Refused(sources);
     if (!check.Refused.isEmpty())
+        return check;
+    check.Local = Qpx::LocalReferences::Unsent(taken, sources);
+    if (!check.Local.isEmpty())
         return check;
     QStringList shown = VisiblePictures::In(html);
     QString rest = html;
@@ -47,9 +52,13 @@ QString InlineFileCheck::UnreadableText() const {
 }
 
 QString InlineFileCheck::RefusalText(bool oneLine) const {
-    return QStringLiteral("The message refers to local files that are neither pictures nor "
-                          "sounds; they cannot be sent inline:") +
-           (oneLine ? u' ' + Refused.join(QStringLiteral(", ")) : u'\n' + Listed(Refused));
+    const bool refused = !Refused.isEmpty();
+    const QStringList& files = refused ? Refused : Local;
+    return (refused ? QStringLiteral("The message refers to local files that are neither "
+                                     "pictures nor sounds; they cannot be sent inline:")
+                    : QStringLiteral("The message refers to local files that cannot be sent "
+                                     "with it; remove them or give their web addresses:")) +
+           (oneLine ? u' ' + files.join(QStringLiteral(", ")) : u'\n' + Listed(files));
 }
 
 QString InlineFileCheck::Question() const {

@@ -71,7 +71,7 @@ SendProcedure::Result SendProcedure::Run(const MessageFields& fields) {
     }
     const InlineFileCheck inlineFiles =
         fields.PlainText ? InlineFileCheck() : InlineFileCheck::Of(host_.Content());
-    if (!inlineFiles.Refused.isEmpty()) {
+    if (inlineFiles.Refuses()) {
         host_.ShowMessage(SendHost::Style::Exclamation, inlineFiles.RefusalText());
         Release();
         return {Outcome::Refused};

@@ -12,14 +12,16 @@ namespace Mailcore {
 
 // An attached file or folder of a template that still exists.
 struct TemplateAttachment {
-    QString Path;    // full path as stored
-    QString Name;    // file or folder name without its path
-    qint64 Size = 0; // bytes; a folder's files to any depth
+    QString Path; // full path as stored
+    QString Name; // file or folder name without its path
+    // Bytes, a folder's files to any depth; none for a file that claims no size and reads
+    // longer than the list would wait for (TemplateReader::ExistingAttachments).
+    std::optional<qint64> Size = 0;
     bool Folder = false;
 
     // Size in KB rounded to the nearest whole number, a half to the even neighbour.
     static qint64 SizeKB(qint64 bytes);
-    // "name (n KB)", the text of the attachment list's item.
+    // "name (n KB)", the text of the attachment list's item; the name alone without a size.
     QString Caption() const;
 
     // What the head cannot keep of a path: "|", which joins the paths there, or a line break

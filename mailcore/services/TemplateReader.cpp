@@ -35,6 +35,27 @@ QTime TimeOf(const QString& value) {
     return QTime::fromString(value.right(8), QStringLiteral("HH:mm:ss"));
 }
 
+// The size of a file that claims none (those under /proc) as reading it gives: the list is
+// filled on the GUI thread, so only up to a bound, without waiting on the file. None past the
+// bound or when it cannot be read.
+std::optional<qint64> ReadSize(const QString& path) {
+    constexpr qint64 bound = 1024 * 1024;
+    QFile file;
+    if (!Platform::StoredFile::Open(path, Platform::StoredFile::Kind::Copied, file))
+        return std::nullopt;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    qint64 size = 0;
+    while (size <= bound) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return size;
+        size += got;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 qint64 TemplateAttachment::SizeKB(qint64 bytes) {
@@ -46,7 +67,9 @@ qint64 TemplateAttachment::SizeKB(qint64 bytes) {
 }
 
 QString TemplateAttachment::Caption() const {
-    return Name + QStringLiteral(" (") + QString::number(SizeKB(Size)) + QStringLiteral(" KB)");
+    if (!Size)
+        return Name;
+    return Name + QStringLiteral(" (") + QString::number(SizeKB(*Size)) + QStringLiteral(" KB)");
 }
 
 std::optional<QChar> TemplateAttachment::Unstorable(const QString& path) {
@@ -74,7 +97,8 @@ QList<TemplateAttachment> TemplateReader::ExistingAttachments(const QStringList&
     QList<TemplateAttachment> items;
     for (const QString& path : paths) {
         if (const auto file = fso.FileExists(path) ? fso.GetFile(path) : std::nullopt) {
-            items << TemplateAttachment{file->Path, QFileInfo(path).fileName(), file->Size, false};
+            const std::optional<qint64> size = file->Size > 0 ? file->Size : ReadSize(path);
+            items << TemplateAttachment{file->Path, QFileInfo(path).fileName(), size, false};
         } else if (const auto folder = fso.GetFolder(path)) {
             items << TemplateAttachment{folder->Path, QFileInfo(path).fileName(), folder->Size,
                                         true};

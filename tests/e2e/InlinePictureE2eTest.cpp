@@ -136,3 +136,103 @@ TEST(InlinePictureE2e, RemotePicturesStayAsTheyAre) {
     EXPECT_TRUE(HtmlText(m).contains(u"<img src=\"https://example.org/a.png?v=2\">"_qs));
     EXPECT_EQ(MimeReader::parts(m).size(), 2); // the container and the HTML
 }
+
+// What the page shows goes out inline, SVG included, and no path of the sender's machine reaches
+// the recipient: a srcset or <source> beside the img's own picture is dropped, a file: base is
+// resolved and removed, and any other local reference stops the send with a box naming it.
+TEST(InlinePictureE2e, WhatThePageShowsGoesOutAndNoLocalPathDoes) {
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
+    Peers::SmtpServer server(options);
+    ASSERT_TRUE(server.isRunning());
+    E2e::SendRun run;
+    run.Account(server.port());
+    const QString pics = run.Home() + u"/pics";
+    ASSERT_TRUE(QDir().mkpath(pics));
+    const QByteArray red = Png("red");
+    const QByteArray big = Png("big");
+    const QByteArray svg = "<?xml version=\"1.0\"?>\n<!-- a square -->\n"
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                           "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>\n";
+    ASSERT_TRUE(Write(pics + u"/p1.png", red));
+    ASSERT_TRUE(Write(pics + u"/big.png", big));
+    ASSERT_TRUE(Write(pics + u"/logo.svg", svg));
+    ASSERT_TRUE(Write(pics + u"/notes.pdf", "%PDF-1.7"));
+    const QString base = u"<base href=\"file://"_qs + pics + u"/\">"_qs;
+
+    const struct {
+        const char* form;
+        QString body;
+        QByteArray picture; // empty: refused, naming `named`
+        QByteArray type = "image/png";
+        QString named = {};
+    } cases[] = {
+        {"SVG file", u"<img src=\"%1/logo.svg\">"_qs, svg, "image/svg+xml"},
+        {"SVG as data",
+         u"<img src=\"data:image/svg+xml;base64,"_qs + QString::fromLatin1(svg.toBase64()) + u"\">",
+         svg, "image/svg+xml"},
+        {"srcset beside the source", u"<img src=\"%1/p1.png\" srcset=\"%1/big.png 2x\">"_qs, red},
+        {"picture element",
+         u"<picture><source srcset=\"%1/big.png\" type=\"image/png\"><img src=\"%1/p1.png\">"
+         "</picture>"_qs,
+         red},
+        {"file base", base + u"<img src=\"p1.png\">"_qs, red},
+        {"srcset alone", u"<img srcset=\"%1/p1.png\">"_qs, {}, {}, u"%1/p1.png"_qs},
+        {"link to a local file",
+         u"<a href=\"file://%1/notes.pdf\">notes</a>"_qs,
+         {},
+         {},
+         u"file://%1/notes.pdf (%1/notes.pdf)"_qs},
+        {"relative link under a file base",
+         base + u"<img src=\"p1.png\"><a href=\"notes.pdf\">notes</a>"_qs,
+         {},
+         {},
+         u"notes.pdf (%1/notes.pdf)"_qs},
+        {"picture in a style",
+         u"<p style=\"background: url('%1/p1.png')\">x</p>"_qs,
+         {},
+         {},
+         u"%1/p1.png"_qs},
+    };
+    int delivered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        E2e::SendRun::Template t;
+        t.to = QStringLiteral("ann@example.org");
+        t.subject = QString::fromLatin1(c.form);
+        t.rich = true;
+        t.content = u"<html><body>"_qs + QString(c.body).replace(u"%1"_qs, pics) +
+                    u"<p>Look</p></body></html>"_qs;
+        run.Save(QStringLiteral("pic"), t);
+        const QStringList out = run.Send(QStringLiteral("pic"));
+        const QList<Peers::ReceivedMail> mails = server.messages();
+        if (c.picture.isEmpty()) {
+            EXPECT_EQ(out.value(out.size() - 1), u"RESULT Refused 0/0"_qs)
+                << out.join('\n').toStdString();
+            EXPECT_TRUE(out.join('\n').contains(
+                u"The message refers to local files that cannot be sent with it; remove them or "
+                "give their web addresses:\n"_qs +
+                QString(c.named).replace(u"%1"_qs, pics)))
+                << out.join('\n').toStdString();
+            EXPECT_EQ(mails.size(), delivered);
+            continue;
+        }
+        ASSERT_EQ(out.value(out.size() - 1), u"RESULT Sent 1/1"_qs) << out.join('\n').toStdString();
+        ASSERT_EQ(mails.size(), ++delivered);
+        EXPECT_FALSE(mails.last().data.contains(run.Home().toUtf8()));
+        const QJsonObject m = MimeReader::read(mails.last().file);
+        ASSERT_FALSE(m.isEmpty());
+        EXPECT_TRUE(m[u"defects"].toArray().isEmpty());
+        const QString html = HtmlText(m);
+        EXPECT_FALSE(html.contains(run.Home())) << html.toStdString();
+        EXPECT_FALSE(html.contains(u"srcset"_qs)) << html.toStdString();
+        EXPECT_TRUE(html.contains(u"src=cid:DEDODOVAVAVUVAZID00"_qs)) << html.toStdString();
+        QList<QJsonObject> pictures;
+        for (const QJsonObject& part : MimeReader::parts(m))
+            if (!part[u"content_id"].toString().isEmpty())
+                pictures << part;
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_EQ(pictures[0][u"content_id"].toString(), u"<DEDODOVAVAVUVAZID00>"_qs);
+        EXPECT_EQ(pictures[0][u"content_type"].toString(), QString::fromLatin1(c.type));
+        EXPECT_EQ(pictures[0][u"sha256"].toString(), Sha256(c.picture));
+    }
+}

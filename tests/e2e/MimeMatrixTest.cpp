@@ -544,3 +544,53 @@ TEST(MimeMatrix, EveryOfferedCharsetIsReadUnderItsLabel) {
 }
 
 } // namespace
+
+namespace {
+
+// A character common readers read otherwise in the chosen set sends the text in UTF-8; text
+// without one keeps the set. Python reads each message back to the text typed.
+TEST(MimeMatrix, CharactersReadOtherwiseInTheChosenSetGoOutInUtf8) {
+    const struct {
+        QString charset;
+        QString text;
+        QString label;
+    } cases[] = {
+        {u"big5"_qs, u"中文‧文本"_qs, u"utf-8"_qs},
+        {u"big5"_qs, u"價格 ￥5 ～ ￡3"_qs, u"utf-8"_qs},
+        {u"big5"_qs, u"中文文本"_qs, u"big5"_qs},
+        {u"euc-kr"_qs, u"한국어\u3164 뒤의 말"_qs, u"utf-8"_qs},
+        {u"ks_c_5601-1987"_qs, u"한국어\u3164 뒤의 말"_qs, u"utf-8"_qs},
+        {u"euc-kr"_qs, u"한국어 뒤의 말"_qs, u"euc-kr"_qs},
+        {u"gb18030"_qs, u"中文 ḿ"_qs, u"utf-8"_qs},
+        {u"gb18030"_qs, u"中文 \uE7C7"_qs, u"utf-8"_qs},
+        {u"gb18030"_qs, u"竖排︐"_qs, u"utf-8"_qs},
+        {u"gb18030"_qs, u"中文文本 𠀀"_qs, u"gb18030"_qs},
+    };
+    Peers::SmtpServerOptions options = E2e::LoginServerOptions();
+    Peers::SmtpServer server(options);
+    ASSERT_TRUE(server.isRunning());
+    SendRun run;
+    ASSERT_TRUE(run.IsValid());
+    run.Account(server.port());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(c.charset + u' ' + c.text).toStdString());
+        SendRun::Template t;
+        t.to = u"ann@example.org"_qs;
+        t.subject = u"Set"_qs;
+        t.encoding = c.charset;
+        t.content = c.text;
+        run.Save(u"set"_qs, t);
+        const qsizetype before = server.messages().size();
+        const QStringList out = run.Send(u"set"_qs);
+        ASSERT_EQ(out.value(out.size() - 1), u"RESULT Sent 1/1"_qs)
+            << out.join(u'\n').toStdString();
+        const QList<Peers::ReceivedMail> mails = server.messages();
+        ASSERT_EQ(mails.size(), before + 1);
+        const MimeCrossCheck read = MimeCrossCheck::Read(mails.last().file);
+        EXPECT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+        EXPECT_EQ(read.Parts.value(0)[u"charset"].toString(), c.label);
+        EXPECT_EQ(Body(read, u"text/plain"_qs), c.text);
+    }
+}
+
+} // namespace

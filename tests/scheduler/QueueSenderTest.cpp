@@ -584,7 +584,7 @@ TEST_F(QueueSenderTest, AnAttachmentThatIsGoneFailsItsTemplateNamingIt) {
 
 // Nobody is there to ask: a picture that cannot be read or a file that is no picture or sound
 // fails its template by name, and a picture that does not show goes out with a line in the log.
-TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesFailTheirTemplateAndUnseenOnesAreLogged) {
+TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesOrLocalLinksFailTheirTemplateUnseenAreLogged) {
     const QString key = root.filePath("home/.ssh/id_rsa");
     const QString pixel = root.filePath("home/pixel.gif");
     SchedulerTest::WriteBytes(key, "-----BEGIN OPENSSH PRIVATE KEY-----\n");
@@ -599,7 +599,12 @@ TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesFailTheirTemplateAndUnseenOn
     SchedulerTest::WriteBytes(
         paths.psTemplatesPath + "/content_Gone.dll",
         ("<img src=\"file://localhost" + root.filePath("gone%20pic.png") + "?v=2\">").toUtf8());
-    WriteLines(paths.QueuesFile, {"Key", "Pixel", "Gone"});
+    Template("Link", {{"To", "d@example.org"}, {"Type", "Rich"}});
+    const QString notes = root.filePath("home/notes.pdf");
+    SchedulerTest::WriteBytes(notes, "%PDF-1.7");
+    SchedulerTest::WriteBytes(paths.psTemplatesPath + "/content_Link.dll",
+                              ("<p>See <a href=\"file://" + notes + "\">notes</a></p>").toUtf8());
+    WriteLines(paths.QueuesFile, {"Key", "Pixel", "Gone", "Link"});
     Run();
 
     const QList<Peers::ReceivedMail> mails = server.messages();
@@ -613,6 +618,10 @@ TEST_F(QueueSenderTest, InlineFilesThatAreNoPicturesFailTheirTemplateAndUnseenOn
     EXPECT_TRUE(log.contains("Notice: sent inline, not shown in the message: " + pixel));
     EXPECT_TRUE(log.contains("Error: 'file://localhost" + root.filePath("gone%20pic.png") +
                              "?v=2 (" + root.filePath("gone pic.png") + ")' PICTURE_MISSING"))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains("Error: The message refers to local files that cannot be sent with "
+                             "it; remove them or give their web addresses: file://" +
+                             notes + " (" + notes + ")"))
         << log.join('\n').toStdString();
     EXPECT_TRUE(Queue().isEmpty());
 }

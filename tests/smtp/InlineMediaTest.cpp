@@ -85,6 +85,35 @@ TEST(InlineMedia, KindIsTakenFromTheFirstBytes) {
             << c.head.toHex().toStdString();
 }
 
+// SVG is text: it is a picture only where the page takes it for one (a file named .svg, a data:
+// URL of its type) and only when its root element is svg.
+TEST(InlineMedia, SvgIsAPictureOnlyWhereThePageTakesItForOne) {
+    const struct {
+        QByteArray head;
+        bool svg;
+        QByteArray type;
+    } cases[] = {
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", true, "image/svg+xml"},
+        {"<svg>", true, "image/svg+xml"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- <p> -->\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD "
+         "SVG 1.1//EN\" \"x.dtd\">\n<?style x?>\t<svg\nwidth=\"4\">",
+         true, "image/svg+xml"},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", false, ""},
+        {"<html><svg>", true, ""},
+        {"<svgx>", true, ""},
+        {"<SVG>", true, ""},
+        {"<!-- <svg> never closed", true, ""},
+        {"<?xml version=\"1.0\"?><note/>", true, ""},
+        {"", true, ""},
+        {"GIF89a", true, "image/gif"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InlineMedia::Type(c.head, c.svg), c.type) << c.head.toStdString();
+        EXPECT_EQ(InlineMedia::Of(c.head, c.svg) == InlineMedia::Kind::Picture, !c.type.isEmpty())
+            << c.head.toStdString();
+    }
+}
+
 class InlineFiles : public testing::Test {
 protected:
     void SetUp() override {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -323,6 +324,23 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         {"big5", QStringLiteral("中文 €"), "UTF-8", QStringLiteral("中文 €").toUtf8()},
         {"big5", QStringLiteral("碁 ╔═╗"), "UTF-8", QStringLiteral("碁 ╔═╗").toUtf8()},
         {"big5", QStringLiteral("中文 。"), "big5", QByteArray("\xA4\xA4\xA4\xE5 \xA1\x43")},
+        // What our converters and the C library read back but Python or the WHATWG decoders read
+        // otherwise: big5's "‧" (Python: "•") and ETEN's kana in the private use area, EUC-KR's
+        // Hangul filler, the characters GB18030's editions map apart, GBK's euro sign.
+        {"big5", QStringLiteral("中‧文"), "UTF-8", QStringLiteral("中‧文").toUtf8()},
+        {"big5", QStringLiteral("中～文"), "UTF-8", QStringLiteral("中～文").toUtf8()},
+        {"big5", QStringLiteral("中\uF6B1"), "UTF-8", QStringLiteral("中\uF6B1").toUtf8()},
+        {"big5", QStringLiteral("中\u0080"), "UTF-8", QStringLiteral("中\u0080").toUtf8()},
+        {"euc-kr", QStringLiteral("한\u3164국"), "UTF-8", QStringLiteral("한\u3164국").toUtf8()},
+        {"ks_c_5601-1987", QStringLiteral("ㅤ"), "UTF-8", QStringLiteral("ㅤ").toUtf8()},
+        {"gb18030", QStringLiteral("中ḿ"), "UTF-8", QStringLiteral("中ḿ").toUtf8()},
+        {"gb18030", QStringLiteral("中\uE5E5"), "UTF-8", QStringLiteral("中\uE5E5").toUtf8()},
+        {"gb18030", QStringLiteral("中︐"), "UTF-8", QStringLiteral("中︐").toUtf8()},
+        {"gb18030", QStringLiteral("中\u9FB4"), "UTF-8", QStringLiteral("中\u9FB4").toUtf8()},
+        {"gb18030", QStringLiteral("中文 𠀀"), "gb18030",
+         QByteArray("\xD6\xD0\xCE\xC4 \x95\x32\x82\x36")},
+        {"gbk", QStringLiteral("中 €"), "UTF-8", QStringLiteral("中 €").toUtf8()},
+        {"euc-kr", QStringLiteral("한국 ㄱ"), "euc-kr", QByteArray("\xC7\xD1\xB1\xB9 \xA4\xA1")},
         {"gb2312", QStringLiteral("ⅰ"), "UTF-8", QByteArray("\xE2\x85\xB0")},
         {"iso-2022-jp", QStringLiteral("①"), "UTF-8", QByteArray("\xE2\x91\xA0")},
         {"iso-2022-jp", QStringLiteral("日本"), "iso-2022-jp", QByteArray("\x1B$BF|K\\\x1B(B")},
@@ -341,6 +359,47 @@ TEST(MimeBody, BytesFollowTheCharsetTheyAreLabelledWith) {
         EXPECT_EQ(MimeWriter::BodyBytes(msg, label), c.bytes) << c.charset;
         EXPECT_EQ(label, c.label) << c.charset;
     }
+}
+
+// Every character of the basic plane that a body keeps in Big5, EUC-KR or GB18030, between
+// words, is read back by Python's codec as typed, and the words after it too.
+TEST(MimeBody, EveryCharacterKeptInACjkSetIsReadBackByPython) {
+    QByteArray lines;
+    for (const char* charset : {"big5", "euc-kr", "gb18030"}) {
+        for (char32_t code = 0x80; code < 0x10000; ++code) {
+            if (QChar::isSurrogate(code))
+                continue;
+            Message msg;
+            msg.CharSet(charset);
+            msg.Content(QStringLiteral("ab ") + QChar(code) + QStringLiteral(" cd"));
+            QString label;
+            const QByteArray bytes = MimeWriter::BodyBytes(msg, label);
+            if (label == QLatin1String(charset))
+                lines += QByteArray(charset) + ' ' + QByteArray::number(uint(code), 16) + ' ' +
+                         bytes.toHex() + '\n';
+        }
+    }
+    ASSERT_GT(lines.count('\n'), 30000);
+    QProcess python;
+    python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import sys\n"
+                                              "for line in sys.stdin:\n"
+                                              "    charset, code, data = line.split()\n"
+                                              "    text = 'ab ' + chr(int(code, 16)) + ' cd'\n"
+                                              "    try:\n"
+                                              "        read = bytes.fromhex(data).decode(charset)\n"
+                                              "    except UnicodeDecodeError:\n"
+                                              "        read = None\n"
+                                              "    if read != text:\n"
+                                              "        print(charset, code)\n")});
+    ASSERT_TRUE(python.waitForStarted());
+    python.write(lines);
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0);
+    EXPECT_EQ(python.readAllStandardOutput(), QByteArray());
 }
 
 TEST(MimeBody, Base64LinesBreakAfterEvery76Characters) {

@@ -283,6 +283,8 @@ TEST_F(ManualSendTest, AnAttachmentGoesOutAsReadingItGivesIt) {
     c.utbContent->Text(QStringLiteral("Attached."));
     chosen = {QStringLiteral("/proc/cpuinfo")};
     QTest::mouseClick(c.sbt[Tavrel::AttachmentCommands::AddFilesIndex], Qt::LeftButton);
+    ASSERT_EQ(c.lsv0->count(), 1);
+    const QString shown = c.lsv0->item(0)->text();
     QTest::keyClick(&main, Qt::Key_F5);
     ASSERT_TRUE(SendEnds());
     EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
@@ -292,6 +294,13 @@ TEST_F(ManualSendTest, AnAttachmentGoesOutAsReadingItGivesIt) {
     ASSERT_TRUE(cpuinfo.open(QIODevice::ReadOnly));
     const QByteArray reading = cpuinfo.readAll();
     ASSERT_FALSE(reading.isEmpty());
+    // The bar shows that size too; the clock lines may have changed it by a few bytes.
+    static const QRegularExpression caption(QStringLiteral(R"(^cpuinfo \((\d+) KB\)$)"));
+    const QRegularExpressionMatch kb = caption.match(shown);
+    ASSERT_TRUE(kb.hasMatch()) << shown.toStdString();
+    EXPECT_LE(qAbs(kb.captured(1).toLongLong() - reading.size() / 1024.0), 1.0)
+        << shown.toStdString();
+    EXPECT_GT(kb.captured(1).toLongLong(), 0) << shown.toStdString();
     const QList<Peers::ReceivedMail> mails = server->messages();
     ASSERT_EQ(mails.size(), 1);
     QStringList found;
@@ -588,6 +597,9 @@ TEST_F(ManualSendTest, F5SendsEachPictureFormTypedInSourceAsThePageShowsIt) {
     Write(pics + "/red.png", png);
     Write(pics + QStringLiteral("/caf\u00E9.gif"), gif);
     Write(pics + "/files/p1.png", png + "p1");
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                           "<circle r=\"4\" cx=\"4\" cy=\"4\"/></svg>";
+    Write(pics + "/dot.svg", svg);
     const QString missing = Mailcore::Tips::GetTip(QStringLiteral("PICTURE_MISSING"));
     const struct {
         const char* form;
@@ -626,6 +638,15 @@ TEST_F(ManualSendTest, F5SendsEachPictureFormTypedInSourceAsThePageShowsIt) {
          png, true},
         {"missing", u"<img src=\"%1/gone&eacute;.png\">"_qs.arg(pics), nullptr,
          u"'"_qs + pics + QStringLiteral("/gone\u00E9.png' ") + missing},
+        {"an SVG picture", u"<img src=\"%1/dot.svg\">"_qs.arg(pics), "image/svg+xml", "dot.svg",
+         svg},
+        {"a srcset beside the source",
+         u"<img src=\"%1/red.png\" srcset=\"%1/files/p1.png 2x\">"_qs.arg(pics), "image/png",
+         "red.png", png},
+        {"a link to a local file", u"<a href=\"%1/files/p1.png\">p1</a>"_qs.arg(pics), nullptr,
+         u"The message refers to local files that cannot be sent with it; remove them or give "
+         "their web addresses:\n"_qs +
+             pics + u"/files/p1.png"_qs},
     };
     qsizetype sent = 0;
     for (const auto& t : cases) {
@@ -645,6 +666,7 @@ TEST_F(ManualSendTest, F5SendsEachPictureFormTypedInSourceAsThePageShowsIt) {
         }
         EXPECT_EQ(boxes, QStringList{Mailcore::Tips::GetTip(QStringLiteral("SENT_SUCC"))});
         ASSERT_EQ(mails.size(), ++sent);
+        EXPECT_FALSE(mails.last().data.contains(pics.toUtf8()));
         const Peers::MimeCrossCheck read = Peers::MimeCrossCheck::Read(mails.last().file);
         ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
         EXPECT_TRUE(read.Named(u"f"_qs).isEmpty());

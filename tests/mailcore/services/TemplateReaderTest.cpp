@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 using Mailcore::TemplateAttachment;
 using Mailcore::TemplateData;
 using Mailcore::TemplateReader;
@@ -115,6 +117,38 @@ TEST_F(TemplateReaderTest, AttachmentsKeepOnlyExistingFilesAndFoldersWithTheirSi
     EXPECT_EQ(data.Attachments[1].Caption(), "docs (4 KB)");
     EXPECT_TRUE(data.Attachments[1].Folder);
     EXPECT_EQ(data.Attachments[2].Path, file);
+}
+
+// A file that claims no size (those under /proc) shows the size reading it gives, or none when
+// that read would be long; never "0 KB" for a file that is not empty.
+TEST_F(TemplateReaderTest, AFileThatClaimsNoSizeShowsWhatReadingItGives) {
+    const QString empty = files.Path("empty.txt");
+    ServicesTestFiles::WriteBytes(empty, {});
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/proc/kallsyms")));
+    ASSERT_EQ(QFileInfo(QStringLiteral("/proc/cpuinfo")).size(), 0);
+    // Its clock lines change from read to read; either read's size will do.
+    const auto cpuinfo = [] {
+        QFile file(QStringLiteral("/proc/cpuinfo"));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return QStringLiteral("cpuinfo (%1 KB)").arg(TemplateAttachment::SizeKB(bytes.size()));
+    };
+    const QString before = cpuinfo();
+    const struct {
+        QString path;
+        QStringList captions;
+    } cases[] = {
+        {QStringLiteral("/proc/cpuinfo"), {before}},
+        {empty, {QStringLiteral("empty.txt (0 KB)")}},
+        // megabytes: more than the list reads while it is filled
+        {QStringLiteral("/proc/kallsyms"), {QStringLiteral("kallsyms")}},
+    };
+    for (const auto& c : cases) {
+        const QList<TemplateAttachment> found = TemplateReader::ExistingAttachments({c.path});
+        ASSERT_EQ(found.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(c.captions.contains(found[0].Caption()) || found[0].Caption() == cpuinfo())
+            << found[0].Caption().toStdString();
+    }
+    EXPECT_NE(before, QStringLiteral("cpuinfo (0 KB)"));
 }
 
 // The subject is stored as Base64 of its UTF-8 bytes; a value in any other form (a plain
