@@ -1,6 +1,9 @@
 #include "platform/files/FolderLock.h"
 
+#include "platform/files/CreationGate.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
@@ -25,7 +28,9 @@ FolderLock::FolderLock(const QString& folder, bool create) : folder_(QDir::clean
         return;
     }
     const QByteArray path = QFile::encodeName(folder_ + u'/' + QLatin1String(FileName));
-    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENOENT && create && CreationGate::Allows(QFile::decodeName(path)))
+        fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
     if (fd_ < 0) {
         held_ = !create && errno == ENOENT;
         return;
@@ -40,7 +45,10 @@ FolderLock::FolderLock(const QString& folder, bool create) : folder_(QDir::clean
 }
 
 bool FolderLock::MakeFile(const QString& folder) {
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder) + u'/' + FileName);
+    const QString file = QDir::cleanPath(folder) + u'/' + QLatin1String(FileName);
+    if (!QFileInfo::exists(file) && !CreationGate::Allows(file))
+        return false;
+    const QByteArray path = QFile::encodeName(file);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return false;
