@@ -4,8 +4,8 @@
 #include "platform/files/FolderLock.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -40,9 +40,16 @@ FolderClaim::FolderClaim(const QString& folder, QStringList marked, std::functio
       marked_(std::move(marked)), claimed_(std::move(claimed)), lost_(std::move(lost)),
       waiting_(std::move(waiting)), folder_(QDir::cleanPath(folder)) {
     if (!waiting_.pause)
-        waiting_.pause = [this] { PauseForEvents(); };
+        waiting_.pause = [this] {
+            PauseForEvents();
+        };
+    if (!waiting_.elapsed)
+        waiting_.elapsed = [clock = QElapsedTimer()]() mutable {
+            if (!clock.isValid())
+                clock.start();
+            return clock.elapsed();
+        };
     tick_.setSingleShot(true);
-    clock_.start();
     QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { Check(); });
 }
@@ -70,8 +77,10 @@ FolderClaim::State FolderClaim::Start() {
         return lock_.Take();
     }();
     held_ = state == State::Held;
-    if (held_)
+    if (held_) {
+        MakeMarks();
         Mark();
+    }
     if (state == State::Held || state == State::NoFolder)
         Watch(state);
     else
@@ -87,14 +96,24 @@ bool FolderClaim::Holds() {
 void FolderClaim::Check() {
     if (ended_)
         return;
+    // A folder put in the place of the held one may still be being copied in: it is taken once
+    // it has been still, so that its copy is not stopped by a file made in it.
+    if (held_ && lock_.OtherAtPath() && !Still()) {
+        timer_.start(CheckIntervalMs);
+        return;
+    }
+    const QString before = lock_.HeldIdentity();
     const State state = [this] {
         // A folder put in the place of the held one gets its lock file: it is not on its way out.
         const Raised making(making_);
         return lock_.Take();
     }();
+    if (state == State::Held && held_ && lock_.HeldIdentity() != before)
+        replaced_ = true;
     switch (state) {
     case State::Held:
         if (!std::exchange(held_, true)) {
+            MakeMarks();
             Mark();
             claimed_();
         } else if (!Whole()) {
@@ -122,9 +141,12 @@ bool FolderClaim::Whole() const {
                        [](const QString& mark) { return QFileInfo::exists(mark); });
 }
 
-bool FolderClaim::MayMake(const QString& path) const {
+bool FolderClaim::MayMake(const QString& path) {
     if (making_ || !QDir::cleanPath(path).startsWith(folder_ + u'/'))
         return true;
+    // A folder put in the place of the held one since the last look is taken in turn first.
+    if (held_ && !lock_.HeldAtPath())
+        Check();
     return held_ && !ended_ && Whole();
 }
 
@@ -145,8 +167,14 @@ void FolderClaim::Mark() {
 }
 
 bool FolderClaim::Settled() {
-    if (!lock_.HeldAtPath())
+    if (!lock_.HeldAtPath() || !Still())
         return false;
+    MakeMarks();
+    Mark();
+    return Whole();
+}
+
+bool FolderClaim::Still() {
     bool quiet = !changes_.empty();
     for (const auto& changes : changes_)
         quiet = changes->Unchanged() && quiet; // each one read, so that the next look starts anew
@@ -161,14 +189,10 @@ bool FolderClaim::Settled() {
                 changes_.push_back(std::make_unique<FolderChanges>(part));
                 changes_.back()->Unchanged();
             }
-        stillSince_ = clock_.elapsed();
+        stillSince_ = waiting_.elapsed();
         return false;
     }
-    if (clock_.elapsed() - stillSince_ < waiting_.settleMs)
-        return false;
-    MakeMarks();
-    Mark();
-    return Whole();
+    return waiting_.elapsed() - stillSince_ >= waiting_.settleMs;
 }
 
 FolderPresence FolderClaim::Await(bool writeFailed) {
@@ -176,6 +200,10 @@ FolderPresence FolderClaim::Await(bool writeFailed) {
     if (ended_)
         return FolderPresence::Gone;
     bool away = !Whole();
+    // Another folder in its place (a copy put back, a backup restored): the run's files are
+    // there now, and a write that failed meanwhile is done again there.
+    if (!away && std::exchange(replaced_, false))
+        return FolderPresence::Back;
     // A write that failed in a folder that looks whole may be the first sign of its going: it is
     // judged once the folder has been still.
     if (!away && !writeFailed)
@@ -188,8 +216,8 @@ FolderPresence FolderClaim::Await(bool writeFailed) {
     if (away)
         sayAway();
     changes_.clear();
-    const QDeadlineTimer limit(waiting_.limitMs);
-    while (!waiting_.stop() && !limit.hasExpired()) {
+    const qint64 since = waiting_.elapsed();
+    while (!waiting_.stop() && waiting_.elapsed() - since < waiting_.limitMs) {
         waiting_.pause();
         Check(); // a folder put in place is locked; one that has been still gets its marks
         if (ended_)
@@ -200,6 +228,7 @@ FolderPresence FolderClaim::Await(bool writeFailed) {
         } else if (away) {
             qWarning("tavrels: the data folder %s is back; the send run goes on",
                      qUtf8Printable(folder_));
+            replaced_ = false;
             return FolderPresence::Back;
         } else if (Settled()) {
             return FolderPresence::Here;

@@ -4,7 +4,6 @@
 #include "scheduler/FolderChanges.h"
 #include "scheduler/FolderPresence.h"
 
-#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QString>
 #include <QStringList>
@@ -49,6 +48,8 @@ public:
         std::function<bool()> stop;
         int limitMs = AwayLimitMs;
         int settleMs = SettleMs;
+        // Milliseconds since some fixed start; by default the monotonic clock's.
+        std::function<qint64()> elapsed;
     };
 
     // claimed: the lock is held from now on. lost: another copy serves the folder (the reason
@@ -64,9 +65,12 @@ public:
 
     // Looks again: true while this process holds the lock of the folder at the path.
     bool Holds();
+    // Holds, and the folder is whole: this process may send from it.
+    bool Serves() { return Holds() && Whole(); }
 
     // Whether path may be made now: anywhere outside the folder, inside only while it is whole.
-    bool MayMake(const QString& path) const;
+    // A folder put in the place of the held one is looked at first.
+    bool MayMake(const QString& path);
     // Here while the folder is whole; otherwise waits, saying so on standard error. After a
     // failed write, also a whole folder is waited for until it has been still.
     FolderPresence Await(bool writeFailed);
@@ -79,6 +83,8 @@ private:
     bool Whole() const;
     // The folder at the path, held and unchanged for the settle time, gets its marks again.
     bool Settled();
+    // Nothing changed in the folder at the path, or its parts, for the settle time.
+    bool Still();
     // The lock file and the marked folders' lock files made again where they are missing.
     void MakeMarks();
     // The marks there now are those a whole folder has.
@@ -97,9 +103,9 @@ private:
     QString folder_;
     // While the folder is not whole: its parts' change notices, and since when they are quiet.
     std::vector<std::unique_ptr<FolderChanges>> changes_;
-    QElapsedTimer clock_;
     qint64 stillSince_ = 0;
-    bool making_ = false; // the claim's own lock file or marks are being made
+    bool making_ = false;   // the claim's own lock file or marks are being made
+    bool replaced_ = false; // another folder was taken at the path since the last wait
     bool held_ = false;
     bool ended_ = false;
 };

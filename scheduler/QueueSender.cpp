@@ -157,7 +157,14 @@ void QueueSender::SendQueuedTasks() {
             }
             if (handled == Handled::KeepQueued || !writeFailure_.isEmpty() || folderGone_)
                 break;
-            if (!Clear(queue, queued, handled)) {
+            // The queue is written in the folder as it stands, also when it was away as the
+            // template ended; a write that failed as it went is done again once it is back.
+            if (!Present(run, false))
+                break;
+            cameBack_ = false;
+            if (!Clear(queue, queued, handled) &&
+                !(Present(run, true) && std::exchange(cameBack_, false) &&
+                  (writeFailure_.clear(), Clear(queue, queued, handled)))) {
                 run.log.Append(QStringLiteral("Error: "),
                                QStringLiteral("Could not write ") + writeFailure_);
                 break;

@@ -28,10 +28,10 @@ int StartServing(const Mailcore::DataPaths& paths, std::unique_ptr<Tavrels::Lazy
                  std::unique_ptr<Tavrels::SchedulerProgram>& program, const Tavrels::Clock& clock,
                  std::function<bool()> stop, Tavrels::AwaitFolder await) {
     Mailcore::DataFolders::RemoveStaleTemporaries();
-    sender = std::make_unique<Tavrels::LazySendRunner>(Tavrels::SendRunner::Setup{
-        paths, clock, [] { QCoreApplication::processEvents(); },
-        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }, std::move(stop),
-        std::move(await)});
+    sender = std::make_unique<Tavrels::LazySendRunner>(
+        Tavrels::SendRunner::Setup{paths, clock, [] { QCoreApplication::processEvents(); },
+                                   [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+                                   std::move(stop), std::move(await)});
     if (!sender->ClearFinishedRuns()) {
         qCritical("tavrels: could not clear the journals of finished send runs in %s",
                   qUtf8Printable(Tavrels::SendRunner::Journals(paths).Path()));
@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
     const auto stop = [&claim] {
         return Platform::TerminationSignal::Requested() || !claim->Holds();
     };
-    const auto await = [&claim](bool writeFailed) { return claim->Await(writeFailed); };
+    const auto await = [&claim](bool writeFailed) {
+        return claim->Await(writeFailed);
+    };
     claim = std::make_unique<Tavrels::FolderClaim>(
         paths.DataFolder, QStringList{paths.DataPath, paths.psTemplatesPath, paths.psLogsPath},
         [&] {
@@ -110,7 +112,9 @@ int main(int argc, char** argv) {
                      qUtf8Printable(paths.DataFolder));
             program->Stop();
         },
-        Tavrels::FolderClaim::Waiting{{}, [] { return Platform::TerminationSignal::Requested(); }});
+        Tavrels::FolderClaim::Waiting{{}, [] {
+                                          return Platform::TerminationSignal::Requested();
+                                      }});
     // Nothing is made in a data folder on its way out: a move to another disk deletes it.
     Platform::CreationGate::Set([&claim](const QString& path) { return claim->MayMake(path); });
     switch (claim->Start()) {

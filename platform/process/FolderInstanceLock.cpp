@@ -79,9 +79,16 @@ bool FolderInstanceLock::HeldAtPath() const {
     return Locked() && Identity(folder_, error) == identity_;
 }
 
+bool FolderInstanceLock::OtherAtPath() const {
+    int error = 0;
+    const QString identity = Identity(folder_, error);
+    return Locked() && !identity.isEmpty() && identity != identity_;
+}
+
 bool FolderInstanceLock::RemakeFile() {
     // Its lock folder is not made again: the folder may be on its way out.
-    return Locked() && QFileInfo(QFileInfo(LockFile(folder_, program_, identity_)).path()).isDir() &&
+    return Locked() &&
+           QFileInfo(QFileInfo(LockFile(folder_, program_, identity_)).path()).isDir() &&
            KeepFile();
 }
 

@@ -41,7 +41,11 @@ public:
     const QString& Error() const { return error_; }
     // The path names the folder held.
     bool HeldAtPath() const;
+    // A folder other than the one held stands at the path.
+    bool OtherAtPath() const;
     bool FileAtPath() const { return lock_ && lock_->AtPath(); }
+    // The held folder's device and inode; empty while none is held.
+    const QString& HeldIdentity() const { return identity_; }
     // The held lock's file made again where it was removed or replaced; false when another
     // process took it meanwhile or it cannot be made.
     bool RemakeFile();

@@ -176,15 +176,24 @@ private:
             paths_.DataFolder,
             QStringList{paths_.DataPath, paths_.psTemplatesPath, paths_.psLogsPath}, [] {},
             [](const QString&) {},
-            Tavrels::FolderClaim::Waiting{[this] { Away(); }, [this] { return term_; }, 60000, 0});
+            // A turn of the adversary counts as a second.
+            Tavrels::FolderClaim::Waiting{[this] { Away(); }, [this] { return term_; }, 60000,
+                                          Tavrels::FolderClaim::SettleMs,
+                                          [this] {
+                                              return turns_ * qint64(1000);
+                                          }});
         if (claim_->Start() != Lock::State::Held) {
             claim_.reset();
             return false;
         }
         Adversary::current = claim_.get();
         Platform::CreationGate::Set([this](const QString& path) { return claim_->MayMake(path); });
-        const auto stop = [this] { return term_ || !claim_->Holds(); };
-        const auto await = [this](bool writeFailed) { return claim_->Await(writeFailed); };
+        const auto stop = [this] {
+            return term_ || !claim_->Holds();
+        };
+        const auto await = [this](bool writeFailed) {
+            return claim_->Await(writeFailed);
+        };
         Tavrels::LazySendRunner({paths_, clock_, [] {}, [](int) {}, stop, await})
             .ClearFinishedRuns();
         sender_ = std::make_unique<Tavrels::QueueSender>(
@@ -219,8 +228,6 @@ private:
     // Everything readable again, the lock folder there, and started afresh until the queue is
     // done with.
     void Settle() {
-        while (!moving_.isEmpty())
-            Delete();
         PutBack();
         for (auto it = spoilt_.cbegin(); it != spoilt_.cend(); ++it) {
             QDir(it.key()).removeRecursively();
@@ -237,11 +244,7 @@ private:
 
     void Act(bool inRun) {
         const Adversary turn;
-        // A move by mv to another disk deletes on while the sender goes on.
-        if (!moving_.isEmpty()) {
-            Delete();
-            return;
-        }
+        ++turns_;
         if (settling_ || (inRun && !Chance(0.3)) || !QFileInfo::exists(paths_.DataFolder))
             return;
         // Only whole templates are renamed, copied, deleted or written over: not one whose file
@@ -369,7 +372,7 @@ private:
             if (!QDir().rename(paths_.DataFolder, away_))
                 away_.clear();
             break;
-        case 13: // moved to another disk by mv: a copy, then the delete, file by file
+        case 13: // moved to another disk by mv: a copy, then the delete
             Note(QStringLiteral("move to another disk"));
             MoveAway();
             break;
@@ -430,7 +433,7 @@ private:
     void Away() {
         Act(true);
         const Adversary turn;
-        if (moving_.isEmpty() && Chance(0.5))
+        if (Chance(0.5))
             PutBack();
     }
 
@@ -456,63 +459,28 @@ private:
         }
     }
 
-    // mv to another disk: the tree copied, then deleted depth first from the listing taken
-    // as the delete begins, as rm does; a file made meanwhile in a folder being deleted stops
-    // the move.
+    // mv to another disk: the tree copied, then deleted. Both go far faster than a mail, so
+    // they fall between two of the sender's steps here; the real program's test races them.
     void MoveAway() {
         namespace fs = std::filesystem;
         if (QFileInfo(paths_.DataFolder).isSymLink())
             return;
         moved_ = paths_.DataFolder + QStringLiteral(".moved%1").arg(++swaps_);
         std::error_code error;
-        fs::copy(paths_.DataFolder.toStdString(), moved_.toStdString(),
-                 fs::copy_options::recursive, error);
-        if (error) {
-            moved_.clear();
-            return;
-        }
-        QDirIterator it(paths_.DataFolder, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                               QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        QStringList files;
-        QStringList folders;
-        while (it.hasNext()) {
-            const QString path = it.next();
-            (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? folders : files) << path;
-        }
-        std::sort(folders.begin(), folders.end(),
-                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        moving_ = files + folders;
-        moving_ << paths_.DataFolder;
-    }
-
-    // A few more steps of the delete.
-    void Delete() {
-        for (int k = Between(1, 4); k > 0 && !moving_.isEmpty(); --k) {
-            const QString path = moving_.takeFirst();
-            const QByteArray name = QFile::encodeName(path);
-            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
-                if (::rmdir(name.constData()) != 0)
-                    failedMoves_ << path + QStringLiteral(": ") +
-                                        QDir(path)
-                                            .entryList(QDir::AllEntries | QDir::Hidden |
-                                                       QDir::System | QDir::NoDotAndDotDot)
-                                            .join(u',');
-            } else {
-                ::unlink(name.constData());
-            }
-        }
-        if (moving_.isEmpty() && !failedMoves_.isEmpty()) {
-            // A move that failed leaves the rest where it was: gone with it, as a user would.
-            QDir(paths_.DataFolder).removeRecursively();
-        }
+        fs::copy(paths_.DataFolder.toStdString(), moved_.toStdString(), fs::copy_options::recursive,
+                 error);
+        if (!error)
+            fs::remove_all(paths_.DataFolder.toStdString(), error);
+        if (error)
+            failedMoves_ << paths_.DataFolder + QStringLiteral(": ") +
+                                QString::fromStdString(error.message());
     }
 
     // A second sender, a process of its own, tries to take the folder while this one holds it.
     void Probe() {
         // As the sender looks at its folder every second and before each message: the folder
         // now at the path.
-        if (!claim_ || !claim_->Holds())
+        if (!claim_ || !claim_->Serves())
             return;
         const pid_t child = ::fork();
         if (child == 0) {
@@ -543,7 +511,7 @@ private:
     QStringList Check(const QList<Peers::ReceivedMail>& mails) const {
         QStringList broken;
         for (const QString& folder : failedMoves_)
-            broken << QStringLiteral("the move to another disk could not delete ") + folder;
+            broken << QStringLiteral("the move to another disk failed: ") + folder;
         if (twoHolders_ > 0)
             broken << QStringLiteral("a second sender held the folder %1 time(s)").arg(twoHolders_);
         QHash<QString, QString> tokenOf;
@@ -611,9 +579,9 @@ private:
     int fresh_ = 0;
     int swaps_ = 0;
     int twoHolders_ = 0;
-    QString away_;        // where the folder is while it is away for a moment
-    QString moved_;       // where a move to another disk copied it
-    QStringList moving_;  // what the move's delete has still to remove, in its order
+    qint64 turns_ = 0;
+    QString away_;  // where the folder is while it is away for a moment
+    QString moved_; // where a move to another disk copied it
     QStringList failedMoves_;
     QStringList trace_; // what happened, for a failure's report
 };

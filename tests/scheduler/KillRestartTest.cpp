@@ -458,7 +458,8 @@ protected:
         return home.filePath("elsewhere");
     }
 
-    static int Run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
+    static int Run(const QString& program, const QStringList& arguments,
+                   QString* output = nullptr) {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
@@ -474,7 +475,8 @@ protected:
         QDir().mkpath(QFileInfo(to).path());
         if (OtherDisk() != home.filePath("elsewhere"))
             return Run("mv", {folder, to}, output) == 0;
-        return Run("cp", {"-a", folder, to}, output) == 0 && Run("rm", {"-rf", folder}, output) == 0;
+        return Run("cp", {"-a", folder, to}, output) == 0 &&
+               Run("rm", {"-rf", folder}, output) == 0;
     }
 
     QString errors;
@@ -533,7 +535,8 @@ TEST_F(FolderAwayTest, AFolderAwayForAMomentIsWaitedForAndEveryoneIsMailedOnce) 
             ASSERT_TRUE(QFile::link(other, folder));
             break;
         }
-        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000)) << State() << errors.toStdString();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000))
+            << State() << errors.toStdString();
         EXPECT_EQ(tavrels->state(), QProcess::Running) << errors.toStdString();
         Kill();
         EXPECT_TRUE(Log().contains(QStringLiteral("Notice: The data folder was away from")))
@@ -542,10 +545,12 @@ TEST_F(FolderAwayTest, AFolderAwayForAMomentIsWaitedForAndEveryoneIsMailedOnce) 
         for (const QString& address : to)
             if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
                 EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
-        // The next round in a plain folder again.
+        // The next round in a plain folder again, put in place whole.
         if (QFileInfo(folder).isSymLink()) {
+            ASSERT_EQ(Run("cp", {"-a", other, folder + ".back"}, &output), 0)
+                << output.toStdString();
             ASSERT_TRUE(QFile::remove(folder));
-            ASSERT_EQ(Run("cp", {"-a", other, folder}, &output), 0) << output.toStdString();
+            ASSERT_TRUE(QDir().rename(folder + ".back", folder));
         }
     }
 }
@@ -558,8 +563,10 @@ TEST_F(FolderAwayTest, AMoveToAnotherDiskCompletesWhileTheSchedulerRuns) {
     Platform::IniFile::Write(paths.psOptionsFile, "Other", "OBO Interval", "0");
     Start();
     ASSERT_TRUE(Testing::PollUntil(
-        [&] { return !Platform::FolderInstanceLock::PathFor(folder, "tavrels").isEmpty() &&
-                     QFileInfo::exists(Platform::FolderInstanceLock::PathFor(folder, "tavrels")); },
+        [&] {
+            return !Platform::FolderInstanceLock::PathFor(folder, "tavrels").isEmpty() &&
+                   QFileInfo::exists(Platform::FolderInstanceLock::PathFor(folder, "tavrels"));
+        },
         Testing::BusyMachineMs));
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
@@ -570,19 +577,19 @@ TEST_F(FolderAwayTest, AMoveToAnotherDiskCompletesWhileTheSchedulerRuns) {
                 to << QStringLiteral("disk%1-%2@example.org").arg(round).arg(i);
             const int first = Total();
             Queue(QStringLiteral("Disk%1").arg(round), to, true);
-            ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first >= 5; }, 60000))
-                << State();
+            ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first >= 5; }, 60000)) << State();
         }
         const QString other = OtherDisk() + QStringLiteral("/Moved%1").arg(round);
         QString output;
         ASSERT_TRUE(MoveToOtherDisk(folder, other, &output)) << output.toStdString();
         ASSERT_TRUE(QFile::link(other, folder));
-        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000)) << State() << errors.toStdString();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000))
+            << State() << errors.toStdString();
         ASSERT_EQ(tavrels->state(), QProcess::Running) << errors.toStdString();
+        // Back in place whole, in one step, for the next round.
+        ASSERT_EQ(Run("cp", {"-a", other, folder + ".back"}, &output), 0) << output.toStdString();
         ASSERT_TRUE(QFile::remove(folder));
-        ASSERT_TRUE(QDir().rename(other, folder) ||
-                    Run("cp", {"-a", other, folder}, &output) == 0)
-            << output.toStdString();
+        ASSERT_TRUE(QDir().rename(folder + ".back", folder));
     }
 }
 
