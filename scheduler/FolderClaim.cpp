@@ -142,17 +142,22 @@ bool FolderClaim::Whole() const {
 }
 
 bool FolderClaim::MayMake(const QString& path) {
-    if (making_ || !QDir::cleanPath(path).startsWith(folder_ + u'/'))
+    // Only a folder this process serves is guarded: a claim that failed writes its reason.
+    if (making_ || !held_ || ended_ || !QDir::cleanPath(path).startsWith(folder_ + u'/'))
         return true;
     // A folder put in the place of the held one since the last look is taken in turn first.
-    if (held_ && !lock_.HeldAtPath())
+    if (!lock_.HeldAtPath())
         Check();
-    return held_ && !ended_ && Whole();
+    return !ended_ && Whole();
 }
 
 void FolderClaim::MakeMarks() {
+    // The lock folder too, where every mark is in place: a folder being deleted has lost some.
+    const bool marked = !marks_.isEmpty() &&
+                        std::all_of(marks_.cbegin(), marks_.cend(),
+                                    [](const QString& mark) { return QFileInfo::exists(mark); });
     const Raised making(making_);
-    lock_.RemakeFile();
+    lock_.RemakeFile(marked);
     for (const QString& folder : std::as_const(marked_))
         if (QFileInfo(folder).isDir())
             Platform::FolderLock::MakeFile(folder);

@@ -85,10 +85,11 @@ bool FolderInstanceLock::OtherAtPath() const {
     return Locked() && !identity.isEmpty() && identity != identity_;
 }
 
-bool FolderInstanceLock::RemakeFile() {
-    // Its lock folder is not made again: the folder may be on its way out.
+bool FolderInstanceLock::RemakeFile(bool withFolder) {
+    // Without withFolder its lock folder is not made again: the folder may be on its way out.
     return Locked() &&
-           QFileInfo(QFileInfo(LockFile(folder_, program_, identity_)).path()).isDir() &&
+           (withFolder ||
+            QFileInfo(QFileInfo(LockFile(folder_, program_, identity_)).path()).isDir()) &&
            KeepFile();
 }
 

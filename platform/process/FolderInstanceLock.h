@@ -46,9 +46,9 @@ public:
     bool FileAtPath() const { return lock_ && lock_->AtPath(); }
     // The held folder's device and inode; empty while none is held.
     const QString& HeldIdentity() const { return identity_; }
-    // The held lock's file made again where it was removed or replaced; false when another
-    // process took it meanwhile or it cannot be made.
-    bool RemakeFile();
+    // The held lock's file made again where it was removed or replaced, and its lock folder
+    // when withFolder; false when another process took it meanwhile or it cannot be made.
+    bool RemakeFile(bool withFolder);
 
     // The lock file of program for the folder now at folder; empty when there is none.
     static QString PathFor(const QString& folder, const QString& program);
