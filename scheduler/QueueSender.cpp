@@ -171,8 +171,9 @@ void QueueSender::SendQueuedTasks() {
             }
         }
     }
-    // Asked to end while it was away: that is no failure.
-    if (folderGone_ && writeFailure_.isEmpty() && !host_.StopRequested())
+    // Asked to end while it was away: that is no failure. Otherwise what stays queued is said,
+    // rather than the write that failed as the folder went.
+    if (folderGone_ && !host_.StopRequested())
         writeFailure_ = QStringLiteral("the data folder %1, away for longer than the wait (%2 "
                                        "stay queued and are taken up at the next start)")
                             .arg(paths_.DataFolder, names.mid(at).join(QStringLiteral(", ")));

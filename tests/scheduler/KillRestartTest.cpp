@@ -555,6 +555,56 @@ TEST_F(FolderAwayTest, AFolderAwayForAMomentIsWaitedForAndEveryoneIsMailedOnce) 
     }
 }
 
+// A folder that stays away ends the wait: after five minutes (three seconds at this speed) the
+// program ends with its code, naming the templates that stay queued; a stop asked for during the
+// wait ends it at once. Put back, the next start mails everyone not mailed, once.
+TEST_F(FolderAwayTest, AFolderThatStaysAwayEndsTheWaitAndTheNextStartTakesUp) {
+    constexpr int Recipients = 6;
+    captureErrors = true;
+    const QString folder = paths.DataFolder;
+    const QString away = folder + QStringLiteral(".away");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while it waits" : "away too long");
+        QStringList to;
+        for (int i = 1; i <= Recipients; ++i)
+            to << QStringLiteral("gone%1-%2@example.org").arg(int(stop)).arg(i);
+        const QString name = QStringLiteral("Gone%1").arg(int(stop));
+        Queue(name, to, true);
+        const int first = Total();
+        WriteBytes(home.filePath("hold"), to[1].toUtf8());
+        errors.clear();
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first >= 2; }, 60000)) << State();
+        ASSERT_TRUE(QDir().rename(folder, away));
+        QFile::remove(home.filePath("hold"));
+        ASSERT_TRUE(Says(QStringLiteral("the send run waits for it"))) << errors.toStdString();
+        if (stop)
+            ::kill(pid_t(tavrels->processId()), SIGTERM);
+        ASSERT_TRUE(tavrels->waitForFinished(Testing::BusyMachineMs)) << errors.toStdString();
+        Says(QString());
+        EXPECT_EQ(tavrels->exitStatus(), QProcess::NormalExit);
+        if (stop) {
+            EXPECT_TRUE(errors.contains(QStringLiteral("was still away when the program was asked "
+                                                       "to end")))
+                << errors.toStdString();
+        } else {
+            EXPECT_EQ(tavrels->exitCode(), Tavrels::SendRunner::WriteFailedExit);
+            EXPECT_TRUE(errors.contains(QStringLiteral("did not come back in time")))
+                << errors.toStdString();
+            EXPECT_TRUE(errors.contains(name + QStringLiteral(" stay queued")))
+                << errors.toStdString();
+        }
+        ASSERT_TRUE(QDir().rename(away, folder));
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000)) << State();
+        Kill();
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
+                EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+    }
+}
+
 // An idle or sending scheduler makes nothing in a folder being moved to another disk, so the
 // delete that ends the move completes; the folder linked back, the run goes on.
 TEST_F(FolderAwayTest, AMoveToAnotherDiskCompletesWhileTheSchedulerRuns) {
