@@ -3,7 +3,6 @@
 #include "platform/files/CreationGate.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
@@ -28,9 +27,9 @@ FolderLock::FolderLock(const QString& folder, bool create) : folder_(QDir::clean
         return;
     }
     const QByteArray path = QFile::encodeName(folder_ + u'/' + QLatin1String(FileName));
-    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 && errno == ENOENT && create && CreationGate::Allows(QFile::decodeName(path)))
-        fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_CREAT, 0600);
+    // Made only where this process may make files now; one that is there opens either way.
+    const bool make = create && CreationGate::Allows(QFile::decodeName(path));
+    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC | (make ? O_CREAT : 0), 0600);
     if (fd_ < 0) {
         held_ = !create && errno == ENOENT;
         return;
@@ -46,10 +45,10 @@ FolderLock::FolderLock(const QString& folder, bool create) : folder_(QDir::clean
 
 bool FolderLock::MakeFile(const QString& folder) {
     const QString file = QDir::cleanPath(folder) + u'/' + QLatin1String(FileName);
-    if (!QFileInfo::exists(file) && !CreationGate::Allows(file))
-        return false;
     const QByteArray path = QFile::encodeName(file);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    const int fd =
+        ::open(path.constData(),
+               O_RDWR | O_CLOEXEC | O_NONBLOCK | (CreationGate::Allows(file) ? O_CREAT : 0), 0600);
     if (fd < 0)
         return false;
     ::close(fd);

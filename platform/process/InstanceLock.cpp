@@ -120,10 +120,10 @@ bool InstanceLock::OwnFolder() {
 
 int InstanceLock::OpenOwnFile() {
     // Not blocking: something else than a file in the lock's place must not hold up the start.
-    constexpr int Flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::open(QFile::encodeName(path_).constData(), Flags);
-    if (fd < 0 && errno == ENOENT && CreationGate::Allows(path_))
-        fd = ::open(QFile::encodeName(path_).constData(), Flags | O_CREAT, 0600);
+    const int fd = ::open(QFile::encodeName(path_).constData(),
+                          O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
+                              (CreationGate::Allows(path_) ? O_CREAT : 0),
+                          0600);
     if (fd < 0) {
         error_ = Reason(path_, errno);
         return -1;
