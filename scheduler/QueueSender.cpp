@@ -57,9 +57,9 @@ struct QueueSender::Run {
 };
 
 QueueSender::QueueSender(Mailcore::DataPaths paths, const Clock& clock, CandidateTests& tests,
-                         Pump pump, Sleep sleep, Stop stop)
+                         Pump pump, Sleep sleep, Stop stop, AwaitFolder await)
     : paths_(std::move(paths)), clock_(clock), tests_(tests),
-      host_(std::move(pump), std::move(sleep), std::move(stop)) {}
+      host_(std::move(pump), std::move(sleep), std::move(stop)), await_(std::move(await)) {}
 
 QueueSender::~QueueSender() = default;
 
@@ -74,6 +74,7 @@ void QueueSender::SendQueuedTasks() {
     if (busy_)
         return;
     busy_ = true;
+    folderGone_ = false;
     writeFailure_.clear();
     Run run;
     run.log = SendLog(SendLog::PathFor(paths_.psLogsPath, clock_.Now().date()));
@@ -84,6 +85,7 @@ void QueueSender::SendQueuedTasks() {
     const AccountFallback fallback(paths_.psOptionsFile, paths_.psProxyFile, paths_.psSMTPFile,
                                    tests_);
     bool go = !names.isEmpty();
+    qsizetype at = 0; // the name in hand
     // Options that cannot be read are unknown, not the defaults: said once while they stay so.
     const QString optionsUnread =
         go ? Platform::StoredFile::Problem(paths_.psOptionsFile, Platform::StoredFile::Kind::Record)
@@ -111,8 +113,9 @@ void QueueSender::SendQueuedTasks() {
         run.defaultAccount = ReadOption("SMTP Account", "Default");
         host_.Begin({proxyUse, run.proxyLine, ReadOption("Other", "OBO Interval")});
         run.delFolder = ReadOption("Other", "Del Folder") == u"True";
-        for (const QString& name : names) {
-            if (host_.StopRequested())
+        for (; at < names.size(); ++at) {
+            const QString& name = names[at];
+            if (host_.StopRequested() || !Present(run, false))
                 break;
             // A name taken off the queue meanwhile (its template deleted or renamed) is not
             // sent: another template may stand under it now. Unknown is not "still there".
@@ -133,6 +136,7 @@ void QueueSender::SendQueuedTasks() {
                     continue;
                 unreadableTold_.remove(name);
             }
+            cameBack_ = false;
             QueuedTemplate queued(paths_, name, run.log);
             const Handled handled = SendTemplate(run, queued);
             if (handled == Handled::EndRun)
@@ -142,15 +146,37 @@ void QueueSender::SendQueuedTasks() {
                 continue;
             if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
                 writeFailure_ = QStringLiteral("the send log (%1)").arg(run.log.Failure());
-            if (handled == Handled::KeepQueued || !writeFailure_.isEmpty())
+            // Failed as the folder went away: what was not recorded did not go, and the
+            // template is taken up from its journal in the folder that is back.
+            if (!writeFailure_.isEmpty() && !cameBack_)
+                Present(run, true);
+            if (!writeFailure_.isEmpty() && std::exchange(cameBack_, false)) {
+                writeFailure_.clear();
+                --at;
+                continue;
+            }
+            if (handled == Handled::KeepQueued || !writeFailure_.isEmpty() || folderGone_)
                 break;
-            if (!Clear(queue, queued, handled)) {
+            // The queue is written in the folder as it stands, also when it was away as the
+            // template ended; a write that failed as it went is done again once it is back.
+            if (!Present(run, false))
+                break;
+            cameBack_ = false;
+            if (!Clear(queue, queued, handled) &&
+                !(Present(run, true) && std::exchange(cameBack_, false) &&
+                  (writeFailure_.clear(), Clear(queue, queued, handled)))) {
                 run.log.Append(QStringLiteral("Error: "),
                                QStringLiteral("Could not write ") + writeFailure_);
                 break;
             }
         }
     }
+    // Asked to end while it was away: that is no failure. Otherwise what stays queued is said,
+    // rather than the write that failed as the folder went.
+    if (folderGone_ && !host_.StopRequested())
+        writeFailure_ = QStringLiteral("the data folder %1, away for longer than the wait (%2 "
+                                       "stay queued and are taken up at the next start)")
+                            .arg(paths_.DataFolder, names.mid(at).join(QStringLiteral(", ")));
     // Also a run that ended early (no proxy, no account) stops the program when its log
     // could not take what it had to say.
     if (writeFailure_.isEmpty() && !run.log.Failure().isEmpty())
@@ -288,7 +314,8 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     // A delete ends the delivery after the message in hand; a rename only renames the run.
     // Options read anew before each message: unknown or changed ones stop the run.
     host_.Watch([this, &run, &queued] {
-        return OptionsLost(run) || queued.Follow() == QueuedTemplate::Where::Deleted;
+        return !Present(run, false) || OptionsLost(run) ||
+               queued.Follow() == QueuedTemplate::Where::Deleted;
     });
     const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);
     host_.Watch({});
@@ -303,6 +330,28 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     if (*sent && run.delFolder)
         PackedFolder::EmptyFolders(built.Folders, paths_.DataFolder);
     return Handled::Done;
+}
+
+bool QueueSender::Present(Run& run, bool writeFailed) {
+    if (!await_ || folderGone_)
+        return !folderGone_;
+    const QDateTime asked = clock_.Now();
+    switch (await_(writeFailed)) {
+    case FolderPresence::Here:
+        return true;
+    case FolderPresence::Back:
+        cameBack_ = true;
+        // Lines lost while it was away are said by this one.
+        run.log = SendLog(SendLog::PathFor(paths_.psLogsPath, clock_.Now().date()));
+        run.log.Append(QStringLiteral("Notice: "),
+                       QStringLiteral("The data folder was away from %1 to %2; the run goes on.")
+                           .arg(SendLog::Stamp(asked), SendLog::Stamp(clock_.Now())));
+        return true;
+    case FolderPresence::Gone:
+        break;
+    }
+    folderGone_ = true;
+    return false;
 }
 
 bool QueueSender::OptionsLost(Run& run) const {

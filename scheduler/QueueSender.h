@@ -5,6 +5,7 @@
 #include "mailcore/sending/SendLog.h"
 #include "scheduler/AccountFallback.h"
 #include "scheduler/Clock.h"
+#include "scheduler/FolderPresence.h"
 #include "scheduler/UnattendedHost.h"
 
 #include <QHash>
@@ -32,15 +33,19 @@ class QueuedTemplate;
 // month's log and removes the name from the queue. Each template's delivery keeps a journal in
 // the data folder, so a run that was killed or stopped takes up where it was cut off. A stop
 // request ends the run after the message being sent; the names not finished stay queued, as
-// they do when the journal, the log or the queue cannot be written, which ends the run too.
+// they do when the journal, the log or the queue cannot be written, which ends the run too. A
+// data folder away for a moment pauses the run after the message in hand; a write that failed
+// as it went is done again from the journal once it is back.
 class QueueSender {
 public:
     using Pump = UnattendedHost::Pump;
     using Sleep = UnattendedHost::Sleep;
     using Stop = UnattendedHost::Stop;
 
+    // await: before each template and message, and after a failed write, whether the data
+    // folder is there; none: it always is.
     QueueSender(Mailcore::DataPaths paths, const Clock& clock, CandidateTests& tests, Pump pump,
-                Sleep sleep, Stop stop = {});
+                Sleep sleep, Stop stop = {}, AwaitFolder await = {});
 
     ~QueueSender();
 
@@ -69,6 +74,9 @@ private:
     std::optional<bool> Deliver(const Run& run, TemplateMessage& built, bool oneByOne,
                                 const Mailcore::SendJournal& journal);
     QString ReadOption(const char* section, const char* key) const;
+    // The data folder is there, or back after a pause (said in the log); false once it did not
+    // come back, with the names from `left` on kept queued.
+    bool Present(Run& run, bool writeFailed);
     // The options cannot be read now, or their proxy switch is not the one the run began with:
     // said once in the log; the run then stops with the queue kept.
     bool OptionsLost(Run& run) const;
@@ -77,7 +85,10 @@ private:
     const Clock& clock_;
     CandidateTests& tests_;
     UnattendedHost host_;
+    AwaitFolder await_;
     bool busy_ = false;
+    bool folderGone_ = false; // the data folder did not come back during this run
+    bool cameBack_ = false;   // it was away while the template in hand was sent
     QString writeFailure_;
     // The bodies found gone, each logged once while this program runs: the template stays
     // queued and is passed over until its body is back.

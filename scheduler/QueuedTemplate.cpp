@@ -23,6 +23,7 @@ void QueuedTemplate::Identify(const QString& read) {
               : Mailcore::TemplateId::Ensure(paths_.psTemplatesPath, name_).value_or(QString());
     headFile_ = Platform::FolderIdentity::DeviceAndInode(
         Mailcore::TemplateReader(paths_.psTemplatesPath).HeadFile(name_));
+    headFolder_ = Platform::FolderIdentity::DeviceAndInode(paths_.psTemplatesPath);
     // A run cut off before templates had ids goes on where it was.
     if (id_.isEmpty()) {
         journal_ = Mailcore::SendJournal(journals_.NamedPath(name_));
@@ -70,6 +71,7 @@ bool QueuedTemplate::Here() {
     // Saved meanwhile: the journal names the head file it is now.
     if (!file.isEmpty() && file != headFile_) {
         headFile_ = file;
+        headFolder_ = Platform::FolderIdentity::DeviceAndInode(paths_.psTemplatesPath);
         if (claimed_)
             journal_.Names(name_, id_, headFile_);
     }
@@ -79,6 +81,13 @@ bool QueuedTemplate::Here() {
 std::optional<QString> QueuedTemplate::Moved() const {
     if (headFile_.isEmpty())
         return std::nullopt;
+    // In a copy of the folder put in its place every file is another: the id alone tells,
+    // where one head carries it.
+    if (Platform::FolderIdentity::DeviceAndInode(paths_.psTemplatesPath) != headFolder_) {
+        const QStringList holders = Mailcore::TemplateId::Holders(paths_.psTemplatesPath, id_);
+        return holders.size() == 1 && !id_.isEmpty() ? std::optional(holders.first())
+                                                     : std::nullopt;
+    }
     // By the file itself: a copy carries the id too, but is another file. A head found that
     // cannot be read is not known to be another template's.
     for (const QString& name : Mailcore::TemplateId::HeadNames(paths_.psTemplatesPath)) {

@@ -59,7 +59,8 @@ private:
     QString name_;
     QString queuedName_;
     QString id_;
-    QString headFile_; // the head's device and inode when last seen under name_
+    QString headFile_;   // the head's device and inode when last seen under name_
+    QString headFolder_; // and the templates folder's then
     const Mailcore::SendLog& log_;
     Mailcore::SendJournal journal_;
     bool claimed_ = false;

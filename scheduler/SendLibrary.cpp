@@ -9,7 +9,8 @@ namespace {
 class LiveSendRunner : public Tavrels::SendRunner {
 public:
     explicit LiveSendRunner(const Setup& setup)
-        : sender_(setup.paths, setup.clock, tests_, setup.pump, setup.sleep, setup.stop) {}
+        : sender_(setup.paths, setup.clock, tests_, setup.pump, setup.sleep, setup.stop,
+                  setup.await) {}
 
     bool SendBusy() const override { return sender_.SendBusy(); }
     void SendQueuedTasks() override { sender_.SendQueuedTasks(); }

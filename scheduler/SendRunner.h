@@ -3,6 +3,7 @@
 #include "mailcore/data/DataPaths.h"
 #include "mailcore/schedule/QueuedRunJournals.h"
 #include "scheduler/Clock.h"
+#include "scheduler/FolderPresence.h"
 
 #include <QString>
 
@@ -15,14 +16,15 @@ namespace Tavrels {
 // first has work, so that an idle scheduler maps none of them.
 class SendRunner {
 public:
-    // What the run needs from the program: the data folder, the clock, and the event pump,
-    // pause and stop request of the unattended send.
+    // What the run needs from the program: the data folder, the clock, the event pump, pause
+    // and stop request of the unattended send, and the wait for a data folder away.
     struct Setup {
         Mailcore::DataPaths paths;
         const Clock& clock;
         std::function<void()> pump;
         std::function<void(int)> sleep;
         std::function<bool()> stop;
+        AwaitFolder await = {};
     };
 
     // The library's file name beside the program and the function that makes its runner.

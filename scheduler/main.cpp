@@ -2,6 +2,7 @@
 #include "mailcore/ErrorPolicy.h"
 #include "mailcore/data/DataFolders.h"
 #include "mailcore/sending/SendLog.h"
+#include "platform/files/CreationGate.h"
 #include "platform/process/CoreDumpGuard.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/TerminationSignal.h"
@@ -25,11 +26,12 @@ constexpr int NotOwnedExit = 77;
 // The run's steps once this copy holds its data folder; 0, or the exit code when it cannot run.
 int StartServing(const Mailcore::DataPaths& paths, std::unique_ptr<Tavrels::LazySendRunner>& sender,
                  std::unique_ptr<Tavrels::SchedulerProgram>& program, const Tavrels::Clock& clock,
-                 std::function<bool()> stop) {
+                 std::function<bool()> stop, Tavrels::AwaitFolder await) {
     Mailcore::DataFolders::RemoveStaleTemporaries();
-    sender = std::make_unique<Tavrels::LazySendRunner>(Tavrels::SendRunner::Setup{
-        paths, clock, [] { QCoreApplication::processEvents(); },
-        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }, std::move(stop)});
+    sender = std::make_unique<Tavrels::LazySendRunner>(
+        Tavrels::SendRunner::Setup{paths, clock, [] { QCoreApplication::processEvents(); },
+                                   [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+                                   std::move(stop), std::move(await)});
     if (!sender->ClearFinishedRuns()) {
         qCritical("tavrels: could not clear the journals of finished send runs in %s",
                   qUtf8Printable(Tavrels::SendRunner::Journals(paths).Path()));
@@ -89,12 +91,15 @@ int main(int argc, char** argv) {
     const auto stop = [&claim] {
         return Platform::TerminationSignal::Requested() || !claim->Holds();
     };
+    const auto await = [&claim](bool writeFailed) {
+        return claim->Await(writeFailed);
+    };
     claim = std::make_unique<Tavrels::FolderClaim>(
-        paths.DataFolder,
+        paths.DataFolder, QStringList{paths.DataPath, paths.psTemplatesPath, paths.psLogsPath},
         [&] {
             int exit = NotOwned();
             if (exit == 0)
-                exit = StartServing(paths, sender, program, clock, stop);
+                exit = StartServing(paths, sender, program, clock, stop, await);
             if (exit != 0)
                 QCoreApplication::exit(exit);
         },
@@ -106,7 +111,12 @@ int main(int argc, char** argv) {
             qWarning("tavrels: another scheduler serves the data folder now at %s",
                      qUtf8Printable(paths.DataFolder));
             program->Stop();
-        });
+        },
+        Tavrels::FolderClaim::Waiting{{}, [] {
+                                          return Platform::TerminationSignal::Requested();
+                                      }});
+    // Nothing is made in a data folder on its way out: a move to another disk deletes it.
+    Platform::CreationGate::Set([&claim](const QString& path) { return claim->MayMake(path); });
     switch (claim->Start()) {
     case Tavrels::FolderClaim::State::HeldElsewhere:
         return 0;
@@ -115,7 +125,7 @@ int main(int argc, char** argv) {
     case Tavrels::FolderClaim::State::Held:
         if (Platform::TerminationSignal::Requested())
             return 0;
-        if (const int exit = StartServing(paths, sender, program, clock, stop); exit != 0)
+        if (const int exit = StartServing(paths, sender, program, clock, stop, await); exit != 0)
             return exit;
         break;
     case Tavrels::FolderClaim::State::NoFolder:

@@ -1,6 +1,7 @@
 #include "mailcore/sending/SendJournal.h"
 
 #include "mailcore/ErrorPolicy.h"
+#include "platform/files/CreationGate.h"
 #include "platform/files/StoredFile.h"
 
 #include <QDir>
@@ -99,7 +100,7 @@ bool SendJournal::Add(const QString& kind, const QString& entry,
         return false;
     errno = 0;
     if (!state_->file.IsOpen())
-        QDir().mkpath(QFileInfo(path_).path());
+        Platform::CreationGate::MakePath(QFileInfo(path_).path());
     QString text = entry;
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     const QString line = entry.isNull() ? kind : kind + u'\t' + text;

@@ -1,5 +1,7 @@
 #include "mailcore/sending/SendJournalFolder.h"
 
+#include "platform/files/CreationGate.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -33,7 +35,8 @@ SendJournal SendJournalFolder::For(const QString& key) const {
     const QString name = FileName(key);
     const QString path = PathOf(key);
     const QString earlier = shared_ + u'/' + name;
-    if (!QFileInfo::exists(path) && QFileInfo(earlier).isFile() && QDir().mkpath(path_))
+    if (!QFileInfo::exists(path) && QFileInfo(earlier).isFile() &&
+        Platform::CreationGate::MakePath(path_))
         QFile::rename(earlier, path);
     return SendJournal(path);
 }

@@ -1,10 +1,12 @@
 #include "platform/files/AtomicFileAppender.h"
 
+#include "platform/files/CreationGate.h"
 #include "platform/files/FileWrite.h"
 #include "platform/files/StoredFile.h"
 #include "platform/files/WriteFaults.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <condition_variable>
@@ -98,7 +100,7 @@ bool AtomicFile::Appender::Open() {
     // with ENXIO); whatever opens is checked to be a regular file.
     constexpr int Flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
     fd_ = ::open(name.constData(), Flags);
-    if (fd_ < 0 && errno == ENOENT) {
+    if (fd_ < 0 && errno == ENOENT && CreationGate::Allows(QFile::decodeName(name))) {
         fd_ = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0666);
         created_ = fd_ >= 0;
         if (fd_ < 0 && errno == EEXIST) // made by another writer meanwhile
@@ -133,9 +135,16 @@ bool AtomicFile::Appender::Append(const QByteArray& bytes, Durability durability
     // the lines from now on, not the one moved away.
     if (fd_ >= 0 && !AtPath()) {
         const bool synced = WaitForSync();
+        // Removed rather than replaced: its folder may be on its way out, where a file made
+        // again would stop the delete; the writer is told instead.
+        const bool removed = !QFileInfo::exists(AtomicFile::Resolve(path_));
         Close();
         if (!synced)
             return false;
+        if (removed) {
+            errno = ENOENT;
+            return false;
+        }
     }
     if (fd_ < 0 && !Open())
         return false;

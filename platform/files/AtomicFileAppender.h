@@ -13,9 +13,10 @@ namespace Platform {
 // Adds to one file many times over one opening, for a writer that adds line after line (a send
 // run's journal). An opening is kept only while the file at the path is the one it holds: a file
 // moved away or replaced (its folder swapped for a copy) is let go, and the next line goes to the
-// file that stands at the path then. Each Append is whole or taken back, as AtomicFile::Append's,
-// and a failed first line leaves no file behind. It takes no folder lock: meant for a file that
-// only this object writes and nothing rewrites.
+// file that stands at the path then; one removed with nothing in its place fails the next line.
+// Each Append is whole or taken back, as AtomicFile::Append's, and a failed first line leaves no
+// file behind. It takes no folder lock: meant for a file that only this object writes and nothing
+// rewrites.
 class AtomicFile::Appender {
 public:
     // The file is opened (created when missing) by the first Append.

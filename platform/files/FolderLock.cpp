@@ -1,5 +1,7 @@
 #include "platform/files/FolderLock.h"
 
+#include "platform/files/CreationGate.h"
+
 #include <QDir>
 #include <QSet>
 
@@ -25,7 +27,9 @@ FolderLock::FolderLock(const QString& folder, bool create) : folder_(QDir::clean
         return;
     }
     const QByteArray path = QFile::encodeName(folder_ + u'/' + QLatin1String(FileName));
-    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    // Made only where this process may make files now; one that is there opens either way.
+    const bool make = create && CreationGate::Allows(QFile::decodeName(path));
+    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC | (make ? O_CREAT : 0), 0600);
     if (fd_ < 0) {
         held_ = !create && errno == ENOENT;
         return;
@@ -40,8 +44,11 @@ FolderLock::FolderLock(const QString& folder, bool create) : folder_(QDir::clean
 }
 
 bool FolderLock::MakeFile(const QString& folder) {
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder) + u'/' + FileName);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    const QString file = QDir::cleanPath(folder) + u'/' + QLatin1String(FileName);
+    const QByteArray path = QFile::encodeName(file);
+    const int fd =
+        ::open(path.constData(),
+               O_RDWR | O_CLOEXEC | O_NONBLOCK | (CreationGate::Allows(file) ? O_CREAT : 0), 0600);
     if (fd < 0)
         return false;
     ::close(fd);

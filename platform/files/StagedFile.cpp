@@ -1,5 +1,6 @@
 #include "platform/files/StagedFile.h"
 
+#include "platform/files/CreationGate.h"
 #include "platform/files/FileWrite.h"
 
 #include <QFile>
@@ -72,6 +73,8 @@ std::optional<StagedFile> StagedFile::Make(const QString& target, const QString&
                                            Fill fill, const void* source,
                                            AtomicFile::NewFileMode mode) {
     const QString folder = QFileInfo(target).absolutePath();
+    if (!CreationGate::Allows(target))
+        return std::nullopt;
     QByteArray pattern = QFile::encodeName(folder + u'/' + namePrefix + QStringLiteral("XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)

@@ -1,6 +1,7 @@
 #include "platform/process/FolderInstanceLock.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -73,6 +74,25 @@ int FolderInstanceLock::LockFolder(const QString& identity) {
     return fd;
 }
 
+bool FolderInstanceLock::HeldAtPath() const {
+    int error = 0;
+    return Locked() && Identity(folder_, error) == identity_;
+}
+
+bool FolderInstanceLock::OtherAtPath() const {
+    int error = 0;
+    const QString identity = Identity(folder_, error);
+    return Locked() && !identity.isEmpty() && identity != identity_;
+}
+
+bool FolderInstanceLock::RemakeFile(bool withFolder) {
+    // Without withFolder its lock folder is not made again: the folder may be on its way out.
+    return Locked() &&
+           (withFolder ||
+            QFileInfo(QFileInfo(LockFile(folder_, program_, identity_)).path()).isDir()) &&
+           KeepFile();
+}
+
 bool FolderInstanceLock::KeepFile() {
     if (lock_->AtPath())
         return true;
@@ -100,7 +120,7 @@ FolderInstanceLock::State FolderInstanceLock::Take() {
             return State::Unusable;
         }
         if (identity == identity_ && Locked()) {
-            if (KeepFile())
+            if (hold_ == Hold::FileAndFolder || KeepFile())
                 return State::Held;
             Release();
             return State::HeldElsewhere;

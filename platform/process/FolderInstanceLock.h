@@ -15,7 +15,8 @@ namespace Platform {
 // told apart: Take then locks the new one or says that another process holds it. The file names
 // its holder (Holder); removed or replaced, it is made again at the next look. One program per
 // folder may also lock the folder itself (flock on the folder's own descriptor), which nothing
-// can delete from under its holder: the one whose second copy would do harm.
+// can delete from under its holder: the one whose second copy would do harm. Its file, removed,
+// is made again only by RemakeFile, since the folder may be on its way out.
 class FolderInstanceLock {
 public:
     enum class State {
@@ -38,6 +39,16 @@ public:
         return lock_ && lock_->Locked() && (hold_ == Hold::File || folderFd_ >= 0);
     }
     const QString& Error() const { return error_; }
+    // The path names the folder held.
+    bool HeldAtPath() const;
+    // A folder other than the one held stands at the path.
+    bool OtherAtPath() const;
+    bool FileAtPath() const { return lock_ && lock_->AtPath(); }
+    // The held folder's device and inode; empty while none is held.
+    const QString& HeldIdentity() const { return identity_; }
+    // The held lock's file made again where it was removed or replaced, and its lock folder
+    // when withFolder; false when another process took it meanwhile or it cannot be made.
+    bool RemakeFile(bool withFolder);
 
     // The lock file of program for the folder now at folder; empty when there is none.
     static QString PathFor(const QString& folder, const QString& program);
@@ -50,8 +61,6 @@ private:
     // Locks the folder now at the path, whose identity is given; -1 when another holds it
     // (error_ empty), it cannot be locked (error_ says why) or it is not that folder now.
     int LockFolder(const QString& identity);
-    // The held lock's file made again where it was removed or replaced; false when another
-    // process took it meanwhile.
     bool KeepFile();
     void Release();
 

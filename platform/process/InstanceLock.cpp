@@ -1,5 +1,7 @@
 #include "platform/process/InstanceLock.h"
 
+#include "platform/files/CreationGate.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -96,7 +98,9 @@ bool InstanceLock::OwnFolder() {
     const QByteArray name = QFile::encodeName(folder);
     if (parents_ == Parents::Make)
         QDir().mkpath(QFileInfo(folder).absolutePath());
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+    if (!QFileInfo(folder).isDir() &&
+        (!CreationGate::Allows(folder) || ::mkdir(name.constData(), 0700) != 0) &&
+        errno != EEXIST) {
         error_ = Reason(folder, errno);
         return false;
     }
@@ -117,7 +121,9 @@ bool InstanceLock::OwnFolder() {
 int InstanceLock::OpenOwnFile() {
     // Not blocking: something else than a file in the lock's place must not hold up the start.
     const int fd = ::open(QFile::encodeName(path_).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+                          O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
+                              (CreationGate::Allows(path_) ? O_CREAT : 0),
+                          0600);
     if (fd < 0) {
         error_ = Reason(path_, errno);
         return -1;

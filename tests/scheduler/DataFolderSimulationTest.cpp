@@ -3,6 +3,7 @@
 // that counts. The seed is printed; CORVIMO_SIM_SEED repeats a run, CORVIMO_SIM_SEQUENCES sets
 // how many sequences it plays and CORVIMO_SIM_FIRST the first one
 // (bench/data_folder_simulation.sh plays many more).
+#include "scheduler/FolderClaim.h"
 #include "scheduler/LazySendRunner.h"
 #include "scheduler/QueueSender.h"
 
@@ -14,6 +15,7 @@
 #include "mailcore/services/TemplateStore.h"
 #include "mailcore/transfer/TemplatesImport.h"
 #include "mailcore/transfer/TreeCopier.h"
+#include "platform/files/CreationGate.h"
 #include "platform/files/FolderLock.h"
 #include "platform/ini/IniFile.h"
 #include "platform/process/FolderInstanceLock.h"
@@ -167,28 +169,44 @@ private:
         SchedulerTest::WriteBytes(paths_.QueuesFile, queue);
     }
 
-    // The program's start: its lock, the clean-up of finished runs, the sender.
+    // The program's start: its claim on the folder, the clean-up of finished runs, the sender.
+    // While the folder is away the wait's pause is the adversary's turn.
     bool Start() {
-        lock_ = std::make_unique<Lock>(paths_.DataFolder, QStringLiteral("tavrels"),
-                                       Lock::Hold::FileAndFolder);
-        if (lock_->Take() != Lock::State::Held) {
-            lock_.reset();
+        claim_ = std::make_unique<Tavrels::FolderClaim>(
+            paths_.DataFolder,
+            QStringList{paths_.DataPath, paths_.psTemplatesPath, paths_.psLogsPath}, [] {},
+            [](const QString&) {},
+            // A turn of the adversary counts as a second.
+            Tavrels::FolderClaim::Waiting{[this] { Away(); }, [this] { return term_; }, 60000,
+                                          Tavrels::FolderClaim::SettleMs,
+                                          [this] {
+                                              return turns_ * qint64(1000);
+                                          }});
+        if (claim_->Start() != Lock::State::Held) {
+            claim_.reset();
             return false;
         }
+        Adversary::current = claim_.get();
+        Platform::CreationGate::Set([this](const QString& path) { return claim_->MayMake(path); });
         const auto stop = [this] {
-            const Lock::State state = lock_->Take();
-            return term_ || (state != Lock::State::Held && state != Lock::State::NoFolder);
+            return term_ || !claim_->Holds();
         };
-        Tavrels::LazySendRunner({paths_, clock_, [] {}, [](int) {}, stop}).ClearFinishedRuns();
+        const auto await = [this](bool writeFailed) {
+            return claim_->Await(writeFailed);
+        };
+        Tavrels::LazySendRunner({paths_, clock_, [] {}, [](int) {}, stop, await})
+            .ClearFinishedRuns();
         sender_ = std::make_unique<Tavrels::QueueSender>(
-            paths_, clock_, live_, [this] { Act(true); }, [](int) {}, stop);
+            paths_, clock_, live_, [this] { Act(true); }, [](int) {}, stop, await);
         term_ = false;
         return true;
     }
 
     void End() {
         sender_.reset();
-        lock_.reset();
+        Adversary::current = nullptr;
+        Platform::CreationGate::Set({});
+        claim_.reset();
     }
 
     void Send() {
@@ -210,6 +228,7 @@ private:
     // Everything readable again, the lock folder there, and started afresh until the queue is
     // done with.
     void Settle() {
+        PutBack();
         for (auto it = spoilt_.cbegin(); it != spoilt_.cend(); ++it) {
             QDir(it.key()).removeRecursively();
             SchedulerTest::WriteBytes(it.key(), it.value());
@@ -224,7 +243,9 @@ private:
     }
 
     void Act(bool inRun) {
-        if (settling_ || (inRun && !Chance(0.3)))
+        const Adversary turn;
+        ++turns_;
+        if (settling_ || (inRun && !Chance(0.3)) || !QFileInfo::exists(paths_.DataFolder))
             return;
         // Only whole templates are renamed, copied, deleted or written over: not one whose file
         // was made unreadable.
@@ -232,7 +253,7 @@ private:
         for (const QString& name : Heads())
             if (!spoilt_.contains(File("head_", name)) && !spoilt_.contains(File("content_", name)))
                 heads << name;
-        switch (Between(0, inRun ? 13 : 11)) {
+        switch (Between(0, inRun ? 15 : 13)) {
         case 0: // renamed in the Templates Manager
             if (!heads.isEmpty()) {
                 const QString from = Pick(heads);
@@ -345,11 +366,21 @@ private:
         case 11: // a second sender tries
             Probe();
             break;
-        case 12: // SIGTERM: the run ends after the message in hand
+        case 12: // moved away for a moment: back as it was, or a copy of it put back
+            Note(QStringLiteral("away"));
+            away_ = paths_.DataFolder + QStringLiteral(".away%1").arg(++swaps_);
+            if (!QDir().rename(paths_.DataFolder, away_))
+                away_.clear();
+            break;
+        case 13: // moved to another disk by mv: a copy, then the delete
+            Note(QStringLiteral("move to another disk"));
+            MoveAway();
+            break;
+        case 14: // SIGTERM: the run ends after the message in hand
             Note(QStringLiteral("SIGTERM"));
             term_ = true;
             break;
-        case 13: // kill -9
+        case 15: // kill -9
             Note(QStringLiteral("kill -9"));
             throw Killed();
         }
@@ -383,11 +414,90 @@ private:
         // read at the end is the standing folder's.
     }
 
+    // The adversary's own files are made as another program makes them: the sender's rule for
+    // what it may make does not hold for them.
+    class Adversary {
+    public:
+        Adversary() { Platform::CreationGate::Set({}); }
+        ~Adversary() {
+            if (current)
+                Platform::CreationGate::Set(
+                    [claim = current](const QString& path) { return claim->MayMake(path); });
+        }
+        Adversary(const Adversary&) = delete;
+        Adversary& operator=(const Adversary&) = delete;
+        static inline Tavrels::FolderClaim* current = nullptr;
+    };
+
+    // A turn of the adversary while the sender waits for its folder.
+    void Away() {
+        Act(true);
+        const Adversary turn;
+        if (Chance(0.5))
+            PutBack();
+    }
+
+    // The folder moved away comes back: itself or a copy of it; a folder moved to another
+    // disk is linked back.
+    void PutBack() {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        if (!away_.isEmpty()) {
+            Note(QStringLiteral("back"));
+            if (Chance(0.5) || FilesTell()) {
+                QDir().rename(away_, paths_.DataFolder);
+            } else {
+                fs::copy(away_.toStdString(), paths_.DataFolder.toStdString(),
+                         fs::copy_options::recursive, error);
+            }
+            away_.clear();
+        }
+        if (!moved_.isEmpty() && !QFileInfo::exists(paths_.DataFolder)) {
+            Note(QStringLiteral("linked back"));
+            QFile::link(moved_, paths_.DataFolder);
+            moved_.clear();
+        }
+    }
+
+    // A run followed by its head file is lost in a copy of the folder, where every file is
+    // another: one that was cut off, or twins (two heads with one id) whose files alone tell
+    // them apart. The folder is copied only when neither is there.
+    bool FilesTell() const {
+        if (!Tavrels::SendRunner::Journals(paths_).Journals().isEmpty())
+            return true;
+        QSet<QString> ids;
+        for (const QString& name : Heads()) {
+            const auto head = Platform::IniFile::Load(File("head_", name));
+            const QString id = head ? Mailcore::TemplateId::Of(*head) : QString();
+            if (!id.isEmpty() && ids.contains(id))
+                return true;
+            ids.insert(id);
+        }
+        return false;
+    }
+
+    // mv to another disk: the tree copied, then deleted. Both go far faster than a mail, so
+    // they fall between two of the sender's steps here; the real program's test races them.
+    void MoveAway() {
+        namespace fs = std::filesystem;
+        if (QFileInfo(paths_.DataFolder).isSymLink() || FilesTell())
+            return;
+        moved_ = paths_.DataFolder + QStringLiteral(".moved%1").arg(++swaps_);
+        std::error_code error;
+        fs::copy(paths_.DataFolder.toStdString(), moved_.toStdString(), fs::copy_options::recursive,
+                 error);
+        if (!error)
+            fs::remove_all(paths_.DataFolder.toStdString(), error);
+        if (error)
+            failedMoves_ << paths_.DataFolder + QStringLiteral(": ") +
+                                QString::fromStdString(error.message());
+    }
+
     // A second sender, a process of its own, tries to take the folder while this one holds it.
     void Probe() {
         // As the sender looks at its folder every second and before each message: the folder
         // now at the path.
-        if (!lock_ || lock_->Take() != Lock::State::Held)
+        if (!claim_ || !claim_->Serves())
             return;
         const pid_t child = ::fork();
         if (child == 0) {
@@ -417,6 +527,8 @@ private:
 
     QStringList Check(const QList<Peers::ReceivedMail>& mails) const {
         QStringList broken;
+        for (const QString& folder : failedMoves_)
+            broken << QStringLiteral("the move to another disk failed: ") + folder;
         if (twoHolders_ > 0)
             broken << QStringLiteral("a second sender held the folder %1 time(s)").arg(twoHolders_);
         QHash<QString, QString> tokenOf;
@@ -468,7 +580,7 @@ private:
     Mailcore::DataPaths paths_;
     Mailcore::TemplateStore store_;
     Tavrels::LiveCandidateTests live_;
-    std::unique_ptr<Lock> lock_;
+    std::unique_ptr<Tavrels::FolderClaim> claim_;
     std::unique_ptr<Tavrels::QueueSender> sender_;
     bool term_ = false;
     bool settling_ = false;
@@ -484,6 +596,10 @@ private:
     int fresh_ = 0;
     int swaps_ = 0;
     int twoHolders_ = 0;
+    qint64 turns_ = 0;
+    QString away_;  // where the folder is while it is away for a moment
+    QString moved_; // where a move to another disk copied it
+    QStringList failedMoves_;
     QStringList trace_; // what happened, for a failure's report
 };
 

@@ -10,6 +10,7 @@
 #include "SchedulerFixture.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/process/FolderInstanceLock.h"
 #include "tests/support/PollWait.h"
 #include "tests/support/peers/ClientTimeout.h"
 #include "tests/support/peers/CountingServer.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -426,6 +428,219 @@ TEST_F(KillRestartWriteTest, ALogoutAndANewStartDuringARunLeaveOneSchedulerAndOn
     EXPECT_EQ(Total(), Recipients);
     for (const QString& address : to)
         EXPECT_EQ(counts.value(address), 1) << address.toStdString();
+}
+
+// The data folder moved while the scheduler sends: away for a moment and put back, or moved to
+// another disk (copied, then deleted) and linked back. The run pauses after the message in
+// hand, says so on standard error, takes up once the folder is back and says so in the log;
+// every recipient gets one mail and the move completes.
+class FolderAwayTest : public KillRestartWriteTest {
+protected:
+    // Standard error read so far, waited on until it holds text.
+    bool Says(const QString& text) {
+        return Testing::PollUntil(
+            [&] {
+                tavrels->waitForReadyRead(0);
+                errors += QString::fromLocal8Bit(tavrels->readAllStandardError());
+                return errors.contains(text);
+            },
+            Testing::BusyMachineMs);
+    }
+
+    // A second disk when there is one (a tmpfs), else a folder beside: the move is then done as
+    // mv does it across disks, a copy and then a delete.
+    QString OtherDisk() {
+        struct stat here {};
+        struct stat shm {};
+        if (::stat(QFile::encodeName(home.path()).constData(), &here) == 0 &&
+            ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev && elsewhere.isValid())
+            return elsewhere.path();
+        return home.filePath("elsewhere");
+    }
+
+    static int Run(const QString& program, const QStringList& arguments,
+                   QString* output = nullptr) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(Testing::BusyMachineMs))
+            return -1;
+        if (output)
+            *output = QString::fromLocal8Bit(process.readAll());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // Moves the folder as mv does to another disk; true when every file went.
+    bool MoveToOtherDisk(const QString& folder, const QString& to, QString* output) {
+        QDir().mkpath(QFileInfo(to).path());
+        if (OtherDisk() != home.filePath("elsewhere"))
+            return Run("mv", {folder, to}, output) == 0;
+        return Run("cp", {"-a", folder, to}, output) == 0 &&
+               Run("rm", {"-rf", folder}, output) == 0;
+    }
+
+    QString errors;
+    QTemporaryDir elsewhere{QStringLiteral("/dev/shm/corvimo-XXXXXX")};
+};
+
+TEST_F(FolderAwayTest, AFolderAwayForAMomentIsWaitedForAndEveryoneIsMailedOnce) {
+    enum class Move { AwayAndBack, CopyPutBack, OtherDiskAndLinked };
+    const struct {
+        const char* name;
+        Move move;
+    } cases[] = {
+        {"moved away and back", Move::AwayAndBack},
+        {"moved away, its copy put back", Move::CopyPutBack},
+        {"moved to another disk and linked back", Move::OtherDiskAndLinked},
+    };
+    constexpr int Recipients = 8;
+    captureErrors = true;
+    const QString folder = paths.DataFolder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int round = int(&c - cases);
+        QStringList to;
+        for (int i = 1; i <= Recipients; ++i)
+            to << QStringLiteral("away%1-%2@example.org").arg(round).arg(i);
+        Queue(QStringLiteral("Away%1").arg(round), to, true);
+        const int first = Total();
+        // The third message's answer waits while the folder moves.
+        WriteBytes(home.filePath("hold"), to[2].toUtf8());
+        errors.clear();
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first >= 3; }, 60000)) << State();
+        const QString away = folder + QStringLiteral(".away");
+        const QString other = OtherDisk() + QStringLiteral("/Korb%1").arg(round);
+        QString output;
+        switch (c.move) {
+        case Move::AwayAndBack:
+        case Move::CopyPutBack:
+            ASSERT_TRUE(QDir().rename(folder, away));
+            break;
+        case Move::OtherDiskAndLinked:
+            ASSERT_TRUE(MoveToOtherDisk(folder, other, &output)) << output.toStdString();
+            break;
+        }
+        QFile::remove(home.filePath("hold"));
+        ASSERT_TRUE(Says(QStringLiteral("the send run waits for it"))) << errors.toStdString();
+        switch (c.move) {
+        case Move::AwayAndBack:
+            ASSERT_TRUE(QDir().rename(away, folder));
+            break;
+        case Move::CopyPutBack:
+            ASSERT_EQ(Run("cp", {"-a", away, folder}, &output), 0) << output.toStdString();
+            ASSERT_TRUE(QDir(away).removeRecursively());
+            break;
+        case Move::OtherDiskAndLinked:
+            ASSERT_TRUE(QFile::link(other, folder));
+            break;
+        }
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000))
+            << State() << errors.toStdString();
+        EXPECT_EQ(tavrels->state(), QProcess::Running) << errors.toStdString();
+        Kill();
+        EXPECT_TRUE(Log().contains(QStringLiteral("Notice: The data folder was away from")))
+            << State();
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
+                EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+        // The next round in a plain folder again, put in place whole.
+        if (QFileInfo(folder).isSymLink()) {
+            ASSERT_EQ(Run("cp", {"-a", other, folder + ".back"}, &output), 0)
+                << output.toStdString();
+            ASSERT_TRUE(QFile::remove(folder));
+            ASSERT_TRUE(QDir().rename(folder + ".back", folder));
+        }
+    }
+}
+
+// A folder that stays away ends the wait: after five minutes (three seconds at this speed) the
+// program ends with its code, naming the templates that stay queued; a stop asked for during the
+// wait ends it at once. Put back, the next start mails everyone not mailed, once.
+TEST_F(FolderAwayTest, AFolderThatStaysAwayEndsTheWaitAndTheNextStartTakesUp) {
+    constexpr int Recipients = 6;
+    captureErrors = true;
+    const QString folder = paths.DataFolder;
+    const QString away = folder + QStringLiteral(".away");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while it waits" : "away too long");
+        QStringList to;
+        for (int i = 1; i <= Recipients; ++i)
+            to << QStringLiteral("gone%1-%2@example.org").arg(int(stop)).arg(i);
+        const QString name = QStringLiteral("Gone%1").arg(int(stop));
+        Queue(name, to, true);
+        const int first = Total();
+        WriteBytes(home.filePath("hold"), to[1].toUtf8());
+        errors.clear();
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first >= 2; }, 60000)) << State();
+        ASSERT_TRUE(QDir().rename(folder, away));
+        QFile::remove(home.filePath("hold"));
+        ASSERT_TRUE(Says(QStringLiteral("the send run waits for it"))) << errors.toStdString();
+        if (stop)
+            ::kill(pid_t(tavrels->processId()), SIGTERM);
+        ASSERT_TRUE(tavrels->waitForFinished(Testing::BusyMachineMs)) << errors.toStdString();
+        Says(QString());
+        EXPECT_EQ(tavrels->exitStatus(), QProcess::NormalExit);
+        if (stop) {
+            EXPECT_TRUE(errors.contains(QStringLiteral("was still away when the program was asked "
+                                                       "to end")))
+                << errors.toStdString();
+        } else {
+            EXPECT_EQ(tavrels->exitCode(), Tavrels::SendRunner::WriteFailedExit);
+            EXPECT_TRUE(errors.contains(QStringLiteral("did not come back in time")))
+                << errors.toStdString();
+            EXPECT_TRUE(errors.contains(name + QStringLiteral(" stay queued")))
+                << errors.toStdString();
+        }
+        ASSERT_TRUE(QDir().rename(away, folder));
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000)) << State();
+        Kill();
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
+                EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+    }
+}
+
+// An idle or sending scheduler makes nothing in a folder being moved to another disk, so the
+// delete that ends the move completes; the folder linked back, the run goes on.
+TEST_F(FolderAwayTest, AMoveToAnotherDiskCompletesWhileTheSchedulerRuns) {
+    captureErrors = true;
+    const QString folder = paths.DataFolder;
+    Platform::IniFile::Write(paths.psOptionsFile, "Other", "OBO Interval", "0");
+    Start();
+    ASSERT_TRUE(Testing::PollUntil(
+        [&] {
+            return !Platform::FolderInstanceLock::PathFor(folder, "tavrels").isEmpty() &&
+                   QFileInfo::exists(Platform::FolderInstanceLock::PathFor(folder, "tavrels"));
+        },
+        Testing::BusyMachineMs));
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const bool sending = round % 2 == 1;
+        if (sending) {
+            QStringList to;
+            for (int i = 1; i <= 200; ++i)
+                to << QStringLiteral("disk%1-%2@example.org").arg(round).arg(i);
+            const int first = Total();
+            Queue(QStringLiteral("Disk%1").arg(round), to, true);
+            ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first >= 5; }, 60000)) << State();
+        }
+        const QString other = OtherDisk() + QStringLiteral("/Moved%1").arg(round);
+        QString output;
+        ASSERT_TRUE(MoveToOtherDisk(folder, other, &output)) << output.toStdString();
+        ASSERT_TRUE(QFile::link(other, folder));
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000))
+            << State() << errors.toStdString();
+        ASSERT_EQ(tavrels->state(), QProcess::Running) << errors.toStdString();
+        // Back in place whole, in one step, for the next round.
+        ASSERT_EQ(Run("cp", {"-a", other, folder + ".back"}, &output), 0) << output.toStdString();
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(folder + ".back", folder));
+    }
 }
 
 } // namespace
