@@ -115,8 +115,9 @@ void QueuedTemplate::Renamed(const QString& name) {
 QueuedTemplate::Where QueuedTemplate::Follow() {
     if (deleted_)
         return Where::Deleted;
-    // Without a journal written there is nothing to follow: the run sends nothing more anyway.
-    if (!claimed_ || !journal_.Failure().isEmpty())
+    // Without a journal begun there is nothing to follow. One that failed is still followed: a
+    // delete removes its journal, and the run that then cannot write it ends as deleted.
+    if (!claimed_)
         return Where::Here;
     if (Here())
         return Where::Here;

@@ -937,13 +937,14 @@ TEST_F(TemplateIdentityTest, ADeleteEndsTheRunThoughACopyCarriesItsId) {
         }
     };
     Run();
-    EXPECT_EQ(server.messages().size(), 3); // the message in hand
+    // The delete took the run's journal between two messages: none follows.
+    EXPECT_EQ(server.messages().size(), 2) << Log().join(QChar(10)).toStdString();
     EXPECT_EQ(Log().filter("\"T\" was deleted while it was sent").size(), 1);
     EXPECT_TRUE(Log().filter("was renamed").isEmpty());
     pumped = [] {
     };
     Run();
-    EXPECT_EQ(server.messages().size(), 3);
+    EXPECT_EQ(server.messages().size(), 2);
 }
 
 TEST_F(TemplateIdentityTest, AMovedRunTakesItsQueueLineAlong) {
