@@ -100,6 +100,9 @@ Q_SIGNALS:
     void DocumentChanged();
     // A paste found text on the clipboard that it could not read: nothing was pasted.
     void PasteUnread();
+    // Copy or Cut with a selection did not reach the clipboard (the component refused it or
+    // did not answer): the clipboard holds what it held.
+    void CopyFailed();
     // Files dropped into the body that are no pictures: they were not inserted.
     void DropRefused(const QStringList& files);
     // The component stopped and was started again with the document as it was secondsLost

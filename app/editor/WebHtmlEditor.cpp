@@ -328,12 +328,24 @@ void WebHtmlEditor::CaretToStart() {
     Edit(QStringLiteral("document.body && window.getSelection().collapse(document.body, 0)"));
 }
 
-// The page's own editing commands, as its keys give them: Edit > Paste pastes as Ctrl+V does.
-bool WebHtmlEditor::TriggerPageAction(int action) {
-    SendEdits();
-    InTurn([this, action] {
-        m_View->page()->triggerAction(static_cast<QWebEnginePage::WebAction>(action));
-    });
+// A script, not the page's copy action: that travels on a way of its own and overtook the
+// Select All given just before it, copying the caret. The page notes whether it copied; a
+// question after it takes the note. No selection is nothing to copy, not a failure.
+bool WebHtmlEditor::CopySelection(bool cut) {
+    const quint64 id = m_Bridge->NewId();
+    Edit(QStringLiteral("(window.copied = window.copied || {})[%1] ="
+                        " window.getSelection().isCollapsed || document.execCommand(%2)")
+             .arg(id)
+             .arg(JsLiteral(cut ? QStringLiteral("cut") : QStringLiteral("copy"))));
+    if (cut)
+        Q_EMIT DocumentChanged();
+    Ask(QStringLiteral("(function (c) { var done = !!c && c[%1] === true; if (c) delete c[%1];"
+                       " return done; })(window.copied)")
+            .arg(id),
+        [this](const std::optional<QVariant>& copied) {
+            if (!(copied && copied->toBool()))
+                Q_EMIT CopyFailed();
+        });
     return true;
 }
 
@@ -346,10 +358,9 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
     const bool prompt = option != HtmlCommand::DontPrompt && !argument.isValid();
     switch (command) {
     case HtmlCommand::Copy:
-        return TriggerPageAction(QWebEnginePage::Copy);
+        return CopySelection(false);
     case HtmlCommand::Cut:
-        Q_EMIT DocumentChanged();
-        return TriggerPageAction(QWebEnginePage::Cut);
+        return CopySelection(true);
     case HtmlCommand::Paste:
         // In turn with our other calls, so a read given after it finds the text.
         if (ClipboardTextReader::Applies())

@@ -120,7 +120,8 @@ private:
     // changes: whether the command edits the document (select all does not).
     bool Exec(const QString& name, const QString& value = QString(), bool changes = true);
     bool SetFontName(const QString& name);
-    bool TriggerPageAction(int action);
+    // The page's own copy or cut of the selection, in turn with the edits before it.
+    bool CopySelection(bool cut);
     void ChooseFont();
     void ApplyFont(const QVariantList& state);
     void WatchInput();

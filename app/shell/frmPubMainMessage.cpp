@@ -173,6 +173,13 @@ void frmPubMain::TellPasteUnread() {
                        "did not hand it over in time. Nothing was pasted; please paste again."));
 }
 
+void frmPubMain::TellCopyFailed() {
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+        QStringLiteral("The editor did not hand the selection over: nothing was copied or cut, "
+                       "and the clipboard holds what it held before. Please try again."));
+}
+
 void frmPubMain::TellDropRefused(const QStringList& files) {
     Platform::MessageBoxSeam::Show(
         Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),

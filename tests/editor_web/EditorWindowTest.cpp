@@ -1684,6 +1684,71 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
     }
 }
 
+// Select All and Copy in a large rich template, by their keys at once, by the Edit menu and by
+// Ctrl+A and the toolbar's Copy: the clipboard holds the body's whole text, and its HTML every
+// paragraph in order, and no box says anything failed.
+TEST_F(EditorWindowTest, CopyPutsTheWholeLargeBodyOnTheClipboard) {
+    enum class Way { Keys, Menu, ToolBar };
+    struct CopyCase {
+        const char* Name;
+        qsizetype Bytes;
+    };
+    const CopyCase cases[] = {
+        {"0.3 MiB", 300 * 1024}, {"1 MiB", 1024 * 1024}, {"10 MiB", 10 * 1024 * 1024}};
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    for (int at = 0; at < int(std::size(cases)); ++at) {
+        if (!shard.Takes(at))
+            continue;
+        SCOPED_TRACE(cases[at].Name);
+        main.reset();
+        QDir(Mailcore::DataFolders::Paths().DataFolder).removeRecursively();
+        ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
+        int count = 0;
+        WriteTemplate(QStringLiteral("Copy"), NumberedParagraphs(count, cases[at].Bytes));
+        ASSERT_FALSE(HasFatalFailure());
+        Start();
+        OpenFirstTemplate();
+        ASSERT_TRUE(C().opt[8]->isChecked());
+        const QString last = QStringLiteral("Absatz %1:").arg(count);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return InPage(
+                           QStringLiteral("document.body.textContent.indexOf('%1') >= 0").arg(last))
+                    .toBool();
+            },
+            600000));
+        const QString text = InPage(QStringLiteral("document.body.innerText")).toString();
+        ASSERT_EQ(ParagraphsInOrder(text), count);
+        for (const Way way : {Way::Keys, Way::Menu, Way::ToolBar}) {
+            SCOPED_TRACE(int(way));
+            QGuiApplication::clipboard()->clear();
+            boxes.clear();
+            TypeInEditor(QString());
+            switch (way) {
+            case Way::Keys:
+                EditorKey(Qt::Key_A, Qt::ControlModifier);
+                EditorKey(Qt::Key_C, Qt::ControlModifier);
+                break;
+            case Way::Menu:
+                ASSERT_NO_FATAL_FAILURE(Choose("mene", "menea", false));
+                ASSERT_NO_FATAL_FAILURE(Choose("mene", "menec", false));
+                break;
+            case Way::ToolBar:
+                EditorKey(Qt::Key_A, Qt::ControlModifier);
+                Click(main->ToolBar().Bar()->widgetForAction(ToolButton("Copy")));
+                break;
+            }
+            const QClipboard& clipboard = *QGuiApplication::clipboard();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !boxes.isEmpty() || clipboard.text().contains(last); }, 600000))
+                << "the clipboard holds " << clipboard.text().size() << " characters";
+            EXPECT_EQ(boxes, QStringList{});
+            EXPECT_EQ(clipboard.text(), text);
+            EXPECT_EQ(ParagraphsInOrder(clipboard.mimeData()->html()), count);
+        }
+    }
+}
+
 // Format > Font kept on the font the body shows, the page's own default: the mail names it, so
 // the reader sees what the editor showed.
 TEST_F(EditorWindowTest, TheFontKeptInTheFontDialogIsNamedInTheMail) {
