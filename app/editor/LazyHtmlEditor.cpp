@@ -116,6 +116,11 @@ void LazyHtmlEditor::Focus() {
     Editor().Focus();
 }
 
+void LazyHtmlEditor::Resume(std::vector<std::unique_ptr<QEvent>> typed) {
+    if (m_Editor)
+        m_Editor->Resume(std::move(typed));
+}
+
 bool LazyHtmlEditor::Busy() const {
     return m_Editor && m_Editor->Busy();
 }

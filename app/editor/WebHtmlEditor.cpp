@@ -66,7 +66,7 @@ extern "C" const char* __asan_default_options() {
 
 WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
     : HtmlEditor(parent), m_Presses(new PressCounter(this)),
-      m_Copy(new DocumentCopy([this](DocumentRead done) { ReadDocument(std::move(done)); }, this)) {
+      m_Copy(new DocumentCopy([this](auto done) { ReadCopy(std::move(done)); }, this)) {
     m_Clock.start();
     std::unique_ptr<EditorPage> own;
     if (!ahead)
@@ -250,6 +250,11 @@ void WebHtmlEditor::StartEditing(DocumentLoad done) {
                        if (done)
                            done(answer.has_value());
                    });
+    // A renewed page: the caret where it was in the copy, before the page takes input.
+    if (const auto caret = std::exchange(m_CaretBack, std::nullopt))
+        m_Bridge->Call(Script("lineUnits") + Script("selectRange") +
+                           QStringLiteral("(%1, %2)").arg(caret->first).arg(caret->second),
+                       {});
 }
 
 void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {

@@ -269,6 +269,8 @@ public:
     // The rich body's page stopped and was started again: what came back and what was lost.
     void TellEditorRenewed(int secondsLost);
     void TellEditorRenewedEmpty();
+    // The renewal's box; then the body takes the keyboard back, with the keys typed meanwhile.
+    void TellRenewal(const QString& text);
 
     // Attachments, recipient boxes and sending.
 public:

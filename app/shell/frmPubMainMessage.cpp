@@ -31,7 +31,9 @@
 #include "mailcore/widgets/RecordListLoader.h"
 #include "mailcore/widgets/SignatureListApplier.h"
 #include "platform/ui/MessageBoxSeam.h"
+
 #include "unitext/UniText.h"
+#include <QKeyEvent>
 
 #include <QAction>
 #include <QApplication>
@@ -192,17 +194,22 @@ void frmPubMain::TellEditorRenewed(int secondsLost) {
     const auto tip = [](const char* key) {
         return Mailcore::Tips::GetTip(QLatin1String(key));
     };
-    Platform::MessageBoxSeam::Show(
-        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
-        secondsLost == 0 ? tip("EDITOR_RENEWED")
-                         : tip("EDITOR_RENEWED_A") + u' ' + QString::number(secondsLost) + u' ' +
-                               tip("EDITOR_RENEWED_B"));
+    TellRenewal(secondsLost == 0 ? tip("EDITOR_RENEWED")
+                                 : tip("EDITOR_RENEWED_A") + u' ' + QString::number(secondsLost) +
+                                       u' ' + tip("EDITOR_RENEWED_B"));
 }
 
 void frmPubMain::TellEditorRenewedEmpty() {
-    Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Exclamation,
-                                   QLatin1String(AppTitle),
-                                   Mailcore::Tips::GetTip(QStringLiteral("EDITOR_RENEWED_EMPTY")));
+    TellRenewal(Mailcore::Tips::GetTip(QStringLiteral("EDITOR_RENEWED_EMPTY")));
+}
+
+// The user may be typing on as the box comes up: the keys go to the body, not to the box.
+void frmPubMain::TellRenewal(const QString& text) {
+    std::vector<std::unique_ptr<QEvent>> typed;
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle), text,
+        [&typed](const QKeyEvent& key) { typed.emplace_back(key.clone()); });
+    editor_->Resume(std::move(typed));
 }
 
 void frmPubMain::TellNoAnswer(const QString& consequence) {
