@@ -26,8 +26,9 @@ void DocumentCopy::Changed() {
     m_Rest.start(m_Taken.elapsed() > kOldestMs ? 0 : kRestMs);
 }
 
-void DocumentCopy::Loaded(const QString& html) {
+void DocumentCopy::Loaded(const QString& html, std::optional<Selection> caret) {
     m_Html = html;
+    m_Caret = caret;
     m_Copied = ++m_Changes;
     m_Taken.start();
     m_Rest.stop();
@@ -45,12 +46,13 @@ void DocumentCopy::Take() {
     const quint64 changes = m_Changes;
     auto asked = std::make_shared<QElapsedTimer>();
     asked->start();
-    m_Read([this, changes, asked](const std::optional<QString>& html) {
+    m_Read([this, changes, asked](const std::optional<Taken>& taken) {
         m_Reading = false;
         // A document loaded meanwhile is newer than what was read.
-        if (!html || changes < m_Copied)
+        if (!taken || changes < m_Copied)
             return;
-        m_Html = *html;
+        m_Html = taken->Html;
+        m_Caret = taken->Caret;
         m_Copied = changes;
         m_Taken = *asked;
         if (Behind())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
@@ -78,6 +80,9 @@ public:
 
     virtual void Print(std::shared_ptr<QPrinter> printer, Printed done) = 0;
     virtual void Focus() = 0;
+    // After the box that told of a renewal: the keyboard goes back to the body when the body
+    // had it as the component stopped, and the keys typed while the box showed go to the body.
+    virtual void Resume(std::vector<std::unique_ptr<QEvent>> typed) { Q_UNUSED(typed); }
     // Whether an earlier call has been waiting for the component for a while; later calls
     // take their turn after it.
     virtual bool Busy() const { return false; }
@@ -100,6 +105,9 @@ Q_SIGNALS:
     void DocumentChanged();
     // A paste found text on the clipboard that it could not read: nothing was pasted.
     void PasteUnread();
+    // Copy or Cut with a selection did not reach the clipboard (the component refused it or
+    // did not answer): the clipboard holds what it held.
+    void CopyFailed();
     // Files dropped into the body that are no pictures: they were not inserted.
     void DropRefused(const QStringList& files);
     // The component stopped and was started again with the document as it was secondsLost

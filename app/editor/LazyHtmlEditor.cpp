@@ -17,6 +17,7 @@ HtmlEditor& LazyHtmlEditor::Editor() const {
     connect(m_Editor, &HtmlEditor::MouseMoved, self, &HtmlEditor::MouseMoved);
     connect(m_Editor, &HtmlEditor::DocumentChanged, self, &HtmlEditor::DocumentChanged);
     connect(m_Editor, &HtmlEditor::PasteUnread, self, &HtmlEditor::PasteUnread);
+    connect(m_Editor, &HtmlEditor::CopyFailed, self, &HtmlEditor::CopyFailed);
     connect(m_Editor, &HtmlEditor::DropRefused, self, &HtmlEditor::DropRefused);
     connect(m_Editor, &HtmlEditor::Renewed, self, &HtmlEditor::Renewed);
     connect(m_Editor, &HtmlEditor::RenewedEmpty, self, &HtmlEditor::RenewedEmpty);
@@ -113,6 +114,11 @@ void LazyHtmlEditor::Print(std::shared_ptr<QPrinter> printer, Printed done) {
 
 void LazyHtmlEditor::Focus() {
     Editor().Focus();
+}
+
+void LazyHtmlEditor::Resume(std::vector<std::unique_ptr<QEvent>> typed) {
+    if (m_Editor)
+        m_Editor->Resume(std::move(typed));
 }
 
 bool LazyHtmlEditor::Busy() const {

@@ -35,6 +35,7 @@ public:
     void CaretToStart() override;
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
+    void Resume(std::vector<std::unique_ptr<QEvent>> typed) override;
     bool Busy() const override;
     bool Gone() const override;
     bool AnsweredWithin(qint64 ms) const override;

@@ -66,7 +66,7 @@ extern "C" const char* __asan_default_options() {
 
 WebHtmlEditor::WebHtmlEditor(QWidget* parent, EditorPage* ahead)
     : HtmlEditor(parent), m_Presses(new PressCounter(this)),
-      m_Copy(new DocumentCopy([this](DocumentRead done) { ReadDocument(std::move(done)); }, this)) {
+      m_Copy(new DocumentCopy([this](auto done) { ReadCopy(std::move(done)); }, this)) {
     m_Clock.start();
     std::unique_ptr<EditorPage> own;
     if (!ahead)
@@ -250,6 +250,11 @@ void WebHtmlEditor::StartEditing(DocumentLoad done) {
                        if (done)
                            done(answer.has_value());
                    });
+    // A renewed page: the caret where it was in the copy, before the page takes input.
+    if (const auto caret = std::exchange(m_CaretBack, std::nullopt))
+        m_Bridge->Call(Script("lineUnits") + Script("selectRange") +
+                           QStringLiteral("(%1, %2)").arg(caret->first).arg(caret->second),
+                       {});
 }
 
 void WebHtmlEditor::SetBodyAttribute(const QString& name, const QString& value) {
@@ -328,12 +333,24 @@ void WebHtmlEditor::CaretToStart() {
     Edit(QStringLiteral("document.body && window.getSelection().collapse(document.body, 0)"));
 }
 
-// The page's own editing commands, as its keys give them: Edit > Paste pastes as Ctrl+V does.
-bool WebHtmlEditor::TriggerPageAction(int action) {
-    SendEdits();
-    InTurn([this, action] {
-        m_View->page()->triggerAction(static_cast<QWebEnginePage::WebAction>(action));
-    });
+// A script, not the page's copy action: that travels on a way of its own and overtook the
+// Select All given just before it, copying the caret. The page notes whether it copied; a
+// question after it takes the note. No selection is nothing to copy, not a failure.
+bool WebHtmlEditor::CopySelection(bool cut) {
+    const quint64 id = m_Bridge->NewId();
+    Edit(QStringLiteral("(window.copied = window.copied || {})[%1] ="
+                        " window.getSelection().isCollapsed || document.execCommand(%2)")
+             .arg(id)
+             .arg(JsLiteral(cut ? QStringLiteral("cut") : QStringLiteral("copy"))));
+    if (cut)
+        Q_EMIT DocumentChanged();
+    Ask(QStringLiteral("(function (c) { var done = !!c && c[%1] === true; if (c) delete c[%1];"
+                       " return done; })(window.copied)")
+            .arg(id),
+        [this](const std::optional<QVariant>& copied) {
+            if (!(copied && copied->toBool()))
+                Q_EMIT CopyFailed();
+        });
     return true;
 }
 
@@ -346,10 +363,9 @@ bool WebHtmlEditor::ExecCommand(int command, int option, const QVariant& argumen
     const bool prompt = option != HtmlCommand::DontPrompt && !argument.isValid();
     switch (command) {
     case HtmlCommand::Copy:
-        return TriggerPageAction(QWebEnginePage::Copy);
+        return CopySelection(false);
     case HtmlCommand::Cut:
-        Q_EMIT DocumentChanged();
-        return TriggerPageAction(QWebEnginePage::Cut);
+        return CopySelection(true);
     case HtmlCommand::Paste:
         // In turn with our other calls, so a read given after it finds the text.
         if (ClipboardTextReader::Applies())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/editor/ClipboardTextReader.h"
+#include "app/editor/DocumentCopy.h"
 #include "app/editor/HtmlEditor.h"
 #include "app/editor/InputOrder.h"
 
@@ -25,7 +26,6 @@ class QWidget;
 
 namespace Tavrel {
 
-class DocumentCopy;
 class EditorPage;
 class PageBridge;
 class PressCounter;
@@ -74,6 +74,7 @@ public:
     void CaretToStart() override;
     void Print(std::shared_ptr<QPrinter> printer, Printed done) override;
     void Focus() override;
+    void Resume(std::vector<std::unique_ptr<QEvent>> typed) override;
     bool Busy() const override;
     bool Gone() const override;
     bool AnsweredWithin(qint64 ms) const override;
@@ -99,6 +100,8 @@ private:
     // holdsInput: the input given after it waits for the answer, as that of a command does.
     void Ask(const QString& script, Answer done = {}, bool holdsInput = false);
     void ReadDocumentText(DocumentTextRead done, bool holdsInput);
+    // The window's copy of the document, with the selection of the same moment.
+    void ReadCopy(std::function<void(const std::optional<DocumentCopy::Taken>&)> done);
     // The page's signals reach the editor while it is the view's page.
     void ConnectPage(QWebEnginePage* page);
     // The render process ended: a new page takes the document's copy, and the calls given
@@ -120,7 +123,8 @@ private:
     // changes: whether the command edits the document (select all does not).
     bool Exec(const QString& name, const QString& value = QString(), bool changes = true);
     bool SetFontName(const QString& name);
-    bool TriggerPageAction(int action);
+    // The page's own copy or cut of the selection, in turn with the edits before it.
+    bool CopySelection(bool cut);
     void ChooseFont();
     void ApplyFont(const QVariantList& state);
     void WatchInput();
@@ -129,6 +133,9 @@ private:
     // Keys given while a new document loads reach it once it shows, as there is no document to
     // take them meanwhile; keys given after an edit of the window, once the page has it.
     bool HoldInput(QObject* watched, QEvent& event);
+    // Input given to the view while the page has no input of its own: it goes to the page's
+    // input once the document shows.
+    void HoldForLoad(std::unique_ptr<QEvent> event);
     // A new document loads, or input held for it still waits.
     bool LoadHoldsInput() const;
     bool Loading() const { return m_Order.Now() == InputOrder::Document::Loading; }
@@ -206,6 +213,11 @@ private:
     // back once loaded, as the ended page's input took the focus with it.
     bool m_InputFocused = false;
     bool m_FocusBack = false;
+    // While a renewal swaps the page: the focus Qt moves off the ended page's input is not the
+    // user's.
+    bool m_Swapping = false;
+    // The selection of the window's copy, set in the renewed page before it takes input.
+    std::optional<DocumentCopy::Selection> m_CaretBack;
     // Gone with the editor: a late answer then reaches no one.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -2,6 +2,7 @@
 // before it and after the edits given before it.
 #include "app/editor/WebHtmlEditor.h"
 
+#include "app/editor/DocumentCopy.h"
 #include "app/editor/EditorScripts.h"
 #include "app/editor/PageBridge.h"
 
@@ -96,6 +97,21 @@ void WebHtmlEditor::ReadDocument(DocumentRead done) {
     m_Bridge->Take(Script("readDocument"),
                    AgainIfRenewed([this](TextRead read) { ReadDocument(std::move(read)); },
                                   std::move(done), true));
+}
+
+// The selection and the document of one moment: "start,end;" and the HTML.
+void WebHtmlEditor::ReadCopy(std::function<void(const std::optional<DocumentCopy::Taken>&)> done) {
+    m_Bridge->Take(
+        QStringLiteral("(function () { ") + Script("lineUnits") + QStringLiteral(" var s = ") +
+            Script("readSelection") + QStringLiteral("; return s[0] + ',' + s[1] + ';' + ") +
+            Script("readDocument") + QStringLiteral("; })()"),
+        [done = std::move(done)](const std::optional<QString>& read) {
+            const qsizetype head = read ? read->indexOf(u';') : -1;
+            const QStringList caret = read ? read->left(head).split(u',') : QStringList();
+            if (head < 0 || caret.size() != 2)
+                return done(std::nullopt);
+            done(DocumentCopy::Taken{read->mid(head + 1), {caret[0].toInt(), caret[1].toInt()}});
+        });
 }
 
 void WebHtmlEditor::ReadText(const QString& html, TextRead done) {

@@ -79,6 +79,11 @@ bool WebHtmlEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_View) {
         if (TakeDrop(*event))
             return true;
+        if (LoadHoldsInput() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+            HoldForLoad(std::unique_ptr<QEvent>(event->clone()));
+            return true;
+        }
         if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
             // Now, so keys given at once are seen, and again once the child is set up.
             WatchInput();
@@ -141,6 +146,13 @@ bool WebHtmlEditor::HoldInput(QObject* watched, QEvent& event) {
         m_Held.push_back({{}, 0, false, {}});
     m_Held.back().Input.push_back(std::move(held));
     return true;
+}
+
+void WebHtmlEditor::HoldForLoad(std::unique_ptr<QEvent> event) {
+    if (event->type() == QEvent::KeyPress)
+        ++m_KeysGiven;
+    Announce(*event);
+    m_HeldInput.push_back({nullptr, std::move(event)});
 }
 
 // Whether a held shortcut check comes just before the key press it was made for; one whose

@@ -6,7 +6,9 @@
 #include "app/editor/EditorWebPage.h"
 #include "app/editor/PageBridge.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -65,12 +67,19 @@ void WebHtmlEditor::RenewPage() {
     const QString html = emptied ? QString(EditorPage::EmptyDocument) : m_Copy->Html();
     if (emptied)
         m_EmptiedRun = m_PageRuns;
-    m_Copy->Loaded(html);
+    m_CaretBack = emptied ? std::nullopt : m_Copy->Caret();
+    m_Copy->Loaded(html, m_CaretBack);
     m_FocusBack = m_InputFocused;
     QWebEnginePage* ended = m_View->page();
     auto* page = new EditorWebPage(ended->profile(), m_View);
     ConnectPage(page);
-    m_View->setPage(page);
+    {
+        const QScopedValueRollback<bool> swapping(m_Swapping, true);
+        m_View->setPage(page);
+        // The keys typed meanwhile wait for the new page, with the view.
+        if (m_FocusBack)
+            m_View->setFocus(Qt::OtherFocusReason);
+    }
     ended->deleteLater();
     StartLoad(html);
     if (emptied)
@@ -82,11 +91,26 @@ void WebHtmlEditor::RenewPage() {
 // Focus that went nowhere, as with an ended page's input, or to a box over the window, leaves
 // the body its claim; a widget of the window the user went to takes it.
 void WebHtmlEditor::FocusMoved(QWidget* now) {
-    if (!now || !m_View || now->window() != m_View->window())
+    if (m_Swapping || !now || !m_View || now->window() != m_View->window())
         return;
     m_InputFocused = now == m_View || m_View->isAncestorOf(now);
     if (!m_InputFocused)
         m_FocusBack = false;
+}
+
+// The box over the window had the keyboard: the body takes it back, and what was typed into the
+// box, as if typed into the body; held while the renewed page loads.
+void WebHtmlEditor::Resume(std::vector<std::unique_ptr<QEvent>> typed) {
+    if (!m_View || (!m_InputFocused && !m_FocusBack && typed.empty()))
+        return;
+    m_View->setFocus(Qt::OtherFocusReason);
+    for (std::unique_ptr<QEvent>& event : typed) {
+        if (QWidget* input = m_View->focusProxy(); input && !LoadHoldsInput()) {
+            QCoreApplication::sendEvent(input, event.get());
+            continue;
+        }
+        HoldForLoad(std::move(event));
+    }
 }
 
 HtmlEditor::TextRead WebHtmlEditor::AgainIfRenewed(std::function<void(TextRead)> again,

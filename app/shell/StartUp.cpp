@@ -110,8 +110,9 @@ void StartUp::ShowSplash() {
 void StartUp::Prepare() {
     if (main_)
         return;
-    if (!editor_ && Mailcore::Options::Shared().psOtherOpt[4] == u"Rich")
-        pageAhead_ = std::make_unique<EditorPage>();
+    // Whatever the default body, so the run's first rich body does not wait for WebEngine.
+    if (!editor_)
+        pageAhead_ = std::make_unique<EditorPage>(this);
     MakeMain();
 }
 
@@ -139,7 +140,6 @@ void StartUp::tim_Timer() {
 }
 
 void StartUp::ShowMain() {
-    pageAhead_.reset(); // not taken: the body is plain after all
     if (main_->Ended()) {
         // The user took the update offer: the program ends here, the scheduler untouched.
         if (splash_)

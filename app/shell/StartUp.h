@@ -40,8 +40,8 @@ public:
     // touched).
     Result Form_Initialize();
     // Shows the splash; its first tick runs tim_Timer. Once the splash is drawn the main window
-    // is made, not yet loaded, and with a rich default body and the real editor WebEngine starts
-    // on the editor's page: the tick finds both ready.
+    // is made, not yet loaded, and with the real editor WebEngine starts on the editor's page,
+    // whatever the default body: the tick, and the run's first rich body, find both ready.
     void ShowSplash();
     void tim_Timer();
 

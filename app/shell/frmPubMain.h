@@ -263,11 +263,15 @@ public:
     void TellNoBody(const QString& consequence);
     // A box: a paste into the rich body got nothing from the clipboard it found text on.
     void TellPasteUnread();
+    // A box: Copy or Cut in the rich body left the clipboard as it was.
+    void TellCopyFailed();
     // A box: files dropped into the rich body were no pictures and stay out.
     void TellDropRefused(const QStringList& files);
     // The rich body's page stopped and was started again: what came back and what was lost.
     void TellEditorRenewed(int secondsLost);
     void TellEditorRenewedEmpty();
+    // The renewal's box; then the body takes the keyboard back, with the keys typed meanwhile.
+    void TellRenewal(const QString& text);
 
     // Attachments, recipient boxes and sending.
 public:

@@ -135,6 +135,7 @@ void frmPubMain::ConnectRichBody() {
     connect(editor_, &HtmlEditor::KeyPressed, this, &frmPubMain::dhe_onkeypress);
     connect(editor_, &HtmlEditor::MouseMoved, this, &frmPubMain::dhe_onmousemove);
     connect(editor_, &HtmlEditor::PasteUnread, this, &frmPubMain::TellPasteUnread);
+    connect(editor_, &HtmlEditor::CopyFailed, this, &frmPubMain::TellCopyFailed);
     connect(editor_, &HtmlEditor::DropRefused, this, &frmPubMain::TellDropRefused);
     connect(editor_, &HtmlEditor::Renewed, this, &frmPubMain::TellEditorRenewed);
     connect(editor_, &HtmlEditor::RenewedEmpty, this, &frmPubMain::TellEditorRenewedEmpty);

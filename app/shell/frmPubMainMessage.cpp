@@ -31,7 +31,9 @@
 #include "mailcore/widgets/RecordListLoader.h"
 #include "mailcore/widgets/SignatureListApplier.h"
 #include "platform/ui/MessageBoxSeam.h"
+
 #include "unitext/UniText.h"
+#include <QKeyEvent>
 
 #include <QAction>
 #include <QApplication>
@@ -187,6 +189,13 @@ void frmPubMain::TellPasteUnread() {
                        "did not hand it over in time. Nothing was pasted; please paste again."));
 }
 
+void frmPubMain::TellCopyFailed() {
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
+        QStringLiteral("The editor did not hand the selection over: nothing was copied or cut, "
+                       "and the clipboard holds what it held before. Please try again."));
+}
+
 void frmPubMain::TellDropRefused(const QStringList& files) {
     Platform::MessageBoxSeam::Show(
         Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
@@ -199,17 +208,22 @@ void frmPubMain::TellEditorRenewed(int secondsLost) {
     const auto tip = [](const char* key) {
         return Mailcore::Tips::GetTip(QLatin1String(key));
     };
-    Platform::MessageBoxSeam::Show(
-        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle),
-        secondsLost == 0 ? tip("EDITOR_RENEWED")
-                         : tip("EDITOR_RENEWED_A") + u' ' + QString::number(secondsLost) + u' ' +
-                               tip("EDITOR_RENEWED_B"));
+    TellRenewal(secondsLost == 0 ? tip("EDITOR_RENEWED")
+                                 : tip("EDITOR_RENEWED_A") + u' ' + QString::number(secondsLost) +
+                                       u' ' + tip("EDITOR_RENEWED_B"));
 }
 
 void frmPubMain::TellEditorRenewedEmpty() {
-    Platform::MessageBoxSeam::Show(Platform::MessageBoxSeam::Style::Exclamation,
-                                   QLatin1String(AppTitle),
-                                   Mailcore::Tips::GetTip(QStringLiteral("EDITOR_RENEWED_EMPTY")));
+    TellRenewal(Mailcore::Tips::GetTip(QStringLiteral("EDITOR_RENEWED_EMPTY")));
+}
+
+// The user may be typing on as the box comes up: the keys go to the body, not to the box.
+void frmPubMain::TellRenewal(const QString& text) {
+    std::vector<std::unique_ptr<QEvent>> typed;
+    Platform::MessageBoxSeam::Show(
+        Platform::MessageBoxSeam::Style::Exclamation, QLatin1String(AppTitle), text,
+        [&typed](const QKeyEvent& key) { typed.emplace_back(key.clone()); });
+    editor_->Resume(std::move(typed));
 }
 
 void frmPubMain::TellNoAnswer(const QString& consequence) {

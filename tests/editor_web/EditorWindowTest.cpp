@@ -48,6 +48,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -146,6 +147,15 @@ protected:
         ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
         Mailcore::Options::Shared().LoadAtStartup();
         Mailcore::Tips::Folder(Testing::WriteKeyTipsFile(tips.path()));
+        AnswerBoxes();
+        InputBoxSeam::SetHandler(
+            [this](const QString& prompt, const QString&, const QString& proposal) {
+                asked << prompt + QStringLiteral(" [") + proposal + u']';
+                return names.isEmpty() ? proposal : names.takeFirst();
+            });
+    }
+    // Every box recorded and answered, as said above.
+    void AnswerBoxes() {
         MessageBoxSeam::SetHandler(
             [this](MessageBoxSeam::Style, const QString&, const QString& text) {
                 boxes << text;
@@ -153,11 +163,6 @@ protected:
                     return overwrite.takeFirst();
                 return text == QStringLiteral("RICH_TO_PLAIN") ? MessageBoxSeam::Answer::Yes
                                                                : MessageBoxSeam::Answer::No;
-            });
-        InputBoxSeam::SetHandler(
-            [this](const QString& prompt, const QString&, const QString& proposal) {
-                asked << prompt + QStringLiteral(" [") + proposal + u']';
-                return names.isEmpty() ? proposal : names.takeFirst();
             });
     }
     void TearDown() override {
@@ -880,6 +885,45 @@ TEST_F(EditorWindowTest, ARichDefaultStartTakesTypingInItsBody) {
     QTest::keyClicks(input, QStringLiteral("alpha"));
     EXPECT_TRUE(Reaches([&] { return Testing::RenderedText(*editor).contains(u"alpha"); }))
         << Testing::DocumentHtml(*editor).toStdString();
+}
+
+// With a plain default body the editor's engine and page start during the splash: the run's
+// first rich body, a template opened by Ctrl+O, shows on that page, which had loaded before the
+// user did anything, and takes the keys typed at once.
+TEST_F(EditorWindowTest, APlainStartReadiesTheEditorsPageDuringTheSplash) {
+    Option(QStringLiteral("Other"), QStringLiteral("Format"), QStringLiteral("Plain"));
+    WriteTemplate(QStringLiteral("Klein"),
+                  QStringLiteral("<html><body><p>Kleine Vorlage</p></body></html>"));
+    QTemporaryDir folder;
+    Platform::InstanceLock instance(folder.filePath(QStringLiteral("lock")));
+    Tavrel::StartUp startUp({}, folder.filePath(QStringLiteral("bin")), instance, &tray);
+    ASSERT_EQ(startUp.Form_Initialize(), Tavrel::StartUp::Result::Run);
+    QSignalSpy finished(&startUp, &Tavrel::StartUp::Finished);
+    startUp.ShowSplash();
+    ASSERT_TRUE(finished.wait(30000));
+    frmPubMain* window = startUp.Main();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_FALSE(window->IsRichBody());
+    EXPECT_TRUE(window->findChildren<QWebEngineView*>().isEmpty());
+    const QList<QWebEnginePage*> ready = startUp.findChildren<QWebEnginePage*>();
+    ASSERT_EQ(ready.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready[0]->renderProcessPid() > 0; }, 30000));
+
+    // The fixture's helpers drive it; the start-up owns it.
+    main.reset(window);
+    const auto notOurs = qScopeGuard([this] { (void)main.release(); });
+    OpenFirstTemplate();
+    ASSERT_TRUE(window->IsRichBody());
+    EXPECT_EQ(Editor().View()->page(), ready[0]);
+    QWidget* input = EditorInput();
+    ASSERT_NE(input, nullptr);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(200, 10));
+    QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(input, QStringLiteral(" und mehr"));
+    EXPECT_TRUE(Reaches([&] {
+        return Testing::RenderedText(Editor()) == QStringLiteral("Kleine Vorlage und mehr");
+    })) << Testing::RenderedText(Editor()).toStdString();
 }
 
 TEST_F(EditorWindowTest, TheDefaultFontReachesEveryNewLineAndPlainToRichStartsClean) {
@@ -1743,6 +1787,163 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
                     boxes == QStringList{"The editor did not answer: the template was not saved."})
             << boxes.join(u',').toStdString();
         EXPECT_EQ(ReadAll(content), stored);
+    }
+}
+
+// Select All and Copy in a large rich template, by their keys at once, by the Edit menu and by
+// Ctrl+A and the toolbar's Copy: the clipboard holds the body's whole text, and its HTML every
+// paragraph in order, and no box says anything failed.
+TEST_F(EditorWindowTest, CopyPutsTheWholeLargeBodyOnTheClipboard) {
+    enum class Way { Keys, Menu, ToolBar };
+    struct CopyCase {
+        const char* Name;
+        qsizetype Bytes;
+    };
+    const CopyCase cases[] = {
+        {"0.3 MiB", 300 * 1024}, {"1 MiB", 1024 * 1024}, {"10 MiB", 10 * 1024 * 1024}};
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    for (int at = 0; at < int(std::size(cases)); ++at) {
+        if (!shard.Takes(at))
+            continue;
+        SCOPED_TRACE(cases[at].Name);
+        main.reset();
+        QDir(Mailcore::DataFolders::Paths().DataFolder).removeRecursively();
+        ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
+        int count = 0;
+        WriteTemplate(QStringLiteral("Copy"), NumberedParagraphs(count, cases[at].Bytes));
+        ASSERT_FALSE(HasFatalFailure());
+        Start();
+        OpenFirstTemplate();
+        ASSERT_TRUE(C().opt[8]->isChecked());
+        const QString last = QStringLiteral("Absatz %1:").arg(count);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return InPage(
+                           QStringLiteral("document.body.textContent.indexOf('%1') >= 0").arg(last))
+                    .toBool();
+            },
+            600000));
+        const QString text = InPage(QStringLiteral("document.body.innerText")).toString();
+        ASSERT_EQ(ParagraphsInOrder(text), count);
+        for (const Way way : {Way::Keys, Way::Menu, Way::ToolBar}) {
+            SCOPED_TRACE(int(way));
+            QGuiApplication::clipboard()->clear();
+            boxes.clear();
+            TypeInEditor(QString());
+            switch (way) {
+            case Way::Keys:
+                EditorKey(Qt::Key_A, Qt::ControlModifier);
+                EditorKey(Qt::Key_C, Qt::ControlModifier);
+                break;
+            case Way::Menu:
+                ASSERT_NO_FATAL_FAILURE(Choose("mene", "menea", false));
+                ASSERT_NO_FATAL_FAILURE(Choose("mene", "menec", false));
+                break;
+            case Way::ToolBar:
+                EditorKey(Qt::Key_A, Qt::ControlModifier);
+                Click(main->ToolBar().Bar()->widgetForAction(ToolButton("Copy")));
+                break;
+            }
+            const QClipboard& clipboard = *QGuiApplication::clipboard();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !boxes.isEmpty() || clipboard.text().contains(last); }, 600000))
+                << "the clipboard holds " << clipboard.text().size() << " characters";
+            EXPECT_EQ(boxes, QStringList{});
+            EXPECT_EQ(clipboard.text(), text);
+            EXPECT_EQ(ParagraphsInOrder(clipboard.mimeData()->html()), count);
+        }
+    }
+}
+
+// The render process ends under a rich template while the user types on, the real box telling
+// of it: the words typed while the box shows are the body's, not the box's, and after the box's
+// OK the keys go on into the body at the caret without a click, whatever the body's size.
+TEST_F(EditorWindowTest, AfterARenewalTheKeysGoOnAtTheCaret) {
+    struct RenewCase {
+        const char* Name;
+        qsizetype Bytes;
+    };
+    const RenewCase cases[] = {
+        {"16 KB", 16 * 1024}, {"1 MiB", 1024 * 1024}, {"10 MiB", 10 * 1024 * 1024}};
+    constexpr int kLongMs = 600000; // ten megabytes through a renderer at a load of 50
+    const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
+    for (int at = 0; at < int(std::size(cases)); ++at) {
+        if (!shard.Takes(at))
+            continue;
+        SCOPED_TRACE(cases[at].Name);
+        main.reset();
+        QDir(Mailcore::DataFolders::Paths().DataFolder).removeRecursively();
+        ASSERT_TRUE(Mailcore::DataFolders::InitDataFolders());
+        int count = 0;
+        WriteTemplate(QStringLiteral("Renew"), NumberedParagraphs(count, cases[at].Bytes));
+        ASSERT_FALSE(HasFatalFailure());
+        Start();
+        OpenFirstTemplate();
+        ASSERT_TRUE(C().opt[8]->isChecked());
+        const QString last = QStringLiteral("Absatz %1:").arg(count);
+        const auto holds = [this](const QString& text) {
+            return InPage(QStringLiteral("document.body.textContent.indexOf('%1') >= 0").arg(text))
+                .toBool();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return holds(last); }, kLongMs));
+        const QString account = C().cbb[0]->currentText();
+
+        // The caret at the end of the third paragraph, and a word typed there.
+        TypeInEditor(QString());
+        const int third =
+            InPage(QStringLiteral("document.body.textContent.indexOf('Absatz 4:') - 1")).toInt();
+        Testing::SelectText(Editor(), third, third);
+        QTest::keyClicks(EditorInput(), QStringLiteral(" eins"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Editor().Copy().Html().contains(u" eins"); }, kLongMs));
+
+        // The real box: words typed while it shows, then Return.
+        MessageBoxSeam::SetHandler({});
+        const auto answered = qScopeGuard([this] { AnswerBoxes(); });
+        bool boxShown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            boxShown = true;
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* keys = focus && box->isAncestorOf(focus) ? focus : box;
+            QTest::keyClicks(keys, QStringLiteral(" zwei"));
+            EXPECT_TRUE(box->isVisible()) << "the typing answered the box";
+            QTest::keyClick(keys, Qt::Key_Return);
+            if (box->isVisible()) { // the key was not taken: end the test's wait
+                ADD_FAILURE() << "Return did not answer the box";
+                box->reject();
+            }
+        });
+        poll.start(20);
+        QWebEnginePage* page = Editor().View()->page();
+        QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+        ASSERT_EQ(::kill(pid_t(page->renderProcessPid()), SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxShown && !QApplication::activeModalWidget(); },
+                                    kLongMs));
+        poll.stop();
+        ASSERT_NO_FATAL_FAILURE(ActiveAfterSend());
+        // Typed at once, where the keyboard is.
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_TRUE(typing && (typing == Editor().View() || Editor().View()->isAncestorOf(typing)))
+            << (typing ? typing->metaObject()->className() : "nothing has the keyboard");
+        QTest::keyClicks(typing, QStringLiteral(" drei"));
+        const auto thirdParagraph = [this] {
+            return InPage(QStringLiteral("(function () { var p = document.querySelectorAll('p')[2];"
+                                         " return p ? p.textContent : ''; })()"))
+                .toString();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return thirdParagraph().endsWith(u"füllen. eins zwei drei"); }, kLongMs))
+            << thirdParagraph().toStdString();
+        EXPECT_TRUE(holds(last));
+        EXPECT_EQ(
+            InPage(QStringLiteral("document.body.textContent.split('zwei').length - 1")).toInt(),
+            1);
+        EXPECT_EQ(C().cbb[0]->currentText(), account);
     }
 }
 
