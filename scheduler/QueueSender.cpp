@@ -313,10 +313,12 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
     const bool oneByOne = Mailcore::OptionFlag::IsTrue(stored->Value(QStringLiteral("One By One")));
     // A delete ends the delivery after the message in hand; a rename only renames the run.
     // Options read anew before each message: unknown or changed ones stop the run.
-    host_.Watch([this, &run, &queued] {
-        return !Present(run, false) || OptionsLost(run) ||
-               queued.Follow() == QueuedTemplate::Where::Deleted;
-    });
+    const auto deleted = [&queued] {
+        return queued.Follow() == QueuedTemplate::Where::Deleted;
+    };
+    host_.Watch(
+        [this, &run, deleted] { return !Present(run, false) || OptionsLost(run) || deleted(); },
+        deleted);
     const std::optional<bool> sent = Deliver(run, built, oneByOne, journal);
     host_.Watch({});
     if (queued.Follow() == QueuedTemplate::Where::Deleted && writeFailure_.isEmpty())

@@ -29,7 +29,10 @@ public:
     void Begin(const Mailcore::SendSettings& settings);
     void Template(const QString& subject, const QString& content);
     // While set, the delivery stops too once gone says its template was deleted.
-    void Watch(Stop gone) { gone_ = std::move(gone); }
+    void Watch(Stop gone, Stop deleted = {}) {
+        gone_ = std::move(gone);
+        deleted_ = std::move(deleted);
+    }
 
     QString Mode() const override;
     QString Subject() override { return subject_; }
@@ -42,6 +45,7 @@ public:
     void SetStatusText(const QString&) override {}
     void ProcessEvents() override { pump_(); }
     bool StopRequested() const override { return (stop_ && stop_()) || (gone_ && gone_()); }
+    bool Withdrawn() const override { return deleted_ && deleted_(); }
     void ClearStop() override {}
     Mailcore::SendSettings Settings() override { return settings_; }
     void Wait(int milliseconds) override;
@@ -58,6 +62,7 @@ private:
     Sleep sleep_;
     Stop stop_;
     Stop gone_;
+    Stop deleted_;
     Mailcore::SendSettings settings_;
     QString subject_;
     QString content_;

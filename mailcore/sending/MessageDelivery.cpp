@@ -296,7 +296,7 @@ QString MessageDelivery::StartFailure() const {
 }
 
 QString MessageDelivery::WriteFailure() const {
-    if (!journal_.Failure().isEmpty())
+    if (!journal_.Failure().isEmpty() && !host_.Withdrawn())
         return QStringLiteral("the send journal (%1)").arg(journal_.Failure());
     if (!log_.Failure().isEmpty())
         return QStringLiteral("the send log (%1)").arg(log_.Failure());

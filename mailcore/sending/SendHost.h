@@ -48,6 +48,9 @@ public:
     // Lets waiting window events run once.
     virtual void ProcessEvents() = 0;
     virtual bool StopRequested() const = 0;
+    // The message was taken away meanwhile, its template deleted with its journal: a journal
+    // that can no longer be written is then no failure, as no run of it is taken up.
+    virtual bool Withdrawn() const { return false; }
     virtual void ClearStop() = 0;
     // What shortens the run's waits on the server after a stop; none by default.
     virtual std::shared_ptr<const Platform::WaitCut> WaitCut() const { return {}; }

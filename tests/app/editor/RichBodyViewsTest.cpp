@@ -229,7 +229,8 @@ TEST(RichBodyViews, ASwitchCompletesWhenTheEditorAnswersAndTheLatestRequestFollo
     EXPECT_EQ(form.Document(), "<p>design</p>");
     EXPECT_EQ(form.source.Text(), "");
     EXPECT_FALSE(form.views.Switching());
-    EXPECT_EQ(form.waiting, QList<bool>({true, false, true, false}));
+    // Held from the first switch until the one that followed it is done: never let go between.
+    EXPECT_EQ(form.waiting, QList<bool>({true, false}));
     EXPECT_EQ(form.designShown, QList<bool>({false, true}));
     EXPECT_EQ(form.failures, 0);
 }
