@@ -98,9 +98,19 @@ void FolderClaim::Check() {
         return;
     // A folder put in the place of the held one may still be being copied in: it is taken once
     // it has been still, so that its copy is not stopped by a file made in it.
-    if (held_ && lock_.OtherAtPath() && !Still()) {
-        timer_.start(CheckIntervalMs);
-        return;
+    if (held_ && lock_.OtherAtPath()) {
+        // One that another scheduler holds already is being copied no more: it is given up.
+        if (Platform::FolderInstanceLock::Holder(
+                folder_, QLatin1String(Mailcore::DataFolders::SchedulerProgram))
+                .Valid()) {
+            ended_ = true;
+            timer_.stop();
+            return lost_({});
+        }
+        if (!Still()) {
+            timer_.start(CheckIntervalMs);
+            return;
+        }
     }
     const QString before = lock_.HeldIdentity();
     const State state = [this] {

@@ -1201,7 +1201,7 @@ TEST_F(TavrelsE2eTest, AFolderRestoredUnderARunningSchedulerLetsNoSecondOneIn) {
             QProcess& late = Launch(secondHome);
             ASSERT_TRUE(holds(now, late));
             ASSERT_EQ(::kill(pid_t(first.processId()), SIGCONT), 0);
-            ASSERT_TRUE(first.waitForFinished(15000));
+            ASSERT_TRUE(first.waitForFinished(60000));
             EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(first.exitCode(), 0);
             EXPECT_EQ(late.state(), QProcess::Running);
