@@ -1,6 +1,7 @@
 #include "platform/workbook/CompoundFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -63,8 +64,9 @@ QString EntryName(const uchar* entry) {
 } // namespace
 
 std::optional<CompoundFile> CompoundFile::Open(const QString& path) {
+    // Held whole: only a regular file, never a pipe or a device that never ends.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     CompoundFile compound(file.readAll());
     if (file.error() != QFileDevice::NoError || !compound.Load())
