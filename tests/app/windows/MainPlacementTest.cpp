@@ -642,8 +642,17 @@ TEST_F(ProgramRestarts, AMaximisedWindowFromTheTrayUnmaximisesToItsNormalPlace) 
         << Geometry(window).toStdString();
     ASSERT_TRUE(toggleMaximised(maximised)) << Geometry(window).toStdString();
 
-    Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
-    ASSERT_TRUE(WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 30000));
+    // Alt+F4 closes the window openbox has focused; one given while the focus is still on its
+    // way to the window closes nothing, so it is given again while the window still shows.
+    const auto closedToTray = [&] {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Run("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"});
+            if (WaitUntil([] { return Count("Corvimo - New Message") == 0; }, 10000))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(closedToTray()) << Run("xprop", {"-id", window, "_NET_WM_STATE"}).toStdString();
     const QByteArray menu = OpenTrayMenu();
     ASSERT_FALSE(menu.isEmpty());
     ClickFirstItem(menu);
