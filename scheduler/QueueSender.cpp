@@ -152,6 +152,8 @@ void QueueSender::SendQueuedTasks() {
                 Present(run, true);
             if (!writeFailure_.isEmpty() && std::exchange(cameBack_, false)) {
                 writeFailure_.clear();
+                if (const auto written = queued.Journal().Written())
+                    carried_ = Carried{queued.Journal().Path(), *written};
                 --at;
                 continue;
             }
@@ -216,6 +218,7 @@ bool QueueSender::Clear(const Mailcore::SendQueue& queue, QueuedTemplate& queued
 QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued) {
     const QString name = queued.Name();
     const Mailcore::SendJournal& journal = queued.Journal();
+    const std::optional<Carried> carried = std::exchange(carried_, std::nullopt);
     run.log.Append(SendLog::Separator());
     run.log.Append(QStringLiteral("Begin: "), SendLog::Stamp(clock_.Now()));
     // Read once, whole: what is checked is what goes out, whatever is saved meanwhile. Under
@@ -259,6 +262,8 @@ QueueSender::Handled QueueSender::SendTemplate(Run& run, QueuedTemplate& queued)
                                QStringLiteral("' is not a valid address."));
         return Handled::Done;
     }
+    if (carried && carried->path == journal.Path())
+        journal.CatchUp(carried->written); // a failure is told by the delivery, as Begin's is
     queued.Claim();
     lock.reset();
     const QString named = stored->Value(QStringLiteral("SMTP Account"));

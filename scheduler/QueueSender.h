@@ -90,6 +90,13 @@ private:
     bool folderGone_ = false; // the data folder did not come back during this run
     bool cameBack_ = false;   // it was away while the template in hand was sent
     QString writeFailure_;
+    // The journal of a template taken up again after its folder was away, as the run left it:
+    // the folder that is back may hold an older copy of it.
+    struct Carried {
+        QString path;
+        QByteArray written;
+    };
+    std::optional<Carried> carried_;
     // The bodies found gone, each logged once while this program runs: the template stays
     // queued and is passed over until its body is back.
     QSet<QString> bodiesGone_;

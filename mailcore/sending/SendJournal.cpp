@@ -165,6 +165,19 @@ bool SendJournal::Remove() const {
     return Checked(QFile::remove(path_) || !QFileInfo::exists(path_), QStringLiteral("remove "));
 }
 
+std::optional<QByteArray> SendJournal::Written() const {
+    return path_.isEmpty() ? std::nullopt : state_->file.Written();
+}
+
+bool SendJournal::CatchUp(const QByteArray& written) const {
+    if (path_.isEmpty())
+        return true;
+    errno = 0;
+    if (!state_->file.IsOpen())
+        Platform::CreationGate::MakePath(QFileInfo(path_).path());
+    return Checked(state_->file.CatchUp(written), QStringLiteral("bring up to date "));
+}
+
 QString SendJournal::Failure() const {
     return state_->failure;
 }

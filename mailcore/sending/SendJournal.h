@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace Mailcore {
 
@@ -76,6 +77,12 @@ public:
     // Every recipient was served: the journal is to be removed, and a run that finds it so
     // starts afresh.
     bool Done() const;
+    // What this run's journal held when it was last written, also when its file was removed
+    // since (its folder moved away); nothing when that is not known.
+    std::optional<QByteArray> Written() const;
+    // The journal at the path begins with written (from an earlier journal of this run): a copy
+    // of the folder put in place lacks what the run recorded after the copy was taken.
+    bool CatchUp(const QByteArray& written) const;
     // Forgets the run; true when no file is left.
     bool Remove() const;
 

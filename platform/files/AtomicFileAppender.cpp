@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -98,7 +99,8 @@ bool AtomicFile::Appender::Open() {
     const QByteArray name = QFile::encodeName(AtomicFile::Resolve(path_));
     // Not blocking: a pipe put in the file's place would hold the writer (and then fails
     // with ENXIO); whatever opens is checked to be a regular file.
-    constexpr int Flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    // Readable too, so that what it held can be carried to a copy put in its place.
+    constexpr int Flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK;
     fd_ = ::open(name.constData(), Flags);
     if (fd_ < 0 && errno == ENOENT && CreationGate::Allows(QFile::decodeName(name))) {
         fd_ = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0666);
@@ -138,16 +140,67 @@ bool AtomicFile::Appender::Append(const QByteArray& bytes, Durability durability
         // Removed rather than replaced: its folder may be on its way out, where a file made
         // again would stop the delete; the writer is told instead.
         const bool removed = !QFileInfo::exists(AtomicFile::Resolve(path_));
+        const std::optional<QByteArray> held = ReadHeld();
         Close();
+        if (removed)
+            removed_ = held;
         if (!synced)
             return false;
         if (removed) {
             errno = ENOENT;
             return false;
         }
+        // What it held is not known: the copy is neither trusted nor overwritten.
+        if (!held) {
+            errno = EIO;
+            return false;
+        }
+        if (!CatchUp(*held))
+            return false;
     }
     if (fd_ < 0 && !Open())
         return false;
+    return WriteAll(bytes, durability);
+}
+
+std::optional<QByteArray> AtomicFile::Appender::Written() const {
+    return fd_ >= 0 ? ReadHeld() : removed_;
+}
+
+std::optional<QByteArray> AtomicFile::Appender::ReadHeld() const {
+    QByteArray bytes(qsizetype(size_), Qt::Uninitialized);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t read = ::pread(fd_, bytes.data() + done, size_t(bytes.size() - done), done);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return std::nullopt;
+        done += read;
+    }
+    return bytes;
+}
+
+bool AtomicFile::Appender::CatchUp(const QByteArray& written) {
+    if (written.isEmpty())
+        return true;
+    if (fd_ >= 0 && !AtPath())
+        Close();
+    if (fd_ < 0 && !Open())
+        return false;
+    if (size_ <= written.size()) {
+        const std::optional<QByteArray> now = ReadHeld();
+        if (!now)
+            return false;
+        if (written.startsWith(*now))
+            return now->size() == written.size() ||
+                   WriteAll(written.mid(now->size()), Durability::Synced);
+    }
+    // Not an earlier state of this file: replaced whole, in one step.
+    Close();
+    return AtomicFile::Replace(path_, written) && Open();
+}
+
+bool AtomicFile::Appender::WriteAll(const QByteArray& bytes, Durability durability) {
     const bool ok =
         FileWrite::All(fd_, bytes) && (durability == Durability::Cached || ::fdatasync(fd_) == 0);
     if (ok) {

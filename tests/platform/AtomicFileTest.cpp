@@ -129,6 +129,39 @@ TEST(AtomicFile, AppenderAddsLinesAndTakesBackAFailedOne) {
     EXPECT_EQ(Read(file), "a\r\nb\r\nc\r\nd\r\n");
 }
 
+// A file replaced under the appender (its folder swapped for a copy) is brought up to what the
+// appender wrote before the next line: a copy taken earlier gets the lines it lacks, one that
+// holds anything else is replaced whole. A file removed fails the next line, and what it held
+// is kept for a writer that takes up elsewhere.
+TEST(AtomicFile, AppenderBringsAFileReplacedUnderItUpToWhatItWrote) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> replacement; // nothing: removed
+        QByteArray after;                      // the file after the next line
+    } cases[] = {
+        {"a copy taken after the first line", QByteArray("a\r\n"), "a\r\nb\r\nc\r\n"},
+        {"an empty copy", QByteArray(), "a\r\nb\r\nc\r\n"},
+        {"a copy as it stands", QByteArray("a\r\nb\r\n"), "a\r\nb\r\nc\r\n"},
+        {"another file", QByteArray("x\r\n"), "a\r\nb\r\nc\r\n"},
+        {"a longer file", QByteArray("a\r\nb\r\nx\r\n"), "a\r\nb\r\nc\r\n"},
+        {"removed", std::nullopt, "<missing>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("run.dll");
+        AtomicFile::Appender appender(file);
+        ASSERT_TRUE(appender.Append("a\r\n"));
+        ASSERT_TRUE(appender.Append("b\r\n"));
+        ASSERT_TRUE(QFile::remove(file));
+        if (c.replacement)
+            ASSERT_TRUE(AtomicFile::Replace(file, *c.replacement));
+        EXPECT_EQ(appender.Append("c\r\n"), c.replacement.has_value());
+        EXPECT_EQ(Read(file), c.after);
+        EXPECT_EQ(appender.Written(), c.replacement ? c.after : QByteArray("a\r\nb\r\n"));
+    }
+}
+
 // A sync that fails on the appender's thread is reported once, with its reason, and the lines
 // appended after it are still synced.
 TEST(AtomicFile, AppenderReportsAFailedBackgroundSyncOnce) {

@@ -253,7 +253,7 @@ private:
         for (const QString& name : Heads())
             if (!spoilt_.contains(File("head_", name)) && !spoilt_.contains(File("content_", name)))
                 heads << name;
-        switch (Between(0, inRun ? 15 : 13)) {
+        switch (Between(0, inRun ? 16 : 13)) {
         case 0: // renamed in the Templates Manager
             if (!heads.isEmpty()) {
                 const QString from = Pick(heads);
@@ -383,6 +383,9 @@ private:
         case 15: // kill -9
             Note(QStringLiteral("kill -9"));
             throw Killed();
+        case 16: // a copy taken while messages go, put in place a few messages later
+            CopyAside();
+            break;
         }
     }
 
@@ -493,6 +496,46 @@ private:
                                 QString::fromStdString(error.message());
     }
 
+    // A copy taken while the run sends, and put in its place some messages later, within the
+    // same template's run and with nothing else changed meanwhile: a backup restored, or mv to
+    // another disk (the copy, then the delete) linked back. Its journal lacks what went since.
+    void CopyAside() {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const QStringList log = Log();
+        const auto begun = std::count_if(log.cbegin(), log.cend(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("Begin: "));
+        });
+        if (aside_.isEmpty()) {
+            if (QFileInfo(paths_.DataFolder).isSymLink())
+                return;
+            Note(QStringLiteral("copy taken aside"));
+            aside_ = paths_.DataFolder + QStringLiteral(".aside%1").arg(++swaps_);
+            fs::copy(paths_.DataFolder.toStdString(), aside_.toStdString(),
+                     fs::copy_options::recursive, error);
+            asideAt_ = {trace_.size(), begun};
+            if (error)
+                aside_.clear();
+            return;
+        }
+        const QString copy = std::exchange(aside_, QString());
+        if (asideAt_ != std::pair{trace_.size(), qsizetype(begun)}) {
+            QDir(copy).removeRecursively();
+            return;
+        }
+        if (Chance(0.5)) {
+            Note(QStringLiteral("copy put in place"));
+            const QString old = paths_.DataFolder + QStringLiteral(".old%1").arg(++swaps_);
+            fs::rename(paths_.DataFolder.toStdString(), old.toStdString(), error);
+            if (!error)
+                fs::rename(copy.toStdString(), paths_.DataFolder.toStdString(), error);
+            return;
+        }
+        Note(QStringLiteral("moved to another disk while it sends"));
+        fs::remove_all(paths_.DataFolder.toStdString(), error);
+        moved_ = copy;
+    }
+
     // A second sender, a process of its own, tries to take the folder while this one holds it.
     void Probe() {
         // As the sender looks at its folder every second and before each message: the folder
@@ -599,6 +642,8 @@ private:
     qint64 turns_ = 0;
     QString away_;  // where the folder is while it is away for a moment
     QString moved_; // where a move to another disk copied it
+    QString aside_; // a copy taken while the run sends, to be put in place later
+    std::pair<qsizetype, qsizetype> asideAt_; // the steps and the runs' beginnings when taken
     QStringList failedMoves_;
     QStringList trace_; // what happened, for a failure's report
 };

@@ -555,6 +555,80 @@ TEST_F(FolderAwayTest, AFolderAwayForAMomentIsWaitedForAndEveryoneIsMailedOnce) 
     }
 }
 
+// A copy of the folder is taken while the run sends, and put in its place: a backup restored,
+// or a move to another disk (a copy, then a delete) linked back. The copy's journal lacks the
+// messages sent after it was taken; the run brings it up to date, so a kill and a restart then
+// mail nobody twice.
+TEST_F(FolderAwayTest, ACopyTakenWhileTheRunSendsIsBroughtUpToDateAndAKillMailsNobodyTwice) {
+    enum class Move { CopyPutInPlace, OtherDiskLinkedBack };
+    const struct {
+        const char* name;
+        Move move;
+    } cases[] = {
+        {"a copy taken earlier put in its place", Move::CopyPutInPlace},
+        {"moved to another disk while it sends, and linked back", Move::OtherDiskLinkedBack},
+    };
+    constexpr int Recipients = 9;
+    captureErrors = true;
+    const QString folder = paths.DataFolder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int round = int(&c - cases);
+        QStringList to;
+        for (int i = 0; i < Recipients; ++i)
+            to << QStringLiteral("copy%1-%2@example.org").arg(round).arg(i);
+        Queue(QStringLiteral("Copied%1").arg(round), to, true);
+        const int first = Total();
+        const auto holdAt = [&](int index) {
+            WriteBytes(home.filePath("hold"), to[index].toUtf8());
+            return Testing::PollUntil([&] { return Total() - first > index; }, 60000);
+        };
+        WriteBytes(home.filePath("hold"), to[2].toUtf8());
+        errors.clear();
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first >= 3; }, 60000)) << State();
+        const QString copy = c.move == Move::CopyPutInPlace
+                                 ? folder + QStringLiteral(".copy")
+                                 : OtherDisk() + QStringLiteral("/Copied%1").arg(round);
+        QDir().mkpath(QFileInfo(copy).path());
+        QString output;
+        ASSERT_EQ(Run("cp", {"-a", folder, copy}, &output), 0) << output.toStdString();
+        // Three more messages go while the copy stands aside.
+        ASSERT_TRUE(holdAt(5)) << State();
+        switch (c.move) {
+        case Move::CopyPutInPlace:
+            ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".old")));
+            ASSERT_TRUE(QDir().rename(copy, folder));
+            ASSERT_TRUE(holdAt(6)) << State();
+            break;
+        case Move::OtherDiskLinkedBack:
+            ASSERT_EQ(Run("rm", {"-rf", folder}, &output), 0) << output.toStdString();
+            WriteBytes(home.filePath("hold"), to[6].toUtf8());
+            ASSERT_TRUE(Says(QStringLiteral("the send run waits for it"))) << errors.toStdString();
+            ASSERT_TRUE(QFile::link(copy, folder));
+            ASSERT_TRUE(Testing::PollUntil([&] { return Total() - first > 6; }, 60000)) << State();
+            break;
+        }
+        Kill();
+        QFile::remove(home.filePath("hold"));
+        Start();
+        ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000))
+            << State() << errors.toStdString();
+        Kill();
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
+                EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+        // The next round in a plain folder again.
+        if (QFileInfo(folder).isSymLink()) {
+            ASSERT_EQ(Run("cp", {"-a", copy, folder + ".back"}, &output), 0)
+                << output.toStdString();
+            ASSERT_TRUE(QFile::remove(folder));
+            ASSERT_TRUE(QDir().rename(folder + ".back", folder));
+        }
+    }
+}
+
 // A folder that stays away ends the wait: after five minutes (three seconds at this speed) the
 // program ends with its code, naming the templates that stay queued; a stop asked for during the
 // wait ends it at once. Put back, the next start mails everyone not mailed, once.
