@@ -447,7 +447,7 @@ private:
         std::error_code error;
         if (!away_.isEmpty()) {
             Note(QStringLiteral("back"));
-            if (Chance(0.5) || FilesTell()) {
+            if (Chance(0.5)) {
                 QDir().rename(away_, paths_.DataFolder);
             } else {
                 fs::copy(away_.toStdString(), paths_.DataFolder.toStdString(),
@@ -462,28 +462,11 @@ private:
         }
     }
 
-    // A run followed by its head file is lost in a copy of the folder, where every file is
-    // another: one that was cut off, or twins (two heads with one id) whose files alone tell
-    // them apart. The folder is copied only when neither is there.
-    bool FilesTell() const {
-        if (!Tavrels::SendRunner::Journals(paths_).Journals().isEmpty())
-            return true;
-        QSet<QString> ids;
-        for (const QString& name : Heads()) {
-            const auto head = Platform::IniFile::Load(File("head_", name));
-            const QString id = head ? Mailcore::TemplateId::Of(*head) : QString();
-            if (!id.isEmpty() && ids.contains(id))
-                return true;
-            ids.insert(id);
-        }
-        return false;
-    }
-
     // mv to another disk: the tree copied, then deleted. Both go far faster than a mail, so
     // they fall between two of the sender's steps here; the real program's test races them.
     void MoveAway() {
         namespace fs = std::filesystem;
-        if (QFileInfo(paths_.DataFolder).isSymLink() || FilesTell())
+        if (QFileInfo(paths_.DataFolder).isSymLink())
             return;
         moved_ = paths_.DataFolder + QStringLiteral(".moved%1").arg(++swaps_);
         std::error_code error;
