@@ -57,18 +57,19 @@ FolderClaim::FolderClaim(const QString& folder, QStringList marked, std::functio
 void FolderClaim::Watch(State state) {
     if (const QStringList watched = watcher_.directories(); !watched.isEmpty())
         watcher_.removePaths(watched);
-    // A folder that is not whole is looked at every second until it settles.
+    if (state == State::Held) {
+        const QFileInfo folder(folder_);
+        QStringList paths{folder.absolutePath(), folder_};
+        if (const QFileInfo locks(folder_ + u'/' +
+                                  QLatin1String(Platform::FolderInstanceLock::FolderName));
+            locks.isDir())
+            paths << locks.filePath();
+        watcher_.addPaths(paths);
+    }
+    // A folder that is not whole is looked at every second until it settles. Judged once the
+    // notices are set up, so that a change in between is either seen here or told by them.
     const bool whole = state == State::Held && Whole();
     timer_.start(whole ? HeldCheckIntervalMs : CheckIntervalMs);
-    if (state != State::Held)
-        return;
-    const QFileInfo folder(folder_);
-    QStringList paths{folder.absolutePath(), folder_};
-    if (const QFileInfo locks(folder_ + u'/' +
-                              QLatin1String(Platform::FolderInstanceLock::FolderName));
-        locks.isDir())
-        paths << locks.filePath();
-    watcher_.addPaths(paths);
 }
 
 FolderClaim::State FolderClaim::Start() {
