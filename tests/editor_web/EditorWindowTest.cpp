@@ -1799,7 +1799,8 @@ TEST_F(EditorWindowTest, CopyPutsTheWholeLargeBodyOnTheClipboard) {
         const char* Name;
         qsizetype Bytes;
     };
-    const CopyCase cases[] = {{"0.3 MiB", 300 * 1024}, {"1 MiB", 1024 * 1024}};
+    const CopyCase cases[] = {
+        {"0.3 MiB", 300 * 1024}, {"1 MiB", 1024 * 1024}, {"10 MiB", 10 * 1024 * 1024}};
     const Testing::TableShard shard = Testing::TableShard::FromEnvironment();
     for (int at = 0; at < int(std::size(cases)); ++at) {
         if (!shard.Takes(at))
