@@ -7,23 +7,18 @@
   var s = window.getSelection();
   if (!document.body || s.rangeCount === 0) return [0, 0];
   var r = s.getRangeAt(0);
+  // The node after n's subtree in document order, or null at the body's end.
+  function past(n) {
+    for (; n && n !== document.body; n = n.parentNode)
+      if (n.nextSibling) return n.nextSibling;
+    return null;
+  }
   // The first element or text at or after the point, or null at the body's end. A point in a
   // text, or in a break, which is not past it, is at that node.
   function after(node, at) {
     if (node.nodeType === 3 || node.nodeName === 'BR') return node;
-    var n = node.childNodes[at];
-    if (!n) {
-      for (n = node; n && n !== document.body && !n.nextSibling; n = n.parentNode) {}
-      n = n && n !== document.body ? n.nextSibling : null;
-    }
-    for (; n; n = following(n))
+    for (var n = node.childNodes[at] || past(node); n; n = n.firstChild || past(n))
       if (n.nodeType === 1 || n.nodeType === 3) return n;
-    return null;
-  }
-  function following(n) {
-    if (n.firstChild) return n.firstChild;
-    for (; n && n !== document.body; n = n.parentNode)
-      if (n.nextSibling) return n.nextSibling;
     return null;
   }
   var points = [[r.startContainer, r.startOffset], [r.endContainer, r.endOffset]];
