@@ -9,7 +9,7 @@ packages=(
     libicu-dev libsodium-dev libzip-dev libxlsxwriter-dev libfreexl-dev
     python3 python3-aiosmtpd python3-html5lib python3-openpyxl python3-xlwt python3-xlrd microsocks openssl coreutils
     faketime postfix ripmime mutt strace stress-ng time
-    libxcb1-dev xvfb xauth poppler-utils xdotool imagemagick openbox x11-utils fonts-dejavu-core trayer
+    libxcb1-dev xvfb xauth poppler-utils xdotool xclip imagemagick openbox x11-utils fonts-dejavu-core trayer
     clang libclang-rt-14-dev
 )
 

@@ -25,6 +25,7 @@
 #include "tests/editor_web/EditorAnswers.h"
 #include "tests/support/TableShard.h"
 #include "tests/support/clipboard/ForeignClipboard.h"
+#include "tests/support/clipboard/ForeignReader.h"
 #include "tests/support/peers/MimeReader.h"
 #include "tests/support/peers/SmtpServer.h"
 #include "tips/KeyTipsFile.h"
@@ -1792,7 +1793,7 @@ TEST_F(EditorWindowTest, ATenMegabyteTemplateGoesOutAndIsSavedWholeRightAfterItO
 
 // Select All and Copy in a large rich template, by their keys at once, by the Edit menu and by
 // Ctrl+A and the toolbar's Copy: the clipboard holds the body's whole text, and its HTML every
-// paragraph in order, and no box says anything failed.
+// paragraph in order, and no box says anything failed. On X another program reads both back.
 TEST_F(EditorWindowTest, CopyPutsTheWholeLargeBodyOnTheClipboard) {
     enum class Way { Keys, Menu, ToolBar };
     struct CopyCase {
@@ -1851,6 +1852,17 @@ TEST_F(EditorWindowTest, CopyPutsTheWholeLargeBodyOnTheClipboard) {
             EXPECT_EQ(boxes, QStringList{});
             EXPECT_EQ(clipboard.text(), text);
             EXPECT_EQ(ParagraphsInOrder(clipboard.mimeData()->html()), count);
+            if (!OnX())
+                continue;
+            const std::optional<QByteArray> plain =
+                Testing::ReadByAnotherProgram(QStringLiteral("UTF8_STRING"), 600000);
+            ASSERT_TRUE(plain) << "xclip read no text";
+            EXPECT_TRUE(QString::fromUtf8(*plain) == text)
+                << "xclip read " << plain->size() << " bytes";
+            const std::optional<QByteArray> html =
+                Testing::ReadByAnotherProgram(QStringLiteral("text/html"), 600000);
+            ASSERT_TRUE(html) << "xclip read no HTML";
+            EXPECT_EQ(ParagraphsInOrder(QString::fromUtf8(*html)), count);
         }
     }
 }
