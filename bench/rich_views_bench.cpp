@@ -2,12 +2,14 @@
 // How long the main window stops when a large rich template is chosen in the Open Template
 // box's list (a key moves there from a small one; the list previews the chosen row in the
 // window) and opened by Return, and when the body's Source and then Preview views are shown by
-// a click on their tabs (the real window, the real WebEngine pages). Each figure is the longest
-// the window's thread went without turning its event loop, seen by a 10 ms timer, from the key
-// or click until the view shows the whole body (the page holds the last paragraph, the source
-// box has painted, the preview page has loaded) and a second after that. The arguments are the
-// template's size in MiB and whether its body is one line of text in one paragraph (as a pasted
-// plain text, or HTML saved on one line, gives it) instead of a line per paragraph.
+// a click on their tabs, then Design again (design_ms), Source again (source_again_ms) and
+// Design after a word typed at the source's end (edited_ms) (the real window, the real WebEngine
+// pages). Each figure is the longest the window's thread went without turning its event loop,
+// seen by a 10 ms timer, from the key or click until the view shows the whole body (the page
+// holds the last paragraph, the source box has painted, the preview page has loaded) and a
+// second after that. The arguments are the template's size in MiB and whether its body is one
+// line of text in one paragraph (as a pasted plain text, or HTML saved on one line, gives it)
+// instead of a line per paragraph.
 // source_shown_ms is the whole time from the click on Source until the box shows the body.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bench/rich_views_bench
@@ -96,6 +98,23 @@ private:
 void ClickTab(Tavrel::MainControls& c, int tab) {
     QTabBar* bar = c.sst->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+// A click on Source until the box has painted the whole body, and its next paint if one comes.
+bool ShowSource(Tavrel::MainControls& c, QPlainTextEdit& box, qsizetype bytes) {
+    Paints paints(*box.viewport());
+    ClickTab(c, 1);
+    // The box takes its document whole, so a large one that ends the body is the body.
+    const auto whole = [&] {
+        const QTextDocument& document = *box.document();
+        return document.characterCount() > bytes * 9 / 10 &&
+               document.lastBlock().text().endsWith(QStringLiteral("</html>"));
+    };
+    if (!RunUntil([&] { return box.isVisible() && whole() && paints.Count() > 0; }))
+        return false;
+    const int seen = paints.Count();
+    RunUntil([&] { return paints.Count() > seen; }, 500);
+    return true;
 }
 
 void RichViews(benchmark::State& state) {
@@ -223,24 +242,14 @@ void RichViews(benchmark::State& state) {
         }
         gap.emplace();
         {
-            Paints paints(*box->viewport());
             QElapsedTimer shown;
             shown.start();
-            ClickTab(c, 1);
-            // The box takes its document whole, so a large one that ends the body is the body.
-            const auto whole = [&] {
-                const QTextDocument& document = *box->document();
-                return document.characterCount() > bytes * 9 / 10 &&
-                       document.lastBlock().text().endsWith(QStringLiteral("</html>"));
-            };
-            if (!RunUntil([&] { return box->isVisible() && whole() && paints.Count() > 0; })) {
+            if (!ShowSource(c, *box, bytes)) {
                 state.SkipWithError("Source did not show the body");
                 return;
             }
             // From the click until the box shows the whole body, keys held meanwhile.
             state.counters["source_shown_ms"] = double(shown.elapsed());
-            const int seen = paints.Count();
-            RunUntil([&] { return paints.Count() > seen; }, 500); // the next paint, if any
         }
         RunUntil([] { return false; }, 1000);
         state.counters["source_ms"] = double(gap->LongestMs());
@@ -261,6 +270,34 @@ void RichViews(benchmark::State& state) {
         }
         RunUntil([] { return false; }, 1000);
         state.counters["preview_ms"] = double(gap->LongestMs());
+
+        // Back to Design, Source again, and Design after an edit in Source.
+        gap.emplace();
+        ClickTab(c, 0);
+        if (!PageHolds(*editor.View()->page(), last)) {
+            state.SkipWithError("Design did not show the body again");
+            return;
+        }
+        RunUntil([] { return false; }, 1000);
+        state.counters["design_ms"] = double(gap->LongestMs());
+        gap.emplace();
+        if (!ShowSource(c, *box, bytes)) {
+            state.SkipWithError("Source did not show the body again");
+            return;
+        }
+        RunUntil([] { return false; }, 1000);
+        state.counters["source_again_ms"] = double(gap->LongestMs());
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral(" Schlusswort"));
+        gap.emplace();
+        ClickTab(c, 0);
+        if (!PageHolds(*editor.View()->page(), QStringLiteral("Schlusswort")) ||
+            !PageHolds(*editor.View()->page(), last)) {
+            state.SkipWithError("Design did not show the edited source");
+            return;
+        }
+        RunUntil([] { return false; }, 1000);
+        state.counters["edited_ms"] = double(gap->LongestMs());
         gap.reset();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         main.SetChanged(false);
