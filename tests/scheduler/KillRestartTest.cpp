@@ -479,6 +479,24 @@ protected:
                Run("rm", {"-rf", folder}, output) == 0;
     }
 
+    // Each recipient mailed once, or left unmailed and reported as unanswered.
+    void ExpectEachMailedOnce(int first, const QStringList& to) {
+        const QMap<QString, int> counts = Counts(first);
+        for (const QString& address : to)
+            if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
+                EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+    }
+
+    // A folder linked back from where it stood becomes a plain folder again, put in place whole.
+    void UnlinkFolder(const QString& folder, const QString& target) {
+        if (!QFileInfo(folder).isSymLink())
+            return;
+        QString output;
+        ASSERT_EQ(Run("cp", {"-a", target, folder + ".back"}, &output), 0) << output.toStdString();
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(folder + ".back", folder));
+    }
+
     QString errors;
     QTemporaryDir elsewhere{QStringLiteral("/dev/shm/corvimo-XXXXXX")};
 };
@@ -541,17 +559,9 @@ TEST_F(FolderAwayTest, AFolderAwayForAMomentIsWaitedForAndEveryoneIsMailedOnce) 
         Kill();
         EXPECT_TRUE(Log().contains(QStringLiteral("Notice: The data folder was away from")))
             << State();
-        const QMap<QString, int> counts = Counts(first);
-        for (const QString& address : to)
-            if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
-                EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
-        // The next round in a plain folder again, put in place whole.
-        if (QFileInfo(folder).isSymLink()) {
-            ASSERT_EQ(Run("cp", {"-a", other, folder + ".back"}, &output), 0)
-                << output.toStdString();
-            ASSERT_TRUE(QFile::remove(folder));
-            ASSERT_TRUE(QDir().rename(folder + ".back", folder));
-        }
+        ExpectEachMailedOnce(first, to);
+        // The next round in a plain folder again.
+        ASSERT_NO_FATAL_FAILURE(UnlinkFolder(folder, other));
     }
 }
 
@@ -615,17 +625,9 @@ TEST_F(FolderAwayTest, ACopyTakenWhileTheRunSendsIsBroughtUpToDateAndAKillMailsN
         ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000))
             << State() << errors.toStdString();
         Kill();
-        const QMap<QString, int> counts = Counts(first);
-        for (const QString& address : to)
-            if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
-                EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+        ExpectEachMailedOnce(first, to);
         // The next round in a plain folder again.
-        if (QFileInfo(folder).isSymLink()) {
-            ASSERT_EQ(Run("cp", {"-a", copy, folder + ".back"}, &output), 0)
-                << output.toStdString();
-            ASSERT_TRUE(QFile::remove(folder));
-            ASSERT_TRUE(QDir().rename(folder + ".back", folder));
-        }
+        ASSERT_NO_FATAL_FAILURE(UnlinkFolder(folder, copy));
     }
 }
 
@@ -672,10 +674,7 @@ TEST_F(FolderAwayTest, AFolderThatStaysAwayEndsTheWaitAndTheNextStartTakesUp) {
         Start();
         ASSERT_TRUE(Testing::PollUntil([&] { return Finished(); }, 60000)) << State();
         Kill();
-        const QMap<QString, int> counts = Counts(first);
-        for (const QString& address : to)
-            if (counts.value(address) != 0 || !ReportedUnanswered(Log(), address))
-                EXPECT_EQ(counts.value(address), 1) << address.toStdString() << "\n" << State();
+        ExpectEachMailedOnce(first, to);
     }
 }
 
