@@ -54,7 +54,7 @@ private:
     bool Open();
     // The file held is still the one at the path.
     bool AtPath() const;
-    // The bytes of the opening, read back; empty when it cannot be.
+    // The bytes of the opening, read back; nothing when they cannot be.
     std::optional<QByteArray> ReadHeld() const;
     bool WriteAll(const QByteArray& bytes, Durability durability);
 
