@@ -197,7 +197,9 @@ SendProcedure::Result SendProcedure::Deliver(RunState& run) {
         [this, &run](Qpx::Message&) { TakeSubjectAndContent(run); }, journal);
     const MessageDelivery::Tally tally =
         run.fields.OneByOne ? delivery.OneByOne(msg) : delivery.Bulk(msg);
-    if (!tally.stopped)
+    // A run whose journal or log failed keeps its journal: sent again, it takes up after the
+    // recipients it served, also when the failure came after the last one.
+    if (!tally.stopped && tally.failure.isEmpty())
         journal.Remove();
     if (!macros.Unread().isEmpty())
         host_.ShowMessage(SendHost::Style::Exclamation, macros.Unread());

@@ -699,26 +699,35 @@ TEST_F(SendProcedureTest, AFailedWriteStopsTheRunBeforeTheNextRecipient) {
 
 // A sync of the journal that fails in the background (the disk gives out after the record was
 // written): the run stops before a later recipient, or names the failure after the last one;
-// sent again, it takes up where it stopped and every recipient gets exactly one message.
+// sent again, it takes up where it stopped and every recipient gets exactly one message. With one
+// recipient the failure can only be seen after the message went.
 TEST_F(SendProcedureTest, AFailedJournalSyncStopsTheRunAndIsNamed) {
-    fields.OneByOne = true;
-    fields.To = QStringLiteral("a@example.org, b@example.org, c@example.org");
-    Platform::WriteFaults::FailSyncs();
-    const SendProcedure::Result failing = Procedure()->Run(fields);
-    Platform::WriteFaults::Clear();
-    ASSERT_EQ(host.boxes.size(), 1);
-    EXPECT_TRUE(host.boxes[0].contains(u"Could not write the send journal ("_qs))
-        << host.boxes[0].toStdString();
-    EXPECT_TRUE(host.boxes[0].contains(u": Input/output error)"_qs)) << host.boxes[0].toStdString();
-    EXPECT_GE(server.messages().size(), 1);
-    if (failing.outcome != SendProcedure::Outcome::Sent) {
-        EXPECT_EQ(failing.outcome, SendProcedure::Outcome::WriteFailed);
-        EXPECT_EQ(Procedure()->Run(fields).outcome, SendProcedure::Outcome::Sent);
+    const QStringList lists[] = {{u"a@example.org"_qs, u"b@example.org"_qs, u"c@example.org"_qs},
+                                 {u"d@example.org"_qs}};
+    for (const QStringList& list : lists) {
+        SCOPED_TRACE(list.join(u' ').toStdString());
+        fields.OneByOne = true;
+        fields.To = list.join(u", "_qs);
+        host.boxes.clear();
+        const qsizetype before = server.messages().size();
+        Platform::WriteFaults::FailSyncs();
+        const SendProcedure::Result failing = Procedure()->Run(fields);
+        Platform::WriteFaults::Clear();
+        ASSERT_EQ(host.boxes.size(), 1);
+        EXPECT_TRUE(host.boxes[0].contains(u"Could not write the send journal ("_qs))
+            << host.boxes[0].toStdString();
+        EXPECT_TRUE(host.boxes[0].contains(u": Input/output error)"_qs))
+            << host.boxes[0].toStdString();
+        EXPECT_GE(server.messages().size(), before + 1);
+        if (failing.outcome != SendProcedure::Outcome::Sent) {
+            EXPECT_EQ(failing.outcome, SendProcedure::Outcome::WriteFailed);
+            EXPECT_EQ(Procedure()->Run(fields).outcome, SendProcedure::Outcome::Sent);
+        }
+        QStringList to;
+        for (const Peers::ReceivedMail& mail : server.messages().mid(before))
+            to << mail.rcptTos;
+        EXPECT_EQ(to, list);
     }
-    QStringList to;
-    for (const Peers::ReceivedMail& mail : server.messages())
-        to << mail.rcptTos;
-    EXPECT_EQ(to, (QStringList{u"a@example.org"_qs, u"b@example.org"_qs, u"c@example.org"_qs}));
 }
 
 // A file where the journal folder belongs (as root, whom no folder mode stops): nothing is
